@@ -1,0 +1,42 @@
+#include "data/candy_game_data.h"
+
+#include "data/level_catalogue.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+
+namespace candymode {
+
+CandyGameData* CandyGameData::sInstance = nullptr;
+
+CandyGameData* CandyGameData::getInstance() {
+    if (sInstance == nullptr) sInstance = new CandyGameData();
+    return sInstance;
+}
+
+CandyGameData::CandyGameData() { reload(); }
+
+bool CandyGameData::reload() {
+    levels_.clear();
+    std::string text = engine::FileUtils::getInstance().getStringFromFile(kCatalogueFile);
+    if (text.empty()) {
+        ELOGE("Catalogue", "%s: missing, unreadable or empty; no level can be played", kCatalogueFile);
+        return false;
+    }
+    for (auto& record : parseLevelCatalogue(text, kCatalogueFile)) {
+        levels_.push_back(record.get());
+        records_.push_back(std::move(record));
+    }
+    return !levels_.empty();
+}
+
+CandyGameData::~CandyGameData() = default;
+
+LevelList CandyGameData::getLevels() { return levels_; }
+
+int CandyGameData::levelCount() const { return levels_.empty() ? 0 : int(levels_.size()) - 1; }
+
+bool CandyGameData::isLevelPlayable(int level) const {
+    return level >= 1 && level < int(levels_.size()) && levels_[size_t(level)]->valid;
+}
+
+}  // namespace candymode

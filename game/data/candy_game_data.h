@@ -1,0 +1,44 @@
+#pragma once
+// The level catalogue: the profile of GameData plus the level records of
+// "share/candy/share/stage.xml", loaded once on first use and never changed.
+
+#include <memory>
+#include <vector>
+
+#include "data/game_data.h"
+#include "data/level_item.h"
+
+namespace candymode {
+
+class CandyGameData : public GameData {
+public:
+    static constexpr const char* kCatalogueFile = "share/candy/share/stage.xml";
+
+    // The catalogue, loaded in full on the first call and never destroyed.
+    static CandyGameData* getInstance();
+
+    ~CandyGameData() override;
+    // The records by level number (entry 0 is never played). A missing or unparsable file gives
+    // an empty list. Records of malformed levels are present with valid == false.
+    LevelList getLevels() override;
+
+    // Levels the catalogue describes: entries after the unplayed entry 0.
+    int levelCount() const;
+    // Whether `level` exists in the catalogue and its record is complete.
+    bool isLevelPlayable(int level) const;
+
+    // Reads the catalogue file again, for tests and tools that switch the asset tree. Records
+    // handed out before stay valid. False when the file gave no record.
+    bool reload();
+
+protected:
+    CandyGameData();
+
+private:
+    static CandyGameData* sInstance;
+    // Every record ever loaded: users hold plain references for the life of the program.
+    std::vector<std::unique_ptr<LevelItem>> records_;
+    LevelList levels_;
+};
+
+}  // namespace candymode

@@ -1,0 +1,111 @@
+#include "data/level_catalogue.h"
+
+#include <tinyxml2.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/log.h"
+#include "shell/string_utils.h"
+
+namespace candymode {
+namespace {
+
+constexpr const char* kTag = "Catalogue";
+constexpr int kMaxTargets = 4;
+
+bool isBlank(const char* text) {
+    if (text == nullptr) return true;
+    for (; *text; ++text) {
+        if (!(*text == ' ' || (*text >= '\t' && *text <= '\r'))) return false;
+    }
+    return true;
+}
+
+// Reads one level element; logs the first fault found and returns false for it.
+class LevelReader {
+public:
+    LevelReader(const tinyxml2::XMLElement& level, const std::string& fileName, size_t index)
+        : level_(level), fileName_(fileName), index_(index) {}
+
+    bool read(LevelItem& item) {
+        const char* texts[9];
+        static constexpr const char* kNames[9] = {"stageid", "move",  "onestar", "twostar", "threestar",
+                                                  "passtype", "fruit", "candy",   "candynum"};
+        for (int i = 0; i < 9; ++i) {
+            const tinyxml2::XMLElement* child = level_.FirstChildElement(kNames[i]);
+            if (child == nullptr) return fail(kNames[i], "is missing");
+            texts[i] = child->GetText();
+            if (isBlank(texts[i])) return fail(kNames[i], "is empty");
+        }
+        item.stageid = game::parseIntLikeAtoi(texts[0]);
+        item.move = game::parseIntLikeAtoi(texts[1]);
+        item.onestar = game::parseIntLikeAtoi(texts[2]);
+        item.twostar = game::parseIntLikeAtoi(texts[3]);
+        item.threestar = game::parseIntLikeAtoi(texts[4]);
+        item.stageType = game::parseIntLikeAtoi(texts[5]);
+        item.candynum = game::parseIntLikeAtoi(texts[8]);
+
+        auto fruit = splitString(texts[6], ',');
+        if (fruit.size() < 2) return fail("fruit", "needs two items, has %zu", fruit.size());
+        item.fruit[0] = game::parseIntLikeAtoi(fruit[0]);
+        item.fruit[1] = game::parseIntLikeAtoi(fruit[1]);
+
+        auto candy = splitString(texts[7], ',');
+        int count = candy.empty() ? 0 : game::parseIntLikeAtoi(candy[0]);
+        if (count < 0 || count > kMaxTargets) return fail("candy", "target count %d is not 0..4", count);
+        if (candy.size() < size_t(1 + 2 * count)) {
+            return fail("candy", "announces %d targets but has %zu items, needs %d", count, candy.size(),
+                        1 + 2 * count);
+        }
+        item.targetCount = count;
+        for (int k = 0; k < count; ++k) {
+            item.targetCode[k] = game::parseIntLikeAtoi(candy[size_t(2 * k + 1)]);
+            item.targetAmount[k] = game::parseIntLikeAtoi(candy[size_t(2 * k + 2)]);
+        }
+        item.valid = true;
+        return true;
+    }
+
+private:
+    bool fail(const char* field, const char* what, ...) __attribute__((format(printf, 3, 4))) {
+        char detail[160];
+        va_list args;
+        va_start(args, what);
+        std::vsnprintf(detail, sizeof detail, what, args);
+        va_end(args);
+        ELOGE(kTag, "%s: line %d: level entry %zu: '%s' %s; level refused", fileName_.c_str(),
+              level_.GetLineNum(), index_, field, detail);
+        return false;
+    }
+
+    const tinyxml2::XMLElement& level_;
+    const std::string& fileName_;
+    size_t index_;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<LevelItem>> parseLevelCatalogue(std::string_view xmlText,
+                                                            const std::string& fileName) {
+    std::vector<std::unique_ptr<LevelItem>> levels;
+    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (doc.Parse(xmlText.data(), xmlText.size()) != tinyxml2::XML_SUCCESS) {
+        ELOGE(kTag, "%s: line %d: %s", fileName.c_str(), doc.ErrorLineNum(), doc.ErrorStr());
+        return levels;
+    }
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (root == nullptr) {
+        ELOGE(kTag, "%s: no root element", fileName.c_str());
+        return levels;
+    }
+    // Comments between levels are skipped rather than counted, so they cannot shift numbering.
+    for (const tinyxml2::XMLElement* el = root->FirstChildElement(); el; el = el->NextSiblingElement()) {
+        auto item = std::make_unique<LevelItem>();
+        if (!LevelReader(*el, fileName, levels.size()).read(*item)) *item = LevelItem{};
+        levels.push_back(std::move(item));
+    }
+    return levels;
+}
+
+}  // namespace candymode
