@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -213,8 +214,10 @@ std::optional<Value> parsePlistString(const std::string& text, const std::string
     tinyxml2::XMLDocument doc;
     Reader reader(sourceName);
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        const char* why = doc.ErrorStr();
-        reader.failAt(doc.ErrorLineNum(), std::string("not XML: ") + (why ? why : "parse error"));
+        // ErrorName() is the short form; ErrorStr() repeats the line number we already print.
+        const char* why = doc.ErrorName();
+        reader.failAt(std::max(1, doc.ErrorLineNum()),
+                      std::string("not XML (") + (why ? why : "parse error") + ")");
         return reportFailure(reader.message(), error);
     }
     const tinyxml2::XMLElement* root = doc.RootElement();
