@@ -1,0 +1,44 @@
+#pragma once
+// Runs the actions of every node, in the order the nodes first got an action. Actions may stop
+// themselves, other actions, or remove their node while they run.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/action.h"
+
+namespace engine {
+
+class ActionManager {
+public:
+    void addAction(RefPtr<Action> action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfRunningActionsByTag(const Node* target, int tag) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    void update(float dt);
+    void clear();
+
+private:
+    struct Element {
+        Node* target = nullptr;
+        std::vector<RefPtr<Action>> actions;
+        bool paused = false;
+    };
+    Element* find(const Node* target) const;
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> elements_;
+    std::unordered_map<const Node*, Element*> index_;
+    std::vector<RefPtr<Action>> scratch_;
+    bool updating_ = false;
+};
+
+}  // namespace engine

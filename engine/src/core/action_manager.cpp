@@ -1,0 +1,147 @@
+#include "engine/action_manager.h"
+
+#include <algorithm>
+
+#include "engine/node.h"
+
+namespace engine {
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Element* e = find(target);
+    if (!e) {
+        elements_.push_back(std::make_unique<Element>());
+        e = elements_.back().get();
+        e->target = target;
+        e->paused = paused;
+        index_[target] = e;
+    } else if (e->actions.empty()) {
+        e->paused = paused;  // a leftover element of a node that had no actions
+    }
+    Action* raw = action.get();
+    e->actions.push_back(std::move(action));
+    raw->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Element* e = find(action->getTarget());
+    if (!e) return;
+    auto it = std::find_if(e->actions.begin(), e->actions.end(),
+                           [&](const RefPtr<Action>& a) { return a.get() == action; });
+    if (it == e->actions.end()) return;
+    RefPtr<Action> keep = *it;
+    e->actions.erase(it);
+    keep->stop();
+    if (!updating_) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    auto old = std::move(e->actions);
+    e->actions.clear();
+    for (auto& a : old)
+        if (a->getTarget()) a->stop();
+    if (!updating_) compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    for (auto& a : e->actions) {
+        if (a->getTag() == tag) {
+            removeAction(a.get());
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    while (Action* a = getActionByTag(tag, target)) removeAction(a);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    Element* e = find(target);
+    if (!e) return nullptr;
+    for (auto& a : e->actions)
+        if (a->getTag() == tag && !a->isDone()) return a.get();
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* e = find(target);
+    if (!e) return 0;
+    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(),
+                                             [](const RefPtr<Action>& a) { return !a->isDone(); }));
+}
+
+size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const {
+    Element* e = find(target);
+    if (!e) return 0;
+    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [tag](const RefPtr<Action>& a) {
+        return a->getTag() == tag && !a->isDone();
+    }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    // Elements added during the loop are appended and get their first step next frame.
+    size_t count = elements_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Element* e = elements_[i].get();
+        if (e->paused || e->actions.empty()) continue;
+        scratch_.assign(e->actions.begin(), e->actions.end());
+        for (auto& a : scratch_) {
+            // Stopped by an earlier action of this frame (or its node left).
+            if (!a->getTarget() || a->isDone()) continue;
+            if (elements_[i]->paused) break;
+            a->advance(dt);
+            if (a->isDone() && a->getTarget()) {
+                Node* t = a->getTarget();
+                Element* owner = find(t);
+                if (owner) {
+                    auto it = std::find(owner->actions.begin(), owner->actions.end(), a);
+                    if (it != owner->actions.end()) owner->actions.erase(it);
+                }
+                a->stop();
+            }
+        }
+        scratch_.clear();
+    }
+    updating_ = false;
+    compact();
+}
+
+void ActionManager::compact() {
+    bool any = false;
+    for (auto& e : elements_) any |= e->actions.empty();
+    if (!any) return;
+    for (auto& e : elements_)
+        if (e->actions.empty()) index_.erase(e->target);
+    std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return e->actions.empty(); });
+}
+
+void ActionManager::clear() {
+    auto old = std::move(elements_);
+    elements_.clear();
+    index_.clear();
+    for (auto& e : old)
+        for (auto& a : e->actions)
+            if (a->getTarget()) a->stop();
+}
+
+}  // namespace engine
