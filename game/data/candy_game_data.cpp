@@ -9,8 +9,8 @@ namespace candymode {
 CandyGameData* CandyGameData::sInstance = nullptr;
 
 CandyGameData* CandyGameData::getInstance() {
-    if (sInstance == nullptr) sInstance = new CandyGameData();
-    return sInstance;
+    static CandyGameData* const instance = sInstance = new CandyGameData();
+    return instance;
 }
 
 CandyGameData::CandyGameData() { reload(); }

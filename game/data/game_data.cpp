@@ -36,8 +36,9 @@ bool deferredToMainThread(Fn&& fn) {
 }  // namespace
 
 GameData* GameData::getInstance() {
-    if (sInstance == nullptr) sInstance = new GameData();
-    return sInstance;
+    // A host call may be the first use; the static makes creation safe from any thread.
+    static GameData* const instance = sInstance = new GameData();
+    return instance;
 }
 
 GameData::~GameData() = default;

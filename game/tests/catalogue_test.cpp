@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 namespace {
 
 using Pieces = std::vector<std::string>;
+
+// Committed fixtures next to this file.
+const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
 
 TEST(SplitString, PiecesInOrder) {
     struct Case { const char* text; Pieces pieces; };
@@ -212,7 +216,7 @@ TEST_F(CatalogueTest, UnparsableDocumentGivesNoLevels) {
 TEST_F(CatalogueTest, LoadsThroughTheFileSearch) {
     auto& files = engine::FileUtils::getInstance();
     auto saved = files.getSearchPaths();
-    files.setSearchPaths({std::string(BRISK_GAME_TEST_FIXTURES) + "/catalogue"});
+    files.setSearchPaths({kFixtures + "/catalogue"});
     auto* catalogue = candymode::CandyGameData::getInstance();
     errors_.clear();
     ASSERT_TRUE(catalogue->reload());
@@ -243,7 +247,7 @@ TEST_F(CatalogueTest, LoadsThroughTheFileSearch) {
 TEST_F(CatalogueTest, MissingFileGivesNoLevels) {
     auto& files = engine::FileUtils::getInstance();
     auto saved = files.getSearchPaths();
-    files.setSearchPaths({std::string(BRISK_GAME_TEST_FIXTURES) + "/no_such_folder"});
+    files.setSearchPaths({kFixtures + "/no_such_folder"});
     auto* catalogue = candymode::CandyGameData::getInstance();
     EXPECT_FALSE(catalogue->reload());
     files.setSearchPaths(saved);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
+#include <ostream>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,11 +22,25 @@ namespace {
 
 using Table = std::map<std::string, std::string>;
 
+// Committed fixtures next to this file.
+const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
+
 struct LineCase {
     const char* what;
     std::string file;  // whole file, closing line feed included
     Table expected;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
+std::string caseName(const ::testing::TestParamInfo<LineCase>& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    return name;
+}
 
 class StringsFormatTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -59,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"'=' first gives no key", "= \"v\";\n", {}},
         LineCase{"UTF-8 passes through", "\"title\" = \"快消\";\n", {{"title", "快消"}}},
         LineCase{"empty file", "", {}},
-        LineCase{"one byte", "\n", {}}));
+        LineCase{"one byte", "\n", {}}),
+    caseName);
 
 // Lookups through the real file search, on a strings file written per test.
 class LocalizedStringTest : public ::testing::Test {
@@ -145,8 +162,8 @@ TEST_F(LocalizedStringTest, FileWithoutEntriesLogsOnceAndGivesKeys) {
 TEST(LocalizedStringFixtures, CommittedFixtureFilesLoad) {
     auto& files = engine::FileUtils::getInstance();
     auto saved = files.getSearchPaths();
-    files.setSearchPaths({std::string(BRISK_GAME_TEST_FIXTURES) + "/strings_zh",
-                          std::string(BRISK_GAME_TEST_FIXTURES) + "/strings_en"});
+    files.setSearchPaths({kFixtures + "/strings_zh",
+                          kFixtures + "/strings_en"});
     for (auto [lang, title] : {std::pair{"zh", "快消"}, std::pair{"en", "Brisk"}}) {
         game::setStringsLanguage(lang);
         PurgeLocalizedStringCached();
