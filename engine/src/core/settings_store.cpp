@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -32,6 +34,33 @@ void syncParentFolder(const std::string& path) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// An existing store file must carry SQLite's header and hold at least one page (512 bytes is
+// the smallest page). An empty file is a new database, unless a WAL sits beside it: ours never
+// writes a WAL before page 1 exists, so that pair is not ours to trust.
+bool headerLooksValid(const std::string& path, std::string& why) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    if (ec) return true;  // let SQLite report what is wrong with it
+    if (size == 0) {
+        auto walSize = fs::file_size(path + "-wal", ec);
+        if (!ec && walSize > 0) {
+            why = "empty file with a WAL beside it";
+            return false;
+        }
+        return true;
+    }
+    char header[16] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return true;
+    size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    if (size < 512 || n != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) {
+        why = "not an SQLite database";
+        return false;
+    }
+    return true;
 }
 
 Value columnValue(sqlite3_stmt* stmt, int col) {
@@ -128,6 +157,9 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
     closeLocked();
     std::error_code ec;
     bool existed = fs::exists(path, ec);
+    // SQLite quietly deletes a -wal next to a file it cannot read as a database, so such files
+    // are recognised here, before SQLite sees them, and moved aside with their companions.
+    if (existed && !headerLooksValid(path, why)) return OpenResult::Corrupt;
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -137,6 +169,9 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // Until the file has passed the check, closing must not checkpoint the WAL into it (that
+    // would change a file we are about to keep aside as it was).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     auto fail = [&](int code) {
         why = sqlite3_errmsg(db_);
@@ -196,6 +231,7 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
         rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
     }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (!existed) syncParentFolder(path);
     return OpenResult::Ok;
 }
