@@ -26,10 +26,10 @@ std::string wrap(const std::string& body) {
 // Collects the log lines of one test.
 struct LogCapture {
     LogCapture() {
-        engine::setLogSink([this](engine::LogPriority p, const std::string& tag,
-                                  const std::string& line) {
-            if (p == engine::LogPriority::Error) errors.push_back(tag + ": " + line);
-        });
+        engine::setLogSink(
+            [this](engine::LogPriority p, const std::string& tag, const std::string& line) {
+                if (p == engine::LogPriority::Error) errors.push_back(tag + ": " + line);
+            });
     }
     ~LogCapture() { engine::setLogSink({}); }
     std::vector<std::string> errors;
@@ -52,7 +52,7 @@ TEST(PlistRead, AllKindsOfValues) {
   <key>list</key><array><integer>1</integer><array/><dict/></array>
   <key>nested</key><dict><key>deep</key><dict><key>x</key><integer>7</integer></dict></dict>
 </dict>)"),
-                                       "all.plist");
+                                      "all.plist");
     ASSERT_TRUE(v.has_value());
     ASSERT_TRUE(v->isDict());
     EXPECT_EQ(v->get("name").asString(), "  Fish & <Chips> ");
@@ -92,8 +92,9 @@ TEST(PlistRead, MalformedInputNamesFileAndLine) {
         {"no plist root", "<?xml version=\"1.0\"?>\n<dict/>\n", 2, "not <plist>"},
         {"empty plist", "<plist>\n</plist>", 1, "holds no value"},
         {"two top values", "<plist>\n<dict/>\n<array/>\n</plist>", 3, "second value"},
-        {"key at end without value", head + "<key>x</key>\n<integer>1</integer>\n<key>y</key>\n" + tail,
-         6, "<key> 'y' without value"},
+        {"key at end without value",
+         head + "<key>x</key>\n<integer>1</integer>\n<key>y</key>\n" + tail, 6,
+         "<key> 'y' without value"},
         {"key followed by key", head + "<key>x</key>\n<key>y</key>\n<true/>\n" + tail, 4,
          "<key> 'x' without value"},
         {"value without key", head + "<key>x</key><true/>\n<string>lost</string>\n" + tail, 5,
@@ -105,15 +106,20 @@ TEST(PlistRead, MalformedInputNamesFileAndLine) {
         {"trailing junk in integer", head + "<key>x</key><integer>12px</integer>\n" + tail, 4,
          "<integer> holds '12px'"},
         {"empty integer", head + "<key>x</key><integer/>\n" + tail, 4, "<integer> holds ''"},
-        {"integer out of range", head + "<key>x</key><integer>99999999999999999999</integer>\n" + tail,
-         4, "<integer> holds"},
+        {"integer out of range",
+         head + "<key>x</key><integer>99999999999999999999</integer>\n" + tail, 4,
+         "<integer> holds"},
         {"letters in real", head + "<key>x</key><real>half</real>\n" + tail, 4,
          "<real> holds 'half'"},
         {"stray text in dict", head + "<key>x</key><true/>\noops\n" + tail, 5, "stray text 'oops'"},
         {"key inside array", "<plist>\n<array>\n<key>x</key>\n</array>\n</plist>", 3,
          "<key> inside <array>"},
-        {"bad value deep inside", head + "<key>a</key><array>\n<dict><key>b</key>\n<integer>x</integer>"
-         "</dict></array>\n" + tail, 6, "<integer> holds 'x'"},
+        {"bad value deep inside",
+         head +
+             "<key>a</key><array>\n<dict><key>b</key>\n<integer>x</integer>"
+             "</dict></array>\n" +
+             tail,
+         6, "<integer> holds 'x'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -30,9 +30,10 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 struct LogCapture {
     LogCapture() {
-        engine::setLogSink([this](engine::LogPriority p, const std::string&, const std::string& line) {
-            if (p == engine::LogPriority::Error) errors.push_back(line);
-        });
+        engine::setLogSink(
+            [this](engine::LogPriority p, const std::string&, const std::string& line) {
+                if (p == engine::LogPriority::Error) errors.push_back(line);
+            });
     }
     ~LogCapture() { engine::setLogSink({}); }
     std::vector<std::string> errors;
@@ -183,7 +184,8 @@ TEST_F(SettingsStoreTest, GarbageFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(readFile(dir + "/" + copies[0]), c.bytes);
         EXPECT_EQ(readFile(dir + "/" + copies[0] + "-wal"), "wal noise");
         for (const auto& copy : copies) {
-            EXPECT_TRUE(copy == copies[0] || copy == copies[0] + "-wal" || copy == copies[0] + "-shm")
+            EXPECT_TRUE(copy == copies[0] || copy == copies[0] + "-wal" ||
+                        copy == copies[0] + "-shm")
                 << copy;
         }
 
@@ -285,7 +287,8 @@ TEST_F(SettingsStoreTest, ConcurrentUseKeepsEveryValue) {
     for (auto& th : threads) th.join();
     for (int t = 0; t < 4; ++t) {
         for (int i = 0; i < 50; ++i) {
-            EXPECT_EQ(store.getIntegerForKey("t" + std::to_string(t) + "_" + std::to_string(i), -1), i);
+            EXPECT_EQ(store.getIntegerForKey("t" + std::to_string(t) + "_" + std::to_string(i), -1),
+                      i);
         }
     }
 }

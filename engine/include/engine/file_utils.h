@@ -29,7 +29,9 @@ public:
 
     // Maps a requested name to the name to look for instead.
     void setFilenameLookupDictionary(std::map<std::string, std::string> lookup);
-    const std::map<std::string, std::string>& getFilenameLookupDictionary() const { return lookup_; }
+    const std::map<std::string, std::string>& getFilenameLookupDictionary() const {
+        return lookup_;
+    }
     // Reads an XML plist (found through the search paths) whose root dict holds a dict under
     // "filenames". False, with one log line, when the file is missing or malformed; the current
     // dictionary is kept then.

@@ -44,7 +44,8 @@ public:
         const char* name = e->Name();
         if (std::strcmp(name, "dict") == 0) return dict(e, depth);
         if (std::strcmp(name, "array") == 0) return array(e, depth);
-        if (std::strcmp(name, "string") == 0) return Value(std::string(e->GetText() ? e->GetText() : ""));
+        if (std::strcmp(name, "string") == 0)
+            return Value(std::string(e->GetText() ? e->GetText() : ""));
         if (std::strcmp(name, "integer") == 0) return integer(e);
         if (std::strcmp(name, "real") == 0) return real(e);
         if (std::strcmp(name, "true") == 0) return Value(true);
@@ -79,7 +80,8 @@ private:
             if (const tinyxml2::XMLText* t = n->ToText()) {
                 std::string text = trim(t->Value());
                 if (!text.empty()) {
-                    fail(n, std::string("stray text '") + excerpt(text) + "' in <" + e->Name() + ">");
+                    fail(n,
+                         std::string("stray text '") + excerpt(text) + "' in <" + e->Name() + ">");
                     return true;
                 }
             }
@@ -90,7 +92,8 @@ private:
     std::optional<Value> dict(const tinyxml2::XMLElement* e, int depth) {
         if (strayText(e)) return std::nullopt;
         ValueDict out;
-        for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c;
+             c = c->NextSiblingElement()) {
             if (std::strcmp(c->Name(), "key") != 0) {
                 return fail(c, std::string("<") + c->Name() + "> without <key> in <dict>");
             }
@@ -101,7 +104,8 @@ private:
             }
             std::optional<Value> value = element(v, depth + 1);
             if (!value) return std::nullopt;
-            out[key] = std::move(*value);  // a repeated key keeps the last value, as Apple's reader does
+            out[key] =
+                std::move(*value);  // a repeated key keeps the last value, as Apple's reader does
             c = v;
         }
         return Value(std::move(out));
@@ -110,7 +114,8 @@ private:
     std::optional<Value> array(const tinyxml2::XMLElement* e, int depth) {
         if (strayText(e)) return std::nullopt;
         ValueArray out;
-        for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c;
+             c = c->NextSiblingElement()) {
             if (std::strcmp(c->Name(), "key") == 0) return fail(c, "<key> inside <array>");
             std::optional<Value> value = element(c, depth + 1);
             if (!value) return std::nullopt;
@@ -153,10 +158,17 @@ std::optional<Value> reportFailure(const std::string& message, std::string* erro
 void escape(std::string& out, const std::string& s) {
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
 }

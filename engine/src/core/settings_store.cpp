@@ -65,9 +65,12 @@ bool headerLooksValid(const std::string& path, std::string& why) {
 
 Value columnValue(sqlite3_stmt* stmt, int col) {
     switch (sqlite3_column_type(stmt, col)) {
-        case SQLITE_INTEGER: return Value(static_cast<int64_t>(sqlite3_column_int64(stmt, col)));
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, col));
-        case SQLITE_NULL: return Value();
+        case SQLITE_INTEGER:
+            return Value(static_cast<int64_t>(sqlite3_column_int64(stmt, col)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(stmt, col));
+        case SQLITE_NULL:
+            return Value();
         default: {
             const unsigned char* text = sqlite3_column_text(stmt, col);
             int n = sqlite3_column_bytes(stmt, col);
@@ -84,7 +87,9 @@ SettingsStore& SettingsStore::getInstance() {
     return instance;
 }
 
-SettingsStore::~SettingsStore() { closeLocked(); }
+SettingsStore::~SettingsStore() {
+    closeLocked();
+}
 
 bool SettingsStore::open(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -133,8 +138,10 @@ bool SettingsStore::openLocked(const std::string& path) {
         closeLocked();
         std::string aside = moveAsideLocked(path);
         if (aside.empty()) {
-            ELOGE(kTag, "%s is corrupt (%s) and cannot be moved aside; settings are kept in "
-                  "memory for this session", path.c_str(), why.c_str());
+            ELOGE(kTag,
+                  "%s is corrupt (%s) and cannot be moved aside; settings are kept in "
+                  "memory for this session",
+                  path.c_str(), why.c_str());
             state_ = State::Memory;
             return false;
         }
@@ -160,9 +167,9 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
     // SQLite quietly deletes a -wal next to a file it cannot read as a database, so such files
     // are recognised here, before SQLite sees them, and moved aside with their companions.
     if (existed && !headerLooksValid(path, why)) return OpenResult::Corrupt;
-    int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return isCorruptionCode(rc) ? OpenResult::Corrupt : OpenResult::Failed;
@@ -361,7 +368,8 @@ void SettingsStore::removeKey(const std::string& key) {
     int rc = sqlite3_step(remove_);
     sqlite3_reset(remove_);
     sqlite3_clear_bindings(remove_);
-    if (rc != SQLITE_DONE) ELOGE(kTag, "removing '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE)
+        ELOGE(kTag, "removing '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
 }
 
 }  // namespace engine

@@ -9,46 +9,61 @@ namespace engine {
 
 int64_t Value::asInt64() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(data_) ? 1 : 0;
-        case Type::Integer: return std::get<int64_t>(data_);
+        case Type::Bool:
+            return std::get<bool>(data_) ? 1 : 0;
+        case Type::Integer:
+            return std::get<int64_t>(data_);
         case Type::Real: {
             double d = std::get<double>(data_);
             if (!std::isfinite(d)) return 0;
             return static_cast<int64_t>(d);
         }
-        case Type::String: return std::strtoll(std::get<std::string>(data_).c_str(), nullptr, 10);
-        default: return 0;
+        case Type::String:
+            return std::strtoll(std::get<std::string>(data_).c_str(), nullptr, 10);
+        default:
+            return 0;
     }
 }
 
 double Value::asDouble() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(data_) ? 1.0 : 0.0;
-        case Type::Integer: return static_cast<double>(std::get<int64_t>(data_));
-        case Type::Real: return std::get<double>(data_);
-        case Type::String: return std::strtod(std::get<std::string>(data_).c_str(), nullptr);
-        default: return 0.0;
+        case Type::Bool:
+            return std::get<bool>(data_) ? 1.0 : 0.0;
+        case Type::Integer:
+            return static_cast<double>(std::get<int64_t>(data_));
+        case Type::Real:
+            return std::get<double>(data_);
+        case Type::String:
+            return std::strtod(std::get<std::string>(data_).c_str(), nullptr);
+        default:
+            return 0.0;
     }
 }
 
 bool Value::asBool() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(data_);
-        case Type::Integer: return std::get<int64_t>(data_) != 0;
-        case Type::Real: return std::get<double>(data_) != 0.0;
+        case Type::Bool:
+            return std::get<bool>(data_);
+        case Type::Integer:
+            return std::get<int64_t>(data_) != 0;
+        case Type::Real:
+            return std::get<double>(data_) != 0.0;
         case Type::String: {
             const std::string& s = std::get<std::string>(data_);
             if (s == "true" || s == "TRUE" || s == "True" || s == "yes" || s == "YES") return true;
             return std::strtod(s.c_str(), nullptr) != 0.0;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 std::string Value::asString() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(data_) ? "true" : "false";
-        case Type::Integer: return std::to_string(std::get<int64_t>(data_));
+        case Type::Bool:
+            return std::get<bool>(data_) ? "true" : "false";
+        case Type::Integer:
+            return std::to_string(std::get<int64_t>(data_));
         case Type::Real: {
             // Shortest form that reads back to the same double.
             double d = std::get<double>(data_);
@@ -59,8 +74,10 @@ std::string Value::asString() const {
             }
             return buf;
         }
-        case Type::String: return std::get<std::string>(data_);
-        default: return {};
+        case Type::String:
+            return std::get<std::string>(data_);
+        default:
+            return {};
     }
 }
 
