@@ -1,0 +1,42 @@
+// assetgen --out DIR --manifest FILE [--strings DIR] [--review DIR]
+// Draws, bakes and synthesises every binary asset named in the manifest into DIR.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "generate.h"
+
+int main(int argc, char** argv) {
+  assetgen::BuildContext ctx;
+  std::string manifest;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string k = argv[i];
+    if (k == "--out") ctx.out = argv[i + 1];
+    else if (k == "--manifest") manifest = argv[i + 1];
+    else if (k == "--strings") ctx.stringsDir = argv[i + 1];
+    else if (k == "--review") ctx.reviewDir = argv[i + 1];
+    else {
+      std::fprintf(stderr, "assetgen: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  if (ctx.out.empty() || manifest.empty()) {
+    std::fprintf(stderr, "usage: assetgen --out DIR --manifest FILE [--strings DIR] [--review DIR]\n");
+    return 2;
+  }
+  std::string error;
+  if (!assetgen::readManifest(manifest, &ctx.entries, &error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return 1;
+  }
+  std::filesystem::create_directories(ctx.out);
+  assetgen::generatePictures(ctx);
+  assetgen::generateTiles(ctx);
+  assetgen::generateFonts(ctx);
+  assetgen::generateAudio(ctx);
+  assetgen::copyTrueType(ctx);
+  if (!ctx.reviewDir.empty()) assetgen::generateReview(ctx);
+  for (const auto& e : ctx.errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+  return ctx.errors.empty() ? 0 : 1;
+}
