@@ -1,0 +1,39 @@
+#pragma once
+// Private to the core nodes that emit textured rectangles (labels, nine-slice, progress bar).
+
+#include "engine/draw_list.h"
+#include "engine/geometry.h"
+#include "engine/texture.h"
+
+namespace engine::detail {
+
+// Texture coordinates of a pixel rectangle (y from the top): u0,v0 its top-left, u1,v1 its
+// bottom-right.
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+inline UvRect uvOf(const Texture* t, const Rect& px) {
+    if (!t || t->pixelsWide() <= 0 || t->pixelsHigh() <= 0) return {};
+    float w = float(t->pixelsWide()), h = float(t->pixelsHigh());
+    return {px.minX() / w, px.minY() / h, px.maxX() / w, px.maxY() / h};
+}
+
+// The quad showing `uv` over `rect` (node space, y up), corners taken to world space.
+inline Quad makeQuad(const AffineTransform& toWorld, const Rect& rect, const UvRect& uv,
+                     Color4B color) {
+    Quad q;
+    Vec2 p[4] = {{rect.minX(), rect.minY()},
+                 {rect.maxX(), rect.minY()},
+                 {rect.minX(), rect.maxY()},
+                 {rect.maxX(), rect.maxY()}};
+    float u[4] = {uv.u0, uv.u1, uv.u0, uv.u1};
+    float v[4] = {uv.v1, uv.v1, uv.v0, uv.v0};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 w = toWorld.apply(p[i]);
+        q.v[i] = {w.x, w.y, u[i], v[i], color};
+    }
+    return q;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/bmfont.h"
+#include "engine/draw_list.h"
+#include "engine/file_utils.h"
+#include "engine/label_atlas.h"
+#include "engine/label_bmfont.h"
+#include "engine/log.h"
+#include "engine/texture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFonts = fs::path(__FILE__).parent_path().string() + "/fixtures/fonts/";
+
+// Collects error lines while alive.
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() {
+        setLogSink([this](LogPriority p, const std::string& tag, const std::string& line) {
+            if (p >= LogPriority::Warn) lines.push_back(tag + ": " + line);
+        });
+    }
+    ~LogCapture() { setLogSink({}); }
+    std::string all() const {
+        std::string s;
+        for (const auto& l : lines) s += l + "\n";
+        return s;
+    }
+};
+
+class LabelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::getInstance().setResourceRoot(kFonts);
+        FileUtils::getInstance().setSearchPaths({});
+    }
+    void TearDown() override {
+        FileUtils::getInstance().setResourceRoot("");
+        FileUtils::getInstance().setSearchPaths({});
+        FileUtils::getInstance().purgeCachedEntries();
+        BMFontConfiguration::purgeCachedData();
+        TextureCache::getInstance().removeAllTextures();
+    }
+};
+
+// Draws a node alone (its own quads, in its parent's space).
+DrawList drawn(Node& node) {
+    DrawList list;
+    node.visit(list, AffineTransform::identity(), 255);
+    return list;
+}
+
+// The texture quad i is drawn with.
+Texture* textureOf(const DrawList& list, size_t i) {
+    for (const DrawCommand& c : list.commands())
+        if (c.kind == DrawCommand::Kind::Quads && i >= c.firstQuad && i < c.firstQuad + c.quadCount)
+            return c.texture;
+    return nullptr;
+}
+
+void expectRect(const Rect& r, float x, float y, float w, float h) {
+    EXPECT_FLOAT_EQ(r.minX(), x);
+    EXPECT_FLOAT_EQ(r.minY(), y);
+    EXPECT_FLOAT_EQ(r.size.width, w);
+    EXPECT_FLOAT_EQ(r.size.height, h);
+}
+
+}  // namespace
+
+// --- the .fnt parser ---
+
+TEST_F(LabelsTest, FixtureFontParsesWithPagesCharsAndKerning) {
+    auto cfg = BMFontConfiguration::create("tiny.fnt");
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(cfg->getLineHeight(), 16);
+    EXPECT_EQ(cfg->getBase(), 13);
+    ASSERT_EQ(cfg->getPages().size(), 2u);
+    EXPECT_EQ(cfg->getPages()[1]->pixelsWide(), 32);
+    EXPECT_FLOAT_EQ(cfg->getScale(), 2.0f);
+    EXPECT_EQ(cfg->charCount(), 5u);
+    const auto* zhong = cfg->getChar(U'中');
+    ASSERT_NE(zhong, nullptr);
+    EXPECT_EQ(zhong->page, 1);
+    EXPECT_EQ(zhong->xAdvance, 18);
+    EXPECT_EQ(cfg->getKerning(U'A', U'V'), -4);
+    EXPECT_EQ(cfg->getKerning(U'V', U'A'), 0);
+    EXPECT_EQ(BMFontConfiguration::create("tiny.fnt"), cfg) << "one load per file";
+}
+
+TEST_F(LabelsTest, BadFontTextIsRejectedNamingFileAndLine) {
+    const std::string common =
+        "common lineHeight=16 base=13 scaleW=64 scaleH=32 pages=1\npage id=0 file=\"p.png\"\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"not a number",
+         common + "char id=65 x=1a y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=0\n",
+         "bad.fnt:3: char: x='1a' is not a number"},
+        {"empty number",
+         common + "char id=65 x= y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9\n",
+         "bad.fnt:3: char: x='' is not a number"},
+        {"outside the page",
+         common + "char id=65 x=60 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9\n",
+         "bad.fnt:3: char 65: rectangle 60,0 8x8 outside the 64x32 page"},
+        {"undeclared page",
+         common + "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=3\n",
+         "bad.fnt:3: char 65: page 3 does not exist"},
+        {"missing attribute", common + "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0\n",
+         "bad.fnt:3: char: 'xadvance' missing"},
+        {"page line missing",
+         "common lineHeight=16 base=13 scaleW=64 scaleH=32 pages=2\npage id=0 file=\"p.png\"\n",
+         "bad.fnt: page 1 declared by common but missing"},
+        {"page without file",
+         "common lineHeight=16 base=13 scaleW=64 scaleH=32 pages=1\npage id=0\n",
+         "bad.fnt:2: page 0: no file"},
+        {"no common", "info face=\"x\"\npage id=0 file=\"p.png\"\n",
+         "bad.fnt:2: page before common"},
+        {"empty file", "", "bad.fnt: no common line"},
+        {"bad kerning", common + "kerning first=65 second=V amount=-1\n",
+         "bad.fnt:3: kerning: second='V' is not a number"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(BMFontConfiguration::parse(c.text, "bad.fnt")) << c.what;
+        EXPECT_NE(log.all().find(c.expected), std::string::npos) << c.what << "\nlogged:\n"
+                                                                 << log.all();
+    }
+}
+
+TEST_F(LabelsTest, ToleratesCrLfQuotedSpacesAndUnknownTags) {
+    std::string text =
+        "info face=\"Two Words\" padding=0,0,0,0\r\ncommon lineHeight=10 base=8 scaleW=16 "
+        "scaleH=16 pages=1\r\n"
+        "page id=0 file=\"a page.png\"\r\nfuture thing=1\r\n\r\nchar id=49 x=0 y=0 width=4 "
+        "height=4 xoffset=0 "
+        "yoffset=0 xadvance=+5 page=0 chnl=15\r\n";
+    auto cfg = BMFontConfiguration::parse(text, "crlf.fnt");
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(cfg->getPageFiles()[0], "a page.png");
+    ASSERT_NE(cfg->getChar(U'1'), nullptr);
+    EXPECT_EQ(cfg->getChar(U'1')->xAdvance, 5);
+}
+
+TEST_F(LabelsTest, MissingFontOrPageGivesAnEmptyLabel) {
+    fs::path dir = fs::temp_directory_path() / ("brisk-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "nopage.fnt")
+        << "common lineHeight=16 base=13 scaleW=64 scaleH=32 pages=1\n"
+           "page id=0 file=\"gone.png\"\n";
+    FileUtils::getInstance().setSearchPaths({kFonts, dir.string()});
+    struct Case {
+        const char* file;
+        const char* expected;
+    } cases[] = {{"nofont.fnt", "nofont.fnt: not found"},
+                 {"nopage.fnt", "nopage.fnt:2: page 0: picture 'gone.png' not found"}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        auto label = LabelBMFont::create("AB", c.file);
+        ASSERT_TRUE(label) << "a label even without its font";
+        EXPECT_EQ(label->getConfiguration(), nullptr);
+        EXPECT_TRUE(label->getLetters().empty());
+        EXPECT_EQ(label->getContentSize(), Size(0, 0));
+        EXPECT_EQ(drawn(*label).quadCount(), 0u);
+        EXPECT_NE(log.all().find(c.expected), std::string::npos) << log.all();
+        label->setString("BA");  // still harmless
+    }
+    fs::remove_all(dir);
+}
+
+// --- layout ---
+// The fixture at scale 2: A, B, V advance 5 points and are 4 x 6 points, one point below the line
+// top; a line is 8 points; A then V kerns by -2.
+
+TEST_F(LabelsTest, MultiLineLayoutAndAlignment) {
+    struct Case {
+        TextHAlignment align;
+        float secondLineX;
+    } cases[] = {
+        {TextHAlignment::Left, 0}, {TextHAlignment::Center, 2.5f}, {TextHAlignment::Right, 5}};
+    for (const Case& c : cases) {
+        auto label = LabelBMFont::create("AB\nV", "tiny.fnt", 0, c.align);
+        EXPECT_EQ(label->getContentSize(), Size(10, 16));
+        EXPECT_EQ(label->getLineCount(), 2);
+        const auto& letters = label->getLetters();
+        ASSERT_EQ(letters.size(), 3u);
+        expectRect(letters[0].rect, 0, 9, 4, 6);
+        expectRect(letters[1].rect, 5.5f, 9, 4, 6);  // B has a one-pixel x offset
+        EXPECT_EQ(letters[2].code, U'V');
+        expectRect(letters[2].rect, c.secondLineX, 1, 4, 6);
+    }
+}
+
+TEST_F(LabelsTest, KerningMovesTheSecondGlyph) {
+    auto label = LabelBMFont::create("AVA", "tiny.fnt");
+    ASSERT_EQ(label->getLetters().size(), 3u);
+    EXPECT_FLOAT_EQ(label->getLetters()[1].rect.minX(), 3);
+    EXPECT_FLOAT_EQ(label->getLetters()[2].rect.minX(), 8) << "V then A has no pair";
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 13);
+}
+
+TEST_F(LabelsTest, WidthWrapsBetweenWordsAndAligns) {
+    auto label = LabelBMFont::create("AB BA B", "tiny.fnt", 14, TextHAlignment::Center);
+    EXPECT_EQ(label->getLineCount(), 3) << "\"AB BA\" is 23 points";
+    EXPECT_EQ(label->getContentSize(), Size(14, 24));
+    const auto& l = label->getLetters();
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_FLOAT_EQ(l[0].rect.minX(), 2);  // (14 - 10) / 2
+    EXPECT_EQ(l[2].line, 1);
+    EXPECT_FLOAT_EQ(l[2].rect.minX(), 2.5f);  // B again, the space dropped at the wrap
+    EXPECT_EQ(l[4].line, 2);
+    EXPECT_FLOAT_EQ(l[4].rect.minX(), 5.0f);  // (14 - 5) / 2 + 0.5
+}
+
+TEST_F(LabelsTest, Utf8TextUsesTheGlyphsOfEachPage) {
+    auto label = LabelBMFont::create("A中", "tiny.fnt");
+    const auto& l = label->getLetters();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1].code, U'中');
+    EXPECT_EQ(l[1].texture, label->getConfiguration()->getPages()[1].get());
+    expectRect(l[1].rect, 5, 0, 8, 8);
+    EXPECT_FLOAT_EQ(l[1].u1, 0.5f);
+    EXPECT_FLOAT_EQ(l[1].v1, 0.5f);
+    EXPECT_EQ(label->getContentSize(), Size(14, 8));
+    label->setString("B");
+    EXPECT_EQ(label->getString(), "B");
+    EXPECT_EQ(label->getContentSize(), Size(5, 8));
+}
+
+TEST_F(LabelsTest, DrawsColouredQuadsAroundTheCentreAnchor) {
+    auto label = LabelBMFont::create("AV", "tiny.fnt");  // 8 x 8 points
+    label->setPosition(100, 50);
+    label->setColor(Color3B{255, 0, 0});
+    label->setOpacity(128);
+    DrawList list = drawn(*label);
+    ASSERT_EQ(list.quadCount(), 2u);
+    const Quad& a = list.quads()[0];
+    // Anchor (0.5, 0.5): the label's lower-left corner is at (96, 46).
+    EXPECT_FLOAT_EQ(a.v[0].x, 96);
+    EXPECT_FLOAT_EQ(a.v[0].y, 47);
+    EXPECT_FLOAT_EQ(a.v[3].x, 100);
+    EXPECT_FLOAT_EQ(a.v[3].y, 53);
+    EXPECT_EQ(a.v[0].color, Color4B(255, 0, 0, 128));
+    // A's cell is pixels 0..8 x 0..12 of the 64 x 32 page; the top corners show its top row.
+    EXPECT_FLOAT_EQ(a.v[2].u, 0);
+    EXPECT_FLOAT_EQ(a.v[2].v, 0);
+    EXPECT_FLOAT_EQ(a.v[1].u, 8.0f / 64);
+    EXPECT_FLOAT_EQ(a.v[1].v, 12.0f / 32);
+    EXPECT_FLOAT_EQ(list.quads()[1].v[1].u, 24.0f / 64);
+}
+
+// --- character map ---
+// digits.png: 40 x 40 pixels, cells of 10 x 20 holding '0'..'7' in two rows.
+
+TEST_F(LabelsTest, AtlasPicksCellsRowByRow) {
+    auto label = LabelAtlas::create("12", "digits.png", 10, 20, '0');
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getContentSize(), Size(10, 10));
+    struct Case {
+        char32_t c;
+        bool found;
+        float x, y;
+    } cases[] = {{U'0', true, 0, 0},   {U'3', true, 30, 0}, {U'4', true, 0, 20},
+                 {U'7', true, 30, 20}, {U'8', false, 0, 0}, {U'/', false, 0, 0}};
+    for (const Case& c : cases) {
+        Rect r;
+        ASSERT_EQ(label->cellFor(c.c, r), c.found) << char(c.c);
+        if (c.found) expectRect(r, c.x, c.y, 10, 20);
+    }
+    label->setString("4x5");
+    EXPECT_EQ(label->getContentSize(), Size(15, 10)) << "an unknown character keeps its cell";
+    DrawList list = drawn(*label);
+    ASSERT_EQ(list.quadCount(), 2u);
+    const Quad& five = list.quads()[1];
+    EXPECT_FLOAT_EQ(five.v[0].x, 10);
+    EXPECT_FLOAT_EQ(five.v[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(five.v[0].v, 1.0f);
+    EXPECT_FLOAT_EQ(five.v[3].u, 0.5f);
+    EXPECT_FLOAT_EQ(five.v[3].v, 0.5f);
+}
+
+TEST_F(LabelsTest, AtlasTextureCanBeSwapped) {
+    auto label = LabelAtlas::create("0", "digits.png", 10, 20, '0');
+    ASSERT_TRUE(label);
+    auto other =
+        Texture::createWithPixels(40, 40, std::vector<uint8_t>(40 * 40 * 4, 255), 2.0f, "other");
+    label->setTexture(other);
+    EXPECT_EQ(textureOf(drawn(*label), 0), other.get());
+    EXPECT_TRUE(label->setTexture("digits.png"));
+    EXPECT_EQ(label->getTexture()->getName(), "digits.png");
+    LogCapture log;
+    EXPECT_FALSE(label->setTexture("nothing.png"));
+    EXPECT_EQ(label->getTexture()->getName(), "digits.png");
+    EXPECT_FALSE(LabelAtlas::create("1", "nothing.png", 10, 20, '0'));
+}
+
+// --- shared text helpers ---
+
+TEST(TextLayout, Utf8DecodingMarksBrokenBytes) {
+    EXPECT_EQ(decodeUtf8("a\xE4\xB8\xAD"
+                         "b"),
+              (std::vector<char32_t>{U'a', U'中', U'b'}));
+    EXPECT_EQ(decodeUtf8("\xF0\x9F\x98\x80"), (std::vector<char32_t>{0x1F600}));
+    EXPECT_EQ(decodeUtf8("x\xE4\xB8"), (std::vector<char32_t>{U'x', 0xFFFD, 0xFFFD}))
+        << "cut short";
+    EXPECT_EQ(decodeUtf8("\xFFy"), (std::vector<char32_t>{0xFFFD, U'y'}));
+}
+
+TEST(TextLayout, BreaksLines) {
+    AdvanceFn unit = [](char32_t, char32_t) { return 1.0f; };
+    struct Case {
+        std::u32string text;
+        float width;
+        std::vector<std::u32string> lines;
+    } cases[] = {
+        {U"ab cd", 0, {U"ab cd"}},
+        {U"ab\n\ncd", 0, {U"ab", U"", U"cd"}},
+        {U"ab cd ef", 5, {U"ab cd", U"ef"}},
+        {U"abcdefg", 3, {U"abc", U"def", U"g"}},
+        {U"中文字体好", 2, {U"中文", U"字体", U"好"}},
+        {U"ab中文", 3, {U"ab中", U"文"}},
+        {U"ab   cd", 3, {U"ab", U"cd"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<char32_t> text(c.text.begin(), c.text.end());
+        EXPECT_EQ(breakLines(text, c.width, unit), c.lines) << "width " << c.width;
+    }
+}
