@@ -1,0 +1,361 @@
+#include "engine/particle_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "engine/actions.h"
+#include "engine/draw_list.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/sprite_frame_cache.h"
+#include "test_support.h"
+
+namespace engine {
+namespace {
+
+const std::string kFixtures =
+    std::filesystem::path(__FILE__).parent_path().string() + "/fixtures/particles/";
+
+// Collects error lines while alive.
+struct LogCapture {
+    LogCapture() {
+        setLogSink([this](LogPriority p, const std::string& tag, const std::string& line) {
+            if (p == LogPriority::Error) errors.push_back(tag + ": " + line);
+        });
+    }
+    ~LogCapture() { setLogSink({}); }
+    std::vector<std::string> errors;
+};
+
+Vec2 centreOf(const Quad& q) {
+    return {(q.v[0].x + q.v[3].x) / 2, (q.v[0].y + q.v[3].y) / 2};
+}
+
+class ParticleTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        FileUtils::getInstance().setSearchPaths({kFixtures});
+    }
+    void TearDown() override {
+        FileUtils::getInstance().setSearchPaths({});
+        EngineTest::TearDown();
+    }
+
+    RefPtr<ParticleSystem> load(const std::string& file, Vec2 at = {100, 100}) {
+        RefPtr<ParticleSystem> ps = ParticleSystem::create(file);
+        EXPECT_TRUE(ps) << file;
+        if (ps) {
+            ps->setPosition(at);
+            scene->addChild(ps);
+        }
+        return ps;
+    }
+
+    static DrawList drawScene() {
+        DrawList list;
+        Director::getInstance().buildDrawList(list);
+        return list;
+    }
+    // Quads of the frame as it would be drawn now.
+    static std::vector<Quad> drawn() { return drawScene().quads(); }
+};
+
+// A definition that emits one still particle per frame, living 1 s.
+ParticleConfig stillConfig() {
+    ParticleConfig c;
+    c.totalParticles = 200;
+    c.emissionRate = 60;
+    c.life = 1;
+    c.speed = 0;
+    return c;
+}
+
+TEST_F(ParticleTest, ReadsEveryKeyAndKeepsDefaultsForTheRest) {
+    auto c = loadParticleConfig("full.plist");
+    ASSERT_TRUE(c);
+    EXPECT_FLOAT_EQ(c->duration, 0.75f);
+    EXPECT_EQ(c->totalParticles, 40);
+    EXPECT_FLOAT_EQ(c->effectiveEmissionRate(), 80.0f);  // derived: 40 / 0.5
+    EXPECT_FLOAT_EQ(c->lifeVariance, 0.25f);
+    EXPECT_FLOAT_EQ(c->angle, 45);
+    EXPECT_FLOAT_EQ(c->speedVariance, 20);
+    EXPECT_EQ(c->gravity, Vec2(1.5f, -200));
+    EXPECT_FLOAT_EQ(c->radialAccel, -30);
+    EXPECT_FLOAT_EQ(c->tangentialAccelVariance, 5);
+    EXPECT_FLOAT_EQ(c->startSize, 24);
+    EXPECT_FLOAT_EQ(c->endSize, ParticleConfig::kStartSizeEqualToEndSize);
+    EXPECT_FLOAT_EQ(c->endSpin, 360);
+    EXPECT_EQ(c->startColor, (Color4F{1, 0.5f, 0.25f, 1}));
+    EXPECT_EQ(c->startColorVariance, (Color4F{0, 0.1f, 0, 0}));
+    EXPECT_EQ(c->endColor, (Color4F{0, 0, 1, 0.5f}));
+    EXPECT_EQ(c->endColorVariance, (Color4F{0, 0, 0, 0}));
+    EXPECT_EQ(c->positionVariance, Vec2(6, 2));  // a number written as a string still reads
+    EXPECT_EQ(c->textureFile, "dot.png");
+    EXPECT_TRUE(c->additive);
+
+    ParticleConfig d;
+    EXPECT_FLOAT_EQ(d.duration, -1);
+    EXPECT_EQ(d.endColor, (Color4F{1, 1, 1, 0}));
+    EXPECT_FALSE(d.additive);
+}
+
+TEST_F(ParticleTest, MissingOrMalformedFileGivesNothingAndOneLineNamingIt) {
+    for (const char* file : {"no_such_effect.plist", "broken_xml.plist", "root_array.plist",
+                             "short_color.plist", "negative_count.plist"}) {
+        SCOPED_TRACE(file);
+        LogCapture log;
+        EXPECT_FALSE(ParticleSystem::create(file));
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(file), std::string::npos) << log.errors[0];
+    }
+}
+
+TEST_F(ParticleTest, EmitsAtTheRateAndParticlesDieAfterTheirLife) {
+    auto ps = load("steady.plist");  // 30 per second, life 1 s
+    EXPECT_TRUE(ps->isActive());
+    EXPECT_EQ(ps->getParticleCount(), 0);
+    driver->advance(0.5);
+    EXPECT_NEAR(ps->getParticleCount(), 15, 1);
+    driver->advance(0.4);
+    EXPECT_NEAR(ps->getParticleCount(), 27, 1);
+    // From here births and deaths balance.
+    driver->advance(2.0);
+    EXPECT_NEAR(ps->getParticleCount(), 30, 1);
+    EXPECT_TRUE(ps->isActive());  // duration -1: forever
+
+    ps->stopSystem();
+    EXPECT_FALSE(ps->isActive());
+    driver->advance(0.5);
+    EXPECT_NEAR(ps->getParticleCount(), 15, 1);
+    driver->advance(0.55);
+    EXPECT_EQ(ps->getParticleCount(), 0);
+    EXPECT_EQ(ps->getParent(), scene.get());  // no auto-remove asked for
+}
+
+TEST_F(ParticleTest, FiniteSystemRemovesItselfAfterDurationPlusLongestLife) {
+    // Emits for 0.5 s; life 0.3 ± 0.1, so every particle is gone by 0.9 s.
+    Node* raw = nullptr;
+    {
+        auto ps = load("burst.plist");
+        ps->setAutoRemoveOnFinish(true);
+        raw = ps.get();
+    }
+    // The scene now holds the only reference.
+    EXPECT_EQ(raw->referenceCount(), 1);
+    auto* ps = static_cast<ParticleSystem*>(raw);
+    driver->advance(0.45);
+    EXPECT_TRUE(ps->isActive());
+    driver->advance(0.1);
+    EXPECT_FALSE(ps->isActive());
+    EXPECT_GT(ps->getParticleCount(), 0);
+    // Particles born at the end of emission live at least 0.2 s.
+    driver->advance(0.15);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_GT(ps->getParticleCount(), 0);
+    driver->advance(0.25);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);  // removed and freed; nothing left to touch
+    driver->advance(0.1);
+}
+
+TEST_F(ParticleTest, FreeParticlesStayBehindRelativeOnesFollowTheEmitter) {
+    struct Case {
+        ParticleSystem::PositionType type;
+        bool leftBehind;
+    };
+    for (Case c : {Case{ParticleSystem::PositionType::Free, true},
+                   Case{ParticleSystem::PositionType::Relative, false}}) {
+        SCOPED_TRACE(c.leftBehind ? "free" : "relative");
+        auto ps = ParticleSystem::createWithConfig(stillConfig());
+        if (c.type == ParticleSystem::PositionType::Relative) ps->setPositionType(c.type);
+        ps->setPosition(50, 100);
+        scene->addChild(ps);
+        driver->advance(0.2);
+        ps->runAction(MoveTo::create(0.1f, Vec2(150, 100)));
+        driver->advance(0.2);
+        ASSERT_EQ(ps->getPosition(), Vec2(150, 100));
+
+        int atStart = 0, atEnd = 0, live = ps->getParticleCount();
+        for (const Quad& q : drawn()) {
+            Vec2 p = centreOf(q);
+            if (std::fabs(p.x - 50) < 0.01f) ++atStart;
+            if (std::fabs(p.x - 150) < 0.01f) ++atEnd;
+        }
+        if (c.leftBehind) {
+            EXPECT_GE(atStart, 11);  // born in the first 0.2 s
+            EXPECT_GE(atEnd, 5);     // born after the move
+        } else {
+            EXPECT_EQ(atEnd, live);
+        }
+        ps->removeFromParent();
+    }
+}
+
+TEST_F(ParticleTest, DrawsOneQuadPerLiveParticleInOneBatch) {
+    auto ps = load("steady.plist", {60, 80});
+    driver->advance(0.5);
+    DrawList list = drawScene();
+    ASSERT_GT(ps->getParticleCount(), 0);
+    ASSERT_EQ(list.quadCount(), static_cast<size_t>(ps->getParticleCount()));
+    ASSERT_EQ(list.commands().size(), 1u);
+    const DrawCommand& batch = list.commands()[0];
+    EXPECT_EQ(batch.texture, ps->getTexture());
+    EXPECT_EQ(batch.blend, BlendMode::Additive);
+    EXPECT_EQ(batch.quadCount, list.quadCount());
+    for (const Quad& q : list.quads()) {
+        EXPECT_EQ(centreOf(q), Vec2(60, 80));
+        EXPECT_NEAR(q.v[3].x - q.v[0].x, 8, 1e-4);  // startSize, no spin
+    }
+    // No picture named: the built-in dot.
+    EXPECT_EQ(ps->getTexture(), ParticleSystem::defaultTexture().get());
+
+    ps->setOpacity(0);
+    for (const Quad& q : drawn()) EXPECT_EQ(q.v[0].color.a, 0);
+}
+
+TEST_F(ParticleTest, SettersTakeEffect) {
+    auto ps = ParticleSystem::createWithConfig(stillConfig());
+    ps->setPosition(100, 100);
+    ps->setDuration(0.5f);
+    ps->setTotalParticles(20);
+    ps->setStartSize(10);
+    ps->setEndSize(10);
+    ps->setPosVar(Vec2(3, 3));
+    ps->setStartColor({1, 0, 0, 1});
+    ps->setEndColor({1, 0, 0, 1});
+    ps->setAutoRemoveOnFinish(true);
+    scene->addChild(ps);
+
+    driver->advance(0.45);
+    EXPECT_EQ(ps->getParticleCount(), 20);  // the pool caps the count
+    std::set<float> xs;
+    for (const Quad& q : drawn()) {
+        Vec2 p = centreOf(q);
+        xs.insert(p.x);
+        EXPECT_LE(std::fabs(p.x - 100), 3.0f);
+        EXPECT_LE(std::fabs(p.y - 100), 3.0f);
+        EXPECT_NEAR(q.v[1].x - q.v[0].x, 10, 1e-3);
+        for (const Vertex& v : q.v) EXPECT_EQ(v.color, (Color4B{255, 0, 0, 255}));
+    }
+    EXPECT_GT(xs.size(), 10u);  // the spread is random, not one point
+    driver->advance(0.1);
+    EXPECT_FALSE(ps->isActive());
+    driver->advance(1.1);
+    EXPECT_EQ(ps->getParent(), nullptr);
+
+    // Back to forever: reset starts again from nothing.
+    ps->setDuration(ParticleSystem::kDurationInfinity);
+    ps->resetSystem();
+    scene->addChild(ps);
+    driver->advance(2.0);
+    EXPECT_TRUE(ps->isActive());
+    EXPECT_EQ(ps->getParticleCount(), 20);
+}
+
+TEST_F(ParticleTest, SizeAndColourRunFromStartToEnd) {
+    ParticleConfig c = stillConfig();
+    c.totalParticles = 1;
+    c.life = 2;
+    c.startSize = 10;
+    c.endSize = 30;
+    c.startColor = {1, 0, 0, 1};
+    c.endColor = {0, 0, 1, 0};
+    auto ps = ParticleSystem::createWithConfig(c);
+    scene->addChild(ps);
+    driver->runUntil([&] { return ps->getParticleCount() == 1; }, 2.0);
+    driver->advance(1.0);  // half its life
+    auto quads = drawn();
+    ASSERT_EQ(quads.size(), 1u);
+    const Quad& q = quads[0];
+    EXPECT_NEAR(q.v[1].x - q.v[0].x, 20, 0.5);
+    EXPECT_NEAR(q.v[0].color.r, 128, 3);
+    EXPECT_NEAR(q.v[0].color.b, 128, 3);
+    EXPECT_NEAR(q.v[0].color.a, 128, 3);
+}
+
+TEST_F(ParticleTest, GravityAndRadialAccelerationMoveParticles) {
+    ParticleConfig c = stillConfig();
+    c.totalParticles = 1;
+    c.life = 5;
+    c.gravity = {0, -100};
+    auto falling = ParticleSystem::createWithConfig(c);
+    c.gravity = {};
+    c.radialAccel = 100;
+    c.positionVariance = {1, 0};
+    auto spreading = ParticleSystem::createWithConfig(c);
+    spreading->setPosition(200, 0);
+    scene->addChild(falling);
+    scene->addChild(spreading);
+    driver->runUntil([&] { return falling->getParticleCount() == 1; }, 2.0);
+    driver->advance(1.0);
+    float fallenY = 0, spreadX = 0;
+    for (const Quad& q : drawn()) {
+        Vec2 p = centreOf(q);
+        if (p.x < 100)
+            fallenY = p.y;
+        else
+            spreadX = std::fabs(p.x - 200);
+    }
+    EXPECT_NEAR(fallenY, -50, 2);  // ½ g t²
+    EXPECT_NEAR(spreadX, 50, 3);   // pushed away from the birth point along x
+}
+
+TEST_F(ParticleTest, PictureFromFrameOrFileOrTheBuiltInDot) {
+    // A frame of a sheet: its rectangle of the sheet texture.
+    auto sheet = Texture::createWithPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255));
+    SpriteFrameCache::getInstance().addSpriteFrame(
+        SpriteFrame::create(sheet, Rect(16, 8, 16, 16), {}, {8, 8}), "particle_test_spark.png");
+    auto framed = load("framed.plist");
+    EXPECT_EQ(framed->getTexture(), sheet.get());
+    driver->advance(0.1);
+    DrawList list = drawScene();
+    ASSERT_GT(list.quadCount(), 0u);
+    const Quad& q = list.quads()[0];
+    EXPECT_FLOAT_EQ(q.v[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(q.v[0].v, 0.75f);  // bottom-left: bottom of the rectangle
+    EXPECT_FLOAT_EQ(q.v[3].u, 0.5f);
+    EXPECT_FLOAT_EQ(q.v[3].v, 0.25f);
+    EXPECT_EQ(list.commands()[0].blend, BlendMode::Alpha);
+    SpriteFrameCache::getInstance().removeSpriteFrames();
+
+    // A PNG next to the definition.
+    auto filed = load("full.plist");
+    ASSERT_NE(filed->getTexture(), nullptr);
+    EXPECT_EQ(filed->getTexture()->pixelsWide(), 4);
+
+    // Neither found: soft dots.
+    ParticleConfig c;
+    c.textureFrame = "not_loaded.png";
+    EXPECT_EQ(ParticleSystem::createWithConfig(c)->getTexture(),
+              ParticleSystem::defaultTexture().get());
+    TextureCache::getInstance().removeAllTextures();
+}
+
+TEST_F(ParticleTest, OwnRandomSourceSeededPerSystem) {
+    ParticleConfig c = stillConfig();
+    c.positionVariance = {20, 20};
+    auto run = [&](uint64_t seed) {
+        auto ps = ParticleSystem::createWithConfig(c);
+        ps->setRandomSeed(seed);
+        scene->addChild(ps);
+        driver->advance(0.3);
+        std::vector<Vec2> out;
+        for (const Quad& q : drawn()) out.push_back(centreOf(q));
+        ps->removeFromParent();
+        return out;
+    };
+    Random::shared().seed(7);
+    long expected = lrand48();
+    Random::shared().seed(7);
+    auto a = run(1);
+    EXPECT_EQ(lrand48(), expected);  // the game's sequence is untouched
+    EXPECT_EQ(run(1), a);
+    EXPECT_NE(run(2), a);
+}
+
+}  // namespace
+}  // namespace engine
