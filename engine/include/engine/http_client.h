@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
@@ -51,6 +52,10 @@ struct HttpLimits {
 // Error texts the client and its backends share, so callers and tests can tell cases apart.
 inline constexpr const char* kHttpErrorNoNetwork = "no network";
 inline constexpr const char* kHttpErrorCancelled = "cancelled";
+
+// Percent-encodes every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~), so any text can be
+// the value of a query parameter ("a&b=c d" -> "a%26b%3Dc%20d").
+std::string urlEncodeComponent(std::string_view text);
 
 // Does the transfer. perform() returns at once; `done` is called exactly once, from any thread.
 // The client turns that call into a task on the main-thread queue.

@@ -66,6 +66,9 @@ protected:
         server_.Get("/echo-header", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("X-Brisk-Token"), "text/plain");
         });
+        server_.Get("/echo-param", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_param_value("code"), "text/plain");
+        });
         server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/hello");
         });
@@ -203,6 +206,18 @@ TEST_F(HttpClientTest, RequestHeadersReachTheServer) {
     Delivery d = fetch("/echo-header", request);
     EXPECT_EQ(d.response.status, 200);
     EXPECT_EQ(d.response.body, "abc 123");
+}
+
+// Whatever a player types reaches the service unchanged as one query value.
+TEST_F(HttpClientTest, EncodedQueryValuesArriveUnchanged) {
+    EXPECT_EQ(urlEncodeComponent("aZ09-._~"), "aZ09-._~");
+    EXPECT_EQ(urlEncodeComponent("a&b=c d"), "a%26b%3Dc%20d");
+    for (std::string code : {"AB12cd34", "a&b=c d", "100%+?#/", "\xc3\xa9t\xc3\xa9"}) {
+        SCOPED_TRACE(code);
+        Delivery d = fetch("/echo-param?action=use_coupon&code=" + urlEncodeComponent(code));
+        EXPECT_EQ(d.response.status, 200);
+        EXPECT_EQ(d.response.body, code);
+    }
 }
 
 TEST_F(HttpClientTest, BodyLimitAllowsExactlyTheLimitAndFailsAboveIt) {
