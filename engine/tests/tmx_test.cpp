@@ -231,7 +231,8 @@ TEST(TMXErrors, BadMapsGiveNothingAndNameFileAndElement) {
         {"bad_length.tmx", {"bad_length.tmx", "layer 'candy'", "11 tiles, expected 12"}},
         {"bad_base64.tmx", {"bad_base64.tmx", "layer 'title'", "bad base64"}},
         {"bad_zstd.tmx", {"bad_zstd.tmx", "layer 'title'", "zstd"}},
-        {"bad_missing_tsx.tmx", {"bad_missing_tsx.tmx", "<tileset source='nowhere.tsx'>", "not found"}},
+        {"bad_missing_tsx.tmx",
+         {"bad_missing_tsx.tmx", "<tileset source='nowhere.tsx'>", "not found"}},
         {"bad_isometric.tmx", {"bad_isometric.tmx", "<map>", "isometric"}},
         {"bad_infinite.tmx", {"bad_infinite.tmx", "<map>", "infinite"}},
     };
@@ -266,7 +267,9 @@ TEST(TMXErrors, MalformedElementsInMemory) {
         {map(size, tileset + R"(<layer name="a" width="1" height="1"/>)"), "layer 'a': no <data>"},
         {map(size, tileset + R"(<layer name="a"><data><tile gid="x"/></data></layer>)"),
          "is not a number"},
-        {map(size, tileset + R"(<layer name="a"><data encoding="csv"><chunk x="0" y="0"/></data></layer>)"),
+        {map(size,
+             tileset +
+                 R"(<layer name="a"><data encoding="csv"><chunk x="0" y="0"/></data></layer>)"),
          "chunked"},
         {map(size, R"(<properties><property value="1"/></properties>)"), "'name' missing"},
     };
@@ -316,14 +319,15 @@ TEST(TMXDraw, VisibleLayersDrawTheirTilesFromTheirTileset) {
     ASSERT_NE(pieces, nullptr);
     EXPECT_EQ(terrain->pixelsWide(), 72);
 
-    // GID 1 at tile (0, 0), top-left (no candy tile above it): the top row of an 8-point grid of 3 rows.
+    // GID 1 at tile (0, 0), top-left (no candy tile above it): the top row of an 8-point grid of 3
+    // rows.
     const auto* first = quadAt(list, Vec2(100, 66));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->texture, terrain);
     EXPECT_FLOAT_EQ(first->quad.v[3].x, 108);
     EXPECT_FLOAT_EQ(first->quad.v[3].y, 74);
     // Margin 1: the picture's first tile spans pixels 1..17; v grows downwards.
-    EXPECT_FLOAT_EQ(first->quad.v[0].u, 1.0f / 72);   // bottom-left
+    EXPECT_FLOAT_EQ(first->quad.v[0].u, 1.0f / 72);  // bottom-left
     EXPECT_FLOAT_EQ(first->quad.v[0].v, 17.0f / 36);
     EXPECT_FLOAT_EQ(first->quad.v[3].u, 17.0f / 72);  // top-right
     EXPECT_FLOAT_EQ(first->quad.v[3].v, 1.0f / 36);

@@ -12,7 +12,8 @@ RefPtr<TMXLayer> TMXLayer::create(const std::string& name, Size layerSize, Size 
                                   float pixelsPerPoint, std::vector<uint32_t> gids,
                                   std::vector<RefPtr<TMXTileset>> tilesets) {
     if (layerSize.width < 1 || layerSize.height < 1 || pixelsPerPoint <= 0 ||
-        gids.size() != static_cast<size_t>(layerSize.width) * static_cast<size_t>(layerSize.height)) {
+        gids.size() !=
+            static_cast<size_t>(layerSize.width) * static_cast<size_t>(layerSize.height)) {
         return {};
     }
     RefPtr<TMXLayer> layer(new TMXLayer());
@@ -44,7 +45,9 @@ bool TMXLayer::indexOf(Vec2 tileCoord, size_t* index) const {
     return true;
 }
 
-uint32_t TMXLayer::getTileGIDAt(Vec2 tileCoord) const { return getTileGIDAt(tileCoord, nullptr); }
+uint32_t TMXLayer::getTileGIDAt(Vec2 tileCoord) const {
+    return getTileGIDAt(tileCoord, nullptr);
+}
 
 uint32_t TMXLayer::getTileGIDAt(Vec2 tileCoord, uint32_t* flags) const {
     size_t i = 0;
@@ -60,7 +63,9 @@ void TMXLayer::setTileGID(uint32_t gid, Vec2 tileCoord, uint32_t flags) {
     tiles_[i] = (raw & ~kTMXFlagsMask) == 0 ? 0 : raw;
 }
 
-void TMXLayer::removeTileAt(Vec2 tileCoord) { setTileGID(0, tileCoord); }
+void TMXLayer::removeTileAt(Vec2 tileCoord) {
+    setTileGID(0, tileCoord);
+}
 
 Vec2 TMXLayer::getPositionAt(Vec2 tileCoord) const {
     return {std::floor(tileCoord.x) * tileSize_.width,

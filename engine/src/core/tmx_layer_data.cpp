@@ -134,7 +134,8 @@ std::optional<std::vector<uint32_t>> decodeTMXLayerData(const std::string& encod
         return std::nullopt;
     }
     if (!compression.empty() && compression != "zlib" && compression != "gzip") {
-        *error = "compression '" + compression + "' is not supported (save the map with zlib, gzip or none)";
+        *error = "compression '" + compression +
+                 "' is not supported (save the map with zlib, gzip or none)";
         return std::nullopt;
     }
     auto bytes = decodeBase64(text);
@@ -157,7 +158,8 @@ std::optional<std::vector<uint32_t>> decodeTMXLayerData(const std::string& encod
     std::vector<uint32_t> gids(expectedCount);
     const uint8_t* b = bytes->data();
     for (size_t i = 0; i < expectedCount; ++i, b += 4) {
-        gids[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        gids[i] =
+            uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     }
     return gids;
 }

@@ -80,8 +80,8 @@ public:
                 map->tilesets_.push_back(set);
             } else if (std::strcmp(name, "layer") == 0) {
                 layerElements.push_back(e);
-            } else if (std::strcmp(name, "objectgroup") == 0 || std::strcmp(name, "imagelayer") == 0 ||
-                       std::strcmp(name, "group") == 0) {
+            } else if (std::strcmp(name, "objectgroup") == 0 ||
+                       std::strcmp(name, "imagelayer") == 0 || std::strcmp(name, "group") == 0) {
                 ELOGW(kTag, "%s: line %d: %s skipped (only top-level tile layers are read)",
                       fileName_.c_str(), e->GetLineNum(), describe(e).c_str());
             }
@@ -192,8 +192,10 @@ private:
             if (!readTilesetBody(fileName_, e, mapPath, *set)) return {};
             return set;
         }
-        std::string tsxPath = absolutePath(FileUtils::getInstance().fullPathFromRelativeFile(source, mapPath));
-        std::string text = tsxPath.empty() ? std::string() : FileUtils::getInstance().getStringFromFile(tsxPath);
+        std::string tsxPath =
+            absolutePath(FileUtils::getInstance().fullPathFromRelativeFile(source, mapPath));
+        std::string text =
+            tsxPath.empty() ? std::string() : FileUtils::getInstance().getStringFromFile(tsxPath);
         if (text.empty()) {
             fail(fileName_, e, tsxPath.empty() ? "file not found" : "file is empty or unreadable");
             return {};
@@ -250,7 +252,8 @@ private:
                     return fail(file, c, "attribute 'id' missing or not a number >= 0");
                 }
                 if (const XMLElement* props = c->FirstChildElement("properties")) {
-                    if (!readProperties(file, props, set.tileProperties_[static_cast<uint32_t>(id)])) {
+                    if (!readProperties(file, props,
+                                        set.tileProperties_[static_cast<uint32_t>(id)])) {
                         return false;
                     }
                 }
@@ -270,7 +273,8 @@ private:
         if (set.imageSource_.empty()) return fail(file, img, "attribute 'source' missing");
         int w = img->IntAttribute("width", 0);
         int h = img->IntAttribute("height", 0);
-        set.imageSize_ = Size(static_cast<float>(std::max(0, w)), static_cast<float>(std::max(0, h)));
+        set.imageSize_ =
+            Size(static_cast<float>(std::max(0, w)), static_cast<float>(std::max(0, h)));
         int tw = static_cast<int>(set.tileSize_.width), th = static_cast<int>(set.tileSize_.height);
         // Older files leave out columns and tilecount; the picture's size gives them.
         if (set.columns_ == 0 && w > 0) {
@@ -280,8 +284,8 @@ private:
             int rows = std::max(1, (h - 2 * set.margin_ + set.spacing_) / (th + set.spacing_));
             set.tileCount_ = rows * set.columns_;
         }
-        set.imagePath_ =
-            absolutePath(FileUtils::getInstance().fullPathFromRelativeFile(set.imageSource_, ownerPath));
+        set.imagePath_ = absolutePath(
+            FileUtils::getInstance().fullPathFromRelativeFile(set.imageSource_, ownerPath));
         if (set.imagePath_.empty()) {
             set.textureTried_ = true;  // logged here, once
             ELOGE(kTag, "%s: line %d: %s: not found; the tiles of '%s' are not drawn", file.c_str(),
@@ -355,9 +359,9 @@ private:
             }
         }
 
-        RefPtr<TMXLayer> layer = TMXLayer::create(name, Size(static_cast<float>(*w), static_cast<float>(*h)),
-                                                  map.tileSize_, kTMXPixelsPerPoint, std::move(gids),
-                                                  map.tilesets_);
+        RefPtr<TMXLayer> layer =
+            TMXLayer::create(name, Size(static_cast<float>(*w), static_cast<float>(*h)),
+                             map.tileSize_, kTMXPixelsPerPoint, std::move(gids), map.tilesets_);
         if (!layer) {
             failLine(fileName_, e->GetLineNum(), where + ": cannot be built");
             return {};
@@ -393,7 +397,8 @@ RefPtr<TMXTiledMap> TMXTiledMap::create(const std::string& tmxFile) {
     return TMXMapReader(tmxFile).read(xml, path);
 }
 
-RefPtr<TMXTiledMap> TMXTiledMap::createWithXML(const std::string& xml, const std::string& fileName) {
+RefPtr<TMXTiledMap> TMXTiledMap::createWithXML(const std::string& xml,
+                                               const std::string& fileName) {
     RefPtr<TMXTiledMap> map = TMXMapReader(fileName).read(xml, fileName);
     if (map) map->filePath_.clear();
     return map;

@@ -31,8 +31,8 @@ Texture* TMXTileset::getTexture() {
     if (!textureTried_) {
         textureTried_ = true;
         if (imagePath_.empty()) {
-            ELOGE("TMX", "tileset '%s': image '%s' not found; its tiles are not drawn", name_.c_str(),
-                  imageSource_.c_str());
+            ELOGE("TMX", "tileset '%s': image '%s' not found; its tiles are not drawn",
+                  name_.c_str(), imageSource_.c_str());
         } else {
             texture_ = TextureCache::getInstance().addImage(imagePath_);
             if (!texture_) {
