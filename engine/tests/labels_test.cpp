@@ -8,8 +8,10 @@
 #include "engine/bmfont.h"
 #include "engine/draw_list.h"
 #include "engine/file_utils.h"
+#include "engine/font_face.h"
 #include "engine/label_atlas.h"
 #include "engine/label_bmfont.h"
+#include "engine/label_ttf.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -334,4 +336,143 @@ TEST(TextLayout, BreaksLines) {
         std::vector<char32_t> text(c.text.begin(), c.text.end());
         EXPECT_EQ(breakLines(text, c.width, unit), c.lines) << "width " << c.width;
     }
+}
+
+// --- system-font labels (the bundled faces, or the system's copies when no asset tree is set) ---
+
+namespace {
+
+// Ink of a rendered label: alpha above a quarter, counted, and its bounding box in pixels.
+struct Ink {
+    int count = 0, minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    std::vector<int> rowsWithInk;
+};
+Ink inkOf(const Texture* t) {
+    Ink ink;
+    if (!t) return ink;
+    for (int y = 0; y < t->pixelsHigh(); ++y) {
+        bool row = false;
+        for (int x = 0; x < t->pixelsWide(); ++x) {
+            if (t->pixels()[(size_t(y) * t->pixelsWide() + x) * 4 + 3] <= 64) continue;
+            ++ink.count;
+            row = true;
+            ink.minX = std::min(ink.minX, x);
+            ink.maxX = std::max(ink.maxX, x);
+            ink.minY = std::min(ink.minY, y);
+            ink.maxY = std::max(ink.maxY, y);
+        }
+        if (row) ink.rowsWithInk.push_back(y);
+    }
+    return ink;
+}
+// Separate bands of inked rows (one per line of text).
+int bands(const Ink& ink) {
+    int n = 0;
+    for (size_t i = 0; i < ink.rowsWithInk.size(); ++i)
+        if (i == 0 || ink.rowsWithInk[i] > ink.rowsWithInk[i - 1] + 1) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(LabelsTest, TtfRendersLatinAndChineseAtTwiceTheSize) {
+    auto latin = FontFace::latin();
+    auto cjk = FontFace::cjk();
+    ASSERT_TRUE(latin && cjk) << "fonts-dejavu-core and fonts-wqy-microhei";
+    EXPECT_EQ(FontFace::latin(), latin) << "one load per file";
+    ASSERT_FALSE(latin->hasGlyph(U'中'));
+    ASSERT_TRUE(cjk->hasGlyph(U'中'));
+
+    for (const char* font : {"Arial", "Helvetica", "", "NoSuchFont"}) {
+        auto label = LabelTTF::create("Hello", font, 14);
+        ASSERT_NE(label->getTexture(), nullptr) << font;
+        EXPECT_EQ(label->getTexture()->getScale(), 2.0f);
+        Size s = label->getContentSize();
+        EXPECT_EQ(s.width * 2, float(label->getTexture()->pixelsWide()));
+        EXPECT_GT(s.width, 25);
+        EXPECT_LT(s.width, 50);
+        EXPECT_NEAR(s.height, 14 * 1.16, 2) << "DejaVu's ascent to descent is 1.16 em";
+        EXPECT_GT(inkOf(label->getTexture()).count, 200) << font;
+    }
+
+    // Ideographs come from the CJK face: one em each, not the Latin face's missing-glyph box.
+    auto zh = LabelTTF::create("中文中文", "Arial", 14);
+    ASSERT_NE(zh->getTexture(), nullptr);
+    EXPECT_NEAR(zh->getContentSize().width, 4 * 14, 1);
+    Ink ink = inkOf(zh->getTexture());
+    EXPECT_GT(ink.count, 400);
+    EXPECT_GT(ink.maxX - ink.minX, 100) << "ink across the four characters";
+}
+
+TEST_F(LabelsTest, TtfWrapsWithinTheWidthAndBreaksLines) {
+    auto one = LabelTTF::create("tap to continue", "Arial", 14);
+    auto word = LabelTTF::create("continue", "Arial", 14);
+    ASSERT_LT(word->getContentSize().width, 70);
+    EXPECT_EQ(one->getLineCount(), 1);
+    auto wrapped = LabelTTF::create("tap to continue", "Arial", 14, Size(70, 0));
+    EXPECT_EQ(wrapped->getLineCount(), 2);
+    EXPECT_FLOAT_EQ(wrapped->getContentSize().width, 70);
+    EXPECT_NEAR(wrapped->getContentSize().height, 2 * one->getContentSize().height, 1);
+    EXPECT_EQ(bands(inkOf(wrapped->getTexture())), 2);
+
+    auto zh = LabelTTF::create("点击屏幕继续游戏", "Arial", 14, Size(60, 0));
+    EXPECT_EQ(zh->getLineCount(), 2) << "four ideographs of 14 points fit in 60";
+    auto lines = LabelTTF::create("a\nb\nc", "Helvetica", 14);
+    EXPECT_EQ(lines->getLineCount(), 3);
+    EXPECT_EQ(bands(inkOf(lines->getTexture())), 3);
+}
+
+TEST_F(LabelsTest, TtfAlignsWithinItsDimensions) {
+    const Size box(100, 60);  // 200 x 120 pixels
+    struct Case {
+        TextHAlignment h;
+        TextVAlignment v;
+        int minX, maxX;  // where the ink's left edge must fall
+        int minY, maxY;  // and its top edge
+    } cases[] = {
+        {TextHAlignment::Left, TextVAlignment::Top, 0, 4, 0, 12},
+        {TextHAlignment::Center, TextVAlignment::Center, 70, 90, 40, 60},
+        {TextHAlignment::Right, TextVAlignment::Bottom, 140, 175, 80, 110},
+    };
+    for (const Case& c : cases) {
+        auto label = LabelTTF::create("Hi!", "Arial", 14, box, c.h, c.v);
+        EXPECT_EQ(label->getContentSize(), box);
+        ASSERT_EQ(label->getTexture()->pixelsWide(), 200);
+        Ink ink = inkOf(label->getTexture());
+        EXPECT_GE(ink.minX, c.minX);
+        EXPECT_LE(ink.minX, c.maxX);
+        EXPECT_GE(ink.minY, c.minY);
+        EXPECT_LE(ink.minY, c.maxY);
+    }
+}
+
+TEST_F(LabelsTest, TtfChangesRenderAgainAndColourGoesToTheVertices) {
+    auto label = LabelTTF::create("1", "Arial", 10);
+    float narrow = label->getContentSize().width;
+    Texture* tex = label->getTexture();
+    unsigned version = tex->version();
+    label->setString("1000");
+    EXPECT_GT(label->getContentSize().width, 3 * narrow);
+    EXPECT_EQ(label->getTexture(), tex) << "the texture is updated in place";
+    EXPECT_GT(tex->version(), version);
+    float small = label->getContentSize().height;
+    label->setFontSize(20);
+    EXPECT_NEAR(label->getContentSize().height, 2 * small, 1);
+    label->setDimensions(Size(30, 40));
+    EXPECT_EQ(label->getContentSize(), Size(30, 40));
+
+    label->setColor(Color3B::BLACK);
+    label->setOpacity(200);
+    label->setPosition(160, 100);
+    DrawList list = drawn(*label);
+    ASSERT_EQ(list.quadCount(), 1u);
+    const Quad& q = list.quads()[0];
+    EXPECT_EQ(q.v[0].color, Color4B(0, 0, 0, 200));
+    EXPECT_FLOAT_EQ(q.v[0].x, 145);
+    EXPECT_FLOAT_EQ(q.v[3].y, 120);
+    EXPECT_EQ(textureOf(list, 0), label->getTexture());
+
+    label->setString("");
+    EXPECT_EQ(label->getTexture(), nullptr);
+    EXPECT_EQ(drawn(*label).quadCount(), 0u);
 }
