@@ -272,6 +272,8 @@ TEST(TMXErrors, MalformedElementsInMemory) {
                  R"(<layer name="a"><data encoding="csv"><chunk x="0" y="0"/></data></layer>)"),
          "chunked"},
         {map(size, R"(<properties><property value="1"/></properties>)"), "'name' missing"},
+        {map(size, tileset + R"(<layer name="a" width="100000" height="100000"><data/></layer>)"),
+         "too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);

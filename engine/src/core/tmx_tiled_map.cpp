@@ -19,6 +19,8 @@ using tinyxml2::XMLElement;
 namespace {
 
 constexpr const char* kTag = "TMX";
+// Far beyond any level; keeps a damaged size attribute from asking for gigabytes.
+constexpr size_t kMaxTilesPerLayer = 1u << 22;
 
 std::string attr(const XMLElement* e, const char* name) {
     const char* v = e->Attribute(name);
@@ -302,6 +304,12 @@ private:
                    : std::nullopt;
         if (!h) return {};
         const size_t count = static_cast<size_t>(*w) * static_cast<size_t>(*h);
+        if (count > kMaxTilesPerLayer) {
+            failLine(fileName_, e->GetLineNum(),
+                     where + ": " + std::to_string(*w) + " x " + std::to_string(*h) +
+                         " tiles is too large");
+            return {};
+        }
 
         const XMLElement* data = e->FirstChildElement("data");
         if (!data) {
