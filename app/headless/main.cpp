@@ -1,5 +1,8 @@
 // brisk-headless: runs the game without a window on a virtual clock.
-//   --demo [SECONDS]   runs the engine's demo scene and prints where its nodes are
+//   --demo [SECONDS]                   runs the demo scene and prints where its nodes are
+//   --screenshot FILE.png [--size WxH] [--time SECONDS]
+//                                      renders the demo scene offscreen after SECONDS (0.5) of
+//                                      virtual time and writes it as a PNG (default 640x1136)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +11,9 @@
 #include "demo/demo_scene.h"
 #include "engine/director.h"
 #include "engine/headless/headless_driver.h"
+#ifdef BRISK_HAS_GL
+#include "engine/sdl/screenshot.h"
+#endif
 
 namespace {
 
@@ -19,25 +25,60 @@ int runDemo(double seconds) {
         engine::Scene* s = engine::Director::getInstance().getRunningScene();
         std::printf("t=%.1f", driver.now());
         for (auto& layer : s->getChildren())
-            for (auto& n : layer->getChildren()) std::printf(" %d:(%.0f,%.0f)", n->getTag(), n->getPositionX(), n->getPositionY());
+            for (auto& n : layer->getChildren())
+                std::printf(" %d:(%.0f,%.0f)", n->getTag(), n->getPositionX(), n->getPositionY());
         std::printf("\n");
     }
     return 0;
 }
 
+int runScreenshot(const std::string& path, int w, int h, double seconds) {
+#ifdef BRISK_HAS_GL
+    engine::Size frame(static_cast<float>(w), static_cast<float>(h));
+    engine::HeadlessDriver driver(frame);
+    engine::Director::getInstance().runWithScene(demo::createDemoScene());
+    driver.advance(seconds);
+    if (!engine::takeScreenshot(path, frame)) return 1;
+    std::printf("%s %dx%d\n", path.c_str(), w, h);
+    return 0;
+#else
+    std::fprintf(stderr, "brisk-headless: built without GL; no screenshots\n");
+    return 1;
+#endif
+}
+
 void usage() {
-    std::fprintf(stderr, "usage: brisk-headless --demo [SECONDS]\n");
+    std::fprintf(stderr,
+                 "usage: brisk-headless --demo [SECONDS]\n"
+                 "       brisk-headless --screenshot FILE.png [--size WxH] [--time SECONDS]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string shot;
+    int w = 640, h = 1136;
+    double seconds = 0.5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--demo") == 0) {
-            double seconds = (i + 1 < argc) ? std::atof(argv[i + 1]) : 3.0;
-            return runDemo(seconds > 0 ? seconds : 3.0);
+            double s = (i + 1 < argc) ? std::atof(argv[i + 1]) : 3.0;
+            return runDemo(s > 0 ? s : 3.0);
+        }
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            shot = argv[++i];
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+                usage();
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else {
+            usage();
+            return 2;
         }
     }
+    if (!shot.empty()) return runScreenshot(shot, w, h, seconds);
     usage();
     return 2;
 }

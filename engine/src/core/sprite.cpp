@@ -1,0 +1,146 @@
+#include "engine/sprite.h"
+
+#include "engine/log.h"
+#include "engine/sprite_frame_cache.h"
+
+namespace engine {
+
+RefPtr<Sprite> Sprite::create() { return RefPtr<Sprite>(new Sprite()); }
+
+Sprite::Sprite() { anchorPoint_ = Vec2(0.5f, 0.5f); }
+
+RefPtr<Sprite> Sprite::create(const std::string& filename) {
+    RefPtr<Texture> t = TextureCache::getInstance().addImage(filename);
+    if (!t) return {};  // the cache has logged why
+    return createWithTexture(std::move(t));
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& filename, Rect rectInPoints) {
+    RefPtr<Texture> t = TextureCache::getInstance().addImage(filename);
+    if (!t) return {};
+    return createWithTexture(std::move(t), rectInPoints);
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    RefPtr<SpriteFrame> f = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    if (!f) {
+        ELOGE("sprite", "no sprite frame '%s' in the loaded sheets", frameName.c_str());
+        return {};
+    }
+    return createWithSpriteFrame(std::move(f));
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrame(RefPtr<SpriteFrame> frame) {
+    if (!frame) return {};
+    RefPtr<Sprite> s = create();
+    s->setSpriteFrame(std::move(frame));
+    return s;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(RefPtr<Texture> texture) {
+    if (!texture) return {};
+    RefPtr<Sprite> s = create();
+    s->setTexture(std::move(texture));
+    return s;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(RefPtr<Texture> texture, Rect rectInPoints) {
+    if (!texture) return {};
+    RefPtr<Sprite> s = create();
+    s->setTexture(std::move(texture));
+    s->setTextureRect(rectInPoints);
+    return s;
+}
+
+void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
+    if (!frame) return;
+    frame_ = std::move(frame);
+    setContentSize(frame_->getOriginalSize());
+}
+
+bool Sprite::setSpriteFrame(const std::string& frameName) {
+    RefPtr<SpriteFrame> f = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    if (!f) {
+        ELOGE("sprite", "no sprite frame '%s' in the loaded sheets", frameName.c_str());
+        return false;
+    }
+    setSpriteFrame(std::move(f));
+    return true;
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    if (!frame || !frame_) return false;
+    if (frame == frame_.get()) return true;
+    return frame->getTexture() == frame_->getTexture() && frame->getRectInPixels() == frame_->getRectInPixels();
+}
+
+void Sprite::setTexture(RefPtr<Texture> texture) {
+    if (!texture) return;
+    setSpriteFrame(SpriteFrame::createWithTexture(std::move(texture)));
+}
+
+void Sprite::setTextureRect(Rect r) {
+    if (!frame_) return;
+    float s = frame_->getTexture()->getScale();
+    Rect px(r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s);
+    setSpriteFrame(SpriteFrame::create(frame_->texturePtr(), px, {}, r.size, frame_->getName()));
+}
+
+Rect Sprite::getTextureRect() const {
+    if (!frame_) return {};
+    float s = frame_->getTexture()->getScale();
+    Rect px = frame_->getRectInPixels();
+    return {px.origin.x / s, px.origin.y / s, px.size.width / s, px.size.height / s};
+}
+
+Quad Sprite::localQuad(uint8_t opacity) const {
+    Quad q{};
+    Color4B col(color_, opacity);
+    for (Vertex& v : q.v) v.color = col;
+    if (!frame_ || !frame_->getTexture()) return q;
+    const Texture* tex = frame_->getTexture();
+    Size trimmed = frame_->getSize();
+    Size original = frame_->getOriginalSize();
+    Vec2 offset = frame_->getOffset();
+    // The trimmed rectangle sits centred in the untrimmed one, moved by the frame's offset.
+    float x0 = (original.width - trimmed.width) / 2 + offset.x;
+    float y0 = (original.height - trimmed.height) / 2 + offset.y;
+    float x1 = x0 + trimmed.width, y1 = y0 + trimmed.height;
+    // Mirroring happens around the content rectangle, so a flipped trimmed frame stays in place.
+    if (flipX_) {
+        float w = contentSize_.width;
+        float nx0 = w - x1, nx1 = w - x0;
+        x0 = nx0;
+        x1 = nx1;
+    }
+    if (flipY_) {
+        float h = contentSize_.height;
+        float ny0 = h - y1, ny1 = h - y0;
+        y0 = ny0;
+        y1 = ny1;
+    }
+    Rect px = frame_->getRectInPixels();
+    float tw = static_cast<float>(tex->pixelsWide()), th = static_cast<float>(tex->pixelsHigh());
+    float u0 = px.minX() / tw, u1 = px.maxX() / tw;
+    float vTop = px.minY() / th, vBottom = px.maxY() / th;
+    if (flipX_) std::swap(u0, u1);
+    if (flipY_) std::swap(vTop, vBottom);
+    q.v[0] = {x0, y0, u0, vBottom, col};
+    q.v[1] = {x1, y0, u1, vBottom, col};
+    q.v[2] = {x0, y1, u0, vTop, col};
+    q.v[3] = {x1, y1, u1, vTop, col};
+    return q;
+}
+
+void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
+    if (!frame_ || !frame_->getTexture()) return;
+    Quad q = localQuad(opacity);
+    for (Vertex& v : q.v) {
+        Vec2 w = nodeToWorld.apply({v.x, v.y});
+        v.x = w.x;
+        v.y = w.y;
+    }
+    list.addQuad(frame_->getTexture(), blend_, q);
+}
+
+}  // namespace engine
