@@ -38,6 +38,8 @@ Sdf pieceShape(int colour, float k);
 Sdf sc(Sdf s, float k);
 // A piece picture (type 1..6 with a power code, or a board element) at 70 * k pixels.
 Image pieceImage(int type, int power, float k = 1.0f);
+// The round badge of a goal kind (1..7), size x size pixels.
+Image kindBadge(int kind, int size);
 // Bold text with an outline, drawn centred at c.
 void drawLabel(Image& img, const std::string& text, V2 c, float px, Color fillTop, Color fillBottom,
                Color outlineColor, float outlineWidth, float maxWidth = 0);

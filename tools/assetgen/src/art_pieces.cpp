@@ -93,23 +93,24 @@ void paintColourBomb(Image& img, float k) {
 
 // Striped overlay behind the piece: a light beam with arrow heads along the cleared line.
 Image stripeBeam(bool horizontal) {
-  int W = horizontal ? 100 : 40, H = horizontal ? 40 : 100;
+  int W = horizontal ? 104 : 48, H = horizontal ? 48 : 104;
   Image img(W, H);
   auto orient = [&](Sdf s) {
     if (horizontal) return s;
     return Sdf([s](V2 p) { return s({p.y, p.x}); });
   };
-  Sdf beam = orient(capsule({14, 20}, {86, 20}, 9));
-  glow(img, beam, hex(0xfff0a0, 0.75f), 7);
+  Sdf beam = orient(capsule({16, 24}, {88, 24}, 11));
+  glow(img, beam, hex(0xfff0a0, 0.8f), 9);
+  fill(img, offset(beam, 1.5f), hex(0xe07a00));
   fill(img, beam, [&](V2 p, float d) {
-    float t = std::clamp(-d / 9.0f, 0.0f, 1.0f);
-    return mix(hex(0xffc93c, 0.9f), hex(0xffffff), t);
+    float t = std::clamp(-d / 11.0f, 0.0f, 1.0f);
+    return mix(hex(0xffc21a), hex(0xffffff), t * t);
   });
   for (int side = 0; side < 2; ++side) {
-    float x = side == 0 ? 5.5f : 94.5f, dir = side == 0 ? 1.0f : -1.0f;
-    Sdf head = orient(offset(polygon({{x, 20}, {x + dir * 13, 9}, {x + dir * 13, 31}}), 1.5f));
-    fill(img, offset(head, 1.8f), hex(0xe08a00));
-    fill(img, head, hex(0xffffff));
+    float x = side == 0 ? 4.0f : 100.0f, dir = side == 0 ? 1.0f : -1.0f;
+    Sdf head = orient(offset(polygon({{x, 24}, {x + dir * 16, 9}, {x + dir * 16, 39}}), 2.0f));
+    fill(img, offset(head, 2.0f), hex(0xc05a00));
+    fillVertical(img, head, hex(0xffffff), hex(0xffe27a), 7, 41);
   }
   return img;
 }

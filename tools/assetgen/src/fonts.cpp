@@ -12,6 +12,7 @@
 
 #include "art.h"
 #include "generate.h"
+#include "parallel.h"
 #include "plist_writer.h"
 #include "text.h"
 
@@ -131,8 +132,10 @@ void generateFonts(BuildContext& ctx) {
     int base = static_cast<int>(std::lround(asc * scale));
     int lineHeight = static_cast<int>(std::lround((asc - desc) * scale)) + 2;
     float capTop = base - st.px * 0.72f, capBottom = static_cast<float>(base);
-    std::vector<Baked> baked;
-    for (uint32_t cp : set) {
+    std::vector<uint32_t> cps(set.begin(), set.end());
+    std::vector<Baked> baked(cps.size());
+    parallelFor(cps.size(), [&](size_t gi) {
+      uint32_t cp = cps[gi];
       const FontFace* face = fonts.pick(cp);
       float s = face->scaleForPixelHeight(st.px) * (face == fonts.cjk.get() ? 1.05f : 1.0f);
       int adv = 0, lsb = 0;
@@ -146,8 +149,8 @@ void generateFonts(BuildContext& ctx) {
           b.img = paintGlyph(field, st.top, st.bottom, st.line, st.lineWidth, st.shadow, capTop - b.yoff, capBottom - b.yoff);
         }
       }
-      baked.push_back(std::move(b));
-    }
+      baked[gi] = std::move(b);
+    });
     // Shelf packing, tallest first, then by code point.
     std::vector<size_t> order(baked.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;

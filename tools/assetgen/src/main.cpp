@@ -31,12 +31,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::filesystem::create_directories(ctx.out);
-  assetgen::generatePictures(ctx);
-  assetgen::generateTiles(ctx);
-  assetgen::generateFonts(ctx);
-  assetgen::generateAudio(ctx);
-  assetgen::copyTrueType(ctx);
-  if (!ctx.reviewDir.empty()) assetgen::generateReview(ctx);
+  using Clock = std::chrono::steady_clock;
+  auto stage = [&](const char* name, void (*fn)(assetgen::BuildContext&)) {
+    auto t0 = Clock::now();
+    fn(ctx);
+    double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::printf("assetgen: %-9s %5.2f s\n", name, s);
+  };
+  stage("pictures", assetgen::generatePictures);
+  stage("tiles", assetgen::generateTiles);
+  stage("fonts", assetgen::generateFonts);
+  stage("audio", assetgen::generateAudio);
+  stage("copies", assetgen::copyTrueType);
+  if (!ctx.reviewDir.empty()) stage("review", assetgen::generateReview);
   for (const auto& e : ctx.errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
   return ctx.errors.empty() ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 // zlib at its best level packs the PNGs noticeably smaller than stb's own deflate.
 static unsigned char* assetgenZlibCompress(unsigned char* data, int len, int* outLen, int quality) {
@@ -41,7 +42,8 @@ static unsigned char* assetgenZlibCompress(unsigned char* data, int len, int* ou
 namespace assetgen {
 
 bool writePngBytes(const std::string& path, int w, int h, int comp, const uint8_t* data) {
-  stbi_write_png_compression_level = 9;
+  static std::once_flag once;
+  std::call_once(once, [] { stbi_write_png_compression_level = 9; });
   return stbi_write_png(path.c_str(), w, h, comp, data, w * comp) != 0;
 }
 
