@@ -1,0 +1,348 @@
+// The node types of UI files and their attributes (docs/ui-files.md lists them).
+#include "node_builders.h"
+
+#include <cstring>
+#include <map>
+
+#include "engine/clipping_node.h"
+#include "engine/control_button.h"
+#include "engine/label_atlas.h"
+#include "engine/label_bmfont.h"
+#include "engine/layer.h"
+#include "engine/layer_color.h"
+#include "engine/menu.h"
+#include "engine/menu_item.h"
+#include "engine/particle_system.h"
+#include "engine/sprite.h"
+#include "engine/tmx_tiled_map.h"
+
+namespace engine::ui::detail {
+
+using tinyxml2::XMLElement;
+
+namespace {
+
+template <class T>
+bool isA(Node* n) {
+    return dynamic_cast<T*>(n) != nullptr;
+}
+
+bool noAttrs(Attrs&, Node*) { return true; }
+
+bool parseHAlign(Attrs& a, const char* name, TextHAlignment& out) {
+    std::string s;
+    a.str(name, s);
+    if (s.empty()) return true;
+    if (s == "left") out = TextHAlignment::Left;
+    else if (s == "center") out = TextHAlignment::Center;
+    else if (s == "right") out = TextHAlignment::Right;
+    else {
+        a.context().error(a.element(), "%s: bad alignment '%s' for '%s'", a.element()->Name(), s.c_str(), name);
+        return false;
+    }
+    return true;
+}
+
+// --- Sprite ---
+
+RefPtr<Node> createSprite(Attrs&) { return Sprite::create(); }
+
+bool applySprite(Attrs& a, Node* n) {
+    auto* s = static_cast<Sprite*>(n);
+    std::string frame, blend;
+    bool flipX = s->isFlipX(), flipY = s->isFlipY();
+    a.str("frame", frame);
+    a.str("blend", blend);
+    if (!a.boolean("flipX", flipX) || !a.boolean("flipY", flipY)) return false;
+    if (!frame.empty())
+        if (auto f = resolvePicture(a.context(), a.element(), frame)) s->setSpriteFrame(f);
+    s->setFlipX(flipX);
+    s->setFlipY(flipY);
+    if (blend == "additive") s->setBlendMode(BlendMode::Additive);
+    else if (!blend.empty() && blend != "alpha") {
+        a.context().error(a.element(), "Sprite: bad blend '%s'", blend.c_str());
+        return false;
+    }
+    return true;
+}
+
+// --- labels ---
+
+RefPtr<Node> createBMFont(Attrs&) { return LabelBMFont::create(); }
+
+bool applyBMFont(Attrs& a, Node* n) {
+    auto* l = static_cast<LabelBMFont*>(n);
+    std::string text = l->getString(), font;
+    float width = l->getWidth();
+    TextHAlignment align = l->getAlignment();
+    a.text("text", text);
+    a.str("font", font);
+    if (!a.number("width", width) || !parseHAlign(a, "align", align)) return false;
+    if (!font.empty()) l->setFntFile(font);
+    l->setWidth(width);
+    l->setAlignment(align);
+    l->setString(text);
+    return true;
+}
+
+RefPtr<Node> createAtlas(Attrs& a) {
+    std::string text, map, start;
+    int w = 0, h = 0;
+    a.text("text", text);
+    a.str("charMap", map);
+    a.str("startChar", start);
+    if (!a.integer("itemWidth", w) || !a.integer("itemHeight", h)) return {};
+    if (map.empty() || w <= 0 || h <= 0 || start.size() != 1) {
+        a.context().error(a.element(), "LabelAtlas: needs charMap, itemWidth, itemHeight and a one-character startChar");
+        return {};
+    }
+    RefPtr<LabelAtlas> l = LabelAtlas::create(text, map, w, h, static_cast<unsigned char>(start[0]));
+    if (!l) {
+        a.context().warn(a.element(), "LabelAtlas: character map '%s' cannot be loaded", map.c_str());
+        return Node::create();
+    }
+    return l;
+}
+
+// --- layers ---
+
+RefPtr<Node> createNode(Attrs&) { return Node::create(); }
+RefPtr<Node> createLayer(Attrs&) { return Layer::create(); }
+RefPtr<Node> createLayerColor(Attrs&) { return LayerColor::create(Color4B(255, 255, 255, 255)); }
+
+// --- menus ---
+
+RefPtr<Node> createMenu(Attrs&) { return Menu::create(); }
+
+bool applyMenu(Attrs& a, Node* n) {
+    auto* m = static_cast<Menu*>(n);
+    bool enabled = m->isEnabled();
+    if (!a.boolean("enabled", enabled)) return false;
+    m->setEnabled(enabled);
+    return true;
+}
+
+bool applyMenuItem(Attrs& a, Node* n) {
+    auto* item = static_cast<MenuItem*>(n);
+    bool enabled = item->isEnabled();
+    std::string handler;
+    a.str("onActivate", handler);
+    if (!a.boolean("enabled", enabled)) return false;
+    if (!handler.empty()) a.context().menuHandlers.push_back({RefPtr<MenuItem>(item), handler});
+    item->setEnabled(enabled);
+    return true;
+}
+
+RefPtr<Node> createMenuItem(Attrs&) { return MenuItem::create(); }
+
+RefPtr<Node> createMenuItemSprite(Attrs&) { return MenuItemSprite::create(nullptr); }
+
+bool applyMenuItemSprite(Attrs& a, Node* n) {
+    auto* item = static_cast<MenuItemSprite*>(n);
+    const char* names[3] = {"normal", "selected", "disabled"};
+    RefPtr<Node> images[3];
+    for (int i = 0; i < 3; ++i) {
+        std::string pic;
+        a.str(names[i], pic);
+        if (auto f = resolvePicture(a.context(), a.element(), pic)) images[i] = Sprite::createWithSpriteFrame(f);
+    }
+    if (images[0]) item->setNormalImage(images[0]);
+    if (images[1]) item->setSelectedImage(images[1]);
+    if (images[2]) item->setDisabledImage(images[2]);
+    return applyMenuItem(a, n);
+}
+
+RefPtr<Node> createMenuItemLabel(Attrs&) { return MenuItemLabel::create(nullptr); }
+
+bool applyMenuItemLabel(Attrs& a, Node* n) {
+    auto* item = static_cast<MenuItemLabel*>(n);
+    Color3B disabled = item->getDisabledColor();
+    if (!a.color("disabledColor", disabled)) return false;
+    item->setDisabledColor(disabled);
+    return applyMenuItem(a, n);
+}
+
+// The one child element is the label.
+bool menuItemLabelChildren(Context& ctx, const XMLElement* el, Node* n) {
+    auto* item = static_cast<MenuItemLabel*>(n);
+    const XMLElement* c = el->FirstChildElement();
+    if (!c || c->NextSiblingElement()) {
+        ctx.error(el, "MenuItemLabel: needs exactly one label element");
+        return false;
+    }
+    bool enabled = item->isEnabled();
+    item->setEnabled(true);
+    RefPtr<Node> label = buildNode(ctx, c, nullptr);
+    if (!label) return false;
+    item->setLabel(label);
+    item->setEnabled(enabled);
+    return true;
+}
+
+// --- control button ---
+
+RefPtr<Node> createButton(Attrs&) { return ControlButton::create(); }
+
+bool applyButton(Attrs& a, Node* n) {
+    auto* b = static_cast<ControlButton*>(n);
+    struct StateAttrs {
+        ControlState state;
+        const char *title, *color, *font, *background;
+    };
+    static const StateAttrs kStates[] = {
+        {ControlState::Normal, "title", "titleColor", "font", "background"},
+        {ControlState::Highlighted, "highlightedTitle", "highlightedTitleColor", "highlightedFont",
+         "highlightedBackground"},
+        {ControlState::Disabled, "disabledTitle", "disabledTitleColor", "disabledFont", "disabledBackground"},
+    };
+    for (const StateAttrs& s : kStates) {
+        if (a.has(s.title)) {
+            std::string t;
+            a.text(s.title, t);
+            b->setTitleForState(t, s.state);
+        }
+        if (a.has(s.color)) {
+            Color3B c;
+            if (!a.color(s.color, c)) return false;
+            b->setTitleColorForState(c, s.state);
+        }
+        if (a.has(s.font)) {
+            std::string f;
+            a.str(s.font, f);
+            b->setTitleBMFontForState(f, s.state);
+        }
+        if (a.has(s.background)) {
+            std::string bg;
+            a.str(s.background, bg);
+            b->setBackgroundFrameForState(bg, s.state);
+        }
+    }
+    std::string ttf = b->getTitleTTF();
+    float size = b->getTitleTTFSize();
+    a.str("ttfFont", ttf);
+    if (!a.number("fontSize", size)) return false;
+    if (a.has("ttfFont") || a.has("fontSize")) b->setTitleTTF(ttf, size);
+    float insets[4] = {0, 0, 0, 0};
+    if (a.has("capInsets")) {
+        if (!a.quad("capInsets", insets)) return false;
+        b->setBackgroundCapInsets(Rect(insets[0], insets[1], insets[2], insets[3]));
+    }
+    Vec2 margins(-1, -1);
+    bool enabled = b->isEnabled(), zoom = b->getZoomOnTouchDown();
+    if (!a.pair("margins", margins) || !a.boolean("enabled", enabled) || !a.boolean("zoomOnTouchDown", zoom))
+        return false;
+    if (margins.x >= 0) b->setMargins(margins.x, margins.y);
+    b->setEnabled(enabled);
+    b->setZoomOnTouchDown(zoom);
+
+    static const std::pair<const char*, ControlEvent> kEvents[] = {
+        {"onTouchDown", ControlEvent::TouchDown},
+        {"onTouchUpInside", ControlEvent::TouchUpInside},
+        {"onTouchUpOutside", ControlEvent::TouchUpOutside},
+        {"onTouchCancel", ControlEvent::TouchCancel},
+        {"onValueChanged", ControlEvent::ValueChanged},
+    };
+    for (auto& [attr, event] : kEvents) {
+        std::string h;
+        a.str(attr, h);
+        if (!h.empty()) a.context().controlHandlers.push_back({RefPtr<ControlButton>(b), event, h});
+    }
+    return true;
+}
+
+void resizeButton(Node* n, Size s) { static_cast<ControlButton*>(n)->setPreferredSize(s); }
+
+// --- clipping ---
+
+RefPtr<Node> createClipping(Attrs&) { return ClippingNode::create(); }
+
+bool applyClipping(Attrs& a, Node* n) {
+    auto* c = static_cast<ClippingNode*>(n);
+    bool inverted = c->isInverted();
+    float threshold = c->getAlphaThreshold();
+    if (!a.boolean("inverted", inverted) || !a.number("alphaThreshold", threshold)) return false;
+    c->setInverted(inverted);
+    c->setAlphaThreshold(threshold);
+    return true;
+}
+
+// <stencil> holds the one stencil node; every other child element is content.
+bool clippingChildren(Context& ctx, const XMLElement* el, Node* n) {
+    auto* clip = static_cast<ClippingNode*>(n);
+    for (const XMLElement* c = el->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (std::strcmp(c->Name(), "stencil") == 0) {
+            const XMLElement* s = c->FirstChildElement();
+            if (!s || s->NextSiblingElement() || c->FirstAttribute()) {
+                ctx.error(c, "stencil: needs exactly one node and no attributes");
+                return false;
+            }
+            RefPtr<Node> stencil = buildNode(ctx, s, clip);
+            if (!stencil) return false;
+            // Built as a child so positions resolve against the clipping node; it belongs in the stencil.
+            clip->removeChild(stencil.get(), false);
+            clip->setStencil(stencil);
+            continue;
+        }
+        if (!buildNode(ctx, c, clip)) return false;
+    }
+    return true;
+}
+
+// --- file-based nodes ---
+
+RefPtr<Node> createParticles(Attrs& a) {
+    std::string file;
+    a.str("file", file);
+    if (file.empty()) {
+        a.context().error(a.element(), "ParticleSystem: needs a file");
+        return {};
+    }
+    if (auto p = ParticleSystem::create(file)) return p;
+    a.context().warn(a.element(), "ParticleSystem: '%s' cannot be loaded", file.c_str());
+    return Node::create();
+}
+
+RefPtr<Node> createTileMap(Attrs& a) {
+    std::string file;
+    a.str("file", file);
+    if (file.empty()) {
+        a.context().error(a.element(), "TMXTiledMap: needs a file");
+        return {};
+    }
+    if (auto m = TMXTiledMap::create(file)) return m;
+    a.context().warn(a.element(), "TMXTiledMap: '%s' cannot be loaded", file.c_str());
+    return Node::create();
+}
+
+const std::map<std::string, NodeBuilder>& builders() {
+    static const std::map<std::string, NodeBuilder> table = [] {
+        std::map<std::string, NodeBuilder> t;
+        t["Node"] = {createNode, isA<Node>, noAttrs, true};
+        t["Layer"] = {createLayer, isA<Layer>, noAttrs, true};
+        t["LayerColor"] = {createLayerColor, isA<LayerColor>, noAttrs, true};
+        t["Sprite"] = {createSprite, isA<Sprite>, applySprite};
+        t["LabelBMFont"] = {createBMFont, isA<LabelBMFont>, applyBMFont};
+        t["LabelAtlas"] = {createAtlas, isA<LabelAtlas>, noAttrs};
+        t["Menu"] = {createMenu, isA<Menu>, applyMenu, true};
+        t["MenuItem"] = {createMenuItem, isA<MenuItem>, applyMenuItem, true};
+        t["MenuItemImage"] = {createMenuItemSprite, isA<MenuItemSprite>, applyMenuItemSprite};
+        t["MenuItemSprite"] = t["MenuItemImage"];
+        t["MenuItemLabel"] = {createMenuItemLabel, isA<MenuItemLabel>, applyMenuItemLabel, false, nullptr,
+                              menuItemLabelChildren};
+        t["ControlButton"] = {createButton, isA<ControlButton>, applyButton, true, resizeButton};
+        t["ClippingNode"] = {createClipping, isA<ClippingNode>, applyClipping, true, nullptr, clippingChildren};
+        t["ParticleSystem"] = {createParticles, isA<ParticleSystem>, noAttrs};
+        t["TMXTiledMap"] = {createTileMap, isA<TMXTiledMap>, noAttrs};
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+const NodeBuilder* findBuilder(const std::string& type) {
+    auto it = builders().find(type);
+    return it == builders().end() ? nullptr : &it->second;
+}
+
+}  // namespace engine::ui::detail
