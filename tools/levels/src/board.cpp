@@ -1,0 +1,313 @@
+#include "board.h"
+
+#include <set>
+
+#include "level_tiles.h"
+
+namespace levels {
+namespace {
+
+bool has(const TileProps* p, const char* name) { return p && p->count(name) > 0; }
+
+int intProp(const TileProps& p, const char* name) {
+    auto it = p.find(name);
+    return it == p.end() ? 0 : std::atoi(it->second.c_str());
+}
+
+// Returns the piece a block-layer GID places, or a piece of type 0 for none.
+Piece blockPiece(uint32_t gid) {
+    switch (gid) {
+        case 2: return {100, kPowerBlock, false};
+        case 5: return {106, kPowerBlock, false};
+        case 6: return {99, kPowerNone, false};
+        case 9: return {105, kPowerBlock, false};
+        case 10: return {107, kPowerBlock, false};
+        case 11: case 12: case 13: case 14: return {int(101 + gid - 11), kPowerBlock, false};
+        case 15: return {109, kPowerBlock, false};
+        case 16: return {110, kPowerBlock, false};
+        default: return {};
+    }
+}
+
+bool knownBlockGid(uint32_t gid) { return gid == 0 || gid == 2 || (gid >= 5 && gid <= 16); }
+
+}  // namespace
+
+std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Report& report) {
+    const char* file = map.file.c_str();
+    static const std::set<std::string> kKnown = {"title", "start", "candy", "ice", "block", "trans"};
+    for (const auto& l : map.layers) {
+        if (!kKnown.count(l.name)) report.warn("%s: line %d: layer '%s' is not read by the game", file, l.line, l.name.c_str());
+    }
+    const Layer* title = map.layer("title");
+    const Layer* start = map.layer("start");
+    if (!title) report.error("%s: layer 'title' missing", file);
+    if (!start) report.error("%s: layer 'start' missing", file);
+    if (!title || !start) return std::nullopt;
+    if (map.tilesets.empty() || map.tilesets.front().firstGid != 1 ||
+        map.tilesets.front().tileCount < kBoardTileCount) {
+        report.error("%s: the first tile set must be the board set at firstgid 1 with %d tiles", file,
+                     kBoardTileCount);
+        return std::nullopt;
+    }
+    const Tileset& boardSet = map.tilesets.front();
+    const Layer* ice = map.layer("ice");
+    const Layer* block = map.layer("block");
+    const Layer* candy = map.layer("candy");
+    const Layer* trans = map.layer("trans");
+
+    // Tiles of these layers are compared as absolute GIDs, so they must come from the board set.
+    for (const Layer* l : {title, start, ice, block, candy}) {
+        if (!l) continue;
+        for (size_t i = 0; i < l->gids.size(); ++i) {
+            uint32_t g = l->gids[i];
+            if (g != 0 && !boardSet.contains(g)) {
+                report.error("%s: layer '%s': tile (%zu,%zu) has GID %u, not a tile of the board set", file,
+                             l->name.c_str(), i % 9, i / 9, g);
+            }
+        }
+    }
+
+    Board board;
+    for (auto& pair : board.portals) pair = {std::make_pair(-1, -1), std::make_pair(-1, -1)};
+    const Tileset* transSet = nullptr;
+    if (trans) {
+        for (uint32_t g : trans->gids) {
+            if (g != 0) {
+                transSet = map.tilesetFor(g);
+                break;
+            }
+        }
+    }
+    std::array<std::array<int, 2>, 9> portalSeen{};
+
+    for (int x = 0; x < 9; ++x) {
+        for (int ty = 0; ty < 9; ++ty) {
+            int y = 8 - ty;
+            Cell& cell = board.at(x, y);
+            cell.exists = title->at(x, ty) != 0;
+            auto offBoard = [&](const char* layer) {
+                report.error("%s: layer '%s': tile (%d,%d) (cell %d,%d) lies outside the board", file, layer, x, ty,
+                             x, y);
+            };
+            if (uint32_t g = start->at(x, ty)) {
+                const TileProps* p = map.propertiesOf(g);
+                if (!cell.exists) offBoard("start");
+                if (has(p, "start")) {
+                    cell.marker = kStart;
+                } else if (has(p, "end")) {
+                    cell.marker = kEnd;
+                } else if (has(p, "fruitEnd")) {
+                    cell.marker = kFruitEnd;
+                    if (level.passtype != 3) report.warn("%s: cell (%d,%d): fruit exit on a level without fruit", file, x, y);
+                } else if (has(p, "begin")) {
+                    cell.marker = kBegin;
+                } else {
+                    report.error("%s: layer 'start': tile (%d,%d) has GID %u, which is no column marker", file, x,
+                                 ty, g);
+                }
+            }
+            if (ice) {
+                uint32_t g = ice->at(x, ty);
+                if (g == kGidIce2 || g == kGidIce1) {
+                    if (!cell.exists) offBoard("ice");
+                    cell.ice = g == kGidIce2 ? 2 : 1;
+                    board.iceLayers += cell.ice;
+                } else if (g != 0) {
+                    report.error("%s: layer 'ice': tile (%d,%d) has GID %u; ice is GID 3 (two layers) or 4 (one)",
+                                 file, x, ty, g);
+                }
+            }
+            bool lock = false, cover = false;
+            if (block) {
+                uint32_t g = block->at(x, ty);
+                if (!knownBlockGid(g)) {
+                    report.error("%s: layer 'block': tile (%d,%d) has GID %u, which places nothing", file, x, ty, g);
+                } else if (g != 0) {
+                    if (!cell.exists) offBoard("block");
+                    lock = g == kGidLock;
+                    cover = g == kGidCover;
+                    cell.piece = blockPiece(g);
+                }
+            }
+            if (trans) {
+                uint32_t g = trans->at(x, ty);
+                if (g != 0) {
+                    const Tileset* set = map.tilesetFor(g);
+                    if (set != transSet) {
+                        report.error("%s: layer 'trans': tile (%d,%d) is from another tile set than the layer's", file,
+                                     x, ty);
+                    }
+                    int t = int(g) - int(transSet ? transSet->firstGid : 1);
+                    if (transSet == &boardSet) {
+                        report.error("%s: layer 'trans' uses the board set; portals need their own tile set", file);
+                    }
+                    if (t < 2 || t > 19) {
+                        report.error("%s: layer 'trans': tile (%d,%d) has local id %d; portal ends are 2..19", file, x,
+                                     ty, t);
+                    } else {
+                        if (!cell.exists) offBoard("trans");
+                        int k = (t - 2) / 2, e = t % 2;
+                        if (portalSeen[size_t(k)][size_t(e)]++) {
+                            report.error("%s: portal pair %d has a second %s at cell (%d,%d)", file, k,
+                                         e == 0 ? "entrance" : "exit", x, y);
+                        }
+                        board.portals[size_t(k)][size_t(e)] = {x, y};
+                        cell.marker = e == 0 ? kPortalIn : kPortalOut;
+                    }
+                }
+            }
+            if (!cell.exists) {
+                if (candy && candy->at(x, ty) != 0) offBoard("candy");
+                continue;
+            }
+            uint32_t g = candy ? candy->at(x, ty) : 0;
+            if (g != 0 && g != kGidLockCover) {
+                const TileProps* p = map.propertiesOf(g);
+                Piece placed;
+                if (has(p, "color")) {
+                    placed = {intProp(*p, "color"), kPowerNone, true};
+                    if (placed.type < 1 || placed.type > level.candynum) {
+                        report.error("%s: layer 'candy': tile (%d,%d): colour %d is not among the level's 1..%d", file,
+                                     x, ty, placed.type, level.candynum);
+                    }
+                } else if (has(p, "t")) {
+                    placed = {1, kPowerH, true};
+                } else if (has(p, "b")) {
+                    placed = {1, kPowerBZ, true};
+                } else if (has(p, "cs")) {
+                    placed = {1, kPowerCS, true};
+                } else if (has(p, "xr")) {
+                    placed = {11, kPowerNone, true};
+                } else if (has(p, "cm")) {
+                    placed = {12, kPowerNone, true};
+                } else if (has(p, "dlcolor") && has(p, "time")) {
+                    placed = {intProp(*p, "dlcolor"), kPowerDL, true};
+                    if (placed.type < 1 || placed.type > level.candynum || intProp(*p, "time") <= 0) {
+                        report.error("%s: layer 'candy': tile (%d,%d): countdown bomb needs a level colour and a "
+                                     "positive time", file, x, ty);
+                    }
+                } else {
+                    report.error("%s: layer 'candy': tile (%d,%d) has GID %u, which places no piece", file, x, ty, g);
+                }
+                if (!placed.empty()) {
+                    if (!cell.piece.empty() || lock || cover) {
+                        report.error("%s: cell (%d,%d): preset piece on a cell the block layer already uses", file, x,
+                                     y);
+                    } else {
+                        cell.piece = placed;
+                    }
+                }
+            } else if (cell.piece.empty()) {
+                int power = lock ? kPowerLock : cover ? kPowerCover : kPowerNone;
+                if (g == kGidLockCover) power = kPowerLockCover;
+                cell.piece = {kUnknownType, power, false};
+            } else if (g == kGidLockCover) {
+                report.error("%s: cell (%d,%d): lock and cover on a cell that holds a fixed element", file, x, y);
+            }
+        }
+    }
+    for (int k = 0; k < 9; ++k) {
+        if (portalSeen[size_t(k)][0] != portalSeen[size_t(k)][1]) {
+            report.error("%s: portal pair %d has an %s but no %s", file, k,
+                         portalSeen[size_t(k)][0] ? "entrance" : "exit", portalSeen[size_t(k)][0] ? "exit" : "entrance");
+        }
+    }
+    if (level.passtype == 2 && board.iceLayers == 0) report.error("%s: an ice level without ice", file);
+    if (level.passtype == 3) {
+        bool exit = false;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) exit |= board.at(x, y).marker == kFruitEnd;
+        if (!exit) report.error("%s: a fruit level without a fruit exit", file);
+    }
+    return board;
+}
+
+void checkColumnSegments(const Board& board, const std::string& file, Report& report) {
+    const char* f = file.c_str();
+    for (int x = 0; x < 9; ++x) {
+        std::array<bool, 9> covered{};
+        int top = -1, bottom = -1;
+        for (int j = 0; j < 9; ++j) {
+            int m = board.at(x, j).marker;
+            if (m == kStart || m == kPortalOut || m == kBegin) {
+                if (top >= 0) report.error("%s: column %d: two segment tops (rows %d and %d) with no bottom between", f, x, top, j);
+                top = j;
+            } else if (m == kEnd || m == kFruitEnd || m == kPortalIn) {
+                if (bottom >= 0) report.error("%s: column %d: two segment bottoms (rows %d and %d) with no top between", f, x, bottom, j);
+                bottom = j;
+            }
+            if (top >= 0 && bottom >= 0) {
+                if (top < bottom) {
+                    report.error("%s: column %d: segment top at row %d lies below its bottom at row %d", f, x, top, bottom);
+                } else {
+                    for (int i = bottom; i <= top; ++i) covered[size_t(i)] = true;
+                    // A hole at either end would leave the marker on a cell pieces cannot stand on.
+                    if (!board.at(x, top).exists || !board.at(x, bottom).exists) {
+                        report.error("%s: column %d: segment rows %d..%d ends on a hole", f, x, bottom, top);
+                    }
+                }
+                top = bottom = -1;
+            }
+        }
+        if (top >= 0) report.error("%s: column %d: segment top at row %d has no end below it", f, x, top);
+        if (bottom >= 0) report.error("%s: column %d: segment end at row %d has no start above it", f, x, bottom);
+        for (int y = 0; y < 9; ++y) {
+            if (board.at(x, y).exists && !covered[size_t(y)]) {
+                report.error("%s: cell (%d,%d) lies in no column segment (needs a start above and an end below)", f, x, y);
+            }
+        }
+    }
+}
+
+void checkStartingLines(const Board& board, const LevelInfo& level, const std::string& file, Report& report) {
+    auto colourPiece = [&](int x, int y) -> const Piece* {
+        if (!Board::inside(x, y)) return nullptr;
+        const Cell& c = board.at(x, y);
+        if (!c.exists) return nullptr;
+        if (c.piece.type == kUnknownType || (c.piece.preset && c.piece.isBasic())) return &c.piece;
+        return nullptr;
+    };
+    for (int dir = 0; dir < 2; ++dir) {
+        for (int x = 0; x < 9; ++x) {
+            for (int y = 0; y < 9; ++y) {
+                int xs[3], ys[3];
+                const Piece* p[3];
+                bool all = true;
+                for (int i = 0; i < 3; ++i) {
+                    xs[i] = dir == 0 ? x + i : x;
+                    ys[i] = dir == 0 ? y : y + i;
+                    p[i] = colourPiece(xs[i], ys[i]);
+                    all &= p[i] != nullptr;
+                }
+                if (!all) continue;
+                int presetType = 0, presets = 0;
+                bool sameColour = true;
+                for (auto* q : p) {
+                    if (!q->preset) continue;
+                    ++presets;
+                    if (presetType && presetType != q->type) sameColour = false;
+                    presetType = q->type;
+                }
+                if (presets == 0 || !sameColour) continue;
+                const char* way = dir == 0 ? "row" : "column";
+                if (presets == 3) {
+                    report.error("%s: preset pieces of colour %d at (%d,%d), (%d,%d), (%d,%d) form a ready-made line in a %s",
+                                 file.c_str(), presetType, xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], way);
+                    continue;
+                }
+                if (presetType > level.candynum) continue;
+                // The game fills column by column from the left, each column from the top, and keeps a
+                // random piece from completing the two pieces to its left or above it. So a triple is safe
+                // when its last-filled cell (rightmost, or lowest) is the random one.
+                const Piece* last = dir == 0 ? p[2] : p[0];
+                if (last->preset) {
+                    report.error("%s: random pieces may complete a %s of colour %d with the presets at (%d,%d)..(%d,%d)",
+                                 file.c_str(), way, presetType, xs[0], ys[0], xs[2], ys[2]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace levels
