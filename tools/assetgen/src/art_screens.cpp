@@ -232,7 +232,26 @@ Image tip(int id) {
 
 }  // namespace
 
+Image particleSpark() {
+  Image img(32, 32);
+  fill(img, circle({16, 16}, 15.5f), [](V2 p, float) {
+    float r = len(p - V2{16, 16}) / 15.5f;
+    float a = std::pow(std::clamp(1.0f - r, 0.0f, 1.0f), 1.6f);
+    return Color{1, 1, 1, a};
+  });
+  return img;
+}
+
+Image particleStar() {
+  Image img(32, 32);
+  glow(img, circle({16, 16}, 3), hex(0xffffff, 0.6f), 10);
+  fill(img, star({16, 16}, 15, 3.2f, 4, 0, 0.6f), hex(0xffffff));
+  return img;
+}
+
 void addScreenArt(Registry& r) {
+  r.put("share/particle/spark.png", particleSpark);
+  r.put("share/particle/star.png", particleStar);
   for (int k = 1; k <= 7; ++k) {
     r.put("share/ts" + std::to_string(k) + ".png", [k] { return ribbon(560, 150, kindTone(k)); });
     r.put("share/tsicon" + std::to_string(k) + ".png", [k] { return kindBadge(k, 84); });
