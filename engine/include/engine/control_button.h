@@ -107,7 +107,7 @@ public:
     void onExit() override;
 
     // Rebuilds title and background for the current state.
-    void needsLayout();
+    virtual void needsLayout();
 
     static constexpr int kZoomActionTag = 0xc0b701;
 

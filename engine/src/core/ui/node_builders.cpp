@@ -6,13 +6,17 @@
 
 #include "engine/clipping_node.h"
 #include "engine/control_button.h"
+#include "engine/director.h"
+#include "engine/edit_box.h"
 #include "engine/label_atlas.h"
 #include "engine/label_bmfont.h"
+#include "engine/label_ttf.h"
 #include "engine/layer.h"
 #include "engine/layer_color.h"
 #include "engine/menu.h"
 #include "engine/menu_item.h"
 #include "engine/particle_system.h"
+#include "engine/scroll_view.h"
 #include "engine/sprite.h"
 #include "engine/tmx_tiled_map.h"
 
@@ -81,6 +85,43 @@ bool applyBMFont(Attrs& a, Node* n) {
     if (!font.empty()) l->setFntFile(font);
     l->setWidth(width);
     l->setAlignment(align);
+    l->setString(text);
+    return true;
+}
+
+bool parseVAlign(Attrs& a, const char* name, TextVAlignment& out) {
+    std::string s;
+    a.str(name, s);
+    if (s.empty()) return true;
+    if (s == "top") out = TextVAlignment::Top;
+    else if (s == "center") out = TextVAlignment::Center;
+    else if (s == "bottom") out = TextVAlignment::Bottom;
+    else {
+        a.context().error(a.element(), "%s: bad alignment '%s' for '%s'", a.element()->Name(), s.c_str(), name);
+        return false;
+    }
+    return true;
+}
+
+RefPtr<Node> createTTF(Attrs&) { return LabelTTF::create(); }
+
+bool applyTTF(Attrs& a, Node* n) {
+    auto* l = static_cast<LabelTTF*>(n);
+    std::string text = l->getString(), font = l->getFontName();
+    float size = l->getFontSize();
+    Vec2 dims(l->getDimensions().width, l->getDimensions().height);
+    TextHAlignment h = l->getHorizontalAlignment();
+    TextVAlignment v = l->getVerticalAlignment();
+    a.text("text", text);
+    a.str("font", font);
+    if (!a.number("fontSize", size) || !a.pair("dimensions", dims) || !parseHAlign(a, "align", h) ||
+        !parseVAlign(a, "valign", v))
+        return false;
+    l->setFontName(font);
+    l->setFontSize(size);
+    l->setDimensions(Size(dims.x, dims.y));
+    l->setHorizontalAlignment(h);
+    l->setVerticalAlignment(v);
     l->setString(text);
     return true;
 }
@@ -252,6 +293,75 @@ bool applyButton(Attrs& a, Node* n) {
 
 void resizeButton(Node* n, Size s) { static_cast<ControlButton*>(n)->setPreferredSize(s); }
 
+// --- scroll view ---
+
+RefPtr<Node> createScrollView(Attrs&) { return ScrollView::create(Director::getInstance().getVisibleSize()); }
+
+bool applyScrollView(Attrs& a, Node* n) {
+    auto* v = static_cast<ScrollView*>(n);
+    std::string dir;
+    bool bounce = v->isBounceable(), touch = v->isTouchEnabled(), clip = v->isClippingToBounds();
+    a.str("direction", dir);
+    if (!a.boolean("bounce", bounce) || !a.boolean("touch", touch) || !a.boolean("clip", clip)) return false;
+    if (dir == "horizontal") v->setDirection(ScrollView::Direction::Horizontal);
+    else if (dir == "vertical") v->setDirection(ScrollView::Direction::Vertical);
+    else if (dir == "both") v->setDirection(ScrollView::Direction::Both);
+    else if (!dir.empty()) {
+        a.context().error(a.element(), "ScrollView: bad direction '%s'", dir.c_str());
+        return false;
+    }
+    v->setBounceable(bounce);
+    v->setTouchEnabled(touch);
+    v->setClippingToBounds(clip);
+    // The view has its size already (common attributes come first); percentages are of it.
+    float w = v->getViewSize().width, h = v->getViewSize().height;
+    bool hasW = false, hasH = false;
+    if (!a.extent("contentWidth", Axis::X, v, w, hasW) || !a.extent("contentHeight", Axis::Y, v, h, hasH)) return false;
+    v->setContainerSize(Size(w, h));
+    Vec2 offset;
+    if (!a.pair("offset", offset)) return false;
+    v->setContentOffset(offset);
+    return true;
+}
+
+void resizeScrollView(Node* n, Size s) {
+    auto* v = static_cast<ScrollView*>(n);
+    v->setViewSize(s);
+}
+
+bool scrollViewChildren(Context& ctx, const XMLElement* el, Node* n) {
+    return buildChildren(ctx, el, static_cast<ScrollView*>(n)->getContainer());
+}
+
+// --- edit box ---
+
+RefPtr<Node> createEditBox(Attrs&) { return EditBox::create(Size(100, 24), ""); }
+
+bool applyEditBox(Attrs& a, Node* n) {
+    auto* b = static_cast<EditBox*>(n);
+    std::string bg, text, hint, font;
+    float size = b->getFontSize(), hintSize = -1;
+    Color3B color = b->getFontColor(), hintColor{166, 166, 166};
+    int maxLength = b->getMaxLength();
+    a.str("background", bg);
+    a.text("text", text);
+    a.text("placeholder", hint);
+    a.str("font", font);
+    if (!a.number("fontSize", size) || !a.number("placeholderFontSize", hintSize) || !a.color("fontColor", color) ||
+        !a.color("placeholderColor", hintColor) || !a.integer("maxLength", maxLength))
+        return false;
+    if (!bg.empty()) b->setBackgroundFrameForState(bg, ControlState::Normal);
+    if (!font.empty()) b->setFontName(font);
+    b->setFontSize(size);
+    b->setFontColor(color);
+    b->setPlaceHolder(hint);
+    b->setPlaceholderFontSize(hintSize > 0 ? hintSize : size);
+    b->setPlaceholderFontColor(hintColor);
+    b->setMaxLength(maxLength);
+    b->setText(text);
+    return true;
+}
+
 // --- clipping ---
 
 RefPtr<Node> createClipping(Attrs&) { return ClippingNode::create(); }
@@ -322,6 +432,7 @@ const std::map<std::string, NodeBuilder>& builders() {
         t["LayerColor"] = {createLayerColor, isA<LayerColor>, noAttrs, true};
         t["Sprite"] = {createSprite, isA<Sprite>, applySprite};
         t["LabelBMFont"] = {createBMFont, isA<LabelBMFont>, applyBMFont};
+        t["LabelTTF"] = {createTTF, isA<LabelTTF>, applyTTF};
         t["LabelAtlas"] = {createAtlas, isA<LabelAtlas>, noAttrs};
         t["Menu"] = {createMenu, isA<Menu>, applyMenu, true};
         t["MenuItem"] = {createMenuItem, isA<MenuItem>, applyMenuItem, true};
@@ -330,6 +441,9 @@ const std::map<std::string, NodeBuilder>& builders() {
         t["MenuItemLabel"] = {createMenuItemLabel, isA<MenuItemLabel>, applyMenuItemLabel, false, nullptr,
                               menuItemLabelChildren};
         t["ControlButton"] = {createButton, isA<ControlButton>, applyButton, true, resizeButton};
+        t["ScrollView"] = {createScrollView, isA<ScrollView>, applyScrollView, true, resizeScrollView,
+                           scrollViewChildren};
+        t["EditBox"] = {createEditBox, isA<EditBox>, applyEditBox, true, resizeButton};
         t["ClippingNode"] = {createClipping, isA<ClippingNode>, applyClipping, true, nullptr, clippingChildren};
         t["ParticleSystem"] = {createParticles, isA<ParticleSystem>, noAttrs};
         t["TMXTiledMap"] = {createTileMap, isA<TMXTiledMap>, noAttrs};

@@ -140,7 +140,8 @@ RefPtr<Node> buildWith(Context& ctx, const XMLElement* el, Node* parent, Attach 
         }
     }
     int z = node->getLocalZOrder();
-    if (!b->apply(a, node.get()) || !applyCommon(ctx, a, *b, node.get(), parent, z) || !a.checkAllRead()) return {};
+    // Common attributes first: a type's own attributes may depend on the node's size.
+    if (!applyCommon(ctx, a, *b, node.get(), parent, z) || !b->apply(a, node.get()) || !a.checkAllRead()) return {};
     attach(node, z);
     bool ok = b->children ? b->children(ctx, el, node.get()) : buildChildren(ctx, el, node.get());
     if (!ok) return {};
