@@ -261,10 +261,10 @@ TEST_F(LabelsTest, DrawsColouredQuadsAroundTheCentreAnchor) {
 }
 
 // --- character map ---
-// digits.png: 40 x 40 pixels, cells of 10 x 20 holding '0'..'7' in two rows.
+// digits.png: 40 x 40 pixels, cells of 10 x 20 pixels (5 x 10 points) holding '0'..'7' in two rows.
 
 TEST_F(LabelsTest, AtlasPicksCellsRowByRow) {
-    auto label = LabelAtlas::create("12", "digits.png", 10, 20, '0');
+    auto label = LabelAtlas::create("12", "digits.png", 5, 10, '0');
     ASSERT_TRUE(label);
     EXPECT_EQ(label->getContentSize(), Size(10, 10));
     struct Case {
@@ -291,7 +291,7 @@ TEST_F(LabelsTest, AtlasPicksCellsRowByRow) {
 }
 
 TEST_F(LabelsTest, AtlasTextureCanBeSwapped) {
-    auto label = LabelAtlas::create("0", "digits.png", 10, 20, '0');
+    auto label = LabelAtlas::create("0", "digits.png", 5, 10, '0');
     ASSERT_TRUE(label);
     auto other =
         Texture::createWithPixels(40, 40, std::vector<uint8_t>(40 * 40 * 4, 255), 2.0f, "other");
@@ -302,7 +302,7 @@ TEST_F(LabelsTest, AtlasTextureCanBeSwapped) {
     LogCapture log;
     EXPECT_FALSE(label->setTexture("nothing.png"));
     EXPECT_EQ(label->getTexture()->getName(), "digits.png");
-    EXPECT_FALSE(LabelAtlas::create("1", "nothing.png", 10, 20, '0'));
+    EXPECT_FALSE(LabelAtlas::create("1", "nothing.png", 5, 10, '0'));
 }
 
 // --- shared text helpers ---

@@ -13,8 +13,9 @@ namespace engine {
 
 class LabelAtlas : public Node {
 public:
-    // itemWidth / itemHeight: a cell in pixels of the map picture. Empty when the map cannot be
-    // loaded or the cell size is not positive.
+    // itemWidth / itemHeight: a cell in points (pixels of the map divided by its scale, so 15 x 20
+    // is 30 x 40 pixels of a picture at scale 2). Empty when the map cannot be loaded or the cell
+    // size is not positive.
     static RefPtr<LabelAtlas> create(const std::string& text, const std::string& mapFile,
                                      int itemWidth, int itemHeight, int startChar);
     static RefPtr<LabelAtlas> create(const std::string& text, RefPtr<Texture> map, int itemWidth,

@@ -1,5 +1,7 @@
 #include "engine/label_atlas.h"
 
+#include <cmath>
+
 #include "engine/draw_list.h"
 #include "engine/log.h"
 #include "engine/text_layout.h"
@@ -54,26 +56,27 @@ bool LabelAtlas::setTexture(const std::string& mapFile) {
 }
 
 void LabelAtlas::updateSize() {
-    float scale = texture_ ? texture_->getScale() : 1.0f;
-    setContentSize(
-        Size(float(codes_.size()) * float(itemWidth_) / scale, float(itemHeight_) / scale));
+    setContentSize(Size(float(codes_.size()) * float(itemWidth_), float(itemHeight_)));
 }
 
 bool LabelAtlas::cellFor(char32_t c, Rect& pixels) const {
     if (!texture_) return false;
-    int columns = texture_->pixelsWide() / itemWidth_;
-    int rows = texture_->pixelsHigh() / itemHeight_;
+    const float scale = texture_->getScale();
+    const int cellW = int(std::lround(float(itemWidth_) * scale)),
+              cellH = int(std::lround(float(itemHeight_) * scale));
+    if (cellW <= 0 || cellH <= 0) return false;
+    int columns = texture_->pixelsWide() / cellW;
+    int rows = texture_->pixelsHigh() / cellH;
     long index = long(c) - startChar_;
     if (columns <= 0 || index < 0 || index >= long(columns) * rows) return false;
-    pixels = Rect(float((index % columns) * itemWidth_), float((index / columns) * itemHeight_),
-                  float(itemWidth_), float(itemHeight_));
+    pixels = Rect(float((index % columns) * cellW), float((index / columns) * cellH), float(cellW),
+                  float(cellH));
     return true;
 }
 
 void LabelAtlas::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
     if (!texture_ || opacity == 0) return;
-    const float scale = texture_->getScale();
-    const float w = float(itemWidth_) / scale, h = float(itemHeight_) / scale;
+    const float w = float(itemWidth_), h = float(itemHeight_);
     Color4B color(color_, opacity);
     for (size_t i = 0; i < codes_.size(); ++i) {
         Rect cell;
