@@ -301,7 +301,12 @@ void checkStartingLines(const Board& board, const LevelInfo& level, const std::s
                 // random piece from completing the two pieces to its left or above it. So a triple is safe
                 // when its last-filled cell (rightmost, or lowest) is the random one.
                 const Piece* last = dir == 0 ? p[2] : p[0];
-                if (last->preset) {
+                if (last->preset && presets == 1) {
+                    // Two random pieces before a single preset match it now and then, as on any
+                    // random board; worth knowing, not a fault.
+                    report.warn("%s: random pieces may now and then complete a %s of colour %d with the preset at (%d,%d)",
+                                file.c_str(), way, presetType, dir == 0 ? xs[2] : xs[0], dir == 0 ? ys[2] : ys[0]);
+                } else if (last->preset) {
                     report.error("%s: random pieces may complete a %s of colour %d with the presets at (%d,%d)..(%d,%d)",
                                  file.c_str(), way, presetType, xs[0], ys[0], xs[2], ys[2]);
                 }

@@ -1,0 +1,336 @@
+// The shipped levels pass the checks, the committed maps are what the generator writes, and each
+// check finds the fault it exists for on a small map.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "chapter1.h"
+#include "guide.h"
+#include "level_tiles.h"
+#include "map_writer.h"
+#include "validator.h"
+
+namespace levels {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+TEST(ShippedLevels, AssetsValidateWithoutErrorsOrWarnings) {
+    Report report;
+    EXPECT_TRUE(validateTree(BRISK_ASSETS_DIR, report)) << join(report.errors());
+    EXPECT_TRUE(report.warnings().empty()) << join(report.warnings());
+}
+
+TEST(ShippedLevels, CommittedFilesAreWhatTheGeneratorWrites) {
+    Report report;
+    FileSet files = makeChapter1(report);
+    ASSERT_TRUE(report.ok()) << join(report.errors());
+    for (const auto& [path, text] : files) {
+        EXPECT_EQ(readFile(std::string(BRISK_ASSETS_DIR) + "/" + path), text)
+            << path << " differs: run brisk-levels make-chapter1 assets";
+    }
+}
+
+// --- small maps -----------------------------------------------------------------------------
+
+LevelInfo scoreLevel(int colours = 4) {
+    LevelInfo l;
+    l.stageid = 8;  // a level without a guide
+    l.move = 20;
+    l.onestar = 1000;
+    l.twostar = 2000;
+    l.threestar = 3000;
+    l.passtype = 1;
+    l.candynum = colours;
+    l.valid = true;
+    return l;
+}
+
+void put(LayerGrid& g, int x, int y, uint32_t gid) { g[size_t((8 - y) * 9 + x)] = gid; }
+
+// A full board with a start on top and an end at the bottom of every column.
+std::vector<MapLayer> plainBoard() {
+    MapLayer title{"title"}, candy{"candy"}, start{"start"};
+    title.gids.fill(kGidCell);
+    for (int x = 0; x < 9; ++x) {
+        put(start.gids, x, 8, kGidStart);
+        put(start.gids, x, 0, kGidEnd);
+    }
+    return {title, candy, start};
+}
+
+MapLayer& layer(std::vector<MapLayer>& layers, const std::string& name) {
+    for (auto& l : layers)
+        if (l.name == name) return l;
+    layers.push_back(MapLayer{name});
+    return layers.back();
+}
+
+const FileReader kTilesets = [](const std::string& name) -> std::optional<std::string> {
+    if (name == kBoardTilesetFile) return writeBoardTileset();
+    if (name == kPortalTilesetFile) return writePortalTileset();
+    return std::nullopt;
+};
+
+Report check(const std::string& tmx, const LevelInfo& info = scoreLevel(), int level = 8) {
+    Report report;
+    validateMap(level, info, tmx, "t.tmx", kTilesets, report);
+    return report;
+}
+
+Report check(const std::vector<MapLayer>& layers, bool portals = false) { return check(writeTmx(layers, portals)); }
+
+TEST(MapChecks, PlainBoardPasses) {
+    Report r = check(plainBoard());
+    EXPECT_TRUE(r.ok()) << join(r.errors());
+}
+
+struct Fault {
+    const char* name;
+    std::function<void(std::vector<MapLayer>&)> edit;
+    const char* expected;
+};
+
+class MapFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(MapFault, IsReported) {
+    std::vector<MapLayer> layers = plainBoard();
+    GetParam().edit(layers);
+    bool portals = false;
+    for (auto& l : layers) portals |= l.name == "trans";
+    Report r = check(layers, portals);
+    EXPECT_TRUE(r.hasError(GetParam().expected)) << "got:\n" << join(r.errors());
+}
+
+const Fault kFaults[] = {
+    {"ColumnWithoutEnd", [](auto& m) { put(layer(m, "start").gids, 3, 0, 0); }, "segment top at row 8 has no end"},
+    {"EndAboveStart",
+     [](auto& m) {
+         put(layer(m, "start").gids, 2, 8, kGidEnd);
+         put(layer(m, "start").gids, 2, 0, kGidStart);
+     },
+     "lies below its bottom"},
+    {"HoleBelowSegment",
+     [](auto& m) {
+         put(layer(m, "start").gids, 5, 0, 0);
+         put(layer(m, "start").gids, 5, 3, kGidEnd);
+     },
+     "cell (5,2) lies in no column segment"},
+    {"MarkerOnHole", [](auto& m) { put(layer(m, "title").gids, 4, 8, 0); }, "lies outside the board"},
+    {"NotAMarker", [](auto& m) { put(layer(m, "start").gids, 1, 4, kGidIce1); }, "no column marker"},
+    {"UnknownIceGid", [](auto& m) { put(layer(m, "ice").gids, 1, 4, kGidLock); }, "ice is GID 3"},
+    {"UnknownBlockGid", [](auto& m) { put(layer(m, "block").gids, 1, 4, kGidColor1); }, "places nothing"},
+    {"CandyTileWithoutProperties", [](auto& m) { put(layer(m, "candy").gids, 1, 4, kGidBox); }, "places no piece"},
+    {"ColourAboveCandynum", [](auto& m) { put(layer(m, "candy").gids, 1, 4, kGidColor1 + 5); }, "colour 6 is not"},
+    {"PresetOnBlocker",
+     [](auto& m) {
+         put(layer(m, "block").gids, 1, 4, kGidBlocker1);
+         put(layer(m, "candy").gids, 1, 4, kGidColor1);
+     },
+     "block layer already uses"},
+    {"GidOutsideTileSets", [](auto& m) { put(layer(m, "title").gids, 0, 0, 300); }, "not a tile of the board set"},
+    {"ReadyMadeLine",
+     [](auto& m) {
+         for (int x = 2; x <= 4; ++x) put(layer(m, "candy").gids, x, 3, kGidColor1 + 1);
+     },
+     "ready-made line"},
+    {"RandomPieceLeftOfTwoPresets",  // (2,3) is filled before them and may take their colour
+     [](auto& m) {
+         put(layer(m, "candy").gids, 3, 3, kGidColor1);
+         put(layer(m, "candy").gids, 4, 3, kGidColor1);
+     },
+     "may complete a row"},
+    {"RandomPieceAboveTwoPresets",
+     [](auto& m) {
+         put(layer(m, "candy").gids, 6, 2, kGidColor1);
+         put(layer(m, "candy").gids, 6, 1, kGidColor1);
+     },
+     "may complete a column"},
+    {"PortalWithoutExit",
+     [](auto& m) {
+         put(layer(m, "trans").gids, 2, 4, kPortalFirstGid + 2);
+         put(layer(m, "start").gids, 2, 3, kGidStart);
+     },
+     "portal pair 0 has an entrance but no exit"},
+    {"PortalIdMeaningNothing", [](auto& m) { put(layer(m, "trans").gids, 2, 4, kPortalFirstGid + 1); }, "portal ends are 2..19"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, MapFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MapChecks, PresetPairsAtTheLeftEdgeOrTopAreSafe) {
+    // The game keeps a random piece from completing the two pieces left of it or above it, so a
+    // pair with nothing random before it in the fill order cannot be completed.
+    std::vector<MapLayer> m = plainBoard();
+    put(layer(m, "candy").gids, 0, 3, kGidColor1);
+    put(layer(m, "candy").gids, 1, 3, kGidColor1);
+    put(layer(m, "candy").gids, 7, 8, kGidColor1);
+    put(layer(m, "candy").gids, 7, 7, kGidColor1);
+    Report r = check(m);
+    EXPECT_TRUE(r.ok()) << join(r.errors());
+}
+
+TEST(MapChecks, PortalsJoinTwoHalves) {
+    std::vector<MapLayer> m = plainBoard();
+    MapLayer& trans = layer(m, "trans");  // first: adding it moves the other layers
+    MapLayer& start = layer(m, "start");
+    for (int x = 0; x < 9; ++x) {
+        put(layer(m, "title").gids, x, 4, 0);
+        put(trans.gids, x, 5, kPortalFirstGid + uint32_t(2 + 2 * x));
+        put(trans.gids, x, 3, kPortalFirstGid + uint32_t(3 + 2 * x));
+    }
+    Report r = check(m, true);
+    EXPECT_TRUE(r.ok()) << join(r.errors());
+    put(trans.gids, 4, 3, 0);  // the lower half of column 4 loses its top
+    put(start.gids, 0, 0, 0);  // and column 0 its bottom
+    r = check(m, true);
+    EXPECT_TRUE(r.hasError("portal pair 4 has an entrance but no exit")) << join(r.errors());
+    EXPECT_TRUE(r.hasError("column 4: two segment bottoms (rows 0 and 5)")) << join(r.errors());
+    EXPECT_TRUE(r.hasError("column 0: segment top at row 3 lies below its bottom at row 5")) << join(r.errors());
+}
+
+TEST(MapChecks, IceLevelNeedsIce) {
+    LevelInfo ice = scoreLevel();
+    ice.passtype = 2;
+    EXPECT_TRUE(check(writeTmx(plainBoard(), false), ice).hasError("an ice level without ice"));
+    std::vector<MapLayer> m = plainBoard();
+    put(layer(m, "ice").gids, 4, 4, kGidIce2);
+    EXPECT_TRUE(check(writeTmx(m, false), ice).ok());
+}
+
+TEST(MapChecks, FileFormatFaults) {
+    std::string good = writeTmx(plainBoard(), false);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    EXPECT_TRUE(check(replaced("name=\"title\"", "name=\"floor\"")).hasError("layer 'title' missing"));
+    EXPECT_TRUE(check(replaced("encoding=\"csv\"", "encoding=\"base64\"")).hasError("is not CSV"));
+    EXPECT_TRUE(check(replaced("tilewidth=\"70\"", "tilewidth=\"35\"")).hasError("must be 70x70"));
+    EXPECT_TRUE(check(replaced("orthogonal", "isometric")).hasError("must be orthogonal"));
+    EXPECT_TRUE(check(replaced("source=\"board.tsx\"", "source=\"nothere.tsx\"")).hasError("cannot be read"));
+    EXPECT_TRUE(check(replaced("1,1,1,1,1,1,1,1,1,", "1,1,1,1,1,1,1,1,")).hasError("holds 80 tiles"));
+    EXPECT_TRUE(check(replaced("1,1,1,1,1,1,1,1,1,", "2147483649,1,1,1,1,1,1,1,1,")).hasError("flipped"));
+}
+
+// --- guides -----------------------------------------------------------------------------------
+
+std::vector<MapLayer> asLayers(const std::string& tmx) {
+    Report report;
+    auto map = readTmx(tmx, "m.tmx", kTilesets, report);
+    std::vector<MapLayer> layers;
+    for (const Layer& l : map->layers) {
+        MapLayer m{l.name};
+        std::copy(l.gids.begin(), l.gids.end(), m.gids.begin());
+        m.visible = l.visible;
+        layers.push_back(m);
+    }
+    return layers;
+}
+
+LevelInfo shippedLevel(int n) {
+    Report report;
+    auto catalogue = readCatalogue(readFile(std::string(BRISK_ASSETS_DIR) + "/" + kCataloguePath), "stage.xml", report);
+    return (*catalogue)[size_t(n)];
+}
+
+std::string shippedMap(int n) {
+    return readFile(std::string(BRISK_ASSETS_DIR) + "/" + kMapFolder + "/m" + std::to_string(n) + ".tmx");
+}
+
+TEST(GuideChecks, FirstStepMustMatchInsideTheRectangle) {
+    // Level 1 shows (6,6) swapped to the right; its match is column 7, rows 4..6.
+    std::vector<MapLayer> m = asLayers(shippedMap(1));
+    LayerGrid& candy = layer(m, "candy").gids;
+    ASSERT_TRUE(check(writeTmx(m, false), shippedLevel(1), 1).ok());
+
+    std::vector<MapLayer> broken = m;
+    uint32_t& low = layer(broken, "candy").gids[size_t((8 - 4) * 9 + 7)];
+    uint32_t& high = layer(broken, "candy").gids[size_t((8 - 6) * 9 + 6)];
+    low = kGidColor1 + (high - kGidColor1 + 1) % 4;  // (7,4) no longer matches the arriving piece
+    Report r = check(writeTmx(broken, false), shippedLevel(1), 1);
+    EXPECT_TRUE(r.hasError("guide step 0")) << join(r.errors());
+
+    // A random piece on a swapped cell cannot be demonstrated.
+    candy[size_t((8 - 6) * 9 + 7)] = 0;
+    r = check(writeTmx(m, false), shippedLevel(1), 1);
+    EXPECT_TRUE(r.hasError("unknown colour")) << join(r.errors());
+}
+
+TEST(GuideChecks, MatchLeavingTheRectangleIsReported) {
+    std::vector<MapLayer> m = asLayers(shippedMap(1));
+    // Give (7,7) the colour of the column-7 match: the line grows to four and leaves the rectangle.
+    LayerGrid& candy = layer(m, "candy").gids;
+    uint32_t colour = candy[size_t((8 - 6) * 9 + 6)];
+    candy[size_t((8 - 7) * 9 + 7)] = colour;
+    Report r = check(writeTmx(m, false), shippedLevel(1), 1);
+    EXPECT_TRUE(r.hasError("outside the rectangle")) << join(r.errors());
+}
+
+TEST(GuideChecks, LaterStepsPlayOnThePredictedBoard) {
+    // Level 2: four in a column makes a row-striped piece that lands on (6,4) for step 2.
+    Report report;
+    auto map = readTmx(shippedMap(2), "m2.tmx", kTilesets, report);
+    auto board = buildBoard(*map, shippedLevel(2), report);
+    ASSERT_TRUE(board);
+    GuideSimulator sim(*board);
+    SwapOutcome first = sim.play(6, 6, 1);
+    ASSERT_TRUE(first.valid);
+    EXPECT_EQ(sim.board().at(6, 4).piece.power, kPowerH);
+    SwapOutcome second = sim.play(6, 3, 2);
+    EXPECT_TRUE(second.valid) << second.why;
+}
+
+// --- catalogue --------------------------------------------------------------------------------
+
+TEST(CatalogueChecks, FaultsAreReported) {
+    const std::string head = "<stages><s><stageid>0</stageid><move>0</move><onestar>0</onestar><twostar>0</twostar>"
+                             "<threestar>0</threestar><passtype>1</passtype><fruit>0,0</fruit><candy>0</candy>"
+                             "<candynum>4</candynum></s>";
+    auto level = [](const std::string& stars, const std::string& type, const std::string& candy) {
+        return "<s><stageid>1</stageid><move>20</move>" + stars + "<passtype>" + type +
+               "</passtype><fruit>0,0</fruit><candy>" + candy + "</candy><candynum>4</candynum></s>";
+    };
+    const std::string rising = "<onestar>1</onestar><twostar>2</twostar><threestar>3</threestar>";
+    struct Case {
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {head + level(rising, "1", "0") + "</stages>", nullptr},
+        {head + level("<onestar>5</onestar><twostar>2</twostar><threestar>3</threestar>", "1", "0") + "</stages>",
+         "star thresholds must rise"},
+        {head + level(rising, "5", "0") + "</stages>", "needs at least one target"},
+        {head + level(rising, "5", "2,3,15") + "</stages>", "announces 2 targets"},
+        {head + level(rising, "5", "1,6,10") + "</stages>", "not among the level's colours"},
+        {head + "<!-- note -->" + level(rising, "1", "0") + "</stages>", "only level elements"},
+        {head + "</stages>", "no playable level"},
+        {head + level(rising, "1", "0").replace(3, 18, "<stageid>4</stageid>") + "</stages>", "stageid differs"},
+    };
+    for (const Case& c : cases) {
+        Report r;
+        readCatalogue(c.text, "stage.xml", r);
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(r.ok()) << join(r.errors());
+        } else {
+            EXPECT_TRUE(r.hasError(c.expected)) << c.expected << " in:\n" << join(r.errors());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace levels
