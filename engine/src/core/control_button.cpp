@@ -5,14 +5,11 @@
 #include "engine/actions.h"
 #include "engine/label_bmfont.h"
 #include "engine/label_ttf.h"
+#include "engine/scale9_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture.h"
 
-#if __has_include("engine/scale9_sprite.h")
-#include "engine/scale9_sprite.h"
-#define BRISK_HAVE_SCALE9 1
-#endif
 
 namespace engine {
 
@@ -205,19 +202,13 @@ void ControlButton::needsLayout() {
     if (background_) removeChild(background_.get(), true);
     background_.reset();
     if (RefPtr<SpriteFrame> frame = pictureFrame(getBackgroundFrameForState(s))) {
-#ifdef BRISK_HAVE_SCALE9
-        auto nine = Scale9Sprite::createWithSpriteFrame(frame, capInsets_);
-        nine->setPreferredSize(size);
-        background_ = nine;
-#else
-        auto sprite = Sprite::createWithSpriteFrame(frame);
-        Size fs = sprite->getContentSize();
-        if (fs.width > 0 && fs.height > 0) sprite->setScale(size.width / fs.width, size.height / fs.height);
-        background_ = sprite;
-#endif
-        background_->setAnchorPoint({0.5f, 0.5f});
-        background_->setPosition(size.width / 2, size.height / 2);
-        addChild(background_, -1);
+        if (RefPtr<Scale9Sprite> nine = Scale9Sprite::createWithSpriteFrame(frame, capInsets_)) {
+            nine->setPreferredSize(size);
+            nine->setAnchorPoint({0.5f, 0.5f});
+            nine->setPosition(size.width / 2, size.height / 2);
+            background_ = nine;
+            addChild(background_, -1);
+        }
     }
     titleLabel_->setAnchorPoint({0.5f, 0.5f});
     titleLabel_->setPosition(size.width / 2, size.height / 2);

@@ -16,6 +16,8 @@
 #include "engine/menu.h"
 #include "engine/menu_item.h"
 #include "engine/particle_system.h"
+#include "engine/progress_timer.h"
+#include "engine/scale9_sprite.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite.h"
 #include "engine/tmx_tiled_map.h"
@@ -67,6 +69,62 @@ bool applySprite(Attrs& a, Node* n) {
         a.context().error(a.element(), "Sprite: bad blend '%s'", blend.c_str());
         return false;
     }
+    return true;
+}
+
+// --- nine-slice and progress ---
+
+RefPtr<Node> createScale9(Attrs& a) {
+    std::string frame;
+    float r[4] = {0, 0, 0, 0};
+    a.str("frame", frame);
+    if (!a.quad("capInsets", r)) return {};
+    RefPtr<SpriteFrame> f = resolvePicture(a.context(), a.element(), frame);
+    if (f)
+        if (auto nine = Scale9Sprite::createWithSpriteFrame(f, Rect(r[0], r[1], r[2], r[3]))) return nine;
+    if (frame.empty()) a.context().error(a.element(), "Scale9Sprite: needs a frame");
+    else return Node::create();
+    return {};
+}
+
+void resizeScale9(Node* n, Size s) {
+    if (auto* nine = dynamic_cast<Scale9Sprite*>(n)) nine->setPreferredSize(s);
+    else n->setContentSize(s);
+}
+
+RefPtr<Node> createProgress(Attrs& a) {
+    std::string frame;
+    a.str("frame", frame);
+    if (frame.empty()) {
+        a.context().error(a.element(), "ProgressTimer: needs a frame");
+        return {};
+    }
+    if (RefPtr<SpriteFrame> f = resolvePicture(a.context(), a.element(), frame))
+        if (auto p = ProgressTimer::create(f)) return p;
+    return Node::create();
+}
+
+bool applyProgress(Attrs& a, Node* n) {
+    auto* p = dynamic_cast<ProgressTimer*>(n);
+    std::string type;
+    float pct = 0;
+    Vec2 mid(0.5f, 0.5f), rate(1, 0);
+    bool reverse = false;
+    a.str("type", type);
+    if (!a.number("percentage", pct) || !a.pair("midpoint", mid) || !a.pair("barChangeRate", rate) ||
+        !a.boolean("reverse", reverse))
+        return false;
+    if (!type.empty() && type != "bar" && type != "radial") {
+        a.context().error(a.element(), "ProgressTimer: bad type '%s'", type.c_str());
+        return false;
+    }
+    if (!p) return true;  // the picture was missing; the placeholder takes nothing
+    if (type == "bar") p->setType(ProgressType::Bar);
+    if (type == "radial") p->setType(ProgressType::Radial);
+    if (a.has("midpoint")) p->setMidpoint(mid);
+    if (a.has("barChangeRate")) p->setBarChangeRate(rate);
+    p->setReverseDirection(reverse);
+    p->setPercentage(pct);
     return true;
 }
 
@@ -432,6 +490,8 @@ const std::map<std::string, NodeBuilder>& builders() {
         t["LayerColor"] = {createLayerColor, isA<LayerColor>, noAttrs, true};
         t["Sprite"] = {createSprite, isA<Sprite>, applySprite};
         t["LabelBMFont"] = {createBMFont, isA<LabelBMFont>, applyBMFont};
+        t["Scale9Sprite"] = {createScale9, isA<Scale9Sprite>, noAttrs, true, resizeScale9};
+        t["ProgressTimer"] = {createProgress, isA<ProgressTimer>, applyProgress};
         t["LabelTTF"] = {createTTF, isA<LabelTTF>, applyTTF};
         t["LabelAtlas"] = {createAtlas, isA<LabelAtlas>, noAttrs};
         t["Menu"] = {createMenu, isA<Menu>, applyMenu, true};
