@@ -3,14 +3,19 @@
 //   --screenshot FILE.png [--size WxH] [--time SECONDS]
 //                                      renders the demo scene offscreen after SECONDS (0.5) of
 //                                      virtual time and writes it as a PNG (default 640x1136)
+//   --script FILE|- [--data DIR] [--assets DIR]
+//                                      plays the game from a script (docs/headless.md)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <string>
 
 #include "demo/demo_scene.h"
 #include "engine/director.h"
 #include "engine/headless/headless_driver.h"
+#include "headless/script_runner.h"
 #ifdef BRISK_HAS_GL
 #include "engine/sdl/screenshot.h"
 #endif
@@ -50,13 +55,17 @@ int runScreenshot(const std::string& path, int w, int h, double seconds) {
 void usage() {
     std::fprintf(stderr,
                  "usage: brisk-headless --demo [SECONDS]\n"
-                 "       brisk-headless --screenshot FILE.png [--size WxH] [--time SECONDS]\n");
+                 "       brisk-headless --screenshot FILE.png [--size WxH] [--time SECONDS]\n"
+                 "       brisk-headless --script FILE|- [--data DIR] [--assets DIR]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string shot;
+    std::string shot, script;
+    headless::ScriptOptions options;
+    options.assetRoot = BRISK_RUNTIME_DIR;
+    if (const char* env = std::getenv("BRISK_ASSETS")) options.assetRoot = env;
     int w = 640, h = 1136;
     double seconds = 0.5;
     for (int i = 1; i < argc; ++i) {
@@ -64,7 +73,13 @@ int main(int argc, char** argv) {
             double s = (i + 1 < argc) ? std::atof(argv[i + 1]) : 3.0;
             return runDemo(s > 0 ? s : 3.0);
         }
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+            script = argv[++i];
+        } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+            options.dataDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
+            options.assetRoot = argv[++i];
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             shot = argv[++i];
         } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
@@ -77,6 +92,15 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         }
+    }
+    if (!script.empty()) {
+        if (script == "-") return headless::runScript(std::cin, std::cout, std::cerr, options);
+        std::ifstream in(script);
+        if (!in) {
+            std::fprintf(stderr, "brisk-headless: cannot read %s\n", script.c_str());
+            return 2;
+        }
+        return headless::runScript(in, std::cout, std::cerr, options);
     }
     if (!shot.empty()) return runScreenshot(shot, w, h, seconds);
     usage();

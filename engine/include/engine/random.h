@@ -11,7 +11,11 @@ class Random {
 public:
     static Random& shared();
 
+    // Seeds both streams (tests, the headless runner).
     void seed(uint64_t s);
+    // Seeds only the lrand48() stream, as the C library's srand48 does: a level that seeds it
+    // with the time leaves the arc4random() choices alone.
+    void seed48(uint64_t s);
     uint32_t arc4random();
     long lrand48();
     double fraction();
@@ -24,6 +28,6 @@ private:
 
 inline uint32_t arc4random() { return Random::shared().arc4random(); }
 inline long lrand48() { return Random::shared().lrand48(); }
-inline void srand48(long seed) { Random::shared().seed(static_cast<uint64_t>(seed)); }
+inline void srand48(long seed) { Random::shared().seed48(static_cast<uint64_t>(seed)); }
 
 }  // namespace engine

@@ -7,9 +7,13 @@ Random& Random::shared() {
     return r;
 }
 
-void Random::seed(uint64_t s) {
+void Random::seed48(uint64_t s) {
     // srand48: high 32 bits of the state from the seed, low 16 bits 0x330E.
     lcg_ = ((s & 0xFFFFFFFFull) << 16 | 0x330Eull) & 0xFFFFFFFFFFFFull;
+}
+
+void Random::seed(uint64_t s) {
+    seed48(s);
     // splitmix64 spreads the seed for the second stream.
     uint64_t z = s + 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

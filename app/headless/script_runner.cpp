@@ -1,0 +1,279 @@
+#include "headless/script_runner.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "board/game_scene.h"
+#include "data/candy_game_data.h"
+#include "data/game_data.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/headless/headless_driver.h"
+#include "engine/random.h"
+#include "engine/settings_store.h"
+#include "shell/clock.h"
+#include "shell/resources.h"
+#ifdef BRISK_HAS_GL
+#include "engine/sdl/screenshot.h"
+#endif
+
+namespace headless {
+namespace {
+
+using candymode::GameScene;
+using json = nlohmann::json;
+
+// The clock a scripted run sees: a fixed day plus the virtual time, so a run never depends on
+// when it was made.
+constexpr int64_t kScriptEpoch = 1798000000;
+
+struct Runner {
+    std::ostream& out;
+    std::ostream& err;
+    engine::HeadlessDriver driver{engine::Size{640, 1136}};
+    int lineNo = 0;
+
+    bool fail(const std::string& line, const std::string& why) {
+        err << "brisk-headless: line " << lineNo << ": " << why << ": " << line << "\n";
+        return false;
+    }
+
+    GameScene* scene() const {
+        engine::Scene* s = engine::Director::getInstance().getRunningScene();
+        if (!s) return nullptr;
+        for (auto& c : s->getChildren())
+            if (auto* g = dynamic_cast<GameScene*>(c.get())) return g;
+        return nullptr;
+    }
+
+    std::string screenName() const {
+        engine::Scene* s = engine::Director::getInstance().getRunningScene();
+        if (!s) return "";
+        if (scene()) return GameScene::kClassName;
+        return "Scene";
+    }
+
+    // The centre of a board cell in design points.
+    bool cellCentre(int x, int y, engine::Vec2& p) const {
+        GameScene* g = scene();
+        if (!g || !g->pieceLayer || !GameScene::isValidXY(x, y)) return false;
+        p = g->pieceLayer->convertToWorldSpace(GameScene::xyToBoxPos(x, y));
+        return true;
+    }
+
+    bool settle(double limit) {
+        return driver.runUntil(
+            [this] {
+                GameScene* g = scene();
+                return !g || g->isInputAccepted() || g->isFinish;
+            },
+            limit);
+    }
+
+    json dump() const {
+        json j;
+        GameScene* g = scene();
+        json board = json::array(), ice = json::array();
+        for (int x = 0; x < 9; ++x) {
+            json col = json::array(), iceCol = json::array();
+            for (int y = 0; y < 9; ++y) {
+                candymode::Candy* c = g ? g->candies[x][y].get() : nullptr;
+                if (c) {
+                    col.push_back({{"type", c->type}, {"power", c->power}, {"countdown", c->countdown}});
+                } else {
+                    col.push_back(nullptr);
+                }
+                iceCol.push_back(g ? g->iceLevel[x][y] : 0);
+            }
+            board.push_back(col);
+            ice.push_back(iceCol);
+        }
+        j["board"] = board;
+        j["ice"] = ice;
+        j["score"] = g ? g->score : 0;
+        j["leftStep"] = g ? g->leftStep : 0;
+        j["lefttime"] = g ? g->lefttime : 0;
+        j["leftJelly"] = g ? g->leftJelly : 0;
+        j["leftFruit"] = g ? json::array({g->leftFruit[0], g->leftFruit[1]}) : json::array({0, 0});
+        j["leftTarget"] = g ? json::array({g->leftTarget[0], g->leftTarget[1], g->leftTarget[2], g->leftTarget[3]})
+                            : json::array({0, 0, 0, 0});
+        j["isFinish"] = g ? g->isFinish : false;
+        j["finishJudged"] = g ? g->finishJudged : false;
+        j["poping"] = g ? g->poping : false;
+        GameData* profile = GameData::getInstance();
+        j["coins"] = profile->getCoinsCount();
+        j["lives"] = profile->getLifeCount();
+        j["maxLevel"] = profile->getMaxLevel();
+        j["scene"] = screenName();
+        j["dialogs"] = json::array();
+        return j;
+    }
+
+    bool run(const std::string& raw) {
+        std::string line = raw;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::string cmd;
+        if (!(in >> cmd)) return true;  // blank or comment
+        std::vector<std::string> args;
+        for (std::string a; in >> a;) args.push_back(a);
+        auto intArg = [&](size_t i, int& v) {
+            if (i >= args.size()) return false;
+            char* end = nullptr;
+            long n = std::strtol(args[i].c_str(), &end, 10);
+            if (*end) return false;
+            v = static_cast<int>(n);
+            return true;
+        };
+        auto numArg = [&](size_t i, double& v) {
+            if (i >= args.size()) return false;
+            char* end = nullptr;
+            v = std::strtod(args[i].c_str(), &end);
+            return !*end;
+        };
+
+        if (cmd == "seed") {
+            int n;
+            if (args.size() != 1 || !intArg(0, n)) return fail(raw, "usage: seed N");
+            engine::Random::shared().seed(static_cast<uint64_t>(n));
+            return true;
+        }
+        if (cmd == "set") {
+            if (args.size() != 2) return fail(raw, "usage: set KEY VALUE");
+            engine::SettingsStore& store = engine::SettingsStore::getInstance();
+            if (args[1] == "true" || args[1] == "false") {
+                store.setBoolForKey(args[0], args[1] == "true");
+            } else {
+                int v;
+                if (!intArg(1, v)) return fail(raw, "VALUE must be an integer, true or false");
+                store.setIntegerForKey(args[0], v);
+            }
+            return true;
+        }
+        if (cmd == "level") {
+            int n;
+            bool withMap = args.size() == 3 && args[1] == "map";
+            if ((args.size() != 1 && !withMap) || !intArg(0, n)) return fail(raw, "usage: level N [map PATH.tmx]");
+            if (!candymode::CandyGameData::getInstance()->isLevelPlayable(n))
+                return fail(raw, "level " + args[0] + " is not in the catalogue");
+            GameScene::setMapOverride(withMap ? std::filesystem::absolute(args[2]).string() : "");
+            GameData::getInstance()->setCurrentLevel(n);
+            engine::Director::getInstance().replaceScene(GameScene::scene());
+            driver.step();
+            GameScene* g = scene();
+            if (!g || !g->levelItem || !g->tileMap) return fail(raw, "the level could not be loaded");
+            if (!settle(60)) return fail(raw, "the level did not accept input within 60 s");
+            return true;
+        }
+        if (cmd == "put") {
+            int x, y, type, power, countdown = -1;
+            if ((args.size() != 4 && args.size() != 5) || !intArg(0, x) || !intArg(1, y) || !intArg(2, type) ||
+                !intArg(3, power) || (args.size() == 5 && !intArg(4, countdown)))
+                return fail(raw, "usage: put X Y TYPE POWER [COUNTDOWN]");
+            GameScene* g = scene();
+            if (!g) return fail(raw, "no level is open");
+            if (!g->isValidCandyXY(x, y)) return fail(raw, "not a board cell");
+            if (engine::RefPtr<candymode::Candy> old = g->candies[x][y]) {
+                g->candies[x][y].reset();
+                old->removeFromParent();
+            }
+            g->addCandy(x, y, type, power, countdown);
+            if (!g->candies[x][y]) return fail(raw, "that type and power have no picture");
+            return true;
+        }
+        if (cmd == "swap" || cmd == "tap") {
+            int x, y;
+            bool ok = intArg(0, x) && intArg(1, y) && args.size() == (cmd == "swap" ? 3u : 2u);
+            if (!ok) return fail(raw, cmd == "swap" ? "usage: swap X Y left|right|up|down" : "usage: tap X Y");
+            engine::Vec2 from;
+            if (!cellCentre(x, y, from)) return fail(raw, "no level is open or the cell is off the board");
+            if (cmd == "tap") {
+                driver.tap(from);
+                return true;
+            }
+            engine::Vec2 d;
+            if (args[2] == "left") d = {-36, 0};
+            else if (args[2] == "right") d = {36, 0};
+            else if (args[2] == "up") d = {0, 36};
+            else if (args[2] == "down") d = {0, -36};
+            else return fail(raw, "direction must be left, right, up or down");
+            driver.drag(from, from + d, 4);
+            return true;
+        }
+        if (cmd == "wait") {
+            double s;
+            if (args.size() != 1 || !numArg(0, s) || s < 0) return fail(raw, "usage: wait SECONDS");
+            driver.advance(s);
+            return true;
+        }
+        if (cmd == "settle") {
+            if (!args.empty()) return fail(raw, "usage: settle");
+            driver.step();
+            settle(60);
+            return true;
+        }
+        if (cmd == "dump") {
+            if (!args.empty()) return fail(raw, "usage: dump");
+            out << dump().dump() << std::endl;  // flushed: a driving program reads it at once
+            return true;
+        }
+        if (cmd == "shot") {
+            int w = 640, h = 1136;
+            if ((args.size() != 1 && args.size() != 3) || (args.size() == 3 && (!intArg(1, w) || !intArg(2, h))))
+                return fail(raw, "usage: shot FILE.png [W H]");
+#ifdef BRISK_HAS_GL
+            if (!engine::takeScreenshot(args[0], engine::Size(static_cast<float>(w), static_cast<float>(h))))
+                return fail(raw, "the screenshot could not be written");
+            // The screenshot lays the scene out for its size; return to the runner's frame.
+            engine::Director::getInstance().setFrameSize({640, 1136});
+            return true;
+#else
+            return fail(raw, "built without GL: no screenshots");
+#endif
+        }
+        return fail(raw, "unknown command '" + cmd + "'");
+    }
+};
+
+}  // namespace
+
+int runScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options) {
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "brisk-run-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) {
+            err << "brisk-headless: cannot make a temporary profile folder\n";
+            return 1;
+        }
+        dataDir = buf.data();
+    }
+    std::filesystem::create_directories(dataDir);
+    engine::FileUtils::getInstance().setWritablePath(dataDir);
+    engine::SettingsStore::getInstance().open((std::filesystem::path(dataDir) / "settings.db").string());
+    game::setUpResources(options.assetRoot, options.language);
+    game::setClockOverride([] {
+        return kScriptEpoch + static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
+    });
+    engine::Random::shared().seed(0);
+
+    Runner runner{out, err};
+    int status = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++runner.lineNo;
+        if (!runner.run(line)) {
+            status = 1;
+            break;
+        }
+    }
+    engine::Director::getInstance().reset();
+    return status;
+}
+
+}  // namespace headless

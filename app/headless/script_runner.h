@@ -1,0 +1,20 @@
+#pragma once
+// The scripted, deterministic run of the game without a window (docs/headless.md): one command
+// per line, read as it arrives, output flushed after every dump.
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace headless {
+
+struct ScriptOptions {
+    std::string assetRoot;  // the runtime asset tree
+    std::string dataDir;    // profile folder; a fresh temporary one when empty
+    std::string language = "en";
+};
+
+// Runs the script; 0 on success, non-zero after a message naming the bad line.
+int runScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options);
+
+}  // namespace headless

@@ -1,0 +1,147 @@
+#pragma once
+// The level scene of the swap-mode game. One class whose member functions are split over the
+// files of board/ (pieces, board model, level loading, one file per rule topic) and play/
+// (moves and score, bonus, input, tutorial).
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "board/candy.h"
+#include "data/level_item.h"
+#include "engine/clipping_node.h"
+#include "engine/label_atlas.h"
+#include "engine/label_bmfont.h"
+#include "engine/layer.h"
+#include "engine/progress_timer.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/tmx_tiled_map.h"
+#include "engine/ui/timeline.h"
+#include "engine/ui/ui_binding.h"
+
+namespace candymode {
+
+constexpr int kBoardSize = 9;
+constexpr float kCellSize = 35.0f;
+
+template <class T>
+using Grid = std::array<std::array<T, kBoardSize>, kBoardSize>;  // [x][y]
+
+// Column markers of a cell.
+enum : int {
+    MARKER_NONE = 0,
+    MARKER_START = 1,
+    MARKER_END = 2,
+    MARKER_FRUIT_END = 3,
+    MARKER_PORTAL_IN = 4,
+    MARKER_PORTAL_OUT = 5,
+    MARKER_BEGIN = 6,
+};
+
+class GameScene : public engine::Layer,
+                  public engine::ui::MemberAssigner,
+                  public engine::ui::HandlerResolver,
+                  public engine::ui::NodeLoadListener,
+                  public engine::ui::AnimationManagerDelegate {
+public:
+    static constexpr const char* kUIFile = "candy/GameScene.ui";
+    static constexpr const char* kClassName = "GameScene";
+
+    static engine::RefPtr<GameScene> create();
+    // A new engine scene holding the layer read from the UI file.
+    static engine::RefPtr<engine::Scene> scene();
+    // The layer read from the UI file, not yet added anywhere; empty when the file is unusable.
+    static engine::RefPtr<GameScene> node();
+    ~GameScene() override;
+
+    // --- UI file binding ---
+    bool assignMember(const std::string& name, engine::Node* node) override;
+    engine::ControlHandler resolveControlHandler(const std::string& name) override;
+    void onNodeLoaded() override;
+    void setAnimationManger(engine::RefPtr<engine::ui::AnimationManager> manager);
+    void completedAnimationSequenceNamed(const std::string& name) override;
+    void onAnimationCompleted();
+
+    // --- board model ---
+    void addCandy(int x, int y, int type, int power, int countdown = -1);
+    static int tileCoorYToPosY(int ty) { return 8 - ty; }
+    static int posYToTileCoorY(int y) { return 8 - y; }
+    static engine::Vec2 xyToBoxPos(int x, int y);
+    static bool isValidXY(int x, int y) { return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize; }
+    bool isValidCandyXY(int x, int y) const { return isValidXY(x, y) && iceLevel[x][y] > 0; }
+    // A piece is valid while it is placed on the board and not on its way out.
+    bool isObjectValid(const Candy* candy) const;
+    Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? candies[x][y].get() : nullptr; }
+    void updateTargetShow();
+
+    // --- level loading ---
+    // A map file to load in place of the level's own (the headless runner, the level lab); ""
+    // restores the normal "share/candy/share/map/m%d.tmx".
+    static void setMapOverride(const std::string& path);
+    static const std::string& mapOverride();
+    void loadLevel();
+    // Random colour of a cell that has no preset piece, never completing a line with the two
+    // pieces to its left or above it.
+    void fillStartingColour(int x, int y, int ty);
+    void initScoreLabels();
+
+    // True when the board takes a touch: loaded, no move running, not decided.
+    bool isInputAccepted() const { return loaded && levelItem && !poping && !isFinish; }
+
+    // --- play (filled in by the play rules) ---
+    void addScore(int points);
+    void updateScore();
+    void updateCoins();
+    void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+
+    // Board state.
+    Grid<int> iceLevel{};
+    Grid<engine::RefPtr<Candy>> candies{};
+    Grid<int> markers{};
+    std::array<std::array<engine::Vec2, 2>, kBoardSize> transPairs{};
+    engine::RefPtr<Candy> bearCandy;
+
+    // Bound from the UI file.
+    engine::RefPtr<engine::Layer> bottomLayer, layerBottom, gameLayer, layerStars;
+    engine::RefPtr<engine::LabelBMFont> lbScore, lbLeftStep, lbCoins;
+    engine::RefPtr<engine::Layer> layerTargetScore, layerTargetIce, layerTargetFruit, layerTargetRation;
+    engine::RefPtr<engine::LabelBMFont> lbScoreLabel, lbStepLabel, lbLevelLabel;
+    engine::RefPtr<engine::Sprite> spriteProgressStub;
+
+    // Made by loading.
+    engine::RefPtr<engine::TMXTiledMap> tileMap;
+    engine::RefPtr<engine::TMXLayer> titleLayer, candyLayer, startLayer, iceLayer, blockLayer, transLayer;
+    engine::RefPtr<engine::Layer> pieceLayer, effectLayer, scoreLayer, overlayLayer;
+    engine::RefPtr<engine::Node> boardStencil;
+    engine::RefPtr<engine::ClippingNode> boardClip;
+    engine::RefPtr<engine::ProgressTimer> progressBar;
+    const LevelItem* levelItem = nullptr;
+    engine::RefPtr<engine::ui::AnimationManager> animationManager;
+
+    // Level values.
+    int currentLevel = 0;
+    int leftStep = 0;
+    int colorCount = 0;
+    int leftFruit[2] = {0, 0};
+    int totalFruit[2] = {0, 0};
+    int leftTarget[4] = {0, 0, 0, 0};
+    int leftJelly = 0;
+    int totalJelly = 0;
+    int inMapFruitCount = 0;
+    int levelMinFruitCount = 0;
+    int newBombCountDown = -1;
+    int score = 0;
+    int lefttime = 120;
+    bool poping = false;
+    bool isFinish = false;
+    bool finishJudged = false;
+    bool levelStarted = false;
+    bool hasShowIn = false;
+    bool loaded = false;
+
+protected:
+    GameScene();
+};
+
+}  // namespace candymode
