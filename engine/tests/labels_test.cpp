@@ -395,6 +395,13 @@ TEST_F(LabelsTest, TtfRendersLatinAndChineseAtTwiceTheSize) {
         EXPECT_GT(inkOf(label->getTexture()).count, 200) << font;
     }
 
+    // A name the file-name lookup maps to a font file gets that face.
+    FileUtils::getInstance().setFilenameLookupDictionary(
+        {{"Fancy", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}});
+    EXPECT_EQ(FontFace::forName("Fancy"), cjk);
+    EXPECT_EQ(FontFace::forName("Arial"), latin);
+    FileUtils::getInstance().setFilenameLookupDictionary({});
+
     // Ideographs come from the CJK face: one em each, not the Latin face's missing-glyph box.
     auto zh = LabelTTF::create("中文中文", "Arial", 14);
     ASSERT_NE(zh->getTexture(), nullptr);

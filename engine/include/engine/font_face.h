@@ -17,8 +17,9 @@ public:
     // The face `index` of a font file found through FileUtils (or an absolute path); loaded once.
     // Empty, with one log line, when the file is missing or not a font.
     static RefPtr<FontFace> load(const std::string& file, int index = 0);
-    // The face for a label's font name: a font file the resources hold under that name, else the
-    // bundled Latin face ("Arial", "Helvetica", "" and every other name).
+    // The face for a label's font name: a font file the resources hold under that name (directly
+    // or through the file-name lookup), else the bundled Latin face ("Arial", "Helvetica", "" and
+    // every other name).
     static RefPtr<FontFace> forName(const std::string& fontName);
     // The bundled Latin face: "fonts/DejaVuSans.ttf", else the system's DejaVu Sans.
     static RefPtr<FontFace> latin();

@@ -101,8 +101,12 @@ RefPtr<FontFace> FontFace::load(const std::string& file, int index) {
 }
 
 RefPtr<FontFace> FontFace::forName(const std::string& fontName) {
-    if (looksLikeFontFile(fontName) && FileUtils::getInstance().isFileExist(fontName)) {
-        if (RefPtr<FontFace> f = load(fontName)) return f;
+    // A font file of the resources, named directly or through the file-name lookup ("Arial" may
+    // be mapped to a bundled face there).
+    std::string path =
+        fontName.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(fontName);
+    if (!path.empty() && looksLikeFontFile(path)) {
+        if (RefPtr<FontFace> f = load(path)) return f;
     }
     return latin();
 }
