@@ -97,7 +97,7 @@ RefPtr<Node> makeSpotlight(Size visible) {
     auto clip = ClippingNode::create(hole);
     clip->setInverted(true);
     clip->setAlphaThreshold(0.1f);
-    clip->addChild(LayerColor::create(Color4B(0, 0, 0, 130), visible.width, visible.height));
+    clip->addChild(LayerColor::create(Color4B(0, 0, 0, 150), visible.width, visible.height));
     return clip;
 }
 
