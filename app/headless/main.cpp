@@ -3,6 +3,8 @@
 //   --screenshot FILE.png [--size WxH] [--time SECONDS]
 //                                      renders the demo scene offscreen after SECONDS (0.5) of
 //                                      virtual time and writes it as a PNG (default 640x1136)
+//   --ui FILE [--assets DIR]           with --screenshot: shows the UI file FILE (assets/demo/*.ui)
+//                                      instead of the demo scene, resources found under DIR
 //   --script FILE|- [--data DIR] [--assets DIR]
 //                                      plays the game from a script (docs/headless.md)
 #include <cstdio>
@@ -14,13 +16,31 @@
 
 #include "demo/demo_scene.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/headless/headless_driver.h"
+#include "engine/ui/ui_loader.h"
 #include "headless/script_runner.h"
 #ifdef BRISK_HAS_GL
 #include "engine/sdl/screenshot.h"
 #endif
 
 namespace {
+
+std::string g_uiFile;
+
+// The scene to show: the demo scene, or a UI file loaded into a new scene (null when the file
+// cannot be loaded; the loader has said why).
+engine::RefPtr<engine::Scene> makeScene() {
+    if (g_uiFile.empty()) return demo::createDemoScene();
+    engine::ui::ClassRegistry registry;
+    engine::ui::UIDocument doc = engine::ui::UILoader(registry).loadFile(g_uiFile);
+    if (!doc) return {};
+    auto scene = engine::Scene::create();
+    scene->addChild(doc.root);
+    if (doc.animationManager->getTimelineNames().size() == 1)
+        doc.animationManager->runAnimations(doc.animationManager->getTimelineNames().front());
+    return scene;
+}
 
 int runDemo(double seconds) {
     engine::HeadlessDriver driver({640, 960});
@@ -41,7 +61,9 @@ int runScreenshot(const std::string& path, int w, int h, double seconds) {
 #ifdef BRISK_HAS_GL
     engine::Size frame(static_cast<float>(w), static_cast<float>(h));
     engine::HeadlessDriver driver(frame);
-    engine::Director::getInstance().runWithScene(demo::createDemoScene());
+    engine::RefPtr<engine::Scene> scene = makeScene();
+    if (!scene) return 1;
+    engine::Director::getInstance().runWithScene(scene);
     driver.advance(seconds);
     if (!engine::takeScreenshot(path, frame)) return 1;
     std::printf("%s %dx%d\n", path.c_str(), w, h);
@@ -56,6 +78,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: brisk-headless --demo [SECONDS]\n"
                  "       brisk-headless --screenshot FILE.png [--size WxH] [--time SECONDS]\n"
+                 "                      [--ui FILE.ui [--assets DIR]]\n"
                  "       brisk-headless --script FILE|- [--data DIR] [--assets DIR]\n");
 }
 
@@ -86,6 +109,8 @@ int main(int argc, char** argv) {
                 usage();
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--ui") == 0 && i + 1 < argc) {
+            g_uiFile = argv[++i];
         } else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else {
@@ -102,7 +127,11 @@ int main(int argc, char** argv) {
         }
         return headless::runScript(in, std::cout, std::cerr, options);
     }
-    if (!shot.empty()) return runScreenshot(shot, w, h, seconds);
+    if (!shot.empty()) {
+        if (!g_uiFile.empty() && !options.assetRoot.empty())
+            engine::FileUtils::getInstance().setResourceRoot(options.assetRoot);
+        return runScreenshot(shot, w, h, seconds);
+    }
     usage();
     return 2;
 }

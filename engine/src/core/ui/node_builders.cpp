@@ -327,12 +327,15 @@ bool applyButton(Attrs& a, Node* n) {
         b->setBackgroundCapInsets(Rect(insets[0], insets[1], insets[2], insets[3]));
     }
     Vec2 margins(-1, -1);
-    bool enabled = b->isEnabled(), zoom = b->getZoomOnTouchDown();
-    if (!a.pair("margins", margins) || !a.boolean("enabled", enabled) || !a.boolean("zoomOnTouchDown", zoom))
+    bool enabled = b->isEnabled(), zoom = b->getZoomOnTouchDown(), highlighted = false;
+    if (!a.pair("margins", margins) || !a.boolean("enabled", enabled) || !a.boolean("zoomOnTouchDown", zoom) ||
+        !a.boolean("highlighted", highlighted))
         return false;
     if (margins.x >= 0) b->setMargins(margins.x, margins.y);
     b->setEnabled(enabled);
     b->setZoomOnTouchDown(zoom);
+    // Shows the pressed look without a touch (galleries, screenshots).
+    if (highlighted) b->setHighlighted(true);
 
     static const std::pair<const char*, ControlEvent> kEvents[] = {
         {"onTouchDown", ControlEvent::TouchDown},
