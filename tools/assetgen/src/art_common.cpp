@@ -49,6 +49,14 @@ void drawLabel(Image& img, const std::string& text, V2 c, float px, Color top, C
   glow(img, translate(offset(shape, lineW), {0, 2.0f * s}), {0, 0, 0, 0.30f}, 2.0f);
   if (lineW > 0) fill(img, offset(shape, lineW), line);
   fillVertical(img, shape, top, bottom, y0, y1);
+  if (px >= 60) {
+    // Large titles get a gloss band over their upper half.
+    float yMid = c.y - px * 0.05f * s;
+    fill(img, intersect(offset(shape, -px * 0.03f), [yMid](V2 p) { return p.y - yMid; }), [=](V2 p, float) {
+      float t = std::clamp((p.y - y0) / (yMid - y0), 0.0f, 1.0f);
+      return Color{1, 1, 1, 0.45f * (1.0f - t) + 0.1f};
+    });
+  }
 }
 
 }  // namespace assetgen

@@ -22,9 +22,9 @@ Color kindTone(int kind) {
 }
 
 // A ribbon banner with folded ends.
-Image ribbon(int W, int H, Color c) {
+Image ribbon(int W, int H, Color c, float tailK = 0.42f) {
   Image img(W, H);
-  float cy = H / 2.0f, hh = H * 0.36f, tail = H * 0.42f;
+  float cy = H / 2.0f, hh = H * 0.36f, tail = H * tailK;
   for (int side = 0; side < 2; ++side) {
     float x0 = side == 0 ? 4.0f : W - 4.0f, dir = side == 0 ? 1.0f : -1.0f;
     Sdf end = polygon({{x0, cy - hh + 10}, {x0 + dir * tail * 1.6f, cy - hh + 10}, {x0 + dir * tail * 1.6f, cy + hh + 12},
@@ -47,23 +47,31 @@ Image ribbon(int W, int H, Color c) {
 Sdf sparkle(V2 c, float r) { return star(c, r, r * 0.28f, 4, 0, r * 0.05f); }
 
 Image resultBanner(bool win) {
-  Image img(600, 230);
+  // The label goes at the picture's centre, so the ribbon is centred and the decoration
+  // above it is balanced by empty space below.
+  Image img(600, 290);
   Color c = win ? hex(0xff9a1c) : hex(0x5a7ab8);
   Image rib = ribbon(600, 150, c);
   img.draw(rib, 0, 70);
   if (win) {
     for (int i = 0; i < 3; ++i) {
       Image s = registry().paint("images/dxx2.png");
-      img.drawScaled(s, 220.0f + i * 80, i == 1 ? 50.0f : 66.0f, i == 1 ? 1.5f : 1.2f);
+      img.drawScaled(s, 200.0f + i * 100, i == 1 ? 52.0f : 72.0f, i == 1 ? 1.7f : 1.35f);
     }
     for (auto p : {V2{120, 40}, V2{480, 36}, V2{90, 90}, V2{512, 92}}) fill(img, sparkle(p, 14), hex(0xfff6c8));
   } else {
-    V2 c0{300, 58};
-    Sdf cloud = unite(unite(circle(c0 + V2{-26, 8}, 22), circle(c0 + V2{10, -4}, 30)), circle(c0 + V2{40, 10}, 20));
-    glossy(img, cloud, {hex(0xc8d2e8), 2.5f, 0.3f, 0.35f});
-    for (int i = 0; i < 3; ++i) {
-      V2 d = c0 + V2{-20.0f + i * 22, 44};
-      fill(img, offset(polygon({d + V2{0, -6}, d + V2{5, 6}, d + V2{-5, 6}}), 2), hex(0x4aa0f0));
+    V2 c0{300, 50};
+    Sdf cloud = unite(unite(unite(circle(c0 + V2{-44, 10}, 28), circle(c0 + V2{2, -8}, 40)), circle(c0 + V2{48, 8}, 28)),
+                      roundBox(c0 + V2{0, 22}, {70, 16}, 16));
+    glossy(img, cloud, {hex(0xd8e0f0), 3.0f, 0.3f, 0.4f, hex(0x8a98b8)});
+    fill(img, ellipse(c0 + V2{-16, 8}, 4, 5), hex(0x3a4a6a));
+    fill(img, ellipse(c0 + V2{16, 8}, 4, 5), hex(0x3a4a6a));
+    fill(img, intersect(outline(circle(c0 + V2{0, 30}, 10), 3), roundBox(c0 + V2{0, 24}, {14, 6}, 0)), hex(0x3a4a6a));
+    for (int i = 0; i < 2; ++i) {
+      V2 d = c0 + V2{i ? 90.0f : -90.0f, 36};
+      Sdf drop = unite(circle(d + V2{0, 6}, 7), offset(polygon({d + V2{0, -10}, d + V2{6, 5}, d + V2{-6, 5}}), 0.5f));
+      fill(img, offset(drop, 2), hex(0x1a4a8a));
+      fillVertical(img, drop, hex(0xa8dcff), hex(0x3a8ae0), d.y - 10, d.y + 13);
     }
   }
   return img;
@@ -112,11 +120,6 @@ Image background(Color top, Color bottom, Color spot, uint32_t seed) {
     float a = 0.05f + rnd() * 0.08f;
     fill(img, circle(c, r), [=](V2 p, float d) { return withAlpha(spot, a * std::clamp(-d / (r * 0.5f), 0.0f, 1.0f) + a * 0.4f); });
   }
-  // Soft diagonal candy stripes.
-  fill(img, [](V2 p) {
-    float v = std::fmod(p.x + p.y * 0.6f, 120.0f);
-    return std::fabs(v - 60.0f) - 14.0f;
-  }, withAlpha(spot, 0.035f));
   return img;
 }
 
@@ -147,14 +150,9 @@ Image praise(bool chinese) {
   return img;
 }
 
-// Guide tips: a card with the pieces the tip talks about.
-Image tipCard() {
-  Image img(128, 128);
-  Sdf card = roundBox({64, 64}, {60, 60}, 18);
-  fill(img, offset(card, 2), hex(0xe8b888));
-  fillVertical(img, card, hex(0x34408a), hex(0x222a66), 4, 124);
-  return img;
-}
+// Guide tips: the pieces the tip talks about, on a transparent picture (the tip panel is
+// the background); authored on a 128-pixel card and reduced to 112 pixels.
+Image tipCard() { return Image(128, 128); }
 
 void put(Image& card, const Image& art, float x, float y, float s) { card.drawScaled(art, x, y, s); }
 
@@ -227,7 +225,9 @@ Image tip(int id) {
     case 1002: put(c, r.paint("images/prop_fruit.png"), 64, 64, 1.0f); break;
     default: break;
   }
-  return c;
+  Image out(112, 112);
+  out.drawScaled(c, 56, 56, 112.0f / 128.0f);
+  return out;
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ void addScreenArt(Registry& r) {
   r.put("share/particle/spark.png", particleSpark);
   r.put("share/particle/star.png", particleStar);
   for (int k = 1; k <= 7; ++k) {
-    r.put("share/ts" + std::to_string(k) + ".png", [k] { return ribbon(560, 150, kindTone(k)); });
+    r.put("share/ts" + std::to_string(k) + ".png", [k] { return ribbon(600, 150, kindTone(k), 0.26f); });
     r.put("share/tsicon" + std::to_string(k) + ".png", [k] { return kindBadge(k, 84); });
   }
   r.put("share/tst1.png", [] {

@@ -399,7 +399,7 @@ void generateAudio(BuildContext& ctx) {
     Buffer b = it->second();
     std::string path = ctx.out + "/" + e.name;
     bool mp3 = e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".mp3";
-    bool ok = mp3 ? writeMp3(path, b, e.kind == "music" ? 40 : 48) : writeWav(path, b);
+    bool ok = mp3 ? writeMp3(path, b, e.kind == "music" ? 32 : 48) : writeWav(path, b);
     if (!ok) ctx.fail("cannot write " + path);
   }
 }

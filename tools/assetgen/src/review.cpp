@@ -23,27 +23,24 @@ void caption(Image& img, const std::string& text, V2 c, float px, float maxW) {
   img.draw(label, static_cast<int>(c.x - label.width() / 2.0f), static_cast<int>(c.y - label.height() / 2.0f));
 }
 
-Image contactSheet(const BuildContext& ctx) {
+// items: (sheet or empty, name). Each cell shows the picture scaled to fit, with its name.
+Image contactSheet(const std::vector<std::pair<std::string, std::string>>& items, const std::string& title, int cols, int cw) {
   const Registry& reg = registry();
-  std::vector<std::pair<std::string, std::string>> frames;  // sheet, frame
-  for (const auto& e : ctx.entries)
-    if (e.kind == "frame") frames.emplace_back(e.sheet, e.name);
-  const int cols = 10, cw = 156, ch = 176;
-  int rows = static_cast<int>(frames.size() + cols - 1) / cols;
+  const int ch = cw + 20;
+  int rows = static_cast<int>(items.size() + cols - 1) / cols;
   Image sheet(cols * cw, rows * ch + 40);
   for (int y = 0; y < sheet.height(); ++y)
     for (int x = 0; x < sheet.width(); ++x)
       sheet.at(x, y) = ((x / 12 + y / 12) % 2) ? hex(0x3a3f58) : hex(0x30344a);
-  caption(sheet, "Brisk frames: " + std::to_string(frames.size()) + " (scale 2; cell 156 px)", {sheet.width() / 2.0f, 20}, 22,
-          static_cast<float>(sheet.width()));
-  for (size_t i = 0; i < frames.size(); ++i) {
+  caption(sheet, title, {sheet.width() / 2.0f, 20}, 22, static_cast<float>(sheet.width()));
+  for (size_t i = 0; i < items.size(); ++i) {
     int cx = static_cast<int>(i % cols) * cw, cy = static_cast<int>(i / cols) * ch + 40;
-    Image art = reg.paint(frames[i].second, frames[i].first);
-    float s = std::min(1.0f, 140.0f / std::max(art.width(), art.height()));
-    sheet.drawScaled(art, cx + cw / 2.0f, cy + 74.0f, s);
-    std::string sheetName = std::filesystem::path(frames[i].first).stem().string();
-    caption(sheet, frames[i].second, {cx + cw / 2.0f, cy + 154.0f}, 15, cw - 8.0f);
-    caption(sheet, sheetName, {cx + cw / 2.0f, cy + 168.0f}, 11, cw - 8.0f);
+    Image art = reg.paint(items[i].second, items[i].first);
+    float s = std::min(1.0f, (cw - 16.0f) / std::max(art.width(), art.height()));
+    sheet.drawScaled(art, cx + cw / 2.0f, cy + (cw - 8) / 2.0f, s);
+    caption(sheet, items[i].second, {cx + cw / 2.0f, cy + cw - 2.0f}, 15, cw - 8.0f);
+    if (!items[i].first.empty())
+      caption(sheet, std::filesystem::path(items[i].first).stem().string(), {cx + cw / 2.0f, cy + cw + 12.0f}, 11, cw - 8.0f);
   }
   return sheet;
 }
@@ -105,7 +102,17 @@ Image boardPreview() {
 
 void generateReview(BuildContext& ctx) {
   std::filesystem::create_directories(ctx.reviewDir);
-  if (!writePng(ctx.reviewDir + "/contact_sheet.png", contactSheet(ctx))) ctx.fail("cannot write the contact sheet");
+  std::vector<std::pair<std::string, std::string>> frames, files;
+  for (const auto& e : ctx.entries) {
+    if (e.kind == "frame") frames.emplace_back(e.sheet, e.name);
+    bool png = e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".png";
+    if (e.kind == "file" && png && e.name.find("/map/") == std::string::npos && e.name.find("/bg_") == std::string::npos)
+      files.emplace_back(std::string(), e.name);
+  }
+  Image sheet = contactSheet(frames, "Brisk frames: " + std::to_string(frames.size()) + " (scale 2)", 10, 156);
+  if (!writePng(ctx.reviewDir + "/contact_sheet.png", sheet)) ctx.fail("cannot write the contact sheet");
+  Image pictures = contactSheet(files, "Brisk picture files: " + std::to_string(files.size()), 8, 230);
+  if (!writePng(ctx.reviewDir + "/picture_files.png", pictures)) ctx.fail("cannot write the picture sheet");
   if (!writePng(ctx.reviewDir + "/board_preview.png", boardPreview(), true)) ctx.fail("cannot write the board preview");
 }
 
