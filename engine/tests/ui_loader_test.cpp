@@ -16,7 +16,8 @@ using namespace engine::ui;
 
 namespace {
 
-const std::string kFixtures = std::filesystem::path(__FILE__).parent_path().string() + "/fixtures/ui/";
+const std::string kFixtures =
+    std::filesystem::path(__FILE__).parent_path().string() + "/fixtures/ui/";
 
 // A screen class written the way the game writes them.
 class TestScreen : public Layer,
@@ -42,10 +43,16 @@ public:
         ++loadedCalls;
         membersAtLoad = lbScore && menu && layerButtons;
     }
-    void completedAnimationSequenceNamed(const std::string& name) override { completed.push_back(name); }
+    void completedAnimationSequenceNamed(const std::string& name) override {
+        completed.push_back(name);
+    }
 
-    void onMenuClicked(Node* sender) { clicks.push_back("menu:" + std::to_string(sender->getTag())); }
-    void onButtonClicked(Node* sender, ControlEvent) { clicks.push_back("button:" + std::to_string(sender->getTag())); }
+    void onMenuClicked(Node* sender) {
+        clicks.push_back("menu:" + std::to_string(sender->getTag()));
+    }
+    void onButtonClicked(Node* sender, ControlEvent) {
+        clicks.push_back("button:" + std::to_string(sender->getTag()));
+    }
 
     RefPtr<LabelBMFont> lbScore;
     RefPtr<Menu> menu;
@@ -69,7 +76,9 @@ protected:
         setTextTranslator({});
         EngineTest::TearDown();
     }
-    UIDocument load(const std::string& name) { return UILoader(registry).loadFile(kFixtures + name); }
+    UIDocument load(const std::string& name) {
+        return UILoader(registry).loadFile(kFixtures + name);
+    }
     bool logged(const std::string& part) const {
         for (auto& l : lines)
             if (l.find(part) != std::string::npos) return true;
@@ -90,7 +99,8 @@ TEST_F(UILoaderTest, BindsMembersAndHandlersBeforeLoadCompletes) {
     ASSERT_NE(screen, nullptr) << "the root comes from the registered factory";
     EXPECT_EQ(screen->loadedCalls, 1);
     EXPECT_TRUE(screen->membersAtLoad) << "members are bound before onNodeLoaded";
-    EXPECT_EQ(screen->assignCalls, (std::vector<std::string>{"lbScore", "layerButtons", "menu", "unwanted"}));
+    EXPECT_EQ(screen->assignCalls,
+              (std::vector<std::string>{"lbScore", "layerButtons", "menu", "unwanted"}));
     ASSERT_TRUE(screen->lbScore);
     EXPECT_EQ(screen->lbScore->getString(), "Score") << "texts pass through the translator";
     auto* ok = dynamic_cast<ControlButton*>(screen->layerButtons->getChildByTag(1));
@@ -112,7 +122,8 @@ TEST_F(UILoaderTest, WrongKindMemberIsReportedAndStaysEmpty) {
     auto* screen = static_cast<TestScreen*>(doc.root.get());
     EXPECT_FALSE(screen->lbScore);
     EXPECT_TRUE(screen->menu) << "the other members still bind";
-    EXPECT_TRUE(logged("assert: member 'lbScore' is not a LabelBMFont")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(logged("assert: member 'lbScore' is not a LabelBMFont"))
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(UILoaderTest, MalformedFilesAreRejectedWithFileAndLine) {
@@ -123,18 +134,24 @@ TEST_F(UILoaderTest, MalformedFilesAreRejectedWithFileAndLine) {
     };
     const std::string head = "<?xml version=\"1.0\"?>\n<ui>\n";
     const Case cases[] = {
-        {"unknown class", head + "  <Layer class=\"Nobody\"/>\n</ui>\n", "t.ui:3: Layer: unknown class 'Nobody'"},
+        {"unknown class", head + "  <Layer class=\"Nobody\"/>\n</ui>\n",
+         "t.ui:3: Layer: unknown class 'Nobody'"},
         {"bad number", head + "  <Layer>\n    <Node scale=\"big\"/>\n  </Layer>\n</ui>\n",
          "t.ui:4: Node: bad number 'big' for 'scale'"},
-        {"bad position", head + "  <Node x=\"left+\"/>\n</ui>\n", "t.ui:3: Node: bad position 'left+' for 'x'"},
-        {"edge of the other axis", head + "  <Node y=\"right\"/>\n</ui>\n", "bad position 'right' for 'y'"},
-        {"unknown attribute", head + "  <Node colour=\"#ffffff\"/>\n</ui>\n", "t.ui:3: Node: unknown attribute 'colour'"},
+        {"bad position", head + "  <Node x=\"left+\"/>\n</ui>\n",
+         "t.ui:3: Node: bad position 'left+' for 'x'"},
+        {"edge of the other axis", head + "  <Node y=\"right\"/>\n</ui>\n",
+         "bad position 'right' for 'y'"},
+        {"unknown attribute", head + "  <Node colour=\"#ffffff\"/>\n</ui>\n",
+         "t.ui:3: Node: unknown attribute 'colour'"},
         {"class of another kind", head + "  <Sprite class=\"TestScreen\"/>\n</ui>\n",
          "t.ui:3: Sprite: class 'TestScreen' does not make a Sprite"},
         {"two roots", head + "  <Node/>\n  <Node/>\n</ui>\n", "t.ui:4: a file holds one root node"},
-        {"wrong top element", "<?xml version=\"1.0\"?>\n<layout/>\n", "t.ui:2: the root element must be <ui>"},
+        {"wrong top element", "<?xml version=\"1.0\"?>\n<layout/>\n",
+         "t.ui:2: the root element must be <ui>"},
         {"track on a missing node",
-         head + "  <Node/>\n  <timeline name=\"a\" length=\"1\">\n    <track node=\"ghost\" property=\"x\"/>\n"
+         head + "  <Node/>\n  <timeline name=\"a\" length=\"1\">\n    <track node=\"ghost\" "
+                "property=\"x\"/>\n"
                 "  </timeline>\n</ui>\n",
          "t.ui:5: track: no node named 'ghost'"},
         {"bad colour", head + "  <LayerColor color=\"#12345\"/>\n</ui>\n", "bad colour '#12345'"},
@@ -175,7 +192,8 @@ TEST_F(UILoaderTest, ABrokenFileBindsNothing) {
         return keep;
     });
     UIDocument doc = UILoader(registry).loadString(
-        "<ui><Layer class=\"TestScreen\"><Menu member=\"menu\"/><Node z=\"x\"/></Layer></ui>", "b.ui");
+        "<ui><Layer class=\"TestScreen\"><Menu member=\"menu\"/><Node z=\"x\"/></Layer></ui>",
+        "b.ui");
     EXPECT_FALSE(doc);
     ASSERT_EQ(made, 1);
     EXPECT_TRUE(last->assignCalls.empty());
@@ -203,8 +221,10 @@ TEST_F(UILoaderTest, PositionsFollowTheScreenHeight) {
         EXPECT_EQ(root->getChildByName("corner")->getPosition(), c.corner) << c.framePixelsHigh;
         EXPECT_EQ(root->getChildByName("half")->getPosition(), c.halfPos) << c.framePixelsHigh;
         EXPECT_EQ(root->getChildByName("half")->getContentSize(), c.half) << c.framePixelsHigh;
-        EXPECT_EQ(panel->getChildByName("panelTop")->getPosition(), c.panelTop) << c.framePixelsHigh;
-        EXPECT_EQ(panel->getChildByName("screenTop")->getPosition(), c.screenTop) << c.framePixelsHigh;
+        EXPECT_EQ(panel->getChildByName("panelTop")->getPosition(), c.panelTop)
+            << c.framePixelsHigh;
+        EXPECT_EQ(panel->getChildByName("screenTop")->getPosition(), c.screenTop)
+            << c.framePixelsHigh;
     }
 }
 
@@ -227,7 +247,8 @@ TEST_F(UILoaderTest, TimelinesAnimateNamedNodesAndReportCompletion) {
     EXPECT_EQ(logo->getPosition(), Vec2(100, 50));
     EXPECT_EQ(badge->getOpacity(), 255);
     EXPECT_EQ(screen->completed, (std::vector<std::string>{"intro"}));
-    EXPECT_EQ(doc.animationManager->getRunningSequenceName(), "idle") << "'next' chains the timelines";
+    EXPECT_EQ(doc.animationManager->getRunningSequenceName(), "idle")
+        << "'next' chains the timelines";
     driver->advance(0.6);
     EXPECT_EQ(logo->getRotation(), 90);
     EXPECT_EQ(screen->completed, (std::vector<std::string>{"intro", "idle"}));
@@ -239,4 +260,34 @@ TEST_F(UILoaderTest, TimelinesAnimateNamedNodesAndReportCompletion) {
     doc.animationManager->runAnimations("idle");
     driver->advance(1.0);
     EXPECT_EQ(screen->completed, (std::vector<std::string>{"idle"}));
+}
+
+// The full example of docs/ui-files.md and the demo files must stay loadable as the format moves.
+TEST_F(UILoaderTest, DocumentedExampleAndDemoFilesLoad) {
+    const std::filesystem::path repo =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    registry.registerClass("AddHeartLayer", [] { return RefPtr<Node>(Layer::create()); });
+    std::string doc =
+        FileUtils::getInstance().getStringFromFile((repo / "docs/ui-files.md").string());
+    ASSERT_FALSE(doc.empty());
+    int examples = 0;
+    for (size_t at = doc.find("```xml\n<?xml"); at != std::string::npos;
+         at = doc.find("```xml\n<?xml", at + 1)) {
+        size_t start = at + 7, end = doc.find("```", start);
+        ASSERT_NE(end, std::string::npos);
+        ++examples;
+        UIDocument d =
+            UILoader(registry).loadString(doc.substr(start, end - start), "ui-files.md example");
+        EXPECT_TRUE(d) << ::testing::PrintToString(lines);
+        if (d) {
+            EXPECT_EQ(d.animationManager->getAutoPlaySequence(), "open");
+        }
+    }
+    EXPECT_GT(examples, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(repo / "assets/demo")) {
+        if (entry.path().extension() != ".ui") continue;
+        lines.clear();
+        EXPECT_TRUE(UILoader(registry).loadFile(entry.path().string()))
+            << entry.path() << ::testing::PrintToString(lines);
+    }
 }

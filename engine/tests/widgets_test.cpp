@@ -53,7 +53,8 @@ RefPtr<ControlButton> makeButton(Vec2 centre, int tag, std::vector<int>* fired) 
     b->setPreferredSize({100, 40});
     b->setPosition(centre);
     b->setTag(tag);
-    b->addHandler(ControlEvent::TouchUpInside, [fired](Node* s, ControlEvent) { fired->push_back(s->getTag()); });
+    b->addHandler(ControlEvent::TouchUpInside,
+                  [fired](Node* s, ControlEvent) { fired->push_back(s->getTag()); });
     return b;
 }
 
@@ -81,7 +82,8 @@ TEST_F(WidgetsTest, ForwardedButtonFiresOnceOnReleaseInsideOnly) {
     scene->addChild(dialog);
 
     driver->tap({170, 250});
-    EXPECT_EQ(fired, (std::vector<int>{5})) << "once: the dialog swallows, so the button's own handler sees nothing";
+    EXPECT_EQ(fired, (std::vector<int>{5}))
+        << "once: the dialog swallows, so the button's own handler sees nothing";
 
     fired.clear();
     driver->drag({160, 240}, {160, 400});
@@ -129,7 +131,8 @@ TEST_F(WidgetsTest, MenuSelectsFiresOnReleaseAndObeysItsFlags) {
     driver->touchDown({60, 300});
     EXPECT_EQ(menu->getSelectedItem(), menu->getChildByTag(0));
     driver->touchMove({160, 300});
-    EXPECT_EQ(menu->getSelectedItem(), menu->getChildByTag(1)) << "the selection follows the finger";
+    EXPECT_EQ(menu->getSelectedItem(), menu->getChildByTag(1))
+        << "the selection follows the finger";
     driver->touchMove({160, 100});
     EXPECT_EQ(menu->getSelectedItem(), nullptr);
     driver->touchUp({160, 100});

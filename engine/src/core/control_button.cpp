@@ -10,7 +10,6 @@
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture.h"
 
-
 namespace engine {
 
 namespace {
@@ -18,7 +17,8 @@ namespace {
 RefPtr<SpriteFrame> pictureFrame(const std::string& name) {
     if (name.empty()) return {};
     if (auto f = SpriteFrameCache::getInstance().getSpriteFrameByName(name)) return f;
-    if (auto t = TextureCache::getInstance().addImage(name)) return SpriteFrame::createWithTexture(t, name);
+    if (auto t = TextureCache::getInstance().addImage(name))
+        return SpriteFrame::createWithTexture(t, name);
     return {};
 }
 
@@ -61,7 +61,9 @@ void ControlButton::addHandler(ControlEvent event, ControlHandler handler) {
     if (handler) handlers_[event].push_back(std::move(handler));
 }
 
-void ControlButton::removeHandlers(ControlEvent event) { handlers_.erase(event); }
+void ControlButton::removeHandlers(ControlEvent event) {
+    handlers_.erase(event);
+}
 
 void ControlButton::sendActionsForControlEvent(ControlEvent event) {
     auto it = handlers_.find(event);
@@ -96,8 +98,10 @@ void ControlButton::setHighlighted(bool on) {
     needsLayout();
     if (zoomOnTouchDown_) {
         // The scale the file or the game gave the button is what it returns to.
-        if (getActionByTag(kZoomActionTag)) stopActionByTag(kZoomActionTag);
-        else if (on) baseScale_ = Vec2(getScaleX(), getScaleY());
+        if (getActionByTag(kZoomActionTag))
+            stopActionByTag(kZoomActionTag);
+        else if (on)
+            baseScale_ = Vec2(getScaleX(), getScaleY());
         float f = on ? 1.1f : 1.0f;
         auto zoom = ScaleTo::create(0.05f, baseScale_.x * f, baseScale_.y * f);
         zoom->setTag(kZoomActionTag);
@@ -107,7 +111,9 @@ void ControlButton::setHighlighted(bool on) {
 
 // --- styling ---
 
-const ControlButton::StateStyle& ControlButton::style(ControlState s) const { return styles_[static_cast<int>(s)]; }
+const ControlButton::StateStyle& ControlButton::style(ControlState s) const {
+    return styles_[static_cast<int>(s)];
+}
 
 void ControlButton::setTitleForState(const std::string& title, ControlState state) {
     StateStyle& st = styleRef(state);
@@ -248,9 +254,11 @@ void ControlButton::onTouchMoved(Touch* touch) {
     if (inside != touchInside_) {
         touchInside_ = inside;
         setHighlighted(inside);
-        sendActionsForControlEvent(inside ? ControlEvent::TouchDragEnter : ControlEvent::TouchDragExit);
+        sendActionsForControlEvent(inside ? ControlEvent::TouchDragEnter
+                                          : ControlEvent::TouchDragExit);
     } else {
-        sendActionsForControlEvent(inside ? ControlEvent::TouchDragInside : ControlEvent::TouchDragOutside);
+        sendActionsForControlEvent(inside ? ControlEvent::TouchDragInside
+                                          : ControlEvent::TouchDragOutside);
     }
 }
 
@@ -259,7 +267,8 @@ void ControlButton::onTouchEnded(Touch* touch) {
     pushed_ = false;
     setHighlighted(false);
     if (!enabled_) return;
-    sendActionsForControlEvent(isTouchInside(touch) ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
+    sendActionsForControlEvent(isTouchInside(touch) ? ControlEvent::TouchUpInside
+                                                    : ControlEvent::TouchUpOutside);
 }
 
 void ControlButton::onTouchCancelled(Touch* touch) {

@@ -45,9 +45,8 @@ RefPtr<EditBox> EditBox::create(Size size, const std::string& background) {
 
 EditBox::EditBox() {
     zoomOnTouchDown_ = false;
-    addHandler(ControlEvent::TouchUpInside, [](Node* sender, ControlEvent) {
-        static_cast<EditBox*>(sender)->openKeyboard();
-    });
+    addHandler(ControlEvent::TouchUpInside,
+               [](Node* sender, ControlEvent) { static_cast<EditBox*>(sender)->openKeyboard(); });
 }
 
 EditBox::~EditBox() {
@@ -145,8 +144,10 @@ void EditBox::openKeyboard() {
     editing_ = true;
     TextInput::start([this](const std::string& t) { insertText(t); },
                      [this](TextInput::Key k) {
-                         if (k == TextInput::Key::Backspace) deleteBackward();
-                         else pressReturn();
+                         if (k == TextInput::Key::Backspace)
+                             deleteBackward();
+                         else
+                             pressReturn();
                      });
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
 }

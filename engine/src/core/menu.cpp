@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<Menu> Menu::create() { return RefPtr<Menu>(new Menu()); }
+RefPtr<Menu> Menu::create() {
+    return RefPtr<Menu>(new Menu());
+}
 
 Menu::Menu() {
     touchMode_ = TouchMode::OneByOne;

@@ -10,7 +10,9 @@ RefPtr<MenuItem> MenuItem::create(MenuCallback callback) {
     return item;
 }
 
-MenuItem::MenuItem() { anchorPoint_ = Vec2(0.5f, 0.5f); }
+MenuItem::MenuItem() {
+    anchorPoint_ = Vec2(0.5f, 0.5f);
+}
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
@@ -22,8 +24,8 @@ void MenuItem::activate() {
 
 // --- MenuItemSprite ---
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> selected, RefPtr<Node> disabled,
-                                              MenuCallback callback) {
+RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> selected,
+                                              RefPtr<Node> disabled, MenuCallback callback) {
     RefPtr<MenuItemSprite> item(new MenuItemSprite());
     item->setNormalImage(std::move(normal));
     item->setSelectedImage(std::move(selected));
@@ -50,13 +52,19 @@ void MenuItemSprite::setNormalImage(RefPtr<Node> n) {
     replaceImage(normal_, std::move(n));
     if (normal_) setContentSize(normal_->getContentSize());
 }
-void MenuItemSprite::setSelectedImage(RefPtr<Node> n) { replaceImage(selected_img_, std::move(n)); }
-void MenuItemSprite::setDisabledImage(RefPtr<Node> n) { replaceImage(disabled_, std::move(n)); }
+void MenuItemSprite::setSelectedImage(RefPtr<Node> n) {
+    replaceImage(selected_img_, std::move(n));
+}
+void MenuItemSprite::setDisabledImage(RefPtr<Node> n) {
+    replaceImage(disabled_, std::move(n));
+}
 
 void MenuItemSprite::updateImages() {
     Node* shown = normal_.get();
-    if (!enabled_ && disabled_) shown = disabled_.get();
-    else if (enabled_ && selected_ && selected_img_) shown = selected_img_.get();
+    if (!enabled_ && disabled_)
+        shown = disabled_.get();
+    else if (enabled_ && selected_ && selected_img_)
+        shown = selected_img_.get();
     for (Node* n : {normal_.get(), selected_img_.get(), disabled_.get()})
         if (n) n->setVisible(n == shown);
 }
@@ -114,8 +122,10 @@ void MenuItemLabel::activate() {
 void MenuItemLabel::selected() {
     if (!enabled_) return;
     MenuItem::selected();
-    if (Action* a = getActionByTag(kZoomActionTag)) stopAction(a);
-    else originalScale_ = getScale();
+    if (Action* a = getActionByTag(kZoomActionTag))
+        stopAction(a);
+    else
+        originalScale_ = getScale();
     auto zoom = ScaleTo::create(0.1f, originalScale_ * 1.2f);
     zoom->setTag(kZoomActionTag);
     runAction(zoom);

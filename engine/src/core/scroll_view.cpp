@@ -62,13 +62,17 @@ void ScrollView::setViewSize(Size size) {
     updateStencil();
 }
 
-void ScrollView::setContentSize(Size s) { setViewSize(s); }
+void ScrollView::setContentSize(Size s) {
+    setViewSize(s);
+}
 
 void ScrollView::setContainerSize(Size size) {
     if (container_) container_->setContentSize(size);
 }
 
-Size ScrollView::getContainerSize() const { return container_ ? container_->getContentSize() : Size(); }
+Size ScrollView::getContainerSize() const {
+    return container_ ? container_->getContentSize() : Size();
+}
 
 void ScrollView::setClippingToBounds(bool on) {
     clipping_ = on;
@@ -87,7 +91,9 @@ void ScrollView::updateStencil() {
     clip_->setStencil(rect);
 }
 
-Vec2 ScrollView::getContentOffset() const { return container_ ? container_->getPosition() : Vec2(); }
+Vec2 ScrollView::getContentOffset() const {
+    return container_ ? container_->getPosition() : Vec2();
+}
 
 Vec2 ScrollView::minContainerOffset() const {
     if (!container_) return {};

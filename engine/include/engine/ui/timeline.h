@@ -27,7 +27,7 @@ enum class TimelineEase { Linear, In, Out, Step };
 
 struct TimelineKey {
     float time = 0;
-    float v[3] = {0, 0, 0};  // x,y / sx,sy / r,g,b / single value in v[0]
+    float v[3] = {0, 0, 0};                    // x,y / sx,sy / r,g,b / single value in v[0]
     TimelineEase ease = TimelineEase::Linear;  // how the value moves from this key to the next
 };
 

@@ -3,7 +3,8 @@
 // helpers that make the implementation a few lines:
 //
 //   bool MainScene::assignMember(const std::string& name, engine::Node* node) {
-//       return bindMember(name, node, "menu", menu_) || bindMember(name, node, "lbStart", lbStart_);
+//       return bindMember(name, node, "menu", menu_) || bindMember(name, node, "lbStart",
+//       lbStart_);
 //   }
 //   engine::MenuCallback MainScene::resolveMenuHandler(const std::string& name) {
 //       return bindMenuHandler(name, "onMenuClicked", this, &MainScene::onMenuClicked);
@@ -80,7 +81,8 @@ bool bindMember(const std::string& name, Node* node, const char* memberName, Ref
 
 // A menu handler calling obj->fn(sender) when `name` is `handlerName`; empty otherwise.
 template <class C>
-MenuCallback bindMenuHandler(const std::string& name, const char* handlerName, C* obj, void (C::*fn)(Node*)) {
+MenuCallback bindMenuHandler(const std::string& name, const char* handlerName, C* obj,
+                             void (C::*fn)(Node*)) {
     if (name != handlerName) return {};
     return [obj, fn](Node* sender) { (obj->*fn)(sender); };
 }

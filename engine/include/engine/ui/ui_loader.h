@@ -20,7 +20,9 @@ using ClassFactory = std::function<RefPtr<Node>()>;
 // Registered class name -> factory of the node that class="name" creates.
 class ClassRegistry {
 public:
-    void registerClass(const std::string& name, ClassFactory factory) { factories_[name] = std::move(factory); }
+    void registerClass(const std::string& name, ClassFactory factory) {
+        factories_[name] = std::move(factory);
+    }
     bool hasClass(const std::string& name) const { return factories_.count(name) != 0; }
     // Empty for an unknown name or a factory that made nothing.
     RefPtr<Node> create(const std::string& name) const;

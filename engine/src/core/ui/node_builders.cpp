@@ -33,17 +33,23 @@ bool isA(Node* n) {
     return dynamic_cast<T*>(n) != nullptr;
 }
 
-bool noAttrs(Attrs&, Node*) { return true; }
+bool noAttrs(Attrs&, Node*) {
+    return true;
+}
 
 bool parseHAlign(Attrs& a, const char* name, TextHAlignment& out) {
     std::string s;
     a.str(name, s);
     if (s.empty()) return true;
-    if (s == "left") out = TextHAlignment::Left;
-    else if (s == "center") out = TextHAlignment::Center;
-    else if (s == "right") out = TextHAlignment::Right;
+    if (s == "left")
+        out = TextHAlignment::Left;
+    else if (s == "center")
+        out = TextHAlignment::Center;
+    else if (s == "right")
+        out = TextHAlignment::Right;
     else {
-        a.context().error(a.element(), "%s: bad alignment '%s' for '%s'", a.element()->Name(), s.c_str(), name);
+        a.context().error(a.element(), "%s: bad alignment '%s' for '%s'", a.element()->Name(),
+                          s.c_str(), name);
         return false;
     }
     return true;
@@ -51,7 +57,9 @@ bool parseHAlign(Attrs& a, const char* name, TextHAlignment& out) {
 
 // --- Sprite ---
 
-RefPtr<Node> createSprite(Attrs&) { return Sprite::create(); }
+RefPtr<Node> createSprite(Attrs&) {
+    return Sprite::create();
+}
 
 bool applySprite(Attrs& a, Node* n) {
     auto* s = static_cast<Sprite*>(n);
@@ -64,7 +72,8 @@ bool applySprite(Attrs& a, Node* n) {
         if (auto f = resolvePicture(a.context(), a.element(), frame)) s->setSpriteFrame(f);
     s->setFlipX(flipX);
     s->setFlipY(flipY);
-    if (blend == "additive") s->setBlendMode(BlendMode::Additive);
+    if (blend == "additive")
+        s->setBlendMode(BlendMode::Additive);
     else if (!blend.empty() && blend != "alpha") {
         a.context().error(a.element(), "Sprite: bad blend '%s'", blend.c_str());
         return false;
@@ -81,15 +90,20 @@ RefPtr<Node> createScale9(Attrs& a) {
     if (!a.quad("capInsets", r)) return {};
     RefPtr<SpriteFrame> f = resolvePicture(a.context(), a.element(), frame);
     if (f)
-        if (auto nine = Scale9Sprite::createWithSpriteFrame(f, Rect(r[0], r[1], r[2], r[3]))) return nine;
-    if (frame.empty()) a.context().error(a.element(), "Scale9Sprite: needs a frame");
-    else return Node::create();
+        if (auto nine = Scale9Sprite::createWithSpriteFrame(f, Rect(r[0], r[1], r[2], r[3])))
+            return nine;
+    if (frame.empty())
+        a.context().error(a.element(), "Scale9Sprite: needs a frame");
+    else
+        return Node::create();
     return {};
 }
 
 void resizeScale9(Node* n, Size s) {
-    if (auto* nine = dynamic_cast<Scale9Sprite*>(n)) nine->setPreferredSize(s);
-    else n->setContentSize(s);
+    if (auto* nine = dynamic_cast<Scale9Sprite*>(n))
+        nine->setPreferredSize(s);
+    else
+        n->setContentSize(s);
 }
 
 RefPtr<Node> createProgress(Attrs& a) {
@@ -111,8 +125,8 @@ bool applyProgress(Attrs& a, Node* n) {
     Vec2 mid(0.5f, 0.5f), rate(1, 0);
     bool reverse = false;
     a.str("type", type);
-    if (!a.number("percentage", pct) || !a.pair("midpoint", mid) || !a.pair("barChangeRate", rate) ||
-        !a.boolean("reverse", reverse))
+    if (!a.number("percentage", pct) || !a.pair("midpoint", mid) ||
+        !a.pair("barChangeRate", rate) || !a.boolean("reverse", reverse))
         return false;
     if (!type.empty() && type != "bar" && type != "radial") {
         a.context().error(a.element(), "ProgressTimer: bad type '%s'", type.c_str());
@@ -130,7 +144,9 @@ bool applyProgress(Attrs& a, Node* n) {
 
 // --- labels ---
 
-RefPtr<Node> createBMFont(Attrs&) { return LabelBMFont::create(); }
+RefPtr<Node> createBMFont(Attrs&) {
+    return LabelBMFont::create();
+}
 
 bool applyBMFont(Attrs& a, Node* n) {
     auto* l = static_cast<LabelBMFont*>(n);
@@ -151,17 +167,23 @@ bool parseVAlign(Attrs& a, const char* name, TextVAlignment& out) {
     std::string s;
     a.str(name, s);
     if (s.empty()) return true;
-    if (s == "top") out = TextVAlignment::Top;
-    else if (s == "center") out = TextVAlignment::Center;
-    else if (s == "bottom") out = TextVAlignment::Bottom;
+    if (s == "top")
+        out = TextVAlignment::Top;
+    else if (s == "center")
+        out = TextVAlignment::Center;
+    else if (s == "bottom")
+        out = TextVAlignment::Bottom;
     else {
-        a.context().error(a.element(), "%s: bad alignment '%s' for '%s'", a.element()->Name(), s.c_str(), name);
+        a.context().error(a.element(), "%s: bad alignment '%s' for '%s'", a.element()->Name(),
+                          s.c_str(), name);
         return false;
     }
     return true;
 }
 
-RefPtr<Node> createTTF(Attrs&) { return LabelTTF::create(); }
+RefPtr<Node> createTTF(Attrs&) {
+    return LabelTTF::create();
+}
 
 bool applyTTF(Attrs& a, Node* n) {
     auto* l = static_cast<LabelTTF*>(n);
@@ -192,12 +214,16 @@ RefPtr<Node> createAtlas(Attrs& a) {
     a.str("startChar", start);
     if (!a.integer("itemWidth", w) || !a.integer("itemHeight", h)) return {};
     if (map.empty() || w <= 0 || h <= 0 || start.size() != 1) {
-        a.context().error(a.element(), "LabelAtlas: needs charMap, itemWidth, itemHeight and a one-character startChar");
+        a.context().error(
+            a.element(),
+            "LabelAtlas: needs charMap, itemWidth, itemHeight and a one-character startChar");
         return {};
     }
-    RefPtr<LabelAtlas> l = LabelAtlas::create(text, map, w, h, static_cast<unsigned char>(start[0]));
+    RefPtr<LabelAtlas> l =
+        LabelAtlas::create(text, map, w, h, static_cast<unsigned char>(start[0]));
     if (!l) {
-        a.context().warn(a.element(), "LabelAtlas: character map '%s' cannot be loaded", map.c_str());
+        a.context().warn(a.element(), "LabelAtlas: character map '%s' cannot be loaded",
+                         map.c_str());
         return Node::create();
     }
     return l;
@@ -205,13 +231,21 @@ RefPtr<Node> createAtlas(Attrs& a) {
 
 // --- layers ---
 
-RefPtr<Node> createNode(Attrs&) { return Node::create(); }
-RefPtr<Node> createLayer(Attrs&) { return Layer::create(); }
-RefPtr<Node> createLayerColor(Attrs&) { return LayerColor::create(Color4B(255, 255, 255, 255)); }
+RefPtr<Node> createNode(Attrs&) {
+    return Node::create();
+}
+RefPtr<Node> createLayer(Attrs&) {
+    return Layer::create();
+}
+RefPtr<Node> createLayerColor(Attrs&) {
+    return LayerColor::create(Color4B(255, 255, 255, 255));
+}
 
 // --- menus ---
 
-RefPtr<Node> createMenu(Attrs&) { return Menu::create(); }
+RefPtr<Node> createMenu(Attrs&) {
+    return Menu::create();
+}
 
 bool applyMenu(Attrs& a, Node* n) {
     auto* m = static_cast<Menu*>(n);
@@ -232,9 +266,13 @@ bool applyMenuItem(Attrs& a, Node* n) {
     return true;
 }
 
-RefPtr<Node> createMenuItem(Attrs&) { return MenuItem::create(); }
+RefPtr<Node> createMenuItem(Attrs&) {
+    return MenuItem::create();
+}
 
-RefPtr<Node> createMenuItemSprite(Attrs&) { return MenuItemSprite::create(nullptr); }
+RefPtr<Node> createMenuItemSprite(Attrs&) {
+    return MenuItemSprite::create(nullptr);
+}
 
 bool applyMenuItemSprite(Attrs& a, Node* n) {
     auto* item = static_cast<MenuItemSprite*>(n);
@@ -243,7 +281,8 @@ bool applyMenuItemSprite(Attrs& a, Node* n) {
     for (int i = 0; i < 3; ++i) {
         std::string pic;
         a.str(names[i], pic);
-        if (auto f = resolvePicture(a.context(), a.element(), pic)) images[i] = Sprite::createWithSpriteFrame(f);
+        if (auto f = resolvePicture(a.context(), a.element(), pic))
+            images[i] = Sprite::createWithSpriteFrame(f);
     }
     if (images[0]) item->setNormalImage(images[0]);
     if (images[1]) item->setSelectedImage(images[1]);
@@ -251,7 +290,9 @@ bool applyMenuItemSprite(Attrs& a, Node* n) {
     return applyMenuItem(a, n);
 }
 
-RefPtr<Node> createMenuItemLabel(Attrs&) { return MenuItemLabel::create(nullptr); }
+RefPtr<Node> createMenuItemLabel(Attrs&) {
+    return MenuItemLabel::create(nullptr);
+}
 
 bool applyMenuItemLabel(Attrs& a, Node* n) {
     auto* item = static_cast<MenuItemLabel*>(n);
@@ -280,7 +321,9 @@ bool menuItemLabelChildren(Context& ctx, const XMLElement* el, Node* n) {
 
 // --- control button ---
 
-RefPtr<Node> createButton(Attrs&) { return ControlButton::create(); }
+RefPtr<Node> createButton(Attrs&) {
+    return ControlButton::create();
+}
 
 bool applyButton(Attrs& a, Node* n) {
     auto* b = static_cast<ControlButton*>(n);
@@ -292,7 +335,8 @@ bool applyButton(Attrs& a, Node* n) {
         {ControlState::Normal, "title", "titleColor", "font", "background"},
         {ControlState::Highlighted, "highlightedTitle", "highlightedTitleColor", "highlightedFont",
          "highlightedBackground"},
-        {ControlState::Disabled, "disabledTitle", "disabledTitleColor", "disabledFont", "disabledBackground"},
+        {ControlState::Disabled, "disabledTitle", "disabledTitleColor", "disabledFont",
+         "disabledBackground"},
     };
     for (const StateAttrs& s : kStates) {
         if (a.has(s.title)) {
@@ -328,8 +372,8 @@ bool applyButton(Attrs& a, Node* n) {
     }
     Vec2 margins(-1, -1);
     bool enabled = b->isEnabled(), zoom = b->getZoomOnTouchDown(), highlighted = false;
-    if (!a.pair("margins", margins) || !a.boolean("enabled", enabled) || !a.boolean("zoomOnTouchDown", zoom) ||
-        !a.boolean("highlighted", highlighted))
+    if (!a.pair("margins", margins) || !a.boolean("enabled", enabled) ||
+        !a.boolean("zoomOnTouchDown", zoom) || !a.boolean("highlighted", highlighted))
         return false;
     if (margins.x >= 0) b->setMargins(margins.x, margins.y);
     b->setEnabled(enabled);
@@ -352,21 +396,29 @@ bool applyButton(Attrs& a, Node* n) {
     return true;
 }
 
-void resizeButton(Node* n, Size s) { static_cast<ControlButton*>(n)->setPreferredSize(s); }
+void resizeButton(Node* n, Size s) {
+    static_cast<ControlButton*>(n)->setPreferredSize(s);
+}
 
 // --- scroll view ---
 
-RefPtr<Node> createScrollView(Attrs&) { return ScrollView::create(Director::getInstance().getVisibleSize()); }
+RefPtr<Node> createScrollView(Attrs&) {
+    return ScrollView::create(Director::getInstance().getVisibleSize());
+}
 
 bool applyScrollView(Attrs& a, Node* n) {
     auto* v = static_cast<ScrollView*>(n);
     std::string dir;
     bool bounce = v->isBounceable(), touch = v->isTouchEnabled(), clip = v->isClippingToBounds();
     a.str("direction", dir);
-    if (!a.boolean("bounce", bounce) || !a.boolean("touch", touch) || !a.boolean("clip", clip)) return false;
-    if (dir == "horizontal") v->setDirection(ScrollView::Direction::Horizontal);
-    else if (dir == "vertical") v->setDirection(ScrollView::Direction::Vertical);
-    else if (dir == "both") v->setDirection(ScrollView::Direction::Both);
+    if (!a.boolean("bounce", bounce) || !a.boolean("touch", touch) || !a.boolean("clip", clip))
+        return false;
+    if (dir == "horizontal")
+        v->setDirection(ScrollView::Direction::Horizontal);
+    else if (dir == "vertical")
+        v->setDirection(ScrollView::Direction::Vertical);
+    else if (dir == "both")
+        v->setDirection(ScrollView::Direction::Both);
     else if (!dir.empty()) {
         a.context().error(a.element(), "ScrollView: bad direction '%s'", dir.c_str());
         return false;
@@ -377,7 +429,9 @@ bool applyScrollView(Attrs& a, Node* n) {
     // The view has its size already (common attributes come first); percentages are of it.
     float w = v->getViewSize().width, h = v->getViewSize().height;
     bool hasW = false, hasH = false;
-    if (!a.extent("contentWidth", Axis::X, v, w, hasW) || !a.extent("contentHeight", Axis::Y, v, h, hasH)) return false;
+    if (!a.extent("contentWidth", Axis::X, v, w, hasW) ||
+        !a.extent("contentHeight", Axis::Y, v, h, hasH))
+        return false;
     v->setContainerSize(Size(w, h));
     Vec2 offset;
     if (!a.pair("offset", offset)) return false;
@@ -396,7 +450,9 @@ bool scrollViewChildren(Context& ctx, const XMLElement* el, Node* n) {
 
 // --- edit box ---
 
-RefPtr<Node> createEditBox(Attrs&) { return EditBox::create(Size(100, 24), ""); }
+RefPtr<Node> createEditBox(Attrs&) {
+    return EditBox::create(Size(100, 24), "");
+}
 
 bool applyEditBox(Attrs& a, Node* n) {
     auto* b = static_cast<EditBox*>(n);
@@ -408,8 +464,9 @@ bool applyEditBox(Attrs& a, Node* n) {
     a.text("text", text);
     a.text("placeholder", hint);
     a.str("font", font);
-    if (!a.number("fontSize", size) || !a.number("placeholderFontSize", hintSize) || !a.color("fontColor", color) ||
-        !a.color("placeholderColor", hintColor) || !a.integer("maxLength", maxLength))
+    if (!a.number("fontSize", size) || !a.number("placeholderFontSize", hintSize) ||
+        !a.color("fontColor", color) || !a.color("placeholderColor", hintColor) ||
+        !a.integer("maxLength", maxLength))
         return false;
     if (!bg.empty()) b->setBackgroundFrameForState(bg, ControlState::Normal);
     if (!font.empty()) b->setFontName(font);
@@ -425,7 +482,9 @@ bool applyEditBox(Attrs& a, Node* n) {
 
 // --- clipping ---
 
-RefPtr<Node> createClipping(Attrs&) { return ClippingNode::create(); }
+RefPtr<Node> createClipping(Attrs&) {
+    return ClippingNode::create();
+}
 
 bool applyClipping(Attrs& a, Node* n) {
     auto* c = static_cast<ClippingNode*>(n);
@@ -449,7 +508,8 @@ bool clippingChildren(Context& ctx, const XMLElement* el, Node* n) {
             }
             RefPtr<Node> stencil = buildNode(ctx, s, clip);
             if (!stencil) return false;
-            // Built as a child so positions resolve against the clipping node; it belongs in the stencil.
+            // Built as a child so positions resolve against the clipping node; it belongs in the
+            // stencil.
             clip->removeChild(stencil.get(), false);
             clip->setStencil(stencil);
             continue;
@@ -501,13 +561,15 @@ const std::map<std::string, NodeBuilder>& builders() {
         t["MenuItem"] = {createMenuItem, isA<MenuItem>, applyMenuItem, true};
         t["MenuItemImage"] = {createMenuItemSprite, isA<MenuItemSprite>, applyMenuItemSprite};
         t["MenuItemSprite"] = t["MenuItemImage"];
-        t["MenuItemLabel"] = {createMenuItemLabel, isA<MenuItemLabel>, applyMenuItemLabel, false, nullptr,
-                              menuItemLabelChildren};
+        t["MenuItemLabel"] = {
+            createMenuItemLabel,  isA<MenuItemLabel>, applyMenuItemLabel, false, nullptr,
+            menuItemLabelChildren};
         t["ControlButton"] = {createButton, isA<ControlButton>, applyButton, true, resizeButton};
-        t["ScrollView"] = {createScrollView, isA<ScrollView>, applyScrollView, true, resizeScrollView,
-                           scrollViewChildren};
+        t["ScrollView"] = {createScrollView, isA<ScrollView>,   applyScrollView, true,
+                           resizeScrollView, scrollViewChildren};
         t["EditBox"] = {createEditBox, isA<EditBox>, applyEditBox, true, resizeButton};
-        t["ClippingNode"] = {createClipping, isA<ClippingNode>, applyClipping, true, nullptr, clippingChildren};
+        t["ClippingNode"] = {createClipping, isA<ClippingNode>, applyClipping,
+                             true,           nullptr,           clippingChildren};
         t["ParticleSystem"] = {createParticles, isA<ParticleSystem>, noAttrs};
         t["TMXTiledMap"] = {createTileMap, isA<TMXTiledMap>, noAttrs};
         return t;

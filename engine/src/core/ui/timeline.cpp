@@ -12,16 +12,31 @@ namespace {
 
 void setValue(Node* n, TimelineProperty p, const float* v) {
     switch (p) {
-        case TimelineProperty::Position: n->setPosition(v[0], v[1]); break;
-        case TimelineProperty::X: n->setPositionX(v[0]); break;
-        case TimelineProperty::Y: n->setPositionY(v[0]); break;
-        case TimelineProperty::Scale: n->setScale(v[0], v[1]); break;
-        case TimelineProperty::Rotation: n->setRotation(v[0]); break;
-        case TimelineProperty::Opacity: n->setOpacity(static_cast<uint8_t>(std::clamp(v[0], 0.0f, 255.0f))); break;
-        case TimelineProperty::Color:
-            n->setColor(Color3B{static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2])});
+        case TimelineProperty::Position:
+            n->setPosition(v[0], v[1]);
             break;
-        case TimelineProperty::Visible: n->setVisible(v[0] != 0); break;
+        case TimelineProperty::X:
+            n->setPositionX(v[0]);
+            break;
+        case TimelineProperty::Y:
+            n->setPositionY(v[0]);
+            break;
+        case TimelineProperty::Scale:
+            n->setScale(v[0], v[1]);
+            break;
+        case TimelineProperty::Rotation:
+            n->setRotation(v[0]);
+            break;
+        case TimelineProperty::Opacity:
+            n->setOpacity(static_cast<uint8_t>(std::clamp(v[0], 0.0f, 255.0f)));
+            break;
+        case TimelineProperty::Color:
+            n->setColor(Color3B{static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]),
+                                static_cast<uint8_t>(v[2])});
+            break;
+        case TimelineProperty::Visible:
+            n->setVisible(v[0] != 0);
+            break;
     }
 }
 
@@ -38,15 +53,22 @@ public:
     void update(float t) override {
         if (!target_) return;
         float f = t;
-        if (ease_ == TimelineEase::In) f = 1 - std::cos(t * 1.5707964f);
-        else if (ease_ == TimelineEase::Out) f = std::sin(t * 1.5707964f);
-        else if (ease_ == TimelineEase::Step) f = t >= 1 ? 1 : 0;
+        if (ease_ == TimelineEase::In)
+            f = 1 - std::cos(t * 1.5707964f);
+        else if (ease_ == TimelineEase::Out)
+            f = std::sin(t * 1.5707964f);
+        else if (ease_ == TimelineEase::Step)
+            f = t >= 1 ? 1 : 0;
         float v[3];
         for (int i = 0; i < 3; ++i) v[i] = from_[i] + (to_[i] - from_[i]) * f;
-        if (prop_ == TimelineProperty::X) target_->setPositionX(v[0]);
-        else if (prop_ == TimelineProperty::Y) target_->setPositionY(v[0]);
-        else if (prop_ == TimelineProperty::Visible) setValue(target_, prop_, t >= 1 ? to_ : from_);
-        else setValue(target_, prop_, v);
+        if (prop_ == TimelineProperty::X)
+            target_->setPositionX(v[0]);
+        else if (prop_ == TimelineProperty::Y)
+            target_->setPositionY(v[0]);
+        else if (prop_ == TimelineProperty::Visible)
+            setValue(target_, prop_, t >= 1 ? to_ : from_);
+        else
+            setValue(target_, prop_, v);
     }
 
 private:
@@ -57,7 +79,9 @@ private:
 
 }  // namespace
 
-RefPtr<AnimationManager> AnimationManager::create() { return RefPtr<AnimationManager>(new AnimationManager()); }
+RefPtr<AnimationManager> AnimationManager::create() {
+    return RefPtr<AnimationManager>(new AnimationManager());
+}
 
 Node* AnimationManager::getNode(const std::string& name) const {
     auto it = nodes_.find(name);
@@ -104,17 +128,18 @@ bool AnimationManager::runAnimations(const std::string& name) {
         for (size_t i = 1; i < track.keys.size(); ++i) {
             const TimelineKey& from = track.keys[i - 1];
             const TimelineKey& to = track.keys[i];
-            steps.push_back(RefPtr<FiniteTimeAction>(new KeyTween(to.time - from.time, prop, from, to)));
+            steps.push_back(
+                RefPtr<FiniteTimeAction>(new KeyTween(to.time - from.time, prop, from, to)));
         }
         auto seq = Sequence::create(std::move(steps));
         seq->setTag(kActionTag);
         node->runAction(seq);
     }
     if (root_) {
-        auto done = Sequence::create({DelayTime::create(t.length),
-                                      CallFunc::create([self = RefPtr<AnimationManager>(this), name, serial]() {
-                                          self->completed(name, serial);
-                                      })});
+        auto done =
+            Sequence::create({DelayTime::create(t.length),
+                              CallFunc::create([self = RefPtr<AnimationManager>(this), name,
+                                                serial]() { self->completed(name, serial); })});
         done->setTag(kActionTag);
         root_->runAction(done);
     }

@@ -46,7 +46,8 @@ std::vector<std::string> splitComma(const std::string& s) {
     size_t start = 0;
     for (;;) {
         size_t c = s.find(',', start);
-        parts.push_back(trim(s.substr(start, c == std::string::npos ? std::string::npos : c - start)));
+        parts.push_back(
+            trim(s.substr(start, c == std::string::npos ? std::string::npos : c - start)));
         if (c == std::string::npos) break;
         start = c + 1;
     }
@@ -88,16 +89,23 @@ bool parseExpr(const std::string& text, Axis axis, bool allowEdges, Expr& e) {
             i = j;
             if (!allowEdges) return false;
             float f;
-            if (word == "center") f = 0.5f;
-            else if (axis == Axis::X && word == "left") f = 0;
-            else if (axis == Axis::X && word == "right") f = 1;
-            else if (axis == Axis::Y && word == "bottom") f = 0;
-            else if (axis == Axis::Y && word == "top") f = 1;
-            else return false;
+            if (word == "center")
+                f = 0.5f;
+            else if (axis == Axis::X && word == "left")
+                f = 0;
+            else if (axis == Axis::X && word == "right")
+                f = 1;
+            else if (axis == Axis::Y && word == "bottom")
+                f = 0;
+            else if (axis == Axis::Y && word == "top")
+                f = 1;
+            else
+                return false;
             e.fraction += sign * f;
         } else {
             size_t j = i;
-            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
+                ++j;
             float v;
             if (j == i || !parseFloat(s.substr(i, j - i), v)) return false;
             i = j;
@@ -183,9 +191,12 @@ bool Attrs::boolean(const char* name, bool& out) {
     const char* v = raw(name);
     if (!v) return true;
     std::string s = trim(v);
-    if (s == "true" || s == "yes" || s == "1") out = true;
-    else if (s == "false" || s == "no" || s == "0") out = false;
-    else return bad(name, v, "boolean");
+    if (s == "true" || s == "yes" || s == "1")
+        out = true;
+    else if (s == "false" || s == "no" || s == "0")
+        out = false;
+    else
+        return bad(name, v, "boolean");
     return true;
 }
 
@@ -198,7 +209,8 @@ bool Attrs::color(const char* name, Color3B& out) {
         for (size_t i = 1; i < 7; ++i)
             if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return bad(name, v, "colour");
         unsigned long n = std::strtoul(s.c_str() + 1, nullptr, 16);
-        out = Color3B{static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+        out = Color3B{static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                      static_cast<uint8_t>(n)};
         return true;
     }
     auto parts = splitComma(s);
@@ -206,7 +218,8 @@ bool Attrs::color(const char* name, Color3B& out) {
     uint8_t c[3];
     for (int i = 0; i < 3; ++i) {
         float f;
-        if (!parseFloat(parts[i], f) || f < 0 || f > 255 || f != std::floor(f)) return bad(name, v, "colour");
+        if (!parseFloat(parts[i], f) || f < 0 || f > 255 || f != std::floor(f))
+            return bad(name, v, "colour");
         c[i] = static_cast<uint8_t>(f);
     }
     out = Color3B{c[0], c[1], c[2]};
@@ -218,7 +231,8 @@ bool Attrs::pair(const char* name, Vec2& out) {
     if (!v) return true;
     auto parts = splitComma(v);
     Vec2 p;
-    if (parts.size() != 2 || !parseFloat(parts[0], p.x) || !parseFloat(parts[1], p.y)) return bad(name, v, "pair");
+    if (parts.size() != 2 || !parseFloat(parts[0], p.x) || !parseFloat(parts[1], p.y))
+        return bad(name, v, "pair");
     out = p;
     return true;
 }
@@ -232,7 +246,8 @@ bool Attrs::scalePair(const char* name, Vec2& out) {
         out = Vec2(p.x, p.x);
         return true;
     }
-    if (parts.size() != 2 || !parseFloat(parts[0], p.x) || !parseFloat(parts[1], p.y)) return bad(name, v, "number");
+    if (parts.size() != 2 || !parseFloat(parts[0], p.x) || !parseFloat(parts[1], p.y))
+        return bad(name, v, "number");
     out = p;
     return true;
 }
@@ -260,13 +275,15 @@ bool Attrs::coordinate(const char* name, Axis axis, const Node* parent, float& o
         out = e.constant + e.fraction * (axis == Axis::X ? box.width : box.height);
         return true;
     }
-    float onScreen = e.constant + e.fraction * (axis == Axis::X ? ctx_.screen.width : ctx_.screen.height);
+    float onScreen =
+        e.constant + e.fraction * (axis == Axis::X ? ctx_.screen.width : ctx_.screen.height);
     if (!parent) {
         out = onScreen;
         return true;
     }
     // Axis-aligned parents only: the other coordinate does not matter then.
-    Vec2 local = toRoot(parent).inverted().apply(axis == Axis::X ? Vec2(onScreen, 0) : Vec2(0, onScreen));
+    Vec2 local =
+        toRoot(parent).inverted().apply(axis == Axis::X ? Vec2(onScreen, 0) : Vec2(0, onScreen));
     out = axis == Axis::X ? local.x : local.y;
     return true;
 }
@@ -293,10 +310,12 @@ bool Attrs::checkAllRead() {
     return true;
 }
 
-RefPtr<SpriteFrame> resolvePicture(Context& ctx, const tinyxml2::XMLElement* el, const std::string& name) {
+RefPtr<SpriteFrame> resolvePicture(Context& ctx, const tinyxml2::XMLElement* el,
+                                   const std::string& name) {
     if (name.empty()) return {};
     if (auto f = SpriteFrameCache::getInstance().getSpriteFrameByName(name)) return f;
-    if (auto t = TextureCache::getInstance().addImage(name)) return SpriteFrame::createWithTexture(t, name);
+    if (auto t = TextureCache::getInstance().addImage(name))
+        return SpriteFrame::createWithTexture(t, name);
     ctx.warn(el, "%s: no sprite frame or picture '%s'", el->Name(), name.c_str());
     return {};
 }

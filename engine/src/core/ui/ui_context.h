@@ -43,8 +43,10 @@ struct Context {
     RefPtr<AnimationManager> animations;
 
     // Logs "UI: file:line: message" once and marks the load as failed.
-    void error(const tinyxml2::XMLElement* el, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
-    void warn(const tinyxml2::XMLElement* el, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    void error(const tinyxml2::XMLElement* el, const char* fmt, ...)
+        __attribute__((format(printf, 3, 4)));
+    void warn(const tinyxml2::XMLElement* el, const char* fmt, ...)
+        __attribute__((format(printf, 3, 4)));
 };
 
 // Reads attributes of one element; every read marks the attribute as known.
@@ -86,7 +88,8 @@ private:
 
 // A picture: a sprite-frame name of a loaded sheet, else a picture file. Empty when neither
 // exists (with a warning naming the element).
-RefPtr<SpriteFrame> resolvePicture(Context& ctx, const tinyxml2::XMLElement* el, const std::string& name);
+RefPtr<SpriteFrame> resolvePicture(Context& ctx, const tinyxml2::XMLElement* el,
+                                   const std::string& name);
 
 // Builds the node of one element and its subtree; nullptr after an error.
 RefPtr<Node> buildNode(Context& ctx, const tinyxml2::XMLElement* el, Node* parent);

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/file_utils.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/ui/ui_binding.h"
@@ -46,20 +46,25 @@ using tinyxml2::XMLElement;
 
 namespace {
 
-bool isTimelineElement(const XMLElement* el) { return std::strcmp(el->Name(), "timeline") == 0; }
+bool isTimelineElement(const XMLElement* el) {
+    return std::strcmp(el->Name(), "timeline") == 0;
+}
 
 bool applyCommon(Context& ctx, Attrs& a, const NodeBuilder& b, Node* node, Node* parent, int& z) {
     if (b.sized) {
         float w = 0, h = 0;
         bool hasW = false, hasH = false;
-        if (!a.extent("width", Axis::X, parent, w, hasW) || !a.extent("height", Axis::Y, parent, h, hasH))
+        if (!a.extent("width", Axis::X, parent, w, hasW) ||
+            !a.extent("height", Axis::Y, parent, h, hasH))
             return false;
         if (hasW || hasH) {
             Size s = node->getContentSize();
             if (hasW) s.width = w;
             if (hasH) s.height = h;
-            if (b.resize) b.resize(node, s);
-            else node->setContentSize(s);
+            if (b.resize)
+                b.resize(node, s);
+            else
+                node->setContentSize(s);
         }
     }
     Vec2 anchor = node->getAnchorPoint();
@@ -70,7 +75,8 @@ bool applyCommon(Context& ctx, Attrs& a, const NodeBuilder& b, Node* node, Node*
 
     Vec2 pos = node->getPosition();
     bool hasX = false, hasY = false;
-    if (!a.coordinate("x", Axis::X, parent, pos.x, hasX) || !a.coordinate("y", Axis::Y, parent, pos.y, hasY))
+    if (!a.coordinate("x", Axis::X, parent, pos.x, hasX) ||
+        !a.coordinate("y", Axis::Y, parent, pos.y, hasY))
         return false;
     node->setPosition(pos);
 
@@ -79,7 +85,8 @@ bool applyCommon(Context& ctx, Attrs& a, const NodeBuilder& b, Node* node, Node*
     if (!a.scalePair("scale", scale)) return false;
     sx = scale.x;
     sy = scale.y;
-    if (!a.number("scaleX", sx) || !a.number("scaleY", sy) || !a.number("rotation", rotation)) return false;
+    if (!a.number("scaleX", sx) || !a.number("scaleY", sy) || !a.number("rotation", rotation))
+        return false;
     node->setScale(sx, sy);
     node->setRotation(rotation);
 
@@ -88,8 +95,9 @@ bool applyCommon(Context& ctx, Attrs& a, const NodeBuilder& b, Node* node, Node*
     Color3B color = node->getColor();
     int tag = node->getTag();
     std::string name = node->getName();
-    if (!a.boolean("visible", visible) || !a.integer("opacity", opacity) || !a.color("color", color) ||
-        !a.integer("tag", tag) || !a.integer("z", z) || !a.str("name", name))
+    if (!a.boolean("visible", visible) || !a.integer("opacity", opacity) ||
+        !a.color("color", color) || !a.integer("tag", tag) || !a.integer("z", z) ||
+        !a.str("name", name))
         return false;
     if (opacity < 0 || opacity > 255) {
         ctx.error(a.element(), "%s: bad opacity '%d' (0..255)", a.element()->Name(), opacity);
@@ -141,7 +149,9 @@ RefPtr<Node> buildWith(Context& ctx, const XMLElement* el, Node* parent, Attach 
     }
     int z = node->getLocalZOrder();
     // Common attributes first: a type's own attributes may depend on the node's size.
-    if (!applyCommon(ctx, a, *b, node.get(), parent, z) || !b->apply(a, node.get()) || !a.checkAllRead()) return {};
+    if (!applyCommon(ctx, a, *b, node.get(), parent, z) || !b->apply(a, node.get()) ||
+        !a.checkAllRead())
+        return {};
     attach(node, z);
     bool ok = b->children ? b->children(ctx, el, node.get()) : buildChildren(ctx, el, node.get());
     if (!ok) return {};
@@ -154,7 +164,8 @@ bool parseTimeline(Context& ctx, const XMLElement* el) {
     bool autoplay = false;
     a.str("name", t.name);
     a.str("next", t.next);
-    if (!a.number("length", t.length) || !a.boolean("autoplay", autoplay) || !a.checkAllRead()) return false;
+    if (!a.number("length", t.length) || !a.boolean("autoplay", autoplay) || !a.checkAllRead())
+        return false;
     if (t.name.empty()) {
         ctx.error(el, "timeline without a name");
         return false;
@@ -175,10 +186,14 @@ bool parseTimeline(Context& ctx, const XMLElement* el) {
             return false;
         }
         static const std::pair<const char*, TimelineProperty> kProps[] = {
-            {"position", TimelineProperty::Position}, {"x", TimelineProperty::X},
-            {"y", TimelineProperty::Y},               {"scale", TimelineProperty::Scale},
-            {"rotation", TimelineProperty::Rotation}, {"opacity", TimelineProperty::Opacity},
-            {"color", TimelineProperty::Color},       {"visible", TimelineProperty::Visible},
+            {"position", TimelineProperty::Position},
+            {"x", TimelineProperty::X},
+            {"y", TimelineProperty::Y},
+            {"scale", TimelineProperty::Scale},
+            {"rotation", TimelineProperty::Rotation},
+            {"opacity", TimelineProperty::Opacity},
+            {"color", TimelineProperty::Color},
+            {"visible", TimelineProperty::Visible},
         };
         bool known = false;
         for (auto& [n, p] : kProps)
@@ -234,14 +249,20 @@ bool parseTimeline(Context& ctx, const XMLElement* el) {
                     key.v[0] = v ? 1 : 0;
                     break;
                 }
-                default: ok = ka.number("value", key.v[0]); break;
+                default:
+                    ok = ka.number("value", key.v[0]);
+                    break;
             }
             ka.str("ease", ease);
             if (!ok || !ka.checkAllRead()) return false;
-            if (ease == "linear") key.ease = TimelineEase::Linear;
-            else if (ease == "in") key.ease = TimelineEase::In;
-            else if (ease == "out") key.ease = TimelineEase::Out;
-            else if (ease == "step") key.ease = TimelineEase::Step;
+            if (ease == "linear")
+                key.ease = TimelineEase::Linear;
+            else if (ease == "in")
+                key.ease = TimelineEase::In;
+            else if (ease == "out")
+                key.ease = TimelineEase::Out;
+            else if (ease == "step")
+                key.ease = TimelineEase::Step;
             else {
                 ctx.error(k, "key: unknown ease '%s'", ease.c_str());
                 return false;
@@ -290,12 +311,14 @@ UIDocument UILoader::loadString(const std::string& xml, const std::string& fileN
     using namespace detail;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-        ELOGE("UI", "%s:%d: not a readable XML file (%s)", fileName.c_str(), doc.ErrorLineNum(), doc.ErrorName());
+        ELOGE("UI", "%s:%d: not a readable XML file (%s)", fileName.c_str(), doc.ErrorLineNum(),
+              doc.ErrorName());
         return {};
     }
     const tinyxml2::XMLElement* top = doc.RootElement();
     if (!top || std::strcmp(top->Name(), "ui") != 0) {
-        ELOGE("UI", "%s:%d: the root element must be <ui>", fileName.c_str(), top ? top->GetLineNum() : 1);
+        ELOGE("UI", "%s:%d: the root element must be <ui>", fileName.c_str(),
+              top ? top->GetLineNum() : 1);
         return {};
     }
     Context ctx;
@@ -310,7 +333,8 @@ UIDocument UILoader::loadString(const std::string& xml, const std::string& fileN
     if (!topAttrs.checkAllRead()) return {};
     for (size_t start = 0; start < sheets.size();) {
         size_t c = sheets.find(',', start);
-        std::string s = sheets.substr(start, c == std::string::npos ? std::string::npos : c - start);
+        std::string s =
+            sheets.substr(start, c == std::string::npos ? std::string::npos : c - start);
         while (!s.empty() && s.front() == ' ') s.erase(0, 1);
         while (!s.empty() && s.back() == ' ') s.pop_back();
         if (!s.empty() && !SpriteFrameCache::getInstance().addSpriteFramesWithFile(s))
@@ -321,14 +345,16 @@ UIDocument UILoader::loadString(const std::string& xml, const std::string& fileN
 
     RefPtr<Node> root;
     const tinyxml2::XMLElement* rootEl = nullptr;
-    for (const tinyxml2::XMLElement* el = top->FirstChildElement(); el; el = el->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* el = top->FirstChildElement(); el;
+         el = el->NextSiblingElement()) {
         if (isTimelineElement(el)) continue;
         if (rootEl) {
             ctx.error(el, "a file holds one root node; '%s' is a second", el->Name());
             return {};
         }
         rootEl = el;
-        root = buildWith(ctx, el, nullptr, [&ctx](const RefPtr<Node>& n, int) { ctx.root = n.get(); });
+        root =
+            buildWith(ctx, el, nullptr, [&ctx](const RefPtr<Node>& n, int) { ctx.root = n.get(); });
         if (!root) return {};
     }
     if (!rootEl) {
@@ -350,7 +376,8 @@ UIDocument UILoader::loadString(const std::string& xml, const std::string& fileN
     auto* resolver = dynamic_cast<HandlerResolver*>(root.get());
     for (auto& h : ctx.menuHandlers) {
         MenuCallback cb = resolver ? resolver->resolveMenuHandler(h.name) : MenuCallback{};
-        if (!cb) ELOGW("UI", "%s: menu handler '%s' not resolved", fileName.c_str(), h.name.c_str());
+        if (!cb)
+            ELOGW("UI", "%s: menu handler '%s' not resolved", fileName.c_str(), h.name.c_str());
         h.item->setCallback(std::move(cb));
     }
     for (auto& h : ctx.controlHandlers) {
@@ -364,7 +391,8 @@ UIDocument UILoader::loadString(const std::string& xml, const std::string& fileN
     for (auto& n : ctx.classNodes)
         if (auto* l = dynamic_cast<NodeLoadListener*>(n.get())) l->onNodeLoaded();
     if (auto* l = dynamic_cast<NodeLoadListener*>(root.get())) l->onNodeLoaded();
-    if (!ctx.animations->getAutoPlaySequence().empty()) ctx.animations->runAnimations(ctx.animations->getAutoPlaySequence());
+    if (!ctx.animations->getAutoPlaySequence().empty())
+        ctx.animations->runAnimations(ctx.animations->getAutoPlaySequence());
 
     UIDocument result;
     result.root = std::move(root);
