@@ -5,7 +5,7 @@
 //                                      virtual time and writes it as a PNG (default 640x1136)
 //   --ui FILE [--assets DIR]           with --screenshot: shows the UI file FILE (assets/demo/*.ui)
 //                                      instead of the demo scene, resources found under DIR
-//   --script FILE|- [--data DIR] [--assets DIR]
+//   --script FILE|- [--data DIR] [--assets DIR] [--size WxH]
 //                                      plays the game from a script (docs/headless.md)
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +79,7 @@ void usage() {
                  "usage: brisk-headless --demo [SECONDS]\n"
                  "       brisk-headless --screenshot FILE.png [--size WxH] [--time SECONDS]\n"
                  "                      [--ui FILE.ui [--assets DIR]]\n"
-                 "       brisk-headless --script FILE|- [--data DIR] [--assets DIR]\n");
+                 "       brisk-headless --script FILE|- [--data DIR] [--assets DIR] [--size WxH]\n");
 }
 
 }  // namespace
@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    options.frameWidth = w;
+    options.frameHeight = h;
     if (!script.empty()) {
         if (script == "-") return headless::runScript(std::cin, std::cout, std::cerr, options);
         std::ifstream in(script);

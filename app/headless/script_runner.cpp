@@ -35,7 +35,8 @@ constexpr int64_t kScriptEpoch = 1798000000;
 struct Runner {
     std::ostream& out;
     std::ostream& err;
-    engine::HeadlessDriver driver{engine::Size{640, 1136}};
+    engine::Size frame;
+    engine::HeadlessDriver driver{frame};
     int lineNo = 0;
 
     bool fail(const std::string& line, const std::string& why) {
@@ -223,14 +224,14 @@ struct Runner {
             return true;
         }
         if (cmd == "shot") {
-            int w = 640, h = 1136;
+            int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
             if ((args.size() != 1 && args.size() != 3) || (args.size() == 3 && (!intArg(1, w) || !intArg(2, h))))
                 return fail(raw, "usage: shot FILE.png [W H]");
 #ifdef BRISK_HAS_GL
             if (!engine::takeScreenshot(args[0], engine::Size(static_cast<float>(w), static_cast<float>(h))))
                 return fail(raw, "the screenshot could not be written");
             // The screenshot lays the scene out for its size; return to the runner's frame.
-            engine::Director::getInstance().setFrameSize({640, 1136});
+            engine::Director::getInstance().setFrameSize(frame);
             return true;
 #else
             return fail(raw, "built without GL: no screenshots");
@@ -263,7 +264,7 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     });
     engine::Random::shared().seed(0);
 
-    Runner runner{out, err};
+    Runner runner{out, err, engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight))};
     int status = 0;
     for (std::string line; std::getline(in, line);) {
         ++runner.lineNo;

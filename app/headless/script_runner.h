@@ -12,6 +12,7 @@ struct ScriptOptions {
     std::string assetRoot;  // the runtime asset tree
     std::string dataDir;    // profile folder; a fresh temporary one when empty
     std::string language = "en";
+    int frameWidth = 640, frameHeight = 1136;  // pixels; the design is 320 points wide
 };
 
 // Runs the script; 0 on success, non-zero after a message naming the bad line.

@@ -51,6 +51,7 @@ bool GameScene::assignMember(const std::string& name, engine::Node* node) {
            bindMember(name, node, "lbScoreLabel", lbScoreLabel) ||
            bindMember(name, node, "lbStepLabel", lbStepLabel) ||
            bindMember(name, node, "lbLevelLabel", lbLevelLabel) ||
+           bindMember(name, node, "lbLevelNumber", lbLevelNumber) ||
            bindMember(name, node, "spriteProgressStub", spriteProgressStub);
 }
 

@@ -107,6 +107,8 @@ public:
     engine::RefPtr<engine::LabelBMFont> lbScore, lbLeftStep, lbCoins;
     engine::RefPtr<engine::Layer> layerTargetScore, layerTargetIce, layerTargetFruit, layerTargetRation;
     engine::RefPtr<engine::LabelBMFont> lbScoreLabel, lbStepLabel, lbLevelLabel;
+    // The level's number beside its caption (optional in the file).
+    engine::RefPtr<engine::LabelBMFont> lbLevelNumber;
     engine::RefPtr<engine::Sprite> spriteProgressStub;
 
     // Made by loading.
