@@ -100,6 +100,8 @@ Image stripeBeam(bool horizontal) {
     return Sdf([s](V2 p) { return s({p.y, p.x}); });
   };
   Sdf beam = orient(capsule({16, 24}, {88, 24}, 11));
+  // A halo around the piece in front makes a striped piece stand out at a glance.
+  glow(img, orient(circle({52, 24}, 22)), hex(0xfff6c0, 0.9f), 14);
   glow(img, beam, hex(0xfff0a0, 0.8f), 9);
   fill(img, offset(beam, 1.5f), hex(0xe07a00));
   fill(img, beam, [&](V2 p, float d) {
