@@ -192,7 +192,7 @@ Buffer swapError() {
   Buffer b = silence(0.3);
   tone(b, 0.0, 0.08, noteHz(64), 0.5, 3, 0);
   tone(b, 0.12, 0.12, noteHz(60), 0.5, 3, 0);
-  finish(b, 0.45);
+  finish(b, 0.32);
   return b;
 }
 
@@ -277,7 +277,7 @@ Buffer failSigh() {
   int notes[] = {67, 66, 65, 64};
   for (int i = 0; i < 4; ++i) tone(b, i * 0.3, i == 3 ? 0.75 : 0.26, noteHz(notes[i]), 0.45, 3, i == 3 ? 0.01 : 0.004);
   tone(b, 0.9, 0.75, noteHz(52), 0.25, 2, 0);
-  finish(b, 0.55, 0.02);
+  finish(b, 0.42, 0.02);
   return b;
 }
 

@@ -182,7 +182,8 @@ void generateFonts(BuildContext& ctx) {
     pngName = pngName.substr(0, pngName.size() - 4) + ".png";
     std::string pngPath = fnt.substr(0, fnt.find_last_of('/') + 1) + pngName;
     makeParentDirs(pngPath);
-    if (!writePng(pngPath, page)) ctx.fail("cannot write " + pngPath);
+    // 64 steps per channel: no visible banding at text sizes, pages about 15 % smaller.
+    if (!writePng(pngPath, page, false, 64)) ctx.fail("cannot write " + pngPath);
 
     std::ostringstream o;
     o << "info face=\"" << fonts.bold->name() << "\" size=" << static_cast<int>(st.px)

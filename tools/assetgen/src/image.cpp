@@ -101,11 +101,13 @@ Image Image::downscale(int f) const {
   return out;
 }
 
-static uint8_t to8(float v) {
-  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+static uint8_t to8(float v, int levels = 256) {
+  float c = std::clamp(v, 0.0f, 1.0f);
+  if (levels < 256) c = std::round(c * (levels - 1)) / (levels - 1);
+  return static_cast<uint8_t>(std::lround(c * 255.0f));
 }
 
-bool writePng(const std::string& path, const Image& img, bool opaque) {
+bool writePng(const std::string& path, const Image& img, bool opaque, int levels) {
   int comp = opaque ? 3 : 4;
   std::vector<uint8_t> bytes(static_cast<size_t>(img.width()) * img.height() * comp);
   size_t k = 0;
@@ -113,10 +115,10 @@ bool writePng(const std::string& path, const Image& img, bool opaque) {
     for (int x = 0; x < img.width(); ++x) {
       Color c = img.at(x, y);
       if (!opaque && c.a <= 0.5f / 255.0f) c = {0, 0, 0, 0};  // clean transparent texels
-      bytes[k++] = to8(c.r);
-      bytes[k++] = to8(c.g);
-      bytes[k++] = to8(c.b);
-      if (!opaque) bytes[k++] = to8(c.a);
+      bytes[k++] = to8(c.r, levels);
+      bytes[k++] = to8(c.g, levels);
+      bytes[k++] = to8(c.b, levels);
+      if (!opaque) bytes[k++] = to8(c.a, levels);
     }
   return writePngBytes(path, img.width(), img.height(), comp, bytes.data());
 }

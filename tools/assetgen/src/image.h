@@ -48,7 +48,8 @@ class Image {
 };
 
 // Writes an 8-bit PNG: RGBA, or RGB when opaque is set. Returns false on failure.
-bool writePng(const std::string& path, const Image& img, bool opaque = false);
+// levels < 256 rounds every channel to that many steps (smaller files, for busy pages).
+bool writePng(const std::string& path, const Image& img, bool opaque = false, int levels = 256);
 // Reads a PNG written by writePng (for tests and composition); empty on failure.
 Image readPng(const std::string& path);
 
