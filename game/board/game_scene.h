@@ -4,6 +4,7 @@
 // (moves and score, bonus, input, tutorial).
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@
 #include "engine/layer.h"
 #include "engine/progress_timer.h"
 #include "engine/scene.h"
+#include "engine/touch.h"
 #include "engine/sprite.h"
 #include "engine/tmx_tiled_map.h"
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_binding.h"
+#include "play/guide_layer.h"
+#include "play/level_state.h"
 
 namespace candymode {
 
@@ -89,11 +93,101 @@ public:
     // True when the board takes a touch: loaded, no move running, not decided.
     bool isInputAccepted() const { return loaded && levelItem && !poping && !isFinish; }
 
-    // --- play (filled in by the play rules) ---
+    // ===== The rules. Each block is implemented in the file it names; helper functions of a
+    // topic are declared in its block. =====
+
+    // --- swap and match (board/swap_match.cpp) ---
+    void swapCandy(Candy* a, Candy* b, bool recover);
+    void onSwapEnd(Candy* a, Candy* b);
+    void onSwapRecoverEnd(Candy* a, Candy* b);
+    bool getResult(Candy* c, int combo);
+
+    // --- clearing and special pieces (board/clearing.cpp, board/special_combos.cpp) ---
+    int removeCandy(int x, int y) { return removeCandy(x, y, false); }
+    int removeCandy(int x, int y, bool showScore);
+    void showScore(int x, int y, int type, int score);
+    void popChain(int thisX, int thisY, int x, int y);
+    void popH(int x, int y);
+    void popS(int x, int y);
+    void popBZ(int x, int y);
+    void popCS(int x, int y, int otherType);
+    void delayPopChain(int value);
+    void delayPopCSFinish();
+    void updateRationPower(int code);
+    void onCandyHBiged(Candy* piece);
+    void onCandyHPoped(Candy* piece);
+    void onCandySBiged(Candy* piece);
+    void onCandySPoped(Candy* piece);
+
+    // --- gravity, refill and transports (board/gravity.cpp) ---
+    bool clearResult(int combo);
+    bool clearResult(int x, int top, int bottom, int combo);
+    void onClearEnd(Candy* piece, int combo);
+    void onClearEndFinish(int combo);
+    void moveCandy(int fx, int fy, int tx, int ty, int combo);
+    bool checkMove();
+    bool isUpperCanProduce(int x, int y);
+    bool removeXR(int x, int y);
+
+    // --- move search, hints and shuffle (board/move_search.cpp) ---
+    bool findSolution();
+    void findSolutionRetry();
+    void promptCandys(Candy* a, Candy* b, Candy* c);
+    void cancelPromptCandys();
+    void onShowNoSwap(engine::Node* node);
+    void shuffleCandys();
+
+    // --- the settle step and the special board elements (board/board_elements.cpp) ---
+    void onHintHide(engine::Node* node);
+    void getAroundCandies(Candy* c, std::vector<Candy*>& out);
+    void addQKL();
+    bool checkMachine();
+    void onCheckMachineChangeType(Candy* piece);
+    bool checkBear();
+    void onBearMoved(engine::Node* node);
+
+    // --- moves, score, goals and the end (play/moves_score.cpp) ---
+    void removeStep();
+    void addStep(int n);
     void addScore(int points);
     void updateScore();
-    void updateCoins();
+    void onUpdate(float dt);
+    bool judgeFinish();
+    void showFinishBar(bool win);
+    void onShowFinishBar(engine::Node* node, bool win);
+    void stageWin();
+    void stageFail();
+    LevelState* getLevelState();
+
+    // --- end-of-level bonus (play/bonus.cpp) ---
+    bool awardTime();
+    bool hasPowerCandy();
+    bool startPopAllPower(bool unused);
+    void delayedStartPopAllPower();
+    void delayedStartAwardStep();
+    bool popAllPower(engine::Node* node);
+    void popAwardDropCandy();
+    void popAwardHSCandy();
+    void onPowerDroped(Candy* piece);
+    void onChangeType(Candy* piece);
+    void onPowerPop(Candy* piece);
+    void onClearResult();
+
+    // --- input and boosters (play/input.cpp) ---
+    void onEnter() override;
+    void onExit() override;
+    void onShowIn(engine::Node* node);
+    void showGuideLayer(int id);
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+    void updatePropButtonEnable(int tag, bool enabled);
+    void updatePropCoinsShow(int tag);
+    void updateCoins();
+    void onBack();
+    void touchesBegan(const std::vector<engine::Touch*>& touches) override;
+    void touchesMoved(const std::vector<engine::Touch*>& touches) override;
+    void touchesEnded(const std::vector<engine::Touch*>& touches) override;
+    void touchesCancelled(const std::vector<engine::Touch*>& touches) override;
+    void keyBackClicked() override;
 
     // Board state.
     Grid<int> iceLevel{};
@@ -141,6 +235,31 @@ public:
     bool levelStarted = false;
     bool hasShowIn = false;
     bool loaded = false;
+
+    // Move state shared by the rules (the rule files say what each means).
+    engine::RefPtr<Candy> touchCandy;
+    int m_propType = 0;
+    engine::RefPtr<GuideLayer> guideLayer;
+    int usedStepCount = 0;
+    int usedPropCount = 0;
+    int hammerBuyCount = 0;
+    int fruitBuyCount = 0;
+    int shuffleBuyCount = 0;
+    int addStepCount = 0;
+    int removedCount = 0;
+    std::unique_ptr<LevelState> levelStateRecord;
+    int bonusPhase = 0;
+    std::vector<engine::RefPtr<Candy>> awardPieces;
+    std::array<engine::RefPtr<Candy>, 9> promptSlots{};
+    int noSolutionCount = 0;
+    int lastSettledStep = -1;
+    bool qklRemoved = false;
+    std::vector<engine::RefPtr<Candy>> fallingPieces;
+    int fallingCount = 0;
+    int lastDropCombo = 0;
+    std::vector<engine::RefPtr<Candy>> pendingAreaBombs;
+    std::vector<engine::RefPtr<Candy>> pendingBigAreaBombs;
+    int pendingBombRefills = 0;
 
 protected:
     GameScene();

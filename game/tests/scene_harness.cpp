@@ -1,0 +1,121 @@
+#include "scene_harness.h"
+
+#include <sstream>
+
+#include "data/candy_game_data.h"
+#include "data/game_data.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/random.h"
+#include "engine/settings_store.h"
+#include "engine/sprite_frame_cache.h"
+#include "engine/texture.h"
+#include "shell/clock.h"
+#include "shell/resources.h"
+
+namespace scenetest {
+
+using candymode::GameScene;
+
+std::string fixturePath(const std::string& relative) {
+    return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / relative).string();
+}
+
+void SceneTest::SetUp() {
+    engine::Director::getInstance().reset();
+    dataDir = std::filesystem::temp_directory_path() /
+              ("brisk-scene-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine::FileUtils::getInstance().setWritablePath(dataDir.string());
+    engine::SettingsStore::getInstance().open((dataDir / "settings.db").string());
+    game::setUpResources(BRISK_RUNTIME_DIR, "en");
+    candymode::CandyGameData::getInstance()->reload();
+    game::setClockOverride([] { return int64_t{1798000000} + static_cast<int64_t>(engine::Director::getInstance().getTotalTime()); });
+    engine::Random::shared().seed(1);
+    driver = std::make_unique<engine::HeadlessDriver>(engine::Size{640, 1136});
+}
+
+void SceneTest::TearDown() {
+    scene = nullptr;
+    GameScene::setMapOverride("");
+    engine::Director::getInstance().reset();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    game::setClockOverride({});
+    engine::SettingsStore::getInstance().close();
+    std::filesystem::remove_all(dataDir);
+}
+
+void SceneTest::overlay(const std::string& folder) {
+    engine::FileUtils::getInstance().addSearchPath(folder, true);
+    candymode::CandyGameData::getInstance()->reload();
+}
+
+GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
+    GameScene::setMapOverride(mapPath);
+    GameData::getInstance()->setCurrentLevel(n);
+    engine::Director::getInstance().replaceScene(GameScene::scene());
+    driver->step();
+    scene = nullptr;
+    if (engine::Scene* s = engine::Director::getInstance().getRunningScene())
+        for (auto& c : s->getChildren())
+            if (auto* g = dynamic_cast<GameScene*>(c.get())) scene = g;
+    if (!scene || !scene->levelItem || !scene->tileMap) {
+        ADD_FAILURE() << "level " << n << " could not be opened";
+        return nullptr;
+    }
+    if (!settle()) ADD_FAILURE() << "level " << n << " did not accept input";
+    return scene;
+}
+
+void SceneTest::put(int x, int y, int type, int power, int countdown) {
+    ASSERT_TRUE(scene && scene->isValidCandyXY(x, y)) << "(" << x << "," << y << ") is not a board cell";
+    if (engine::RefPtr<candymode::Candy> old = scene->candies[x][y]) {
+        scene->candies[x][y].reset();
+        old->removeFromParent();
+    }
+    scene->addCandy(x, y, type, power, countdown);
+    ASSERT_TRUE(scene->candies[x][y]) << "no picture for " << type << ":" << power;
+}
+
+engine::Vec2 SceneTest::cellCentre(int x, int y) const {
+    return scene->pieceLayer->convertToWorldSpace(GameScene::xyToBoxPos(x, y));
+}
+
+void SceneTest::swap(int x, int y, char direction) {
+    engine::Vec2 d = direction == 'l' ? engine::Vec2(-36, 0)
+                     : direction == 'r' ? engine::Vec2(36, 0)
+                     : direction == 'u' ? engine::Vec2(0, 36)
+                                        : engine::Vec2(0, -36);
+    engine::Vec2 from = cellCentre(x, y);
+    driver->drag(from, from + d, 4);
+}
+
+void SceneTest::tap(int x, int y) { driver->tap(cellCentre(x, y)); }
+
+bool SceneTest::settle(double limit) {
+    driver->step();
+    return driver->runUntil([this] { return !scene || scene->isInputAccepted() || scene->isFinish; }, limit);
+}
+
+std::string SceneTest::boardText() const {
+    std::ostringstream out;
+    for (int y = 8; y >= 0; --y) {
+        for (int x = 0; x < 9; ++x) {
+            if (x) out << ' ';
+            if (!scene->isValidCandyXY(x, y)) {
+                out << '#';
+            } else if (candymode::Candy* c = scene->candies[x][y].get()) {
+                out << c->type << ':' << c->power;
+            } else {
+                out << '.';
+            }
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace scenetest
