@@ -34,7 +34,7 @@ void SceneTest::SetUp() {
     candymode::CandyGameData::getInstance()->reload();
     game::setClockOverride([] { return int64_t{1798000000} + static_cast<int64_t>(engine::Director::getInstance().getTotalTime()); });
     engine::Random::shared().seed(1);
-    driver = std::make_unique<engine::HeadlessDriver>(engine::Size{640, 1136});
+    driver = std::make_unique<engine::HeadlessDriver>(frameSize);
 }
 
 void SceneTest::TearDown() {
@@ -56,16 +56,20 @@ void SceneTest::overlay(const std::string& folder) {
 GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
     GameScene::setMapOverride(mapPath);
     GameData::getInstance()->setCurrentLevel(n);
-    engine::Director::getInstance().replaceScene(GameScene::scene());
-    driver->step();
+    engine::Director::getInstance().setFrameSize(frameSize);
+    // The level is set up while its UI file loads, before the scene is entered.
+    engine::RefPtr<engine::Scene> next = GameScene::scene();
     scene = nullptr;
-    if (engine::Scene* s = engine::Director::getInstance().getRunningScene())
-        for (auto& c : s->getChildren())
-            if (auto* g = dynamic_cast<GameScene*>(c.get())) scene = g;
+    for (auto& c : next->getChildren())
+        if (auto* g = dynamic_cast<GameScene*>(c.get())) scene = g;
+    engine::Director::getInstance().replaceScene(next);
     if (!scene || !scene->levelItem || !scene->tileMap) {
         ADD_FAILURE() << "level " << n << " could not be opened";
+        scene = nullptr;
         return nullptr;
     }
+    if (!settleOnOpen) return scene;
+    driver->step();
     if (!settle()) ADD_FAILURE() << "level " << n << " did not accept input";
     return scene;
 }

@@ -42,6 +42,12 @@ protected:
     std::string boardText() const;
     engine::Vec2 cellCentre(int x, int y) const;
 
+    // The frame (pixels; the design is 320 points wide) openLevel lays the scene out for.
+    engine::Size frameSize{640, 1136};
+    // When false, openLevel returns right after the level is set up, before the scene is entered
+    // (no intro, no frame has run).
+    bool settleOnOpen = true;
+
     std::unique_ptr<engine::HeadlessDriver> driver;
     candymode::GameScene* scene = nullptr;
     std::filesystem::path dataDir;
