@@ -90,8 +90,8 @@ public:
     void fillStartingColour(int x, int y, int ty);
     void initScoreLabels();
 
-    // True when the board takes a touch: loaded, no move running, not decided.
-    bool isInputAccepted() const { return loaded && levelItem && !poping && !isFinish; }
+    // True when the board takes a touch: loaded, intro over, no move running, not decided.
+    bool isInputAccepted() const { return loaded && levelItem && hasShowIn && !poping && !isFinish; }
 
     // ===== The rules. Each block is implemented in the file it names; helper functions of a
     // topic are declared in its block. =====
@@ -173,7 +173,7 @@ public:
     void onPowerPop(Candy* piece);
     void onClearResult();
 
-    // --- input and boosters (play/input.cpp) ---
+    // --- input and boosters (play/input.cpp, play/boosters.cpp, play/scene_entry.cpp) ---
     void onEnter() override;
     void onExit() override;
     void onShowIn(engine::Node* node);
@@ -188,6 +188,14 @@ public:
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
     void touchesCancelled(const std::vector<engine::Touch*>& touches) override;
     void keyBackClicked() override;
+    // The board node's scale and its lower-left corner on the screen (it is centred on its position).
+    float boardScale() const;
+    engine::Vec2 boardOrigin() const;
+    // Price in coins of the next purchase of a booster: tag 1 hammer, 2 fruit booster, 3 shuffle.
+    int propPrice(int tag) const;
+    // Call when a level is won: a guided level raises the profile's guide level to its number,
+    // so a tutorial the player has finished is not forced on them again.
+    void onGuidedLevelWon();
 
     // Board state.
     Grid<int> iceLevel{};

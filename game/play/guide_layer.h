@@ -1,19 +1,65 @@
 #pragma once
-// The tutorial overlay of the level scene: a darkened screen with a cut-out rectangle of cells,
-// a hand that shows the swap to make and a tip panel.
+// The tutorial overlay of the level scene: the screen is darkened except for a rectangle of
+// cells, a hand shows the swap to make and a tip panel explains it. While a step with a hand is
+// shown only touches inside the rectangle reach the board; a step without a hand is a message
+// that any tap dismisses.
 
+#include "engine/clipping_node.h"
+#include "engine/label_ttf.h"
 #include "engine/layer.h"
+#include "engine/layer_color.h"
+#include "engine/scale9_sprite.h"
+#include "engine/sprite.h"
+#include "play/guide_table.h"
 
 class GuideLayer : public engine::Layer {
 public:
-    // scale: the board's scale; origin: the board's lower-left corner on the screen; itemSize: 35.
-    static engine::RefPtr<GuideLayer> create(int id, float scale, engine::Vec2 origin, float itemSize);
-    // Shows the next step; false when the guide has ended.
-    bool next();
-    void hide();
+    static constexpr int kPictureTag = 1001;
+    static constexpr int kTextTag = 1002;
 
+    // id: a level number or a booster introduction (1001..1003); scale: the board's scale;
+    // origin: the board's lower-left corner on the screen; itemSize: a cell's size (35). Shows
+    // the first step at once, or ends at once when the guide has none.
+    static engine::RefPtr<GuideLayer> create(int id, float scale, engine::Vec2 origin, float itemSize);
+
+    // Shows the next step and returns it; null once the guide has ended (hidden, touches
+    // released, `guiding` cleared).
+    const candymode::GuideItem* next();
+    // Makes the layer invisible while a move plays; it keeps its step.
+    void hide();
+    // Screen position of the lower-left corner of board cell (x, y).
+    engine::Vec2 xyToBoxPos(int x, int y) const;
+
+    bool touchBegan(engine::Touch* touch) override;
+
+    int guideId() const { return guideIndex + 1; }
+    // The step on display, null before the first and after the last.
+    const candymode::GuideItem* current() const { return currentItem ? &*currentItem : nullptr; }
+    engine::Sprite* hand() const { return hand_.get(); }
+    engine::Scale9Sprite* tipPanel() const { return panel_.get(); }
+    engine::LayerColor* continueBar() const { return continueBar_.get(); }
+    engine::ClippingNode* overlay() const { return clip_.get(); }
+
+    // Set until the guide runs out of steps; the scene's settle step advances the guide while
+    // it is set and removes the layer once it is clear.
     bool guiding = false;
 
 protected:
     GuideLayer() = default;
+    bool init(int id, float scale, engine::Vec2 origin, float itemSize);
+    // The screen rectangle of the current step's cells.
+    engine::Rect clipRect() const;
+    void showTip(const candymode::GuideItem& item);
+
+    int guideIndex = 0;
+    int stepIndex = 0;
+    std::optional<candymode::GuideItem> currentItem;
+    float scale_ = 1;
+    engine::Vec2 origin_;
+    float itemSize_ = 35;
+
+    engine::RefPtr<engine::Sprite> hand_;
+    engine::RefPtr<engine::Scale9Sprite> panel_;
+    engine::RefPtr<engine::LayerColor> continueBar_;
+    engine::RefPtr<engine::ClippingNode> clip_;
 };

@@ -1,0 +1,101 @@
+// The scene's buttons: the booster bar (hammer, fruit booster, shuffle) with prices that grow by
+// 5 coins per purchase in a level, the coin shop and the settings.
+#include "board/game_scene.h"
+#include "data/game_data.h"
+#include "engine/control_button.h"
+#include "engine/log.h"
+#include "play/scene_dialogs.h"
+#include "shell/label_text.h"
+#include "shell/sound.h"
+
+namespace candymode {
+
+namespace {
+
+enum : int { TAG_SETTINGS = 0, TAG_HAMMER = 1, TAG_FRUIT = 2, TAG_SHUFFLE = 3, TAG_COIN_SHOP = 4 };
+
+// Introductions shown on the first purchase of a booster, ever.
+int introGuideId(int tag) { return tag == TAG_HAMMER ? 1003 : tag == TAG_FRUIT ? 1002 : 1001; }
+const char* propName(int tag) { return tag == TAG_HAMMER ? "hammer" : tag == TAG_FRUIT ? "fruit" : "shuffle"; }
+
+void reportClickProp(const char* type) { ELOGD("Analytics", "event click_prop type=%s", type); }
+void reportPurchase(const char* item, int price) { ELOGD("Analytics", "GAItem::onPurchase %s 1 %d", item, price); }
+
+}  // namespace
+
+int GameScene::propPrice(int tag) const {
+    switch (tag) {
+        case TAG_HAMMER: return 10 + 5 * hammerBuyCount;
+        case TAG_FRUIT: return 15 + 5 * fruitBuyCount;
+        case TAG_SHUFFLE: return 5 + 5 * shuffleBuyCount;
+        default: return 0;
+    }
+}
+
+void GameScene::updateCoins() { setLabelFormat(lbCoins.get(), "%d", GameData::getInstance()->getCoinsCount()); }
+
+void GameScene::updatePropButtonEnable(int tag, bool enabled) {
+    if (!layerBottom) return;
+    if (auto* button = dynamic_cast<engine::ControlButton*>(layerBottom->getChildByTag(tag))) button->setEnabled(enabled);
+}
+
+void GameScene::updatePropCoinsShow(int tag) {
+    if (tag < 11 || tag > 13 || !layerBottom) return;
+    setLabelFormat(layerBottom->getChildByTag(tag), "%d", propPrice(tag - 10));
+}
+
+void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    int tag = sender ? sender->getTag() : -1;
+    ELOGD("GameScene", "GameScene::onButtonClicked tag: %d", tag);
+    playEffectIfOn("sounds/button_click.wav");
+    GameData* profile = GameData::getInstance();
+
+    if (tag == TAG_SETTINGS) {
+        SceneDialogs::get().openSettings(*this);
+    } else if (tag >= TAG_HAMMER && tag <= TAG_SHUFFLE) {
+        if (hasShowIn && !poping && !isFinish) {
+            int price = propPrice(tag);
+            if (profile->getCoinsCount() < price) {
+                SceneDialogs::get().openNoCoins(*this);
+            } else {
+                int guideId = introGuideId(tag);
+                if (!profile->isPropIntroed(guideId)) {
+                    showGuideLayer(guideId);
+                    profile->setPropIntroed(guideId, true);
+                }
+                profile->addCoinsCount(-price);
+                reportPurchase(propName(tag), price);
+                if (tag == TAG_HAMMER) {
+                    // Arming one booster disarms the other, whose price is not returned.
+                    m_propType = 1;
+                    ++hammerBuyCount;
+                    updatePropCoinsShow(11);
+                    updatePropButtonEnable(TAG_HAMMER, false);
+                    updatePropButtonEnable(TAG_FRUIT, true);
+                    usedPropCount += 1;
+                } else if (tag == TAG_FRUIT) {
+                    m_propType = 2;
+                    ++fruitBuyCount;
+                    updatePropCoinsShow(12);
+                    updatePropButtonEnable(TAG_FRUIT, false);
+                    updatePropButtonEnable(TAG_HAMMER, true);
+                    usedPropCount += 100;
+                } else {
+                    shuffleCandys();
+                    ++shuffleBuyCount;
+                    updatePropCoinsShow(13);
+                    usedPropCount += 10000;
+                    ELOGD("Analytics", "GAItem::onUse shuffle 1");
+                }
+            }
+            updateCoins();
+            reportClickProp(propName(tag));
+        }
+    } else if (tag == TAG_COIN_SHOP) {
+        SceneDialogs::get().openCoinShop(*this);
+        reportClickProp("coins");
+    }
+    poping = false;
+}
+
+}  // namespace candymode

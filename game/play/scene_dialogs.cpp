@@ -1,0 +1,31 @@
+#include "play/scene_dialogs.h"
+
+#include "engine/log.h"
+
+namespace candymode {
+
+namespace {
+std::unique_ptr<SceneDialogs>& slot() {
+    static std::unique_ptr<SceneDialogs> dialogs = std::make_unique<SceneDialogs>();
+    return dialogs;
+}
+}  // namespace
+
+SceneDialogs& SceneDialogs::get() { return *slot(); }
+
+void SceneDialogs::set(std::unique_ptr<SceneDialogs> dialogs) {
+    slot() = dialogs ? std::move(dialogs) : std::make_unique<SceneDialogs>();
+}
+
+void SceneDialogs::record(const char* what) {
+    ELOGI("SceneDialogs", "not built yet: %s", what);
+    requests_.emplace_back(what);
+}
+
+void SceneDialogs::openSettings(GameScene&) { record("settings"); }
+void SceneDialogs::openCoinShop(GameScene&) { record("coinShop"); }
+void SceneDialogs::openNoCoins(GameScene&) { record("noCoins"); }
+void SceneDialogs::openQuit(GameScene&, int, LevelState*) { record("quit"); }
+void SceneDialogs::showLevelMap() { record("levelMap"); }
+
+}  // namespace candymode

@@ -1,0 +1,136 @@
+// Entering the level scene: the board slides in, the intro banner names the goal, and when it
+// has gone input opens, the first hint is armed and a guided level starts its tutorial.
+#include <cstdio>
+#include <string>
+
+#include "board/game_scene.h"
+#include "data/game_data.h"
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "play/guide_table.h"
+#include "shell/localized_string.h"
+#include "shell/sound.h"
+
+namespace candymode {
+
+using engine::RefPtr;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kSlideSeconds = 0.5f;
+// The banner's whole run: 0.5 wait + 0.5 in + 2.0 shown + 0.5 out.
+constexpr float kIntroSeconds = 3.5f;
+
+std::string formatInt(const char* fmt, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, n);
+    return buf;
+}
+
+// The goal text of the score kind carries the threshold. The text comes from a strings file, so
+// it is never used as a printf format: only its first "%d" is replaced.
+std::string withNumber(const std::string& text, int n) {
+    std::string out = text;
+    if (auto at = out.find("%d"); at != std::string::npos) out.replace(at, 2, std::to_string(n));
+    return out;
+}
+
+std::string goalText(const LevelItem& level) {
+    switch (level.stageType) {
+        case 1: return withNumber(LocalizedString("game_ts_score", ""), level.onestar);
+        case 2: return LocalizedString("game_ts_ice", "");
+        case 3: return LocalizedString("game_ts_trans", "");
+        case 5: return LocalizedString("game_ts_fruit", "");
+        default: return "";
+    }
+}
+
+}  // namespace
+
+float GameScene::boardScale() const { return bottomLayer ? bottomLayer->getScale() : 1.0f; }
+
+Vec2 GameScene::boardOrigin() const {
+    if (!bottomLayer) return {};
+    float s = boardScale();
+    engine::Size size = bottomLayer->getContentSize();
+    Vec2 p = bottomLayer->getPosition();
+    return {p.x - size.width * s / 2, p.y - size.height * s / 2};
+}
+
+void GameScene::onEnter() {
+    engine::Layer::onEnter();
+    ELOGD("GameScene", "onEnter");
+    playMusicIfOn("sounds/bg2.mp3");
+    if (!levelItem || !bottomLayer || !boardClip) return;
+
+    engine::Size win = engine::Director::getInstance().getVisibleSize();
+    Vec2 home = bottomLayer->getPosition();
+    bottomLayer->setPositionX(320);
+    bottomLayer->runAction(engine::MoveTo::create(kSlideSeconds, home));
+    boardClip->setPositionX(320);
+    boardClip->runAction(engine::MoveTo::create(kSlideSeconds, home));
+
+    RefPtr<engine::Sprite> banner = engine::Sprite::create(formatInt("share/ts%d.png", levelItem->stageType));
+    if (!banner || !overlayLayer) {
+        // Without its picture the intro still ends, or the level would never take input.
+        scheduleOnce([this](float) { onShowIn(nullptr); }, kIntroSeconds, "onShowIn");
+        return;
+    }
+    engine::Size bs = banner->getContentSize();
+    Vec2 start(win.width / 2, win.height + bs.height);
+    banner->setPosition(start);
+    RefPtr<GameScene> self(this);
+    banner->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, Vec2(win.width / 2, win.height / 2)),
+         engine::DelayTime::create(2.0f), engine::MoveTo::create(0.5f, start),
+         engine::CallFunc::create([self](engine::Node* node) { self->onShowIn(node); })}));
+
+    if (RefPtr<engine::Sprite> icon = engine::Sprite::create(formatInt("share/tsicon%d.png", levelItem->stageType))) {
+        icon->setPosition(50, bs.height / 2);
+        icon->runAction(engine::Sequence::create({engine::DelayTime::create(2.0f), engine::Blink::create(1.0f, 2)}));
+        banner->addChild(icon);
+    }
+    if (RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(goalText(*levelItem), "font/font_banner.fnt")) {
+        text->setPosition(bs.width / 2 + 10, bs.height / 2);
+        banner->addChild(text);
+    }
+    overlayLayer->addChild(banner);
+}
+
+void GameScene::onExit() {
+    engine::Layer::onExit();
+    ELOGD("GameScene", "onExit");
+}
+
+void GameScene::onShowIn(engine::Node* banner) {
+    if (banner) banner->removeFromParent();
+    findSolutionRetry();
+    hasShowIn = true;
+    int level = levelItem ? levelItem->stageid : currentLevel;
+    if (GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount) showGuideLayer(level);
+    if (levelItem && levelItem->stageType == 4) schedule([this](float dt) { onUpdate(dt); }, 1.0f, "onUpdate");
+}
+
+void GameScene::showGuideLayer(int id) {
+    RefPtr<GuideLayer> guide = GuideLayer::create(id, boardScale(), boardOrigin(), kCellSize);
+    if (!guide) return;
+    // One guide at a time: a booster introduction replaces a level guide that may still be on
+    // screen (ended but not yet removed), so the old one must not stay behind.
+    if (guideLayer) guideLayer->removeFromParent();
+    guideLayer = nullptr;
+    // A guide without steps ends at creation; there is nothing to show or to remove later.
+    if (!guide->guiding) return;
+    guideLayer = guide;
+    addChild(guide, 1000);
+}
+
+void GameScene::onGuidedLevelWon() {
+    int level = levelItem ? levelItem->stageid : currentLevel;
+    if (!hasGuide(level)) return;
+    GameData* profile = GameData::getInstance();
+    if (profile->getGuideLevel() < level) profile->setGuideLevel(level);
+}
+
+}  // namespace candymode

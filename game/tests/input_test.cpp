@@ -1,0 +1,319 @@
+// The player's side of the level scene: the intro, touches and drags, the booster bar, the back
+// key. Level 8 of chapter 1 (no tutorial, boosters offered) unless a case needs another.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/game_data.h"
+#include "engine/control_button.h"
+#include "engine/director.h"
+#include "engine/label_bmfont.h"
+#include "engine/log.h"
+#include "play/scene_dialogs.h"
+#include "scene_harness.h"
+
+namespace {
+
+using candymode::GameScene;
+using candymode::SceneDialogs;
+using engine::Vec2;
+
+class InputTest : public scenetest::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        SceneDialogs::set(nullptr);
+        engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
+            logs.push_back(line);
+        });
+    }
+    void TearDown() override {
+        engine::setLogSink({});
+        SceneDialogs::set(nullptr);
+        SceneTest::TearDown();
+    }
+
+    int logged(const std::string& line) const { return static_cast<int>(std::count(logs.begin(), logs.end(), line)); }
+    const std::vector<std::string>& requests() const { return SceneDialogs::get().requests(); }
+    GameData& profile() { return *GameData::getInstance(); }
+
+    // Opens a level and returns before its intro has run.
+    GameScene* startLevel(int n) {
+        GameData::getInstance()->setCurrentLevel(n);
+        engine::Director::getInstance().replaceScene(GameScene::scene());
+        driver->step();
+        scene = nullptr;
+        for (auto& c : engine::Director::getInstance().getRunningScene()->getChildren())
+            if (auto* g = dynamic_cast<GameScene*>(c.get())) scene = g;
+        return scene;
+    }
+
+    engine::Node* bottomChild(int tag) const { return scene->layerBottom->getChildByTag(tag); }
+    engine::ControlButton* button(int tag) const { return dynamic_cast<engine::ControlButton*>(bottomChild(tag)); }
+    std::string priceLabel(int tag) const {
+        auto* label = dynamic_cast<engine::LabelBMFont*>(bottomChild(tag));
+        return label ? label->getString() : "?";
+    }
+    // A real tap in the middle of a button of the bottom bar.
+    void press(int tag) {
+        engine::Node* b = bottomChild(tag);
+        ASSERT_NE(b, nullptr);
+        engine::Rect box = b->getBoundingBox();
+        driver->tap(scene->layerBottom->convertToWorldSpace({box.midX(), box.midY()}));
+    }
+    void introduceAllBoosters() {
+        for (int id : {1001, 1002, 1003}) profile().setPropIntroed(id, true);
+    }
+
+    std::vector<std::string> logs;
+};
+
+TEST_F(InputTest, IntroSlidesTheBoardInAndHoldsInputUntilTheBannerHasGone) {
+    ASSERT_TRUE(startLevel(8));
+    Vec2 home = scene->bottomLayer->getPosition();
+    EXPECT_GT(home.x, 300) << "starts at the right edge of the screen";
+    ASSERT_EQ(scene->overlayLayer->getChildrenCount(), 1u) << "the intro banner";
+    engine::Node* banner = scene->overlayLayer->getChildren().front().get();
+    float top = engine::Director::getInstance().getVisibleSize().height;
+    EXPECT_GT(banner->getPositionY(), top);
+
+    wait(1.5);
+    EXPECT_NEAR(banner->getPositionY(), top / 2, 0.5f) << "the banner rests in the middle";
+    EXPECT_FALSE(scene->hasShowIn);
+    EXPECT_FALSE(scene->isInputAccepted());
+    driver->touchDown(cellCentre(4, 4));
+    EXPECT_EQ(scene->touchCandy, nullptr) << "a touch during the intro selects nothing";
+    driver->touchUp(cellCentre(4, 4));
+
+    wait(2.1);  // 3.6 s after entry
+    EXPECT_TRUE(scene->hasShowIn);
+    EXPECT_TRUE(scene->isInputAccepted());
+    EXPECT_EQ(scene->overlayLayer->getChildrenCount(), 0u);
+    EXPECT_FLOAT_EQ(scene->boardClip->getPositionX(), scene->bottomLayer->getPositionX());
+    EXPECT_EQ(logged("onEnter"), 1);
+}
+
+TEST_F(InputTest, ScoreGoalBannerNamesTheThreshold) {
+    ASSERT_TRUE(startLevel(1));
+    engine::Node* banner = scene->overlayLayer->getChildren().front().get();
+    std::string text;
+    for (auto& c : banner->getChildren())
+        if (auto* l = dynamic_cast<engine::LabelBMFont*>(c.get())) text = l->getString();
+    EXPECT_EQ(text, "Reach 1500 points!");
+}
+
+TEST_F(InputTest, DragsSwapPastThirtyFivePointsHorizontalBeforeVertical) {
+    struct Case {
+        Vec2 d;
+        const char* move;  // nullptr: no swap
+    };
+    const Case cases[] = {
+        {{35, 0}, nullptr},        {{-35, 0}, nullptr},     {{0, 35}, nullptr},
+        {{0, -35}, nullptr},       {{35, 35}, nullptr},     {{36, 0}, "move right"},
+        {{-36, 0}, "move left"},   {{0, 36}, "move up"},    {{0, -36}, "move down"},
+        {{40, 40}, "move right"},  {{-40, 40}, "move left"}, {{20, -50}, "move down"},
+    };
+    ASSERT_TRUE(openLevel(8));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drag " << c.d.x << "," << c.d.y);
+        logs.clear();
+        Vec2 from = cellCentre(4, 4);
+        driver->touchDown(from);
+        EXPECT_EQ(scene->touchCandy.get(), scene->candies[4][4].get());
+        driver->touchMove(from + c.d);
+        int moves = logged("move right") + logged("move left") + logged("move up") + logged("move down");
+        EXPECT_EQ(moves, c.move ? 1 : 0);
+        if (c.move) {
+            EXPECT_EQ(logged(c.move), 1);
+        }
+        driver->touchUp(from + c.d);
+        EXPECT_EQ(scene->touchCandy, nullptr);
+        settle();
+    }
+}
+
+TEST_F(InputTest, TouchesOffTheBoardOrWhileAMovePlaysSelectNothing) {
+    ASSERT_TRUE(openLevel(8));
+    Vec2 o = scene->boardOrigin();
+    // Just left of the first column and just below the first row: off the board, not in cell 0.
+    for (Vec2 p : {Vec2(o.x - 5, cellCentre(0, 0).y), Vec2(cellCentre(0, 0).x, o.y - 5)}) {
+        driver->touchDown(p);
+        EXPECT_EQ(scene->touchCandy, nullptr);
+        driver->touchUp(p);
+    }
+    scene->poping = true;
+    driver->touchDown(cellCentre(4, 4));
+    EXPECT_EQ(scene->touchCandy, nullptr);
+    driver->touchUp(cellCentre(4, 4));
+    scene->poping = false;
+    driver->touchDown(cellCentre(0, 8));
+    EXPECT_EQ(scene->touchCandy.get(), scene->candies[0][8].get()) << "a corner cell of the board";
+    driver->touchUp(cellCentre(0, 8));
+}
+
+TEST_F(InputTest, BoosterPricesGrowByFivePerPurchaseInALevel) {
+    struct Case {
+        int tag, purchases, firstPrice, weight;
+    };
+    // Third hammer 20, second fruit booster 20, fourth shuffle 20.
+    const Case cases[] = {{1, 3, 10, 1}, {2, 2, 15, 100}, {3, 4, 5, 10000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "booster " << c.tag);
+        introduceAllBoosters();
+        profile().setCoinsCount(200);
+        ASSERT_TRUE(openLevel(8));
+        for (int i = 0; i < c.purchases; ++i) {
+            int before = profile().getCoinsCount();
+            press(c.tag);
+            EXPECT_EQ(before - profile().getCoinsCount(), c.firstPrice + 5 * i) << "purchase " << i + 1;
+            if (c.tag != 3) {
+                EXPECT_FALSE(button(c.tag)->isEnabled()) << "armed";
+                put(4, 4, 1);
+                tap(4, 4);  // using it frees the button for the next purchase
+                settle();
+                EXPECT_TRUE(button(c.tag)->isEnabled());
+            }
+        }
+        EXPECT_EQ(priceLabel(10 + c.tag), std::to_string(c.firstPrice + 5 * c.purchases));
+        EXPECT_EQ(scene->usedPropCount, c.purchases * c.weight);
+        EXPECT_EQ(scene->lbCoins->getString(), std::to_string(profile().getCoinsCount()));
+    }
+}
+
+TEST_F(InputTest, TwoHammersAndAShuffleReadAsOneTenThousandAndTwoUnits) {
+    introduceAllBoosters();
+    ASSERT_TRUE(openLevel(8));
+    press(1);
+    tap(4, 4);
+    settle();
+    press(1);
+    tap(4, 4);
+    settle();
+    press(3);
+    EXPECT_EQ(scene->usedPropCount, 10002);
+}
+
+TEST_F(InputTest, ABoosterNeedsItsPriceInCoins) {
+    introduceAllBoosters();
+    profile().setCoinsCount(10);
+    ASSERT_TRUE(openLevel(8));
+    press(1);
+    EXPECT_EQ(profile().getCoinsCount(), 0) << "exactly the price is enough";
+    EXPECT_EQ(scene->m_propType, 1);
+    EXPECT_TRUE(requests().empty());
+
+    press(2);  // 15 coins wanted, none left
+    EXPECT_EQ(requests(), std::vector<std::string>{"noCoins"});
+    EXPECT_EQ(profile().getCoinsCount(), 0);
+    EXPECT_EQ(scene->m_propType, 1) << "the hammer stays armed";
+    EXPECT_EQ(scene->fruitBuyCount, 0);
+    EXPECT_EQ(priceLabel(12), "15");
+    EXPECT_EQ(scene->lbCoins->getString(), "0");
+}
+
+TEST_F(InputTest, EachBoosterIsIntroducedOnItsFirstPurchaseEver) {
+    const std::pair<int, int> boosters[] = {{1, 1003}, {2, 1002}, {3, 1001}};
+    profile().setCoinsCount(200);
+    for (auto [tag, guideId] : boosters) {
+        SCOPED_TRACE(testing::Message() << "booster " << tag);
+        for (int visit = 0; visit < 2; ++visit) {
+            ASSERT_TRUE(openLevel(8));
+            press(tag);
+            if (visit == 0) {
+                ASSERT_TRUE(scene->guideLayer);
+                EXPECT_EQ(scene->guideLayer->guideId(), guideId);
+                EXPECT_TRUE(scene->guideLayer->isVisible());
+                EXPECT_TRUE(profile().isPropIntroed(guideId));
+                tap(0, 8);  // dismisses the message
+                EXPECT_FALSE(scene->guideLayer->guiding);
+                EXPECT_FALSE(scene->guideLayer->isVisible());
+            } else {
+                EXPECT_FALSE(scene->guideLayer) << "a later level does not introduce it again";
+            }
+        }
+    }
+}
+
+TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
+    introduceAllBoosters();
+    ASSERT_TRUE(openLevel(8));
+    put(4, 4, candymode::TYPE_FRUIT_XR);
+    int moves = scene->leftStep;
+    press(1);
+
+    driver->touchDown(cellCentre(4, 4));
+    EXPECT_EQ(scene->touchCandy.get(), scene->candies[4][4].get()) << "the fruit is selected";
+    EXPECT_EQ(scene->m_propType, 1);
+    EXPECT_FALSE(scene->poping);
+    driver->touchUp(cellCentre(4, 4));
+    EXPECT_EQ(scene->candies[4][4]->type, candymode::TYPE_FRUIT_XR);
+    EXPECT_EQ(logged("PROP_HAMMER"), 0);
+    EXPECT_FALSE(button(1)->isEnabled());
+
+    driver->touchDown(cellCentre(3, 4));
+    EXPECT_EQ(logged("PROP_HAMMER"), 1);
+    EXPECT_EQ(scene->touchCandy, nullptr);
+    EXPECT_TRUE(button(1)->isEnabled());
+    driver->touchUp(cellCentre(3, 4));
+    settle();
+    EXPECT_EQ(scene->leftStep, moves);
+}
+
+TEST_F(InputTest, FruitBoosterStripesAPlainPieceAndIgnoresSpecials) {
+    introduceAllBoosters();
+    ASSERT_TRUE(openLevel(8));
+    put(4, 4, 2, candymode::POWER_S);
+    put(3, 4, 3);
+    int moves = scene->leftStep;
+    press(2);
+
+    tap(4, 4);
+    EXPECT_EQ(scene->candies[4][4]->power, candymode::POWER_S) << "a special stays as it is";
+    EXPECT_EQ(scene->m_propType, 2) << "and the booster stays armed";
+
+    tap(3, 4);
+    EXPECT_EQ(scene->candies[3][4]->type, 3);
+    EXPECT_EQ(scene->candies[3][4]->power, candymode::POWER_H);
+    EXPECT_EQ(scene->m_propType, 0);
+    EXPECT_TRUE(button(2)->isEnabled());
+    EXPECT_FALSE(scene->poping) << "no cascade starts";
+    EXPECT_EQ(scene->leftStep, moves);
+}
+
+TEST_F(InputTest, BuyingOneBoosterDisarmsTheOther) {
+    introduceAllBoosters();
+    ASSERT_TRUE(openLevel(8));
+    press(1);
+    press(2);
+    EXPECT_EQ(scene->m_propType, 2);
+    EXPECT_TRUE(button(1)->isEnabled());
+    EXPECT_EQ(profile().getCoinsCount(), 50 - 10 - 15) << "the unused hammer is not refunded";
+}
+
+TEST_F(InputTest, NoBoosterBarBeforeLevelSeven) {
+    profile().setGuideLevel(999);
+    ASSERT_TRUE(openLevel(6));
+    for (int tag : {1, 2, 3, 11, 12, 13, 14}) EXPECT_FALSE(bottomChild(tag)->isVisible()) << tag;
+    press(1);
+    press(3);
+    EXPECT_EQ(profile().getCoinsCount(), 50);
+    EXPECT_EQ(scene->m_propType, 0);
+}
+
+TEST_F(InputTest, BackKeyOpensSettingsAndLeavingDependsOnTheFirstSwap) {
+    ASSERT_TRUE(openLevel(8));
+    driver->pressBack();
+    EXPECT_EQ(requests(), std::vector<std::string>{"settings"});
+    press(0);
+    EXPECT_EQ(requests().back(), "settings");
+    press(4);
+    EXPECT_EQ(requests().back(), "coinShop");
+
+    scene->onBack();
+    EXPECT_EQ(requests().back(), "levelMap") << "nothing spent yet";
+    scene->levelStarted = true;
+    scene->onBack();
+    EXPECT_EQ(requests().back(), "quit");
+}
+
+}  // namespace
