@@ -1,0 +1,126 @@
+// The scripted runner as a program: what a script prints, how it fails, and that a seed fixes
+// the whole run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef BRISK_HEADLESS_EXE
+
+namespace fs = std::filesystem;
+
+struct ScriptRun {
+    int status = -1;
+    std::vector<std::string> lines;  // stdout
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ScriptRun runScript(const std::string& script) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("brisk-runner-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << script;
+    std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --script '" + (dir / "script.txt").string() + "' >'" +
+                      (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    ScriptRun r;
+    int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream out(slurp(dir / "out.txt"));
+    for (std::string line; std::getline(out, line);) r.lines.push_back(line);
+    r.err = slurp(dir / "err.txt");
+    fs::remove_all(dir);
+    return r;
+}
+
+// The first line of the run's output that is a JSON object.
+nlohmann::json dumpOf(const ScriptRun& r, size_t index = 0) {
+    for (const std::string& l : r.lines) {
+        if (l.empty() || l.front() != '{') continue;
+        if (index-- == 0) return nlohmann::json::parse(l, nullptr, false);
+    }
+    return {};
+}
+
+TEST(HeadlessRunner, LevelOneDumpsAFullBoardWithoutLines) {
+    ScriptRun r = runScript("seed 7\nlevel 1\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json d = dumpOf(r);
+    ASSERT_TRUE(d.is_object()) << "no dump line";
+    EXPECT_EQ(d["scene"], "GameScene");
+    EXPECT_EQ(d["leftStep"], 20);
+    EXPECT_EQ(d["isFinish"], false);
+    const nlohmann::json& board = d["board"];
+    ASSERT_EQ(board.size(), 9u);
+    int type[9][9];
+    for (int x = 0; x < 9; ++x) {
+        ASSERT_EQ(board[x].size(), 9u);
+        for (int y = 0; y < 9; ++y) {
+            ASSERT_TRUE(board[x][y].is_object()) << "empty cell " << x << "," << y;
+            type[x][y] = board[x][y]["type"];
+            EXPECT_EQ(d["ice"][x][y], 1);
+        }
+    }
+    for (int x = 0; x < 9; ++x) {
+        for (int y = 0; y < 9; ++y) {
+            bool row = x <= 6 && type[x][y] == type[x + 1][y] && type[x][y] == type[x + 2][y];
+            bool column = y <= 6 && type[x][y] == type[x][y + 1] && type[x][y] == type[x][y + 2];
+            EXPECT_FALSE(row || column) << "a line from " << x << "," << y;
+        }
+    }
+}
+
+TEST(HeadlessRunner, BadLinesStopTheRunWithTheirNumber) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"seed 1\nfly 3 4\ndump\n", "line 2: unknown command 'fly'"},
+        {"# a comment\n\nlevel x\n", "line 3: usage: level N"},
+        {"level 1\nswap 4 4 sideways\n", "line 2: direction must be"},
+        {"put 1 1 1 0\n", "line 1: no level is open"},
+        {"level 999\n", "line 1: level 999 is not in the catalogue"},
+    };
+    for (const Case& c : cases) {
+        ScriptRun r = runScript(c.script);
+        EXPECT_NE(r.status, 0) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\nstderr: " << r.err;
+        EXPECT_TRUE(dumpOf(r).is_null()) << "the run went on after the bad line: " << c.script;
+    }
+}
+
+TEST(HeadlessRunner, TheSeedFixesTheRun) {
+    // Level 7 fills its board at random; a swap and its cascades follow the same seed.
+    const std::string script = "level 7\ndump\nswap 4 4 right\nsettle\ndump\n";
+    ScriptRun a = runScript("seed 42\n" + script);
+    ScriptRun b = runScript("seed 42\n" + script);
+    ScriptRun c = runScript("seed 43\n" + script);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_FALSE(dumpOf(a, 1).is_null());
+    EXPECT_EQ(a.lines, b.lines);
+    EXPECT_NE(dumpOf(a)["board"], dumpOf(c)["board"]);
+}
+
+#else
+TEST(HeadlessRunner, NotBuilt) { GTEST_SKIP() << "brisk-headless is not part of this build"; }
+#endif
+
+}  // namespace
