@@ -136,6 +136,12 @@ public:
     void cancelPromptCandys();
     void onShowNoSwap(engine::Node* node);
     void shuffleCandys();
+    // The valid piece of a board cell, or nullptr.
+    Candy* searchPieceAt(int x, int y) const;
+    // A piece at the cell can be swapped away.
+    bool isMoverAt(int x, int y) const;
+    // A movable piece of `type` at the cell, or nullptr.
+    Candy* matchAt(int x, int y, int type) const;
 
     // --- the settle step and the special board elements (board/board_elements.cpp) ---
     void onHintHide(engine::Node* node);
@@ -145,6 +151,12 @@ public:
     void onCheckMachineChangeType(Candy* piece);
     bool checkBear();
     void onBearMoved(engine::Node* node);
+    // Counts the bombs down; true when one reached zero and the level is lost.
+    bool countDownBombs();
+    // A neighbour chocolate or a machine may take: plain, of a colour, not on a portal end.
+    bool isPlainTarget(const Candy* c) const;
+    // Machine fades and bear jumps still running; input stays blocked until they end.
+    int elementMoves = 0;
 
     // --- moves, score, goals and the end (play/moves_score.cpp) ---
     void removeStep();

@@ -1,0 +1,407 @@
+// The settle step after a move: when it goes on, and how countdown bombs, chocolate, machines and
+// the bear take their turn before the move search.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/game_data.h"
+#include "engine/audio_engine.h"
+#include "engine/log.h"
+#include "scene_harness.h"
+
+namespace {
+
+using namespace candymode;
+
+struct Cell {
+    int x, y;
+    bool operator==(const Cell&) const = default;
+    bool operator<(const Cell& o) const { return x != o.x ? x < o.x : y < o.y; }
+};
+
+class BoardElementsTest : public scenetest::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        GameData::getInstance()->setGuideLevel(999);
+        overlay(scenetest::fixturePath("elements"));
+        engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
+            logLines.push_back(line);
+        });
+    }
+    void TearDown() override {
+        engine::setLogSink({});
+        SceneTest::TearDown();
+    }
+    void open(int level = 1) {
+        ASSERT_NE(openLevel(level, "share/candy/share/map/m1.tmx"), nullptr);
+        fillBoard();
+    }
+
+    // Colours 1..5 that make no line and no move, with one move of colour 6 in the bottom-right
+    // corner (swap (8,2) and (7,2)) so that every settle ends in a hint.
+    static int baseColour(int x, int y) { return 1 + (x + 2 * y) % 5; }
+    void fillBoard() {
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) put(x, y, baseColour(x, y));
+        for (Cell c : kHintCells) put(c.x, c.y, 6);
+    }
+    // A piece of the cell's own colour, so that it makes no line and no move.
+    void putOwn(int x, int y, int power, int countdown = -1) { put(x, y, baseColour(x, y), power, countdown); }
+    static constexpr int kOwn = 0;
+    static constexpr Cell kHintCells[3] = {{8, 0}, {8, 1}, {7, 2}};
+    bool hintArmed() const {
+        for (Cell c : kHintCells)
+            if (!scene->candies[c.x][c.y]->getActionByTag(101)) return false;
+        return true;
+    }
+
+    // What a counted move leaves behind when its cascade has ended.
+    void settleAfterMove() {
+        scene->leftStep -= 1;
+        scene->onHintHide(nullptr);
+    }
+
+    Candy* at(int x, int y) const { return scene->candies[x][y].get(); }
+    std::set<Cell> cellsOfType(int type) const {
+        std::set<Cell> out;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (at(x, y) && at(x, y)->type == type) out.insert({x, y});
+        return out;
+    }
+    int count(const std::string& line) const {
+        int n = 0;
+        for (const std::string& l : logLines) n += l == line;
+        return n;
+    }
+    bool lossLogged() const {
+        for (const std::string& l : logLines)
+            if (l.rfind("showFinishBar lose", 0) == 0) return true;
+        return false;
+    }
+
+    std::vector<std::string> logLines;
+};
+
+// ---- the settle step ----
+
+TEST_F(BoardElementsTest, SettleGoesOnOnlyAfterACountedMoveOrAHammer) {
+    open();
+    putOwn(2, 2, POWER_DL, 9);
+    scene->poping = true;
+    settleAfterMove();
+    EXPECT_FALSE(scene->poping);
+    EXPECT_EQ(at(2, 2)->getCountDown(), 8);
+    EXPECT_TRUE(hintArmed());
+
+    // The same settle once more (no move counted in between): input is released, nothing acts.
+    scene->cancelPromptCandys();
+    scene->poping = true;
+    scene->onHintHide(nullptr);
+    EXPECT_FALSE(scene->poping);
+    EXPECT_EQ(at(2, 2)->getCountDown(), 8);
+    EXPECT_FALSE(hintArmed());
+
+    // A hammer hit counts no move but reaches the end decision; the elements sit it out.
+    scene->m_propType = 1;
+    scene->onHintHide(nullptr);
+    EXPECT_EQ(scene->m_propType, 0);
+    EXPECT_EQ(at(2, 2)->getCountDown(), 8);
+
+    // With the fruit booster armed the elements sit the move out too.
+    scene->m_propType = 2;
+    put(5, 5, TYPE_CHOCOLATE, POWER_BLOCK);
+    settleAfterMove();
+    EXPECT_EQ(scene->m_propType, 0);
+    EXPECT_EQ(at(2, 2)->getCountDown(), 8);
+    EXPECT_EQ(cellsOfType(TYPE_CHOCOLATE).size(), 1u);
+}
+
+TEST_F(BoardElementsTest, SettleRemovesThePraiseAndClearsTheMoveState) {
+    open();
+    engine::RefPtr<engine::Sprite> praise = engine::Sprite::create();
+    scene->overlayLayer->addChild(praise);
+    scene->touchCandy = scene->candies[0][0];
+    scene->lastDropCombo = 3;
+    settleAfterMove();
+    EXPECT_EQ(count("GameScene::onHintHide"), 1);
+    scene->leftStep -= 1;
+    scene->onHintHide(praise.get());
+    EXPECT_EQ(praise->getParent(), nullptr);
+    EXPECT_FALSE(scene->touchCandy);
+    EXPECT_EQ(scene->lastDropCombo, 0);
+}
+
+TEST_F(BoardElementsTest, SettleAdvancesTheGuideAndRemovesItOnceEnded) {
+    open();
+    engine::RefPtr<GuideLayer> guide = GuideLayer::create(1, 1.0f, engine::Vec2(0, 0), 35.0f);
+    ASSERT_TRUE(guide && guide->guiding);
+    scene->addChild(guide, 1000);
+    scene->guideLayer = guide;
+    ASSERT_TRUE(candymode::guideEntry(1, 1)) << "guide 1 has a second step";
+    ASSERT_STRNE(candymode::guideEntry(1, 0), candymode::guideEntry(1, 1));
+    candymode::GuideItem first = *guide->current();
+    settleAfterMove();
+    EXPECT_EQ(scene->guideLayer, guide);
+    ASSERT_NE(guide->current(), nullptr);
+    const candymode::GuideItem& second = *guide->current();
+    EXPECT_TRUE(first.tipId != second.tipId || first.handX != second.handX || first.handY != second.handY ||
+                first.clipX != second.clipX || first.clipY != second.clipY)
+        << "the settle showed the next step";
+
+    while (guide->guiding) guide->next();
+    settleAfterMove();
+    EXPECT_FALSE(scene->guideLayer);
+    EXPECT_EQ(guide->getParent(), nullptr);
+}
+
+TEST_F(BoardElementsTest, TimedLevelSettlesEveryMove) {
+    open(2);
+    put(4, 4, TYPE_CHOCOLATE, POWER_BLOCK);
+    // A timed level counts no moves: leftStep stays, and still each settle lets the elements act
+    // and arms the hint.
+    for (int i = 1; i <= 2; ++i) {
+        scene->cancelPromptCandys();
+        scene->onHintHide(nullptr);
+        EXPECT_EQ(cellsOfType(TYPE_CHOCOLATE).size(), 1u + i);
+        EXPECT_TRUE(hintArmed());
+    }
+}
+
+// ---- countdown bombs ----
+
+TEST_F(BoardElementsTest, BombPulsesFromThreeAndLosesTheLevelAtZero) {
+    open();
+    putOwn(1, 1, POWER_DL, 4);
+    putOwn(6, 6, POWER_DL, 7);
+    Candy* bomb = at(1, 1);
+    const int left[] = {3, 2, 1};
+    const bool pulsing[] = {false, true, true};
+    for (int i = 0; i < 3; ++i) {
+        settleAfterMove();
+        EXPECT_EQ(bomb->getCountDown(), left[i]);
+        EXPECT_EQ(bomb->countDownLabel->getString(), std::to_string(left[i]));
+        EXPECT_EQ(bomb->getActionByTag(106) != nullptr, pulsing[i]) << "settle " << i + 1;
+        EXPECT_FALSE(lossLogged());
+    }
+    EXPECT_EQ(at(6, 6)->getCountDown(), 4);
+
+    auto* audio = engine::AudioEngine::getInstance().nullBackend();
+    ASSERT_NE(audio, nullptr);
+    audio->clearHistory();
+    scene->cancelPromptCandys();
+    settleAfterMove();
+    EXPECT_EQ(bomb->getCountDown(), 0);
+    EXPECT_TRUE(lossLogged());
+    EXPECT_EQ(bomb->getActionByTag(106), nullptr);
+    EXPECT_EQ(at(6, 6)->getCountDown(), 4) << "bombs later in the scan are not counted";
+    EXPECT_FALSE(hintArmed()) << "nothing runs after the bomb";
+    bool boom = false;
+    for (const std::string& line : audio->history()) boom |= line.find("sounds/bomb.mp3") != std::string::npos;
+    EXPECT_TRUE(boom);
+    wait(1.1);
+    EXPECT_FLOAT_EQ(bomb->getScale(), 2.0f);
+}
+
+TEST_F(BoardElementsTest, BombAtZeroExplodesAtTheNextSettle) {
+    open();
+    putOwn(0, 8, POWER_DL, 0);
+    settleAfterMove();
+    EXPECT_TRUE(lossLogged());
+}
+
+// ---- chocolate ----
+
+TEST_F(BoardElementsTest, ChocolateSpreadsToTheFirstPlainNeighbourOfTheFirstChocolate) {
+    struct Put {
+        Cell cell;
+        int type, power;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Put> puts;
+        std::vector<std::pair<Cell, int>> portalEnds;
+        std::vector<Cell> expected;  // the piece that turns, or none
+    };
+    const Put choc22{{2, 2}, TYPE_CHOCOLATE, POWER_BLOCK};
+    // Every neighbour of (2,2) that chocolate may not take, with a portal end below it.
+    const std::vector<Put> walledIn = {choc22,
+                                       {{2, 3}, kOwn, POWER_H},
+                                       {{3, 2}, 100, POWER_BLOCK},
+                                       {{1, 2}, kOwn, POWER_LOCK}};
+    const Case cases[] = {
+        {"up first", {choc22}, {}, {{2, 3}}},
+        {"then right, down, left",
+         {choc22, {{2, 3}, kOwn, POWER_S}, {{3, 2}, 100, POWER_BLOCK}},
+         {{{2, 1}, MARKER_PORTAL_IN}},
+         {{1, 2}}},
+        {"only specials, blockers, locks and portal ends", walledIn, {{{2, 1}, MARKER_PORTAL_OUT}}, {}},
+        {"walled-in chocolate is passed over",
+         [&] {
+             auto p = walledIn;
+             p.push_back({{5, 5}, TYPE_CHOCOLATE_SOURCE, POWER_BLOCK});
+             return p;
+         }(),
+         {{{2, 1}, MARKER_PORTAL_IN}},
+         {{5, 6}}},
+        {"column-major: the left column first",
+         {{{4, 1}, TYPE_CHOCOLATE, POWER_BLOCK}, {{1, 6}, TYPE_CHOCOLATE, POWER_BLOCK}},
+         {},
+         {{1, 7}}},
+        {"at the edge", {{{0, 8}, TYPE_CHOCOLATE, POWER_BLOCK}, {{0, 7}, TYPE_FRUIT_XR, POWER_NONE}}, {}, {{1, 8}}},
+        {"portal exit", {choc22, {{2, 3}, 100, POWER_BLOCK}}, {{{3, 2}, MARKER_PORTAL_OUT}}, {{2, 1}}},
+        {"colour bombs, fruit and timers are not plain",
+         {choc22, {{2, 3}, kOwn, POWER_CS}, {{3, 2}, TYPE_FRUIT_CM, POWER_NONE}, {{2, 1}, kOwn, POWER_TIME},
+          {{1, 2}, kOwn, POWER_DL}},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        for (const Put& p : c.puts)
+            put(p.cell.x, p.cell.y, p.type == kOwn ? baseColour(p.cell.x, p.cell.y) : p.type, p.power,
+                p.power == POWER_DL ? 9 : -1);
+        for (const auto& [cell, marker] : c.portalEnds) scene->markers[cell.x][cell.y] = marker;
+        std::set<Cell> before = cellsOfType(TYPE_CHOCOLATE);
+        settleAfterMove();
+        std::set<Cell> after = cellsOfType(TYPE_CHOCOLATE);
+        std::vector<Cell> turned;
+        for (Cell a : after)
+            if (!before.count(a)) turned.push_back(a);
+        EXPECT_EQ(turned, c.expected) << boardText();
+        for (Cell t : turned) EXPECT_EQ(at(t.x, t.y)->power, POWER_BLOCK);
+    }
+}
+
+TEST_F(BoardElementsTest, ChocolateDestroyedInTheMoveStopsTheSpread) {
+    open();
+    put(4, 4, TYPE_CHOCOLATE, POWER_BLOCK);
+    scene->qklRemoved = true;
+    settleAfterMove();
+    EXPECT_EQ(cellsOfType(TYPE_CHOCOLATE).size(), 1u);
+    scene->qklRemoved = false;
+    settleAfterMove();
+    EXPECT_EQ(cellsOfType(TYPE_CHOCOLATE).size(), 2u);
+}
+
+// ---- machines ----
+
+TEST_F(BoardElementsTest, MachineTurnsOneNeighbourIntoAnObstacleAndDelaysTheSearch) {
+    open();
+    put(3, 6, TYPE_MACHINE, POWER_BLOCK);
+    putOwn(3, 7, POWER_H);  // up: a special, passed over
+    put(6, 6, TYPE_MACHINE, POWER_BLOCK);
+    Candy* target = at(4, 6);  // right
+    int typeBefore = target->type;
+    std::string around6 = boardText();
+
+    settleAfterMove();
+    EXPECT_TRUE(scene->poping) << "no swap while the machine works";
+    EXPECT_FALSE(hintArmed());
+    wait(0.2);
+    EXPECT_EQ(target->type, typeBefore);
+    EXPECT_LT(target->getOpacity(), 255);
+    wait(0.2);
+    EXPECT_FALSE(scene->poping);
+    const std::set<int> obstacles = {100, 101, 102, TYPE_CHOCOLATE, TYPE_MOVABLE_BLOCKER};
+    EXPECT_TRUE(obstacles.count(target->type)) << target->type;
+    EXPECT_EQ(target->power, POWER_BLOCK);
+    EXPECT_EQ(at(4, 6), target);
+    EXPECT_FALSE(hintArmed());
+    wait(0.7);
+    EXPECT_TRUE(hintArmed()) << "the search runs 1.0 s after the settle";
+    EXPECT_EQ(target->getOpacity(), 255);
+    // One machine a settle: the second one's neighbours are untouched.
+    for (Cell n : {Cell{6, 7}, {7, 6}, {6, 5}, {5, 6}}) EXPECT_EQ(at(n.x, n.y)->power, POWER_NONE);
+}
+
+TEST_F(BoardElementsTest, MachineWithoutPlainNeighbourDoesNothing) {
+    open();
+    put(0, 0, TYPE_MACHINE, POWER_BLOCK);
+    putOwn(0, 1, POWER_S);
+    putOwn(1, 0, POWER_BZ);
+    settleAfterMove();
+    EXPECT_FALSE(scene->poping);
+    EXPECT_TRUE(hintArmed()) << "nothing acted: the search runs at once";
+}
+
+// ---- the bear ----
+
+TEST_F(BoardElementsTest, BearJumpsOntoTheOnlyPlainPiece) {
+    open();
+    // Specials, fruit, blockers and a timer everywhere but one plain piece at (6,2).
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) put(x, y, baseColour(x, y), (x + y) % 2 ? POWER_H : POWER_S);
+    put(0, 0, TYPE_FRUIT_XR, POWER_NONE);
+    put(2, 0, 100, POWER_BLOCK);
+    putOwn(4, 0, POWER_TIME);
+    putOwn(5, 5, POWER_CS);
+    putOwn(6, 2, POWER_NONE);
+    put(1, 1, TYPE_BEAR, POWER_BLOCK);
+    scene->bearCandy = scene->candies[1][1];
+    engine::RefPtr<Candy> eaten = scene->candies[6][2];
+    Candy* bear = at(1, 1);
+
+    settleAfterMove();
+    EXPECT_EQ(at(6, 2), bear);
+    EXPECT_EQ(at(1, 1), nullptr) << "the old cell waits for the next cascade";
+    EXPECT_EQ(bear->getX(), 6);
+    EXPECT_EQ(bear->getY(), 2);
+    EXPECT_EQ(eaten->getParent(), nullptr);
+    EXPECT_EQ(scene->bearCandy.get(), bear);
+    EXPECT_TRUE(scene->poping);
+    wait(0.55);
+    EXPECT_FALSE(scene->poping);
+    EXPECT_EQ(bear->getPosition().x, GameScene::xyToBoxPos(6, 2).x);
+    EXPECT_EQ(bear->getPosition().y, GameScene::xyToBoxPos(6, 2).y);
+
+    // No plain piece left: the bear stays where it is.
+    settleAfterMove();
+    EXPECT_EQ(at(6, 2), bear);
+    EXPECT_FALSE(scene->poping);
+}
+
+TEST_F(BoardElementsTest, BearLandsOnAPlainPieceAndTheSearchWaits) {
+    open();
+    put(4, 4, TYPE_BEAR, POWER_BLOCK);
+    scene->bearCandy = scene->candies[4][4];
+    std::set<Cell> plain;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y)
+            if (at(x, y)->isBasicType() && at(x, y)->power == POWER_NONE) plain.insert({x, y});
+    settleAfterMove();
+    Cell landed{scene->bearCandy->getX(), scene->bearCandy->getY()};
+    EXPECT_TRUE(plain.count(landed));
+    EXPECT_EQ(at(landed.x, landed.y), scene->bearCandy.get());
+    EXPECT_EQ(at(4, 4), nullptr);
+    wait(0.9);
+    EXPECT_FALSE(hintArmed());
+    wait(0.2);
+    // Unless the bear ate a piece of the corner's move, that move is hinted now.
+    bool ateHint = false;
+    for (Cell c : kHintCells) ateHint |= c == landed;
+    if (!ateHint) {
+        EXPECT_TRUE(hintArmed());
+    }
+}
+
+TEST_F(BoardElementsTest, SleepingBearWakesAtTheThirdSettleAndJumpsFromTheFourth) {
+    open();
+    put(4, 4, TYPE_BEAR, POWER_SLEEP);
+    scene->bearCandy = scene->candies[4][4];
+    scene->bearCandy->stateCounter = 3;
+    const int expectedPower[] = {POWER_SLEEP, POWER_SLEEP, POWER_BLOCK};
+    for (int i = 0; i < 3; ++i) {
+        settleAfterMove();
+        EXPECT_EQ(at(4, 4), scene->bearCandy.get()) << "settle " << i + 1;
+        EXPECT_EQ(scene->bearCandy->power, expectedPower[i]) << "settle " << i + 1;
+        EXPECT_TRUE(hintArmed()) << "a sleeping bear does not delay the search";
+        scene->cancelPromptCandys();
+    }
+    settleAfterMove();
+    EXPECT_NE(at(4, 4), scene->bearCandy.get());
+}
+
+}  // namespace

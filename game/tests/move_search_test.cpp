@@ -1,0 +1,268 @@
+// The move search on boards laid out piece by piece: which swap is hinted, how the hint blinks,
+// and what happens on a board without a move (banner, shuffle, the fifth failure loses).
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/game_data.h"
+#include "engine/log.h"
+#include "scene_harness.h"
+
+namespace {
+
+using namespace candymode;
+
+struct Cell {
+    int x, y;
+    bool operator==(const Cell&) const = default;
+};
+
+class MoveSearchTest : public scenetest::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        GameData::getInstance()->setGuideLevel(999);
+        overlay(scenetest::fixturePath("elements"));
+        engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
+            logLines.push_back(line);
+        });
+        ASSERT_NE(openLevel(1), nullptr);
+    }
+    void TearDown() override {
+        engine::setLogSink({});
+        SceneTest::TearDown();
+    }
+
+    // Colours 1..5 with no two equal pieces one or two cells apart in a row or a column: no
+    // swap makes a line, and colour 6 is free for the patterns a test lays.
+    static int baseColour(int x, int y) { return 1 + (x + 2 * y) % 5; }
+    void fillWithoutMoves() {
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) put(x, y, baseColour(x, y));
+    }
+    void fillWith(int type, int power) {
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) put(x, y, type, power);
+    }
+    std::vector<Cell> hinted() const {
+        std::vector<Cell> out;
+        for (int i = 0; i < 3; ++i)
+            if (Candy* c = scene->promptSlots[i].get()) out.push_back({c->getX(), c->getY()});
+        return out;
+    }
+    int count(const std::string& line) const {
+        int n = 0;
+        for (const std::string& l : logLines) n += l == line;
+        return n;
+    }
+    size_t banners() const { return scene->overlayLayer->getChildren().size(); }
+
+    std::vector<std::string> logLines;
+};
+
+struct PatternCase {
+    int pattern;
+    Cell a, second, third;
+};
+
+// Each pattern laid in colour 6 around (3, 3); the hint lists A, its partner, the piece swapped in.
+const PatternCase kPatterns[] = {
+    {1, {3, 3}, {4, 3}, {5, 4}},  {2, {3, 3}, {4, 3}, {5, 2}},  {3, {3, 3}, {4, 3}, {6, 3}},
+    {4, {3, 3}, {4, 3}, {2, 4}},  {5, {3, 3}, {4, 3}, {2, 2}},  {6, {3, 3}, {4, 3}, {1, 3}},
+    {7, {3, 3}, {5, 3}, {4, 4}},  {8, {3, 3}, {5, 3}, {4, 2}},  {9, {3, 3}, {3, 4}, {4, 5}},
+    {10, {3, 3}, {3, 4}, {2, 5}}, {11, {3, 3}, {3, 4}, {3, 6}}, {12, {3, 3}, {3, 4}, {4, 2}},
+    {13, {3, 3}, {3, 4}, {2, 2}}, {14, {3, 3}, {3, 4}, {3, 1}}, {15, {3, 3}, {3, 5}, {4, 4}},
+    {16, {3, 3}, {3, 5}, {2, 4}},
+};
+
+TEST_F(MoveSearchTest, EveryPatternHintsItsThreePieces) {
+    for (const PatternCase& p : kPatterns) {
+        SCOPED_TRACE("pattern " + std::to_string(p.pattern));
+        fillWithoutMoves();
+        ASSERT_FALSE(scene->findSolution());
+        for (Cell c : {p.a, p.second, p.third}) put(c.x, c.y, 6);
+        ASSERT_TRUE(scene->findSolution()) << boardText();
+        EXPECT_EQ(hinted(), (std::vector<Cell>{p.a, p.second, p.third}));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(scene->promptSlots[i]->promptSlot, i);
+            EXPECT_NE(scene->promptSlots[i]->getActionByTag(101), nullptr);
+        }
+    }
+}
+
+TEST_F(MoveSearchTest, FirstHintIsTheFirstPatternOfTheFirstCellInColumnMajorOrder) {
+    fillWithoutMoves();
+    // (2, 5) holds pattern 2 and pattern 9; (5, 0) comes first row by row but later by columns.
+    for (Cell c : {Cell{2, 5}, {3, 5}, {4, 4}, {2, 6}, {3, 7}, {5, 0}, {6, 0}, {7, 1}}) put(c.x, c.y, 6);
+    ASSERT_TRUE(scene->findSolution());
+    EXPECT_EQ(hinted(), (std::vector<Cell>{{2, 5}, {3, 5}, {4, 4}}));
+}
+
+TEST_F(MoveSearchTest, WhatCountsAsAMove) {
+    struct Case {
+        const char* name;
+        Cell cell;  // changed cell of pattern 1 laid at (3,3) (4,3) (5,4), swapping (5,3) away
+        int type, power;
+        bool found;
+    };
+    const int k = baseColour(5, 3);
+    const Case cases[] = {
+        {"locked piece to swap away", {5, 3}, k, POWER_LOCK, false},
+        {"covered piece to swap away", {5, 3}, k, POWER_COVER, false},
+        {"blocker to swap away", {5, 3}, 100, POWER_BLOCK, false},
+        {"movable blocker to swap away", {5, 3}, TYPE_MOVABLE_BLOCKER, POWER_NONE, true},
+        {"locked piece to swap in", {5, 4}, 6, POWER_LOCK, false},
+        {"locked first piece", {3, 3}, 6, POWER_LOCK, false},
+        {"locked partner", {4, 3}, 6, POWER_LOCK, true},
+        {"striped partner", {4, 3}, 6, POWER_H, true},
+        {"colour bomb of the colour swapped in", {5, 4}, 6, POWER_CS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillWithoutMoves();
+        for (Cell p : {Cell{3, 3}, {4, 3}, {5, 4}}) put(p.x, p.y, 6);
+        put(c.cell.x, c.cell.y, c.type, c.power);
+        EXPECT_EQ(scene->findSolution(), c.found) << boardText();
+    }
+}
+
+TEST_F(MoveSearchTest, ColourBombsAndSpecialPairsAreNoMove) {
+    fillWithoutMoves();
+    // A colour bomb among its neighbours, and two striped pieces side by side: swaps that work
+    // in play, but the search knows only lines of three.
+    put(4, 4, baseColour(4, 4), POWER_CS);
+    put(1, 1, baseColour(1, 1), POWER_H);
+    put(2, 1, baseColour(2, 1), POWER_S);
+    EXPECT_FALSE(scene->findSolution());
+
+    size_t before = banners();
+    scene->findSolutionRetry();
+    EXPECT_EQ(scene->noSolutionCount, 1);
+    EXPECT_TRUE(scene->poping) << "no swap while the banner and the shuffle run";
+    EXPECT_EQ(banners(), before + 1);
+
+    std::vector<Candy*> pieces;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) pieces.push_back(scene->candies[x][y].get());
+    wait(2.1);
+    EXPECT_EQ(banners(), before);
+    EXPECT_EQ(count("shuffleCandys"), 1);
+    int recoloured = 0;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            Candy* c = scene->candies[x][y].get();
+            ASSERT_EQ(c, pieces[x * 9 + y]) << "no piece changes cell";
+            EXPECT_GE(c->type, 1);
+            EXPECT_LE(c->type, 6);
+            recoloured += c->power == POWER_NONE && c->type != baseColour(x, y);
+        }
+    EXPECT_GT(recoloured, 20);
+    EXPECT_EQ(scene->candies[4][4]->power, POWER_CS);
+    EXPECT_EQ(scene->candies[4][4]->type, baseColour(4, 4));
+    EXPECT_EQ(scene->candies[1][1]->power, POWER_H);
+    EXPECT_EQ(scene->candies[1][1]->type, baseColour(1, 1));
+
+    // The search follows 1.0 s after the shuffle; the pieces are back by then.
+    wait(1.0);
+    EXPECT_EQ(scene->noSolutionCount, 0) << boardText();
+    EXPECT_FALSE(scene->poping);
+    EXPECT_EQ(hinted().size(), 3u);
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) EXPECT_EQ(scene->candies[x][y]->getOpacity(), 255);
+}
+
+TEST_F(MoveSearchTest, ShuffledPlainBoardHasNoLineOfThree) {
+    fillWithoutMoves();
+    scene->shuffleCandys();
+    // Each piece avoids the colour of the two already shuffled pieces below it and to its left.
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            int t = scene->candies[x][y]->type;
+            EXPECT_LE(t, scene->colorCount);
+            if (x >= 2) {
+                EXPECT_FALSE(scene->candies[x - 1][y]->type == t && scene->candies[x - 2][y]->type == t);
+            }
+            if (y >= 2) {
+                EXPECT_FALSE(scene->candies[x][y - 1]->type == t && scene->candies[x][y - 2]->type == t);
+            }
+        }
+}
+
+TEST_F(MoveSearchTest, FifthFailedSearchInARowLosesAndASuccessResetsTheCount) {
+    // Blockers only: a shuffle changes nothing, so every search fails.
+    fillWith(100, POWER_BLOCK);
+    const std::string lost = "showFinishBar lose: no move after 5 searches";
+
+    scene->findSolutionRetry();
+    wait(1.0);
+    // While the first banner is up a move appears that no shuffle can take away: striped pieces
+    // of one colour with a movable blocker to swap.
+    put(3, 3, 2, POWER_H);
+    put(4, 3, 2, POWER_H);
+    put(5, 4, 2, POWER_S);
+    put(5, 3, TYPE_MOVABLE_BLOCKER, POWER_NONE);
+    wait(2.5);
+    EXPECT_EQ(count("shuffleCandys"), 1);
+    EXPECT_EQ(scene->noSolutionCount, 0);
+    EXPECT_FALSE(scene->poping);
+    EXPECT_EQ(hinted(), (std::vector<Cell>{{3, 3}, {4, 3}, {5, 4}}));
+
+    // Gone again: four more shuffles, and the fifth failure in a row loses.
+    put(5, 3, 100, POWER_BLOCK);
+    scene->findSolutionRetry();
+    EXPECT_EQ(scene->noSolutionCount, 1);
+    // Checked half way through each 3 s round of banner, shuffle and search.
+    wait(1.5);
+    for (int i = 2; i <= 4; ++i) {
+        wait(3.0);
+        EXPECT_EQ(scene->noSolutionCount, i);
+        EXPECT_EQ(count(lost), 0);
+    }
+    size_t bannersBefore = banners();
+    wait(3.0);
+    EXPECT_EQ(count("shuffleCandys"), 5);
+    EXPECT_EQ(scene->noSolutionCount, 5);
+    EXPECT_EQ(count(lost), 1);
+    EXPECT_EQ(count("findSolutionRetry not find solution"), 6);
+    EXPECT_EQ(banners(), bannersBefore - 1) << "no banner after the loss";
+    wait(5.0);
+    EXPECT_EQ(count("shuffleCandys"), 5);
+}
+
+TEST_F(MoveSearchTest, HintBlinksAfterFiveSecondsThenEverySeven) {
+    fillWithoutMoves();
+    for (Cell c : {Cell{3, 3}, {4, 3}, {5, 4}}) put(c.x, c.y, 6);
+    scene->findSolutionRetry();
+    std::vector<Candy*> pieces = {scene->promptSlots[0].get(), scene->promptSlots[1].get(),
+                                  scene->promptSlots[2].get()};
+    std::set<int> hiddenSeconds;
+    double start = driver->now();
+    while (driver->now() - start < 15.0) {
+        driver->step();
+        for (Candy* p : pieces)
+            if (!p->isVisible()) hiddenSeconds.insert(static_cast<int>(driver->now() - start));
+    }
+    EXPECT_EQ(hiddenSeconds, (std::set<int>{5, 6, 12, 13}));
+
+    // Cancelled half way through a blink, every piece shows again and stops blinking.
+    driver->runUntil([&] { return !pieces[0]->isVisible(); }, 10);
+    scene->cancelPromptCandys();
+    for (Candy* p : pieces) {
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_EQ(p->getActionByTag(101), nullptr);
+    }
+}
+
+TEST_F(MoveSearchTest, NewHintTakesTheSlotsOfTheOldOne) {
+    fillWithoutMoves();
+    for (Cell c : {Cell{3, 3}, {4, 3}, {5, 4}}) put(c.x, c.y, 6);
+    ASSERT_TRUE(scene->findSolution());
+    engine::RefPtr<Candy> old = scene->promptSlots[2];
+    put(5, 4, baseColour(5, 4));
+    put(6, 3, 6);  // pattern 3 now
+    ASSERT_TRUE(scene->findSolution());
+    EXPECT_EQ(hinted(), (std::vector<Cell>{{3, 3}, {4, 3}, {6, 3}}));
+    EXPECT_EQ(old->promptSlot, -1) << "a piece out of the hint names no slot";
+}
+
+}  // namespace
