@@ -1,27 +1,85 @@
-// brisk: the game in a desktop window (for now the engine's demo scene).
+// brisk: the game in a desktop window. Until the title and level-map screens exist it opens a
+// level directly.
+//   --level N    the level to play (default 1)
 //   --size WxH   window size in window units (default: fits the display)
+// The profile lives in the user's data folder ($XDG_DATA_HOME/brisk/ or ~/.local/share/brisk/).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
 
-#include "demo/demo_scene.h"
+#include "board/game_scene.h"
+#include "data/candy_game_data.h"
+#include "data/game_data.h"
+#include "engine/audio_backend_factory.h"
+#include "engine/audio_engine.h"
+#include "engine/curl_http_backend.h"
 #include "engine/director.h"
+#include "engine/http_client.h"
+#include "engine/random.h"
 #include "engine/sdl/desktop_app.h"
+#include "shell/resources.h"
+
+namespace {
+
+// The strings file follows the desktop's language: Chinese for zh_*, English otherwise.
+std::string desktopLanguage() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return std::strncmp(v, "zh", 2) == 0 ? "zh" : "en";
+    }
+    return "en";
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: brisk [--level N] [--size WxH]\n");
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::DesktopOptions options;
+    int level = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) {
                 std::fprintf(stderr, "brisk: --size wants WxH\n");
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (*end || n < 1 || n > 100000) {
+                std::fprintf(stderr, "brisk: --level wants a level number\n");
+                return 2;
+            }
+            level = static_cast<int>(n);
         } else {
-            std::fprintf(stderr, "usage: brisk [--size WxH]\n");
-            return 2;
+            return usage();
         }
     }
+
+    game::setUpResources(BRISK_RUNTIME_DIR, desktopLanguage());
+    if (!candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
+        std::fprintf(stderr, "brisk: level %d is not in the catalogue\n", level);
+        return 2;
+    }
+    engine::Random::shared().seed(static_cast<uint64_t>(std::time(nullptr)));
+
     engine::DesktopApp app;
     if (!app.open(options)) return 1;
-    engine::Director::getInstance().runWithScene(demo::createDemoScene());
-    return app.run();
+    engine::AudioEngine::getInstance().setBackend(engine::createBestAudioBackend());
+    engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
+
+    GameData::getInstance()->setCurrentLevel(level);
+    engine::Director::getInstance().runWithScene(candymode::GameScene::scene());
+    int status = app.run();
+
+    engine::Director::getInstance().reset();
+    engine::HttpClient::getInstance().shutdown();
+    engine::AudioEngine::getInstance().setBackend(nullptr);
+    return status;
 }
