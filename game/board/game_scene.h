@@ -22,6 +22,7 @@
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_binding.h"
 #include "play/guide_layer.h"
+#include "play/level_end.h"
 #include "play/level_state.h"
 
 namespace candymode {
@@ -170,6 +171,19 @@ public:
     void stageWin();
     void stageFail();
     LevelState* getLevelState();
+    // The timed level's one-second clock is scheduled under this key (also when the intro ends).
+    static constexpr const char* kClockKey = "onUpdate";
+    // The goal kind of the loaded level (0 when none is loaded).
+    int levelKind() const { return levelItem ? levelItem->stageType : 0; }
+    // Timed level: the clock has run out (seconds gained after that come too late and are dropped).
+    bool timeRanOut();
+    // The clock reached zero: input stops, and one settle judges the level once the board is still.
+    void onTimeUp();
+    void settleAtTimeUp();
+    bool timeUp_ = false;
+    bool timeUpSettlePending_ = false;
+    // What the stand-in level-end dialogs were asked to open, in order (play/level_end.h).
+    std::vector<OpenedDialog> openedDialogs;
 
     // --- end-of-level bonus (play/bonus.cpp) ---
     bool awardTime();

@@ -1,10 +1,55 @@
-// Moves or seconds, score and progress, goals, the end decision and what a result changes.
+// Moves or seconds, score and progress, the timed level's clock and the snapshot of the level.
 #include <algorithm>
 
 #include "board/game_scene.h"
+#include "engine/particle_system.h"
 #include "shell/label_text.h"
 
 namespace candymode {
+
+namespace {
+constexpr const char* kTimeUpKey = "settleAtTimeUp";
+constexpr int kWarningTag = 1;
+}  // namespace
+
+void GameScene::removeStep() {
+    if (guideLayer) guideLayer->hide();
+    bool warn = false;
+    if (levelKind() == 4) {
+        warn = lefttime <= 10;
+    } else {
+        if (leftStep <= 0) return;
+        --leftStep;
+        setLabelFormat(lbLeftStep.get(), "%d", leftStep);
+        ++usedStepCount;
+        warn = leftStep <= 5;
+    }
+    if (!warn || !lbLeftStep || lbLeftStep->getChildByTag(kWarningTag)) return;
+    // Stays until the scene ends, also after moves are bought.
+    if (engine::RefPtr<engine::ParticleSystem> glow =
+            engine::ParticleSystem::create("share/candy/share/particle/shengyukuang.plist")) {
+        engine::Size size = lbLeftStep->getContentSize();
+        glow->setPosition(size.width / 2, size.height / 2);
+        glow->setTag(kWarningTag);
+        lbLeftStep->addChild(glow);
+    }
+}
+
+void GameScene::addStep(int n) {
+    isFinish = false;
+    finishJudged = false;
+    ++addStepCount;
+    if (levelKind() == 4) {
+        // A continue in a timed level is worth ten seconds, whatever was asked for.
+        lefttime += 10;
+        timeUp_ = false;
+        schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
+    } else {
+        leftStep += n;
+        setLabelFormat(lbLeftStep.get(), "%d", leftStep);
+    }
+    findSolutionRetry();
+}
 
 void GameScene::addScore(int points) {
     score += points;
@@ -14,25 +59,80 @@ void GameScene::addScore(int points) {
 void GameScene::updateScore() {
     setLabelFormat(lbScore.get(), "%d", score);
     if (!progressBar || !levelItem) return;
+    // Full at 110 % of the three-star score; the star markers use the same scale.
     double full = levelItem->threestar * 1.1;
     double percent = full > 0 ? static_cast<double>(score * 100) / full : 0;
     progressBar->setPercentage(static_cast<float>(std::clamp(percent, 0.0, 100.0)));
 }
 
-// Placeholders until level play is built.
-void GameScene::removeStep() {
-    if (leftStep > 0) --leftStep;
-    setLabelFormat(lbLeftStep.get(), "%d", leftStep);
+void GameScene::onUpdate(float) {
+    --lefttime;
+    bool up = lefttime <= 0;
+    if (up) {
+        lefttime = 0;
+        unschedule(kClockKey);
+    }
+    setLabelFormat(lbLeftStep.get(), "%02d:%02d", lefttime / 60, lefttime % 60);
+    if (up) onTimeUp();
 }
-void GameScene::addStep(int n) { leftStep += n; }
-void GameScene::onUpdate(float) {}
-bool GameScene::judgeFinish() { return false; }
-void GameScene::showFinishBar(bool) {}
-void GameScene::onShowFinishBar(engine::Node*, bool) {}
-void GameScene::stageWin() {}
-void GameScene::stageFail() {}
+
+// The settle handler goes past its "was a move counted" test only when a move changed leftStep,
+// which never happens in a timed level, or when the level is ending. So the end of the clock marks
+// the level as ending (which also blocks input) and hands over to one settle: the settle of the
+// move still running, or, when the board is still, one it calls itself. A move that is running
+// without a settle to follow (a swap going back, a machine fading a piece) is waited for.
+void GameScene::onTimeUp() {
+    timeUp_ = true;
+    isFinish = true;
+    timeUpSettlePending_ = true;
+    settleAtTimeUp();
+}
+
+void GameScene::settleAtTimeUp() {
+    if (!timeUpSettlePending_) {
+        unschedule(kTimeUpKey);
+        return;
+    }
+    if (poping) {
+        if (!isScheduled(kTimeUpKey)) schedule([this](float) { settleAtTimeUp(); }, 0, kTimeUpKey);
+        return;
+    }
+    unschedule(kTimeUpKey);
+    timeUpSettlePending_ = false;
+    onHintHide(nullptr);
+}
+
+bool GameScene::timeRanOut() {
+    if (levelKind() != 4) return false;
+    if (timeUp_ && lefttime > 0) {
+        // A +5-seconds piece cleared by the cascade that was running when the clock stopped.
+        lefttime = 0;
+        setLabelFormat(lbLeftStep.get(), "%02d:%02d", 0, 0);
+    }
+    return timeUp_ || lefttime <= 0;
+}
+
 LevelState* GameScene::getLevelState() {
     if (!levelStateRecord) levelStateRecord = std::make_unique<LevelState>();
+    LevelState& s = *levelStateRecord;
+    s.score = score;
+    s.targetScore = levelItem ? levelItem->onestar : 0;
+    s.jellyCleared = totalJelly - leftJelly;
+    s.jellyTotal = totalJelly;
+    for (int i = 0; i < 2; ++i) {
+        s.fruitDone[i] = totalFruit[i] - leftFruit[i];
+        s.fruitTotal[i] = totalFruit[i];
+    }
+    s.levelType = levelKind();
+    s.removedCount = removedCount;
+    s.level = currentLevel;
+    s.targetCount = levelItem ? std::clamp(levelItem->targetCount, 0, 4) : 0;
+    // Slots beyond the level's targets keep what they held.
+    for (int i = 0; i < s.targetCount; ++i) {
+        s.targetLeft[i] = leftTarget[i];
+        s.targetCode[i] = levelItem->targetCode[i];
+    }
+    s.addStepCount = addStepCount;
     return levelStateRecord.get();
 }
 

@@ -1,0 +1,176 @@
+// The end decision of a level, the result banner, what a result changes in the profile, and the
+// seam to the dialogs that close the level.
+#include "play/level_end.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/game_scene.h"
+#include "data/game_data.h"
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "shell/analytics.h"
+#include "shell/localized_string.h"
+#include "shell/sound.h"
+
+namespace candymode {
+
+namespace {
+
+std::string format(const char* fmt, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, n);
+    return buf;
+}
+
+// Stands in for the dialogs until the screens provide them: logs and records what would open.
+class RecordingLevelEndDialogs : public LevelEndDialogs {
+public:
+    void openWin(GameScene& scene, int coins) override {
+        ELOGI("GameScene", "stageWin coins: %d", coins);
+        scene.openedDialogs.push_back({kWinDialog, coins});
+    }
+    void openFail(GameScene& scene) override {
+        ELOGI("GameScene", "stageFail");
+        scene.openedDialogs.push_back({kFailDialog, 0});
+    }
+    void openContinue(GameScene& scene, int type, LevelState*) override {
+        ELOGI("GameScene", "continue type: %d", type);
+        scene.openedDialogs.push_back({kContinueDialog, type});
+    }
+};
+
+std::unique_ptr<LevelEndDialogs>& installedDialogs() {
+    static std::unique_ptr<LevelEndDialogs> dialogs;
+    return dialogs;
+}
+
+}  // namespace
+
+LevelEndDialogs& levelEndDialogs() {
+    static RecordingLevelEndDialogs standIn;
+    if (installedDialogs()) return *installedDialogs();
+    return standIn;
+}
+
+void setLevelEndDialogs(std::unique_ptr<LevelEndDialogs> dialogs) {
+    installedDialogs() = std::move(dialogs);
+}
+
+bool GameScene::judgeFinish() {
+    if (finishJudged) return true;
+    if (!levelItem) return false;
+    const int kind = levelKind();
+    bool over = kind == 4 ? timeRanOut() : leftStep <= 0;
+    if (!over) return false;
+    isFinish = true;
+    finishJudged = true;
+
+    bool win = score >= levelItem->onestar;
+    if (win && kind == 2) win = leftJelly == 0;
+    if (win && kind == 3) win = leftFruit[0] <= 0 && leftFruit[1] <= 0;
+    if (win && kind == 5) win = leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0;
+    int stars = score >= levelItem->threestar ? 3
+                : score >= levelItem->twostar ? 2
+                : score >= levelItem->onestar ? 1
+                                              : 0;
+
+    const int level = currentLevel;
+    std::string eventId = format("game_finish_score_%d", level);
+    ELOGD("GameScene", "eventId: %s", eventId.c_str());
+    analytics::EventParams params{{"__ct__", format("%d", score)},
+                                  {"success", win ? "true" : "false"},
+                                  {"step", format("%d", usedStepCount)},
+                                  {"prop", format("%d", usedPropCount)},
+                                  {"star", format("%d", stars)}};
+    analytics::logEvent(eventId, params);
+
+    GameData* profile = GameData::getInstance();
+    if (win) {
+        // The life taken by the first swap of the newest level comes back.
+        if (level == profile->getMaxLevel()) profile->addLifeCount(1);
+        profile->updateLifeCount();
+        if (profile->getMaxLevel() < level + 1) {
+            profile->setMaxLevel(level + 1);
+            GAAccount::setAccount(GAService::getDeviceId());
+            GAAccount::setLevel(level + 1);
+        }
+        if (score > profile->getLevelMaxScore(level)) profile->setLevelMaxScore(level, score);
+        showFinishBar(true);
+    } else {
+        // From level 5 on a loss first offers more moves; the banner comes from that dialog.
+        if (level > 4) {
+            levelEndDialogs().openContinue(*this, 2, getLevelState());
+        } else {
+            showFinishBar(false);
+        }
+        params.clear();
+        params["level"] = format("%d", level);
+        analytics::logEvent("game_finish_fail", params);
+        GAMission::onFailed(format("mission%d", level), "fail");
+    }
+    return true;
+}
+
+void GameScene::showFinishBar(bool win) {
+    isFinish = true;
+    // The level has ended, whoever ended it: the clock must not judge it again.
+    unschedule(kClockKey);
+    timeUpSettlePending_ = false;
+    playMusicIfOn(win ? "sounds/win.wav" : "sounds/fail.wav", false);
+
+    engine::RefPtr<engine::Sprite> bar =
+        engine::Sprite::create(win ? "share/levelcomplete.png" : "share/levelfailed.png");
+    if (!bar) {
+        // Without its picture the banner is skipped; the level still reaches its dialog.
+        ELOGE("GameScene", "result banner picture missing");
+        win ? stageWin() : stageFail();
+        return;
+    }
+    engine::Size screen = engine::Director::getInstance().getVisibleSize();
+    engine::Size size = bar->getContentSize();
+    engine::Vec2 above(screen.width / 2, screen.height + size.height);
+    bar->setPosition(above);
+
+    if (engine::RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(
+            LocalizedString(win ? "ts_level_complete" : "ts_level_fail", ""),
+            win ? "font/font_success.fnt" : "font/font_fail.fnt")) {
+        text->setScale(game::stringsLanguage() == "zh" ? 0.8f : 0.6f);
+        text->setPosition(size.width / 2, size.height / 2);
+        bar->addChild(text);
+    }
+
+    bar->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.5f),
+         engine::MoveTo::create(0.5f, {screen.width / 2, screen.height / 2}),
+         engine::DelayTime::create(2.0f), engine::MoveTo::create(0.5f, above),
+         engine::CallFunc::create(
+             [this, win](engine::Node* node) { onShowFinishBar(node, win); })}));
+    (overlayLayer ? static_cast<engine::Node*>(overlayLayer.get()) : this)->addChild(bar);
+}
+
+void GameScene::onShowFinishBar(engine::Node* node, bool win) {
+    engine::RefPtr<engine::Node> keep(node);
+    if (node) node->removeFromParent();
+    win ? stageWin() : stageFail();
+}
+
+void GameScene::stageWin() {
+    // More coins for levels with more colours, and for more pieces taken off; at least one.
+    int coins = std::max(1, std::min(4 - std::abs(colorCount - 6), removedCount / 100));
+    GameData::getInstance()->addCoinsCount(coins);
+    updateCoins();
+    GAVirtualCurrency::onReward(coins, "过关奖励");
+    levelEndDialogs().openWin(*this, coins);
+    GAMission::onCompleted(format("level%d", currentLevel));
+    GAMission::onCompleted(format("mission%d", currentLevel));
+}
+
+void GameScene::stageFail() {
+    levelEndDialogs().openFail(*this);
+    GAMission::onFailed(format("level%d", currentLevel), "fail");
+}
+
+}  // namespace candymode
