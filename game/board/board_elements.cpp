@@ -25,7 +25,6 @@ void GameScene::onHintHide(engine::Node* node) {
     touchCandy.reset();
     lastDropCombo = 0;
     poping = false;
-    elementMoves = 0;
 
     // A timed level counts no moves, so leftStep never changes there: every settle of such a
     // level comes from a move, a booster or the clock running out, and each one goes on to the
@@ -58,7 +57,10 @@ void GameScene::onHintHide(engine::Node* node) {
         bool acted = checkMachine();
         acted = checkBear() || acted;
         if (acted) {
-            scheduleOnce([this](float) { findSolutionRetry(); }, 1.0f, "findSolutionRetry");
+            // Input stays blocked until this search: run in the middle of a new move, it would
+            // release input while that move's cascade is still running.
+            poping = true;
+            scheduleOnce([this](float) { findSolutionRetry(); }, 1.0f, kSearchKey);
         } else {
             findSolutionRetry();
         }
@@ -135,7 +137,6 @@ bool GameScene::checkMachine() {
             for (Candy* n : around) {
                 if (!isPlainTarget(n)) continue;
                 poping = true;
-                ++elementMoves;
                 RefPtr<Candy> piece(n);
                 n->runAction(engine::Sequence::create(
                     {engine::FadeOut::create(0.3f),
@@ -151,8 +152,7 @@ bool GameScene::checkMachine() {
 void GameScene::onCheckMachineChangeType(Candy* piece) {
     static constexpr int kResults[5] = {100, 101, 102, TYPE_CHOCOLATE, TYPE_MOVABLE_BLOCKER};
     if (isObjectValid(piece)) piece->setType(kResults[engine::arc4random() % 5], POWER_BLOCK);
-    if (elementMoves > 0) --elementMoves;
-    if (elementMoves == 0) poping = false;
+    releaseAfterElement();
 }
 
 bool GameScene::checkBear() {
@@ -183,18 +183,17 @@ bool GameScene::checkBear() {
     candies[tx][ty] = bearCandy;
     candies[bx][by].reset();
     bear->gridPos = engine::Vec2(static_cast<float>(tx), static_cast<float>(ty));
-    // The jump keeps input blocked like the machine's fade; onBearMoved releases it.
-    poping = true;
-    ++elementMoves;
     bear->runAction(engine::Sequence::create(
         {engine::MoveTo::create(0.5f, xyToBoxPos(tx, ty)),
          engine::CallFunc::create([this](engine::Node* n) { onBearMoved(n); })}));
     return true;
 }
 
-void GameScene::onBearMoved(engine::Node*) {
-    if (elementMoves > 0) --elementMoves;
-    if (elementMoves == 0) poping = false;
+void GameScene::onBearMoved(engine::Node*) { releaseAfterElement(); }
+
+void GameScene::releaseAfterElement() {
+    // The settle keeps input blocked until its delayed search, which releases it.
+    if (!isScheduled(kSearchKey)) poping = false;
 }
 
 }  // namespace candymode

@@ -143,6 +143,8 @@ public:
     bool isMoverAt(int x, int y) const;
     // A movable piece of `type` at the cell, or nullptr.
     Candy* matchAt(int x, int y, int type) const;
+    // Scheduler key of the search that follows a shuffle or a settle in which elements acted.
+    static constexpr const char* kSearchKey = "findSolutionRetry";
 
     // --- the settle step and the special board elements (board/board_elements.cpp) ---
     void onHintHide(engine::Node* node);
@@ -156,8 +158,8 @@ public:
     bool countDownBombs();
     // A neighbour chocolate or a machine may take: plain, of a colour, not on a portal end.
     bool isPlainTarget(const Candy* c) const;
-    // Machine fades and bear jumps still running; input stays blocked until they end.
-    int elementMoves = 0;
+    // End of a machine's fade or the bear's jump: input is released unless a search is pending.
+    void releaseAfterElement();
 
     // --- moves, score, goals and the end (play/moves_score.cpp) ---
     void removeStep();

@@ -211,7 +211,7 @@ void GameScene::shuffleCandys() {
                  engine::Spawn::create({engine::FadeIn::create(0.25f), engine::ScaleTo::create(0.25f, 1.0f)})}));
         }
     }
-    scheduleOnce([this](float) { findSolutionRetry(); }, 1.0f, "findSolutionRetry");
+    scheduleOnce([this](float) { findSolutionRetry(); }, 1.0f, kSearchKey);
 }
 
 }  // namespace candymode

@@ -295,7 +295,6 @@ TEST_F(BoardElementsTest, MachineTurnsOneNeighbourIntoAnObstacleAndDelaysTheSear
     put(6, 6, TYPE_MACHINE, POWER_BLOCK);
     Candy* target = at(4, 6);  // right
     int typeBefore = target->type;
-    std::string around6 = boardText();
 
     settleAfterMove();
     EXPECT_TRUE(scene->poping) << "no swap while the machine works";
@@ -304,7 +303,7 @@ TEST_F(BoardElementsTest, MachineTurnsOneNeighbourIntoAnObstacleAndDelaysTheSear
     EXPECT_EQ(target->type, typeBefore);
     EXPECT_LT(target->getOpacity(), 255);
     wait(0.2);
-    EXPECT_FALSE(scene->poping);
+    EXPECT_TRUE(scene->poping) << "input waits for the search";
     const std::set<int> obstacles = {100, 101, 102, TYPE_CHOCOLATE, TYPE_MOVABLE_BLOCKER};
     EXPECT_TRUE(obstacles.count(target->type)) << target->type;
     EXPECT_EQ(target->power, POWER_BLOCK);
@@ -312,6 +311,7 @@ TEST_F(BoardElementsTest, MachineTurnsOneNeighbourIntoAnObstacleAndDelaysTheSear
     EXPECT_FALSE(hintArmed());
     wait(0.7);
     EXPECT_TRUE(hintArmed()) << "the search runs 1.0 s after the settle";
+    EXPECT_FALSE(scene->poping);
     EXPECT_EQ(target->getOpacity(), 255);
     // One machine a settle: the second one's neighbours are untouched.
     for (Cell n : {Cell{6, 7}, {7, 6}, {6, 5}, {5, 6}}) EXPECT_EQ(at(n.x, n.y)->power, POWER_NONE);
@@ -353,14 +353,14 @@ TEST_F(BoardElementsTest, BearJumpsOntoTheOnlyPlainPiece) {
     EXPECT_EQ(scene->bearCandy.get(), bear);
     EXPECT_TRUE(scene->poping);
     wait(0.55);
-    EXPECT_FALSE(scene->poping);
     EXPECT_EQ(bear->getPosition().x, GameScene::xyToBoxPos(6, 2).x);
     EXPECT_EQ(bear->getPosition().y, GameScene::xyToBoxPos(6, 2).y);
 
-    // No plain piece left: the bear stays where it is.
+    // No plain piece left: the bear stays where it is, and still the search waits.
     settleAfterMove();
     EXPECT_EQ(at(6, 2), bear);
-    EXPECT_FALSE(scene->poping);
+    EXPECT_TRUE(scene->poping);
+    EXPECT_TRUE(scene->isScheduled(GameScene::kSearchKey));
 }
 
 TEST_F(BoardElementsTest, BearLandsOnAPlainPieceAndTheSearchWaits) {

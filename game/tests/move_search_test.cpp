@@ -96,6 +96,28 @@ TEST_F(MoveSearchTest, FirstHintIsTheFirstPatternOfTheFirstCellInColumnMajorOrde
     for (Cell c : {Cell{2, 5}, {3, 5}, {4, 4}, {2, 6}, {3, 7}, {5, 0}, {6, 0}, {7, 1}}) put(c.x, c.y, 6);
     ASSERT_TRUE(scene->findSolution());
     EXPECT_EQ(hinted(), (std::vector<Cell>{{2, 5}, {3, 5}, {4, 4}}));
+
+    // Two patterns at one cell: the first in the order wins.
+    struct Case {
+        const char* name;
+        std::vector<Cell> pieces;  // A, partner, then both pieces that could be swapped in
+        Cell hinted;
+    };
+    const Case cases[] = {
+        {"1 before 3", {{3, 3}, {4, 3}, {6, 3}, {5, 4}}, {5, 4}},
+        {"swap on the right before the left", {{3, 3}, {4, 3}, {2, 4}, {5, 4}}, {5, 4}},
+        {"9 before 12", {{3, 3}, {3, 4}, {4, 2}, {4, 5}}, {4, 5}},
+        {"14 before 15", {{3, 3}, {3, 4}, {3, 1}, {3, 5}, {4, 4}}, {3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillWithoutMoves();
+        for (Cell p : c.pieces) put(p.x, p.y, 6);
+        ASSERT_TRUE(scene->findSolution());
+        ASSERT_EQ(hinted().size(), 3u);
+        EXPECT_EQ(hinted()[0], c.pieces[0]);
+        EXPECT_EQ(hinted()[2], c.hinted);
+    }
 }
 
 TEST_F(MoveSearchTest, WhatCountsAsAMove) {
