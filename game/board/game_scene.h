@@ -22,6 +22,7 @@
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_binding.h"
 #include "play/guide_layer.h"
+#include "play/level_end.h"
 #include "play/level_state.h"
 
 namespace candymode {
@@ -160,6 +161,14 @@ public:
     void cancelPromptCandys();
     void onShowNoSwap(engine::Node* node);
     void shuffleCandys();
+    // The valid piece of a board cell, or nullptr.
+    Candy* searchPieceAt(int x, int y) const;
+    // A piece at the cell can be swapped away.
+    bool isMoverAt(int x, int y) const;
+    // A movable piece of `type` at the cell, or nullptr.
+    Candy* matchAt(int x, int y, int type) const;
+    // Scheduler key of the search that follows a shuffle or a settle in which elements acted.
+    static constexpr const char* kSearchKey = "findSolutionRetry";
 
     // --- the settle step and the special board elements (board/board_elements.cpp) ---
     void onHintHide(engine::Node* node);
@@ -169,6 +178,12 @@ public:
     void onCheckMachineChangeType(Candy* piece);
     bool checkBear();
     void onBearMoved(engine::Node* node);
+    // Counts the bombs down; true when one reached zero and the level is lost.
+    bool countDownBombs();
+    // A neighbour chocolate or a machine may take: plain, of a colour, not on a portal end.
+    bool isPlainTarget(const Candy* c) const;
+    // End of a machine's fade or the bear's jump: input is released unless a search is pending.
+    void releaseAfterElement();
 
     // --- moves, score, goals and the end (play/moves_score.cpp) ---
     void removeStep();
@@ -182,6 +197,19 @@ public:
     void stageWin();
     void stageFail();
     LevelState* getLevelState();
+    // The timed level's one-second clock is scheduled under this key (also when the intro ends).
+    static constexpr const char* kClockKey = "onUpdate";
+    // The goal kind of the loaded level (0 when none is loaded).
+    int levelKind() const { return levelItem ? levelItem->stageType : 0; }
+    // Timed level: the clock has run out (seconds gained after that come too late and are dropped).
+    bool timeRanOut();
+    // The clock reached zero: input stops, and one settle judges the level once the board is still.
+    void onTimeUp();
+    void settleAtTimeUp();
+    bool timeUp_ = false;
+    bool timeUpSettlePending_ = false;
+    // What the stand-in level-end dialogs were asked to open, in order (play/level_end.h).
+    std::vector<OpenedDialog> openedDialogs;
 
     // --- end-of-level bonus (play/bonus.cpp) ---
     bool awardTime();
