@@ -14,6 +14,7 @@
 #include "engine/label_atlas.h"
 #include "engine/label_bmfont.h"
 #include "engine/layer.h"
+#include "engine/particle_system.h"
 #include "engine/progress_timer.h"
 #include "engine/scene.h"
 #include "engine/touch.h"
@@ -22,7 +23,6 @@
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_binding.h"
 #include "play/guide_layer.h"
-#include "play/level_end.h"
 #include "play/level_state.h"
 
 namespace candymode {
@@ -102,6 +102,8 @@ public:
     void onSwapEnd(Candy* a, Candy* b);
     void onSwapRecoverEnd(Candy* a, Candy* b);
     bool getResult(Candy* c, int combo);
+    // Area bomb, colour bomb or either striped piece: the powers that fire and combine.
+    static bool isSpecialPower(int power);
 
     // --- clearing and special pieces (board/clearing.cpp, board/special_combos.cpp) ---
     int removeCandy(int x, int y) { return removeCandy(x, y, false); }
@@ -119,8 +121,28 @@ public:
     void onCandyHPoped(Candy* piece);
     void onCandySBiged(Candy* piece);
     void onCandySPoped(Candy* piece);
+    // What onSwapEnd remembers of a swapped special before removing it.
+    struct SwapPiece {
+        int type, power, x, y;
+        engine::Vec2 pos;  // display position in pieceLayer
+    };
+    // Runs the combination of two specials already taken off the board; `a` is the dragged piece
+    // and its cell the origin. Ends by starting gravity (the stripe + area bomb pair at the end of
+    // its enlarged sequence).
+    void combineSpecials(const SwapPiece& a, const SwapPiece& b);
+    // A particle effect from `file` at the centre of a cell, on effectLayer, tinted with the
+    // colour of `tintType` when it is a plain colour.
+    engine::ParticleSystem* addCellEffect(const char* file, engine::Vec2 at, int tintType = 0);
+    // Blinking second-stage area bomb on an empty cell, appended to `list`; none when the cell is
+    // occupied.
+    Candy* placeSecondStageBomb(int x, int y, int type, std::vector<engine::RefPtr<Candy>>& list);
+    // Action tag of a second-stage area bomb's blink.
+    static constexpr int kSecondStageBlinkTag = 107;
+    // Each delayed call of the scene gets its own scheduler key.
+    std::string nextDelayKey(const char* what);
+    int delayKeySeq_ = 0;
 
-    // --- gravity, refill and transports (board/gravity.cpp, board/refill.cpp) ---
+    // --- gravity, refill and transports (board/gravity.cpp) ---
     bool clearResult(int combo);
     bool clearResult(int x, int top, int bottom, int combo);
     void onClearEnd(Candy* piece, int combo);
@@ -129,30 +151,6 @@ public:
     bool checkMove();
     bool isUpperCanProduce(int x, int y);
     bool removeXR(int x, int y);
-    // Animation tags of a piece's fall, portal teleport and diagonal slide.
-    static constexpr int kTagFall = 102, kTagTeleport = 103, kTagSlide = 104;
-    // Seconds of a fall over `distance` points.
-    static float fallDuration(float distance);
-    // A valid piece stands on the cell.
-    bool hasPieceAt(int x, int y) const;
-    // Moving flag set, or a fall, teleport or slide running (a blink or pulse does not count).
-    bool isMovingPiece(const Candy* piece) const;
-    // Lists a piece in fallingPieces once.
-    void trackFalling(Candy* piece);
-    // Moves a piece to another cell of the grid and sets its moving flag.
-    void placeInCell(Candy* piece, int x, int y);
-    // Eased fall from where the piece is shown to the centre of its cell, ending in onClearEnd.
-    void startFall(Candy* piece, int combo);
-    // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none moved.
-    bool teleportFromPortal(int x, int top, int combo);
-    // The c-th new piece of a segment pass, for cell (x, i), starting above the segment top.
-    void createRefillCandy(int x, int i, int top, int c, int combo);
-    // Second stage of every pending area bomb still on the board; empties both lists.
-    void fireSecondStageBombs();
-    // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
-    // moved it, so the last landing of a deep cascade may carry a low one; the praise and the
-    // second-stage pass go by this instead. 0 between moves.
-    int waveCombo = 0;
 
     // --- move search, hints and shuffle (board/move_search.cpp) ---
     bool findSolution();
@@ -161,14 +159,6 @@ public:
     void cancelPromptCandys();
     void onShowNoSwap(engine::Node* node);
     void shuffleCandys();
-    // The valid piece of a board cell, or nullptr.
-    Candy* searchPieceAt(int x, int y) const;
-    // A piece at the cell can be swapped away.
-    bool isMoverAt(int x, int y) const;
-    // A movable piece of `type` at the cell, or nullptr.
-    Candy* matchAt(int x, int y, int type) const;
-    // Scheduler key of the search that follows a shuffle or a settle in which elements acted.
-    static constexpr const char* kSearchKey = "findSolutionRetry";
 
     // --- the settle step and the special board elements (board/board_elements.cpp) ---
     void onHintHide(engine::Node* node);
@@ -178,12 +168,6 @@ public:
     void onCheckMachineChangeType(Candy* piece);
     bool checkBear();
     void onBearMoved(engine::Node* node);
-    // Counts the bombs down; true when one reached zero and the level is lost.
-    bool countDownBombs();
-    // A neighbour chocolate or a machine may take: plain, of a colour, not on a portal end.
-    bool isPlainTarget(const Candy* c) const;
-    // End of a machine's fade or the bear's jump: input is released unless a search is pending.
-    void releaseAfterElement();
 
     // --- moves, score, goals and the end (play/moves_score.cpp) ---
     void removeStep();
@@ -197,19 +181,6 @@ public:
     void stageWin();
     void stageFail();
     LevelState* getLevelState();
-    // The timed level's one-second clock is scheduled under this key (also when the intro ends).
-    static constexpr const char* kClockKey = "onUpdate";
-    // The goal kind of the loaded level (0 when none is loaded).
-    int levelKind() const { return levelItem ? levelItem->stageType : 0; }
-    // Timed level: the clock has run out (seconds gained after that come too late and are dropped).
-    bool timeRanOut();
-    // The clock reached zero: input stops, and one settle judges the level once the board is still.
-    void onTimeUp();
-    void settleAtTimeUp();
-    bool timeUp_ = false;
-    bool timeUpSettlePending_ = false;
-    // What the stand-in level-end dialogs were asked to open, in order (play/level_end.h).
-    std::vector<OpenedDialog> openedDialogs;
 
     // --- end-of-level bonus (play/bonus.cpp) ---
     bool awardTime();
@@ -317,6 +288,14 @@ public:
     std::vector<engine::RefPtr<Candy>> fallingPieces;
     int fallingCount = 0;
     int lastDropCombo = 0;
+    // Second-stage area bombs waiting for the board to stand still (3 x 3 and 5 x 5), in the order
+    // they were made. An entry is a counted reference to the bomb piece itself, appended when the
+    // bomb is placed (popBZ, the area bomb pair). When nothing falls any more, each entry still
+    // valid (isObjectValid) explodes around the cell it stands on *now* (it may have fallen); an
+    // entry whose piece left the board meanwhile is dropped without any effect: it was either
+    // fired again (which listed a new second stage of its own) or used up by a combination or a
+    // booster. Take a list out (swap with an empty one) before firing it: explosions can fire a
+    // listed bomb again, which appends its new second stage for the next settle.
     std::vector<engine::RefPtr<Candy>> pendingAreaBombs;
     std::vector<engine::RefPtr<Candy>> pendingBigAreaBombs;
     int pendingBombRefills = 0;
