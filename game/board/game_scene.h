@@ -23,6 +23,7 @@
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_binding.h"
 #include "play/guide_layer.h"
+#include "play/level_end.h"
 #include "play/level_state.h"
 
 namespace candymode {
@@ -142,7 +143,7 @@ public:
     std::string nextDelayKey(const char* what);
     int delayKeySeq_ = 0;
 
-    // --- gravity, refill and transports (board/gravity.cpp) ---
+    // --- gravity, refill and transports (board/gravity.cpp, board/refill.cpp) ---
     bool clearResult(int combo);
     bool clearResult(int x, int top, int bottom, int combo);
     void onClearEnd(Candy* piece, int combo);
@@ -151,6 +152,30 @@ public:
     bool checkMove();
     bool isUpperCanProduce(int x, int y);
     bool removeXR(int x, int y);
+    // Animation tags of a piece's fall, portal teleport and diagonal slide.
+    static constexpr int kTagFall = 102, kTagTeleport = 103, kTagSlide = 104;
+    // Seconds of a fall over `distance` points.
+    static float fallDuration(float distance);
+    // A valid piece stands on the cell.
+    bool hasPieceAt(int x, int y) const;
+    // Moving flag set, or a fall, teleport or slide running (a blink or pulse does not count).
+    bool isMovingPiece(const Candy* piece) const;
+    // Lists a piece in fallingPieces once.
+    void trackFalling(Candy* piece);
+    // Moves a piece to another cell of the grid and sets its moving flag.
+    void placeInCell(Candy* piece, int x, int y);
+    // Eased fall from where the piece is shown to the centre of its cell, ending in onClearEnd.
+    void startFall(Candy* piece, int combo);
+    // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none moved.
+    bool teleportFromPortal(int x, int top, int combo);
+    // The c-th new piece of a segment pass, for cell (x, i), starting above the segment top.
+    void createRefillCandy(int x, int i, int top, int c, int combo);
+    // Second stage of every pending area bomb still on the board; empties both lists.
+    void fireSecondStageBombs();
+    // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
+    // moved it, so the last landing of a deep cascade may carry a low one; the praise and the
+    // second-stage pass go by this instead. 0 between moves.
+    int waveCombo = 0;
 
     // --- move search, hints and shuffle (board/move_search.cpp) ---
     bool findSolution();
@@ -159,6 +184,14 @@ public:
     void cancelPromptCandys();
     void onShowNoSwap(engine::Node* node);
     void shuffleCandys();
+    // The valid piece of a board cell, or nullptr.
+    Candy* searchPieceAt(int x, int y) const;
+    // A piece at the cell can be swapped away.
+    bool isMoverAt(int x, int y) const;
+    // A movable piece of `type` at the cell, or nullptr.
+    Candy* matchAt(int x, int y, int type) const;
+    // Scheduler key of the search that follows a shuffle or a settle in which elements acted.
+    static constexpr const char* kSearchKey = "findSolutionRetry";
 
     // --- the settle step and the special board elements (board/board_elements.cpp) ---
     void onHintHide(engine::Node* node);
@@ -168,6 +201,12 @@ public:
     void onCheckMachineChangeType(Candy* piece);
     bool checkBear();
     void onBearMoved(engine::Node* node);
+    // Counts the bombs down; true when one reached zero and the level is lost.
+    bool countDownBombs();
+    // A neighbour chocolate or a machine may take: plain, of a colour, not on a portal end.
+    bool isPlainTarget(const Candy* c) const;
+    // End of a machine's fade or the bear's jump: input is released unless a search is pending.
+    void releaseAfterElement();
 
     // --- moves, score, goals and the end (play/moves_score.cpp) ---
     void removeStep();
@@ -181,6 +220,19 @@ public:
     void stageWin();
     void stageFail();
     LevelState* getLevelState();
+    // The timed level's one-second clock is scheduled under this key (also when the intro ends).
+    static constexpr const char* kClockKey = "onUpdate";
+    // The goal kind of the loaded level (0 when none is loaded).
+    int levelKind() const { return levelItem ? levelItem->stageType : 0; }
+    // Timed level: the clock has run out (seconds gained after that come too late and are dropped).
+    bool timeRanOut();
+    // The clock reached zero: input stops, and one settle judges the level once the board is still.
+    void onTimeUp();
+    void settleAtTimeUp();
+    bool timeUp_ = false;
+    bool timeUpSettlePending_ = false;
+    // What the stand-in level-end dialogs were asked to open, in order (play/level_end.h).
+    std::vector<OpenedDialog> openedDialogs;
 
     // --- end-of-level bonus (play/bonus.cpp) ---
     bool awardTime();
