@@ -188,7 +188,10 @@ void GameScene::loadLevel() {
         progressBar = engine::ProgressTimer::create(frame);
         if (progressBar) {
             progressBar->setType(engine::ProgressType::Bar);
+            // The bar takes the stub's place and shape.
             progressBar->setPosition(pos);
+            progressBar->setAnchorPoint(spriteProgressStub->getAnchorPoint());
+            progressBar->setScale(spriteProgressStub->getScaleX(), spriteProgressStub->getScaleY());
             progressBar->setMidpoint({0, 0.5f});
             progressBar->setBarChangeRate({1, 0});
             progressBar->setPercentage(0);
