@@ -75,12 +75,6 @@ protected:
         for (const std::string& l : logLines) n += l == line;
         return n;
     }
-    bool lossLogged() const {
-        for (const std::string& l : logLines)
-            if (l.rfind("showFinishBar lose", 0) == 0) return true;
-        return false;
-    }
-
     std::vector<std::string> logLines;
 };
 
@@ -183,7 +177,7 @@ TEST_F(BoardElementsTest, BombPulsesFromThreeAndLosesTheLevelAtZero) {
         EXPECT_EQ(bomb->getCountDown(), left[i]);
         EXPECT_EQ(bomb->countDownLabel->getString(), std::to_string(left[i]));
         EXPECT_EQ(bomb->getActionByTag(106) != nullptr, pulsing[i]) << "settle " << i + 1;
-        EXPECT_FALSE(lossLogged());
+        EXPECT_FALSE(scene->isFinish);
     }
     EXPECT_EQ(at(6, 6)->getCountDown(), 4);
 
@@ -193,7 +187,7 @@ TEST_F(BoardElementsTest, BombPulsesFromThreeAndLosesTheLevelAtZero) {
     scene->cancelPromptCandys();
     settleAfterMove();
     EXPECT_EQ(bomb->getCountDown(), 0);
-    EXPECT_TRUE(lossLogged());
+    EXPECT_TRUE(scene->isFinish) << "the level is lost";
     EXPECT_EQ(bomb->getActionByTag(106), nullptr);
     EXPECT_EQ(at(6, 6)->getCountDown(), 4) << "bombs later in the scan are not counted";
     EXPECT_FALSE(hintArmed()) << "nothing runs after the bomb";
@@ -202,13 +196,16 @@ TEST_F(BoardElementsTest, BombPulsesFromThreeAndLosesTheLevelAtZero) {
     EXPECT_TRUE(boom);
     wait(1.1);
     EXPECT_FLOAT_EQ(bomb->getScale(), 2.0f);
+    wait(3.0);
+    ASSERT_FALSE(scene->openedDialogs.empty());
+    EXPECT_EQ(scene->openedDialogs.back().name, kFailDialog);
 }
 
 TEST_F(BoardElementsTest, BombAtZeroExplodesAtTheNextSettle) {
     open();
     putOwn(0, 8, POWER_DL, 0);
     settleAfterMove();
-    EXPECT_TRUE(lossLogged());
+    EXPECT_TRUE(scene->isFinish);
 }
 
 // ---- chocolate ----

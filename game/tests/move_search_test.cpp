@@ -240,15 +240,16 @@ TEST_F(MoveSearchTest, FifthFailedSearchInARowLosesAndASuccessResetsTheCount) {
         EXPECT_EQ(scene->noSolutionCount, i);
         EXPECT_EQ(count(lost), 0);
     }
-    size_t bannersBefore = banners();
     wait(3.0);
     EXPECT_EQ(count("shuffleCandys"), 5);
     EXPECT_EQ(scene->noSolutionCount, 5);
     EXPECT_EQ(count(lost), 1);
     EXPECT_EQ(count("findSolutionRetry not find solution"), 6);
-    EXPECT_EQ(banners(), bannersBefore - 1) << "no banner after the loss";
+    EXPECT_TRUE(scene->isFinish) << "the result banner is on its way";
     wait(5.0);
-    EXPECT_EQ(count("shuffleCandys"), 5);
+    EXPECT_EQ(count("shuffleCandys"), 5) << "no banner and no shuffle after the loss";
+    ASSERT_FALSE(scene->openedDialogs.empty());
+    EXPECT_EQ(scene->openedDialogs.back().name, kFailDialog);
 }
 
 TEST_F(MoveSearchTest, HintBlinksAfterFiveSecondsThenEverySeven) {
