@@ -402,3 +402,72 @@ TEST_F(BoardElementsTest, SleepingBearWakesAtTheThirdSettleAndJumpsFromTheFourth
 }
 
 }  // namespace
+
+// ---- through real moves: swap, cascade, settle ----
+
+class BoardElementsMoveTest : public BoardElementsTest {
+protected:
+    // The corner move: (7,2) to the right makes colour 6 in column 8, rows 0..2.
+    void playCornerMove() {
+        int before = scene->leftStep;
+        swap(7, 2, 'r');
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(scene->leftStep, before - 1) << boardText();
+    }
+};
+
+TEST_F(BoardElementsMoveTest, ChocolateSpreadsAfterAMoveUnlessOneWasDestroyed) {
+    open();
+    put(1, 4, TYPE_CHOCOLATE, POWER_BLOCK);
+    playCornerMove();
+    EXPECT_EQ(cellsOfType(TYPE_CHOCOLATE), (std::set<Cell>{{1, 4}, {1, 5}}));
+
+    // Chocolate beside the line is destroyed by it: nothing spreads in that move.
+    open();
+    put(1, 4, TYPE_CHOCOLATE, POWER_BLOCK);
+    put(7, 0, TYPE_CHOCOLATE, POWER_BLOCK);
+    playCornerMove();
+    EXPECT_EQ(cellsOfType(TYPE_CHOCOLATE), (std::set<Cell>{{1, 4}})) << boardText();
+}
+
+TEST_F(BoardElementsMoveTest, BearBesideAMatchSleepsThreeSettles) {
+    open();
+    put(7, 1, TYPE_BEAR, POWER_BLOCK);
+    scene->bearCandy = scene->candies[7][1];
+    Candy* bear = at(7, 1);
+    playCornerMove();
+    // Put to sleep by the match; its own settle counts as the first.
+    EXPECT_EQ(bear->power, POWER_SLEEP);
+    EXPECT_EQ(bear->stateCounter, 2);
+    settleAfterMove();
+    EXPECT_EQ(bear->power, POWER_SLEEP);
+    settleAfterMove();
+    EXPECT_EQ(bear->power, POWER_BLOCK) << "awake at the third settle";
+    EXPECT_EQ(at(7, 1), bear) << "but it does not jump yet";
+    settleAfterMove();
+    EXPECT_NE(at(7, 1), bear);
+    EXPECT_EQ(at(bear->getX(), bear->getY()), bear);
+}
+
+TEST_F(BoardElementsMoveTest, CountdownBombAtZeroAfterAMoveLosesTheLevel) {
+    open();
+    putOwn(2, 6, POWER_DL, 1);
+    playCornerMove();
+    EXPECT_EQ(at(2, 6)->getCountDown(), 0);
+    EXPECT_TRUE(scene->isFinish);
+    wait(4.0);
+    ASSERT_FALSE(scene->openedDialogs.empty());
+    EXPECT_EQ(scene->openedDialogs.back().name, kFailDialog);
+}
+
+TEST_F(BoardElementsMoveTest, MachineActsAfterAMoveAndTheHintFollows) {
+    open();
+    put(2, 6, TYPE_MACHINE, POWER_BLOCK);
+    Candy* up = at(2, 7);
+    playCornerMove();
+    EXPECT_EQ(up->power, POWER_BLOCK) << boardText();
+    EXPECT_FALSE(scene->poping);
+    int armed = 0;
+    for (const auto& p : scene->promptSlots) armed += p && scene->isObjectValid(p.get()) && p->getActionByTag(101);
+    EXPECT_EQ(armed, 3);
+}

@@ -1,5 +1,6 @@
 // The move search on boards laid out piece by piece: which swap is hinted, how the hint blinks,
 // and what happens on a board without a move (banner, shuffle, the fifth failure loses).
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -286,6 +287,53 @@ TEST_F(MoveSearchTest, NewHintTakesTheSlotsOfTheOldOne) {
     ASSERT_TRUE(scene->findSolution());
     EXPECT_EQ(hinted(), (std::vector<Cell>{{3, 3}, {4, 3}, {6, 3}}));
     EXPECT_EQ(old->promptSlot, -1) << "a piece out of the hint names no slot";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace candymode;
+
+class MoveSearchPlayTest : public scenetest::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        GameData::getInstance()->setGuideLevel(999);
+        overlay(scenetest::fixturePath("elements"));
+        ASSERT_NE(openLevel(1), nullptr);
+    }
+    int blinking() const {
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            Candy* c = scene->promptSlots[i].get();
+            n += scene->isObjectValid(c) && c->promptSlot == i && c->getActionByTag(101);
+        }
+        return n;
+    }
+};
+
+TEST_F(MoveSearchPlayTest, IntroArmsTheFirstHint) {
+    EXPECT_EQ(blinking(), 3);
+    std::array<Candy*, 3> first = {scene->promptSlots[0].get(), scene->promptSlots[1].get(),
+                                   scene->promptSlots[2].get()};
+    ASSERT_TRUE(scene->findSolution());
+    EXPECT_EQ(first[0], scene->promptSlots[0].get());
+    EXPECT_EQ(first[2], scene->promptSlots[2].get());
+}
+
+TEST_F(MoveSearchPlayTest, SwapThatGoesBackArmsTheHintAgain) {
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) put(x, y, 1 + (x + 2 * y) % 5);
+    for (int y : {0, 1}) put(8, y, 6);
+    put(7, 2, 6);
+    scene->cancelPromptCandys();
+    swap(3, 3, 'u');
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(scene->leftStep, scene->levelItem->move) << "no move counted";
+    EXPECT_EQ(blinking(), 3);
+    EXPECT_EQ(scene->promptSlots[2]->getX(), 7);
+    EXPECT_EQ(scene->promptSlots[2]->getY(), 2);
 }
 
 }  // namespace
