@@ -42,7 +42,6 @@ void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
                                                    onSwapRecoverEnd(pa.get(), pb.get());
                                                })}));
         playEffectIfOn("sounds/swap_error.wav");
-        findSolutionRetry();
     } else {
         a->runAction(engine::Sequence::create(
             {engine::MoveTo::create(kSwapSeconds, b->getPosition()),
@@ -65,6 +64,10 @@ void GameScene::onSwapRecoverEnd(Candy* a, Candy* b) {
         c->setPosition(xyToBoxPos(c->getX(), c->getY()));
     }
     poping = false;
+    // Searched once the pieces are home: a search that finds a move releases input, which must
+    // not happen while the swap-back still runs (a second swap could start, and this callback
+    // would then release input in the middle of it).
+    findSolutionRetry();
 }
 
 void GameScene::onSwapEnd(Candy* a, Candy* b) {

@@ -3,6 +3,7 @@
 #include "move_test_support.h"
 
 #include "data/candy_game_data.h"
+#include "engine/label_atlas.h"
 #include "engine/random.h"
 
 namespace {
@@ -65,7 +66,9 @@ TEST_F(SwapMatchTest, SwapThatMakesNothingGoesBackAndCostsNoMove) {
 
     scene->swapCandy(scene->candyAt(4, 4), scene->candyAt(5, 4), false);
     EXPECT_TRUE(scene->poping);
-    wait(0.2 + 0.2 + 0.1 + 0.05);  // there, back, pause
+    wait(0.35);
+    EXPECT_TRUE(scene->poping) << "input stays blocked until the pieces are back";
+    wait(0.2);  // there 0.2 s, back 0.2 s, pause 0.1 s
 
     EXPECT_EQ(scene->candies, before.pieces);
     for (Candy* c : {scene->candyAt(4, 4), scene->candyAt(5, 4)}) {
@@ -176,6 +179,38 @@ TEST_F(SwapMatchTest, FirstSwapOnTheHighestLevelTakesOneLifeEvenWhenItGoesBack) 
     EXPECT_EQ(data->getLifeCount(), lives - 1);
 }
 
+TEST_F(SwapMatchTest, LineMadeByAFallingPieceScoresAsTheNextWave) {
+    ASSERT_TRUE(open());
+    // Column 0 clears three rows; the 2 from row 3 lands on row 0 beside two more.
+    layout({"2..", ".1.", "1..", "122"});
+    const int scoreBefore = scene->score;
+    swapNow(1, 2, 'l');
+    wait(0.5);  // a fall of three rows takes 0.46 s
+
+    auto* label = dynamic_cast<engine::LabelAtlas*>(scene->scoreLayer->getChildByTag(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), std::to_string(3 * 60 + 2 * 60));
+    EXPECT_TRUE(played("pop1.wav"));
+    EXPECT_TRUE(played("pop2.wav"));
+    EXPECT_GE(scene->score - scoreBefore, (3 * 60 + 60) + (3 * 60 + 2 * 60));
+    ASSERT_TRUE(settle());
+}
+
+TEST_F(SwapMatchTest, SecondStageBombFallsAndExplodesWhenTheBoardStandsStill) {
+    ASSERT_TRUE(open());
+    layout({"..1", "1B.", "..."}, 0, 0);
+    swapNow(2, 2, 'd');
+    ASSERT_EQ(scene->pendingAreaBombs.size(), 1u);
+    RefPtr<Candy> bomb = scene->pendingAreaBombs[0];
+    EXPECT_EQ(bomb->stateCounter, 1);
+
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(scene->pendingAreaBombs.empty());
+    EXPECT_TRUE(bomb->removing);
+    EXPECT_EQ(bomb->getX(), 1);
+    EXPECT_EQ(bomb->getY(), 0) << "it fell into the hole its first explosion left below it";
+}
+
 // The same seed and the same swaps give the same board and score.
 class SwapDeterminismTest : public scenetest::SceneTest {
 protected:
@@ -235,6 +270,9 @@ TEST_F(SwapDeterminismTest, SameSeedSameSwapsSameBoardAndScore) {
         std::string first = play(level, 42, 8);
         std::string second = play(level, 42, 8);
         ASSERT_FALSE(first.empty());
+        int moves = 0;
+        for (size_t at = first.find(" score "); at != std::string::npos; at = first.find(" score ", at + 1)) ++moves;
+        EXPECT_GE(moves, 5) << first;
         EXPECT_EQ(first, second) << "level " << level;
     }
 }
