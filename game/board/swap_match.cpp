@@ -5,6 +5,7 @@
 #include "data/candy_game_data.h"
 #include "engine/actions.h"
 #include "engine/log.h"
+#include "shell/analytics.h"
 #include "shell/sound.h"
 
 namespace candymode {
@@ -52,8 +53,11 @@ void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
     if (!levelStarted) {
         // Only the highest unlocked level costs a life, on the first swap attempt.
         CandyGameData* data = CandyGameData::getInstance();
-        if (levelItem && levelItem->stageid == data->getMaxLevel()) data->addLifeCount(-1);
+        const int level = levelItem ? levelItem->stageid : currentLevel;
+        if (levelItem && level == data->getMaxLevel()) data->addLifeCount(-1);
         levelStarted = true;
+        GAMission::onBegin("level" + std::to_string(level));
+        GAMission::onBegin("mission" + std::to_string(level));
     }
     qklRemoved = false;
 }

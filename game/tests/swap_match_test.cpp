@@ -2,9 +2,12 @@
 // where, and what the line scores.
 #include "move_test_support.h"
 
+#include <fstream>
+
 #include "data/candy_game_data.h"
 #include "engine/label_atlas.h"
 #include "engine/random.h"
+#include "shell/analytics.h"
 
 namespace {
 
@@ -177,6 +180,17 @@ TEST_F(SwapMatchTest, FirstSwapOnTheHighestLevelTakesOneLifeEvenWhenItGoesBack) 
     swapNow(4, 4, 'r');
     ASSERT_TRUE(settle());
     EXPECT_EQ(data->getLifeCount(), lives - 1);
+
+    // Each level start is reported once, as a level and as a mission.
+    std::vector<std::string> begun;
+    std::ifstream log(analytics::eventLogPath());
+    for (std::string line; std::getline(log, line);)
+        if (line.find("GAMission::onBegin") != std::string::npos) begun.push_back(line);
+    ASSERT_EQ(begun.size(), 4u);
+    EXPECT_NE(begun[0].find("\"level1\""), std::string::npos) << begun[0];
+    EXPECT_NE(begun[1].find("\"mission1\""), std::string::npos) << begun[1];
+    EXPECT_NE(begun[2].find("\"level2\""), std::string::npos) << begun[2];
+    EXPECT_NE(begun[3].find("\"mission2\""), std::string::npos) << begun[3];
 }
 
 TEST_F(SwapMatchTest, LineMadeByAFallingPieceScoresAsTheNextWave) {
