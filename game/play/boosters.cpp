@@ -5,6 +5,7 @@
 #include "engine/control_button.h"
 #include "engine/log.h"
 #include "play/scene_dialogs.h"
+#include "shell/analytics.h"
 #include "shell/label_text.h"
 #include "shell/sound.h"
 
@@ -18,8 +19,7 @@ enum : int { TAG_SETTINGS = 0, TAG_HAMMER = 1, TAG_FRUIT = 2, TAG_SHUFFLE = 3, T
 int introGuideId(int tag) { return tag == TAG_HAMMER ? 1003 : tag == TAG_FRUIT ? 1002 : 1001; }
 const char* propName(int tag) { return tag == TAG_HAMMER ? "hammer" : tag == TAG_FRUIT ? "fruit" : "shuffle"; }
 
-void reportClickProp(const char* type) { ELOGD("Analytics", "event click_prop type=%s", type); }
-void reportPurchase(const char* item, int price) { ELOGD("Analytics", "GAItem::onPurchase %s 1 %d", item, price); }
+void reportClickProp(const char* type) { analytics::logEvent("click_prop", {{"type", type}}); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
                     profile->setPropIntroed(guideId, true);
                 }
                 profile->addCoinsCount(-price);
-                reportPurchase(propName(tag), price);
+                GAItem::onPurchase(propName(tag), 1, price);
                 if (tag == TAG_HAMMER) {
                     // Arming one booster disarms the other, whose price is not returned.
                     m_propType = 1;
@@ -85,7 +85,7 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
                     ++shuffleBuyCount;
                     updatePropCoinsShow(13);
                     usedPropCount += 10000;
-                    ELOGD("Analytics", "GAItem::onUse shuffle 1");
+                    GAItem::onUse("shuffle", 1);
                 }
             }
             updateCoins();

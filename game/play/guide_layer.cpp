@@ -19,6 +19,7 @@ namespace {
 
 constexpr engine::Color4B kShade{0, 0, 0, 200};
 constexpr engine::Size kPanelSize{210, 100};
+constexpr engine::Color3B kTipInk{96, 52, 20};
 
 std::string formatInt(const char* fmt, int n) {
     char buf[64];
@@ -184,6 +185,7 @@ void GuideLayer::showTip(const GuideItem& item) {
                                                                  engine::TextVAlignment::Center);
         made->setAnchorPoint({0, 0});
         made->setPosition(15, 10);
+        made->setColor(kTipInk);  // the panel is light; white text would not read on it
         text = made.get();
         panel_->addChild(made, 0, kTextTag);
     }

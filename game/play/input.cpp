@@ -2,10 +2,13 @@
 // drag past 35 points swaps it with its neighbour, horizontal before vertical. Also the back key
 // and leaving the level.
 #include <cmath>
+#include <string>
 
 #include "board/game_scene.h"
 #include "engine/log.h"
+#include "play/level_end.h"
 #include "play/scene_dialogs.h"
+#include "shell/analytics.h"
 
 namespace candymode {
 
@@ -15,8 +18,6 @@ namespace {
 
 // How far a drag must go, in screen points whatever the board's scale, before it swaps.
 constexpr float kDragThreshold = 35.0f;
-
-void reportItemUse(const char* item) { ELOGD("Analytics", "GAItem::onUse %s 1", item); }
 
 }  // namespace
 
@@ -48,14 +49,14 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
         clearResult(0);
         touchCandy = nullptr;
         updatePropButtonEnable(1, true);
-        reportItemUse("hammer");
+        GAItem::onUse("hammer", 1);
     } else if (m_propType == 2 && touchCandy->isBasicType() && touchCandy->power == POWER_NONE) {
         ELOGD("GameScene", "PROP_FRUIT");
         touchCandy->setType(touchCandy->type, POWER_H);
         touchCandy = nullptr;
         m_propType = 0;
         updatePropButtonEnable(2, true);
-        reportItemUse("fruit");
+        GAItem::onUse("fruit", 1);
     }
 }
 
@@ -101,10 +102,10 @@ void GameScene::keyBackClicked() {
 
 void GameScene::onBack() {
     if (levelStarted) {
-        SceneDialogs::get().openQuit(*this, 1, getLevelState());
+        levelEndDialogs().openContinue(*this, 1, getLevelState());
         int level = levelItem ? levelItem->stageid : currentLevel;
-        ELOGD("Analytics", "GAMission::onFailed level%d quit", level);
-        ELOGD("Analytics", "GAMission::onFailed mission%d quit", level);
+        GAMission::onFailed("level" + std::to_string(level), "quit");
+        GAMission::onFailed("mission" + std::to_string(level), "quit");
         return;
     }
     // Nothing has been spent yet: straight back to the map.

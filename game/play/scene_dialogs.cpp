@@ -25,7 +25,6 @@ void SceneDialogs::record(const char* what) {
 void SceneDialogs::openSettings(GameScene&) { record("settings"); }
 void SceneDialogs::openCoinShop(GameScene&) { record("coinShop"); }
 void SceneDialogs::openNoCoins(GameScene&) { record("noCoins"); }
-void SceneDialogs::openQuit(GameScene&, int, LevelState*) { record("quit"); }
 void SceneDialogs::showLevelMap() { record("levelMap"); }
 
 }  // namespace candymode

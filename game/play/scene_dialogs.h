@@ -1,6 +1,6 @@
 #pragma once
-// The dialogs and screen changes the level scene asks for: settings, coin shop, not enough coins,
-// continue-or-quit, and the level map. The screens install their own implementation; until then
+// The dialogs and screen changes the level scene asks for: settings, coin shop, not enough coins
+// and the level map (the continue-or-quit dialog goes through play/level_end.h). The screens install their own implementation; until then
 // the default one logs each request and keeps it in order, so tests (and the headless runner)
 // can see what the scene asked for.
 
@@ -11,7 +11,6 @@
 namespace candymode {
 
 class GameScene;
-struct LevelState;
 
 class SceneDialogs {
 public:
@@ -28,13 +27,11 @@ public:
     virtual void openCoinShop(GameScene& scene);
     // The not-enough-coins dialog (NoCoinsLayout) at z-order 200.
     virtual void openNoCoins(GameScene& scene);
-    // The continue-or-quit dialog (GameBackLayer::getLayer(kind, state)) added to the scene.
-    virtual void openQuit(GameScene& scene, int kind, LevelState* state);
     // Replaces the running scene by the level map (LevelLayer::scene()).
     virtual void showLevelMap();
 
     // What the default implementation was asked, in order: "settings", "coinShop", "noCoins",
-    // "quit", "levelMap".
+    // "levelMap".
     const std::vector<std::string>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
 

@@ -110,7 +110,7 @@ void GameScene::onShowIn(engine::Node* banner) {
     hasShowIn = true;
     int level = levelItem ? levelItem->stageid : currentLevel;
     if (GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount) showGuideLayer(level);
-    if (levelItem && levelItem->stageType == 4) schedule([this](float dt) { onUpdate(dt); }, 1.0f, "onUpdate");
+    if (levelItem && levelItem->stageType == 4) schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
 }
 
 void GameScene::showGuideLayer(int id) {

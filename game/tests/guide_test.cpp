@@ -1,6 +1,7 @@
 // The tutorial overlay on the real chapter-1 levels: level 1's steps, what touches reach the
 // board while a step is shown, and when a tutorial is shown at all.
 #include <string>
+#include <tuple>
 
 #include "data/game_data.h"
 #include "engine/director.h"
@@ -119,7 +120,6 @@ TEST_F(GuideTest, PlayingTheShownSwapsWalksLevelOneThroughItsTutorial) {
         SCOPED_TRACE(testing::Message() << "swap at " << x << "," << y);
         int moves = scene->leftStep;
         swap(x, y, dir);
-        if (!scene->poping && scene->leftStep == moves) GTEST_SKIP() << "the move pipeline is not in this build yet";
         ASSERT_TRUE(settle());
         EXPECT_EQ(scene->leftStep, moves - 1) << "the preset pieces make a line";
         ASSERT_TRUE(guide());

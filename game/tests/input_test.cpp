@@ -2,6 +2,7 @@
 // key. Level 8 of chapter 1 (no tutorial, boosters offered) unless a case needs another.
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/game_data.h"
@@ -9,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/label_bmfont.h"
 #include "engine/log.h"
+#include "play/level_end.h"
 #include "play/scene_dialogs.h"
 #include "scene_harness.h"
 
@@ -34,6 +36,10 @@ protected:
     }
 
     int logged(const std::string& line) const { return static_cast<int>(std::count(logs.begin(), logs.end(), line)); }
+    int loggedContaining(const std::string& part) const {
+        return static_cast<int>(
+            std::count_if(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+    }
     const std::vector<std::string>& requests() const { return SceneDialogs::get().requests(); }
     GameData& profile() { return *GameData::getInstance(); }
 
@@ -118,17 +124,40 @@ TEST_F(InputTest, DragsSwapPastThirtyFivePointsHorizontalBeforeVertical) {
         SCOPED_TRACE(testing::Message() << "drag " << c.d.x << "," << c.d.y);
         logs.clear();
         Vec2 from = cellCentre(4, 4);
+        engine::RefPtr<candymode::Candy> piece = scene->candies[4][4];
         driver->touchDown(from);
-        EXPECT_EQ(scene->touchCandy.get(), scene->candies[4][4].get());
+        EXPECT_EQ(scene->touchCandy, piece);
         driver->touchMove(from + c.d);
         int moves = logged("move right") + logged("move left") + logged("move up") + logged("move down");
         EXPECT_EQ(moves, c.move ? 1 : 0);
         if (c.move) {
             EXPECT_EQ(logged(c.move), 1);
+            // The swap has begun: the piece already belongs to its neighbour's cell.
+            EXPECT_TRUE(scene->poping);
+            EXPECT_NE(scene->candies[4][4], piece);
+            driver->touchMove(from + c.d + c.d);  // the rest of the drag changes nothing
+            EXPECT_EQ(logged("move right") + logged("move left") + logged("move up") + logged("move down"), 1);
+        } else {
+            EXPECT_FALSE(scene->poping);
+            EXPECT_EQ(scene->candies[4][4], piece);
         }
         driver->touchUp(from + c.d);
         EXPECT_EQ(scene->touchCandy, nullptr);
         settle();
+    }
+}
+
+TEST_F(InputTest, DragsOffTheBoardOrIntoAHoleSwapNothing) {
+    ASSERT_TRUE(openLevel(8));
+    // (8,8) is the top right corner; (0,6) is a hole of level 8's board beside (1,6).
+    const std::tuple<int, int, char> drags[] = {{8, 8, 'r'}, {8, 8, 'u'}, {0, 8, 'l'}, {1, 6, 'l'}};
+    for (auto [x, y, dir] : drags) {
+        SCOPED_TRACE(testing::Message() << x << "," << y << " " << dir);
+        engine::RefPtr<candymode::Candy> piece = scene->candies[x][y];
+        ASSERT_TRUE(piece);
+        swap(x, y, dir);
+        EXPECT_FALSE(scene->poping);
+        EXPECT_EQ(scene->candies[x][y], piece);
     }
 }
 
@@ -209,6 +238,9 @@ TEST_F(InputTest, ABoosterNeedsItsPriceInCoins) {
     EXPECT_EQ(scene->fruitBuyCount, 0);
     EXPECT_EQ(priceLabel(12), "15");
     EXPECT_EQ(scene->lbCoins->getString(), "0");
+    // The press is reported whether it bought something or not.
+    EXPECT_EQ(loggedContaining(R"("id":"click_prop","params":{"type":"hammer"})"), 1);
+    EXPECT_EQ(loggedContaining(R"("id":"click_prop","params":{"type":"fruit"})"), 1);
 }
 
 TEST_F(InputTest, EachBoosterIsIntroducedOnItsFirstPurchaseEver) {
@@ -257,6 +289,7 @@ TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
     driver->touchUp(cellCentre(3, 4));
     settle();
     EXPECT_EQ(scene->leftStep, moves);
+    EXPECT_EQ(scene->m_propType, 0) << "disarmed by the settle after its use";
 }
 
 TEST_F(InputTest, FruitBoosterStripesAPlainPieceAndIgnoresSpecials) {
@@ -311,9 +344,12 @@ TEST_F(InputTest, BackKeyOpensSettingsAndLeavingDependsOnTheFirstSwap) {
 
     scene->onBack();
     EXPECT_EQ(requests().back(), "levelMap") << "nothing spent yet";
+    EXPECT_TRUE(scene->openedDialogs.empty());
     scene->levelStarted = true;
     scene->onBack();
-    EXPECT_EQ(requests().back(), "quit");
+    ASSERT_EQ(scene->openedDialogs.size(), 1u);
+    EXPECT_EQ(scene->openedDialogs[0].name, candymode::kContinueDialog) << "the quit dialog";
+    EXPECT_EQ(scene->openedDialogs[0].value, 1);
 }
 
 }  // namespace
