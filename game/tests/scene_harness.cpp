@@ -45,6 +45,11 @@ void SceneTest::TearDown() {
     engine::TextureCache::getInstance().removeAllTextures();
     game::setClockOverride({});
     engine::SettingsStore::getInstance().close();
+    // Later tests of the same process start from a plain file search.
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({});
+    files.setFilenameLookupDictionary({});
+    files.setResourceRoot("");
     std::filesystem::remove_all(dataDir);
 }
 
