@@ -30,6 +30,9 @@ public:
     // From a plist found through FileUtils; empty (and one log line naming the file) when it
     // is missing or malformed.
     static RefPtr<ParticleSystem> create(const std::string& plistFile);
+    // create() keeps each definition it has read, by full path; this forgets them (a file
+    // rewritten while running).
+    static void purgeCachedConfigs();
     static RefPtr<ParticleSystem> createWithConfig(const ParticleConfig& config);
 
     // The definition as currently set (setters write through to it).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "engine/draw_list.h"
 #include "engine/file_utils.h"
@@ -41,18 +43,34 @@ uint8_t toByte(float v) {
 
 }  // namespace
 
+namespace {
+// Definitions already read, by full path: effects are made by the dozen in a busy second, and
+// reading and parsing the file each time was most of their cost.
+std::unordered_map<std::string, ParticleConfig>& configCache() {
+    static std::unordered_map<std::string, ParticleConfig> cache;
+    return cache;
+}
+}  // namespace
+
 RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
+    FileUtils& files = FileUtils::getInstance();
+    std::string full = files.fullPathForFilename(plistFile);
+    if (!full.empty()) {
+        auto hit = configCache().find(full);
+        if (hit != configCache().end()) return createWithConfig(hit->second);
+    }
     std::optional<ParticleConfig> config = loadParticleConfig(plistFile);
     if (!config) return {};
     // A picture named by the definition may sit next to it rather than on the search paths.
-    FileUtils& files = FileUtils::getInstance();
     if (!config->textureFile.empty() && !files.isFileExist(config->textureFile)) {
-        std::string nextTo = files.fullPathFromRelativeFile(config->textureFile,
-                                                            files.fullPathForFilename(plistFile));
+        std::string nextTo = files.fullPathFromRelativeFile(config->textureFile, full);
         if (!nextTo.empty()) config->textureFile = nextTo;
     }
+    if (!full.empty()) configCache().emplace(full, *config);
     return createWithConfig(*config);
 }
+
+void ParticleSystem::purgeCachedConfigs() { configCache().clear(); }
 
 RefPtr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config) {
     return RefPtr<ParticleSystem>(new ParticleSystem(config));
@@ -254,10 +272,13 @@ void ParticleSystem::stepParticles(float dt, Vec2 gravity) {
         }
         // Radial pushes away from where the particle was born, tangential turns it
         // counter-clockwise around that point.
-        float len = p.offset.length();
-        Vec2 radial = len > 0 ? p.offset / len : Vec2();
-        Vec2 tangential(-radial.y, radial.x);
-        Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity;
+        Vec2 accel = gravity;
+        if (p.radialAccel != 0 || p.tangentialAccel != 0) {  // most effects have neither: skip the root
+            float len = p.offset.length();
+            Vec2 radial = len > 0 ? p.offset / len : Vec2();
+            Vec2 tangential(-radial.y, radial.x);
+            accel += radial * p.radialAccel + tangential * p.tangentialAccel;
+        }
         p.velocity += accel * dt;
         p.offset += p.velocity * dt;
         p.color.r = clamp01(p.color.r + p.deltaColor.r * dt);
