@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,11 +111,12 @@ protected:
 struct FallCase {
     int rows;        // cells taken off at the foot of column 7
     double seconds;  // 0.2 n / (1 + 0.1 n)
+    friend std::ostream& operator<<(std::ostream& out, const FallCase& c) { return out << c.rows << " rows"; }
 };
 
 class FallTimingTest : public GravityTest, public ::testing::WithParamInterface<FallCase> {};
 
-TEST_P(FallTimingTest, PiecesAndRefillsFallTheirRowsInTheSpecifiedTime) {
+TEST_P(FallTimingTest, PiecesAndRefillsFallTheirRowsInTheirTime) {
     const FallCase fc = GetParam();
     ASSERT_TRUE(open(kBlockerLevel));
     RefPtr<Candy> mover = fc.rows < 9 ? scene->candies[7][fc.rows] : nullptr;
@@ -332,6 +334,9 @@ TEST_F(GravityTest, FruitStandingOnTheExitLeavesAtTheStartOfAPass) {
 struct FruitRefillCase {
     int left0, left1;
     int expectedType;  // 0: a colour
+    friend std::ostream& operator<<(std::ostream& out, const FruitRefillCase& c) {
+        return out << "fruit left " << c.left0 << "+" << c.left1 << " -> type " << c.expectedType;
+    }
 };
 
 class FruitRefillTest : public GravityTest, public ::testing::WithParamInterface<FruitRefillCase> {};
@@ -575,6 +580,66 @@ TEST_F(GravityTest, SameSeedSameRemovalsSameBoard) {
     std::string second = run();
     EXPECT_NE(first, "stuck");
     EXPECT_EQ(first, second);
+}
+
+// The first swap in board order that makes a line of plain colours.
+bool findLineSwap(GameScene* s, int& x, int& y, char& dir) {
+    auto typeAt = [s](int i, int j) {
+        Candy* c = s->candyAt(i, j);
+        return c && c->isBasicType() ? c->type : 0;
+    };
+    auto lineThrough = [&](int i, int j) {
+        int k = typeAt(i, j);
+        if (!k) return false;
+        auto run = [&](int dx, int dy) {
+            int n = 0;
+            while (typeAt(i + dx * (n + 1), j + dy * (n + 1)) == k) ++n;
+            return n;
+        };
+        return run(-1, 0) + run(1, 0) >= 2 || run(0, -1) + run(0, 1) >= 2;
+    };
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            for (char d : {'r', 'u'}) {
+                int ni = d == 'r' ? i + 1 : i, nj = d == 'u' ? j + 1 : j;
+                Candy* a = s->candyAt(i, j);
+                Candy* b = s->candyAt(ni, nj);
+                if (!a || !b || !a->canMove() || !b->canMove()) continue;
+                std::swap(s->candies[i][j], s->candies[ni][nj]);
+                bool line = lineThrough(i, j) || lineThrough(ni, nj);
+                std::swap(s->candies[i][j], s->candies[ni][nj]);
+                if (line) {
+                    x = i, y = j, dir = d;
+                    return true;
+                }
+            }
+    return false;
+}
+
+TEST_F(GravityTest, SameSeedSameSwapsSameBoardAndScore) {
+    auto run = [this](uint64_t seed) {
+        engine::Director::getInstance().reset();
+        engine::Random::shared().seed(seed);
+        if (!openLevel(kBlockerLevel)) return std::string("no level");
+        for (int move = 0; move < 25; ++move) {
+            int x, y;
+            char d;
+            if (!findLineSwap(scene, x, y, d)) {
+                driver->advance(3);  // a board without moves is reshuffled
+                settle();
+                continue;
+            }
+            int steps = scene->leftStep;
+            swap(x, y, d);
+            if (!settle()) return std::string("stuck");
+            if (scene->leftStep == steps) return std::string("swaps do nothing");
+        }
+        return boardText() + "score " + std::to_string(scene->score);
+    };
+    std::string first = run(42);
+    if (first == "swaps do nothing") GTEST_SKIP() << first;
+    EXPECT_EQ(first, run(42));
+    EXPECT_NE(first, run(43));
 }
 
 }  // namespace
