@@ -1,20 +1,270 @@
-// The end-of-level bonus: specials left on the board fire and moves left turn into points.
+// The end-of-level bonus: specials left on the board fire, and moves left over when a goal is met
+// early turn into points and hits on the board.
+#include <algorithm>
+#include <functional>
+
 #include "board/game_scene.h"
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "shell/label_text.h"
+#include "shell/localized_string.h"
+#include "shell/sound.h"
 
 namespace candymode {
 
-// Placeholders until the bonus is built.
-bool GameScene::awardTime() { return false; }
-bool GameScene::hasPowerCandy() { return false; }
-bool GameScene::startPopAllPower(bool) { return false; }
-void GameScene::delayedStartPopAllPower() {}
-void GameScene::delayedStartAwardStep() {}
-bool GameScene::popAllPower(engine::Node*) { return false; }
-void GameScene::popAwardDropCandy() {}
-void GameScene::popAwardHSCandy() {}
-void GameScene::onPowerDroped(Candy*) {}
-void GameScene::onChangeType(Candy*) {}
-void GameScene::onPowerPop(Candy*) {}
-void GameScene::onClearResult() {}
+using engine::RefPtr;
+
+namespace {
+
+bool isBonusSpecial(int power) {
+    return power >= POWER_BZ && power <= POWER_H;
+}
+
+// "Bonus time!": grows in, stays, fades; then `done` with the banner (or with nothing when the
+// picture is missing, so the bonus still goes on).
+void showBonusBanner(engine::Node* parent, std::function<void(engine::Node*)> done) {
+    playEffectIfOn("sounds/achieve.wav");
+    RefPtr<engine::Sprite> banner = engine::Sprite::create("share/tst1.png");
+    if (!banner || !parent) {
+        done(nullptr);
+        return;
+    }
+    engine::Size screen = engine::Director::getInstance().getVisibleSize();
+    banner->setPosition(screen.width / 2, screen.height / 2);
+    banner->setScale(0);
+    if (RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(
+            LocalizedString("ts_splash_time", ""), "font/font_banner.fnt")) {
+        engine::Size size = banner->getContentSize();
+        text->setPosition(size.width / 2, size.height / 2);
+        text->runAction(engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.0f),
+                                                  engine::DelayTime::create(1.0f),
+                                                  engine::FadeOut::create(0.5f)}));
+        banner->addChild(text);
+    }
+    banner->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.5f, 1.0f), engine::DelayTime::create(1.0f),
+         engine::FadeOut::create(0.5f), engine::CallFunc::create(std::move(done))}));
+    parent->addChild(banner);
+}
+
+}  // namespace
+
+bool GameScene::awardTime() {
+    // This settle is the one a timed level's clock waits for, if it was waiting.
+    timeUpSettlePending_ = false;
+    const int kind = levelKind();
+    ELOGD("GameScene", "awardTime stageType: %d, leftStep: %d", kind, leftStep);
+    ELOGD("GameScene", "awardTime leftJelly: %d", leftJelly);
+    ELOGD("GameScene", "awardTime leftFruit: %d, %d", leftFruit[0], leftFruit[1]);
+
+    if ((kind == 4 && timeRanOut()) || (kind == 1 && leftStep == 0)) {
+        if (hasPowerCandy() && !bonusPhase) {
+            startPopAllPower(true);
+            return true;
+        }
+        return false;
+    }
+
+    bool goalMet =
+        leftStep > 0 &&
+        ((kind == 2 && leftJelly <= 0) || (kind == 3 && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
+         (kind == 5 && leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0));
+    if (!goalMet) return false;
+    if (hasPowerCandy() && !bonusPhase) {
+        startPopAllPower(true);
+    } else if (bonusPhase) {
+        if (kind == 3) {
+            popAwardHSCandy();
+        } else {
+            popAwardDropCandy();
+        }
+    } else {
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(1.0f),
+             engine::CallFunc::create([this] { delayedStartAwardStep(); })}));
+    }
+    return true;
+}
+
+bool GameScene::hasPowerCandy() {
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (Candy* c = candies[x][y].get(); c && !c->removing && isBonusSpecial(c->power))
+                return true;
+    return false;
+}
+
+bool GameScene::startPopAllPower(bool) {
+    if (bonusPhase) return false;
+    bonusPhase = true;
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(1.0f),
+         engine::CallFunc::create([this] { delayedStartPopAllPower(); })}));
+    return false;
+}
+
+void GameScene::delayedStartPopAllPower() {
+    showBonusBanner(overlayLayer.get(), [this](engine::Node* banner) { popAllPower(banner); });
+}
+
+void GameScene::delayedStartAwardStep() {
+    if (bonusPhase) return;
+    bonusPhase = true;
+    showBonusBanner(overlayLayer.get(), [this](engine::Node* banner) {
+        if (banner) banner->removeFromParent();
+        if (levelKind() == 3) {
+            popAwardHSCandy();
+        } else {
+            popAwardDropCandy();
+        }
+    });
+}
+
+bool GameScene::popAllPower(engine::Node* node) {
+    if (node) node->removeFromParent();
+    auto pending = [this](const Candy* c) {
+        auto has = [c](const std::vector<RefPtr<Candy>>& list) {
+            return std::any_of(list.begin(), list.end(),
+                               [c](const RefPtr<Candy>& p) { return p.get() == c; });
+        };
+        return has(pendingAreaBombs) || has(pendingBigAreaBombs);
+    };
+    int fired = 0;
+    for (int x = 0; x < kBoardSize; ++x) {
+        for (int y = 0; y < kBoardSize; ++y) {
+            Candy* c = candies[x][y].get();
+            // A special already set off by an earlier one is on its way out, and the second stage
+            // of an area bomb explodes when the board settles; neither fires here.
+            if (!isObjectValid(c) || pending(c)) continue;
+            switch (c->power) {
+                case POWER_BZ:
+                    popBZ(x, y);
+                    break;
+                case POWER_CS:
+                    popCS(x, y,
+                          static_cast<int>(engine::arc4random() % std::max(colorCount, 1)) + 1);
+                    break;
+                case POWER_S:
+                    popS(x, y);
+                    break;
+                case POWER_H:
+                    popH(x, y);
+                    break;
+                default:
+                    continue;
+            }
+            ++fired;
+        }
+    }
+    if (fired > 0) {
+        clearResult(1);
+        return true;
+    }
+    // Nothing to fire (the board cannot have changed during the banner, but the bonus must not
+    // stall): settle at once, which goes on to the award step or the end decision.
+    onHintHide(nullptr);
+    return false;
+}
+
+void GameScene::popAwardDropCandy() {
+    std::vector<int> cells;
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (candies[x][y]) cells.push_back(x * 9 + y);
+
+    const int n = leftStep;
+    const float H = engine::Director::getInstance().getVisibleSize().height;
+    for (int i = 0; i < n && !cells.empty(); ++i) {
+        size_t pick = engine::arc4random() % cells.size();
+        int index = cells[pick];
+        cells.erase(cells.begin() + static_cast<long>(pick));
+        int x = index / 9, y = index % 9;
+        RefPtr<Candy> award = Candy::create(candies[x][y]->type, POWER_AWARD);
+        if (!award) continue;
+        engine::Vec2 centre = xyToBoxPos(x, y);
+        award->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+        award->setPosition(centre.x, H);
+        float h = (H - centre.y) / kCellSize;
+        float duration = (1 + 0.1f * static_cast<float>(i)) / (1 + 0.1f * h);
+        award->runAction(engine::Sequence::create(
+            {engine::EaseSineIn::create(engine::MoveTo::create(duration, centre)),
+             engine::CallFunc::create([this, award] { onPowerDroped(award.get()); })}));
+        awardPieces.push_back(award);
+        (effectLayer ? static_cast<engine::Node*>(effectLayer.get()) : this)->addChild(award);
+    }
+    leftStep = 0;
+    setLabelFormat(lbLeftStep.get(), "%d", leftStep);
+    runAction(engine::Sequence::create({engine::DelayTime::create(1 + 0.1f * static_cast<float>(n)),
+                                        engine::CallFunc::create([this] { onClearResult(); })}));
+}
+
+void GameScene::onPowerDroped(Candy* piece) {
+    ELOGD("GameScene", "onPowerDroped");
+    RefPtr<Candy> award(piece);
+    playEffectIfOn("sounds/drop.wav");
+    award->removeFromParent();
+    awardPieces.erase(std::remove(awardPieces.begin(), awardPieces.end(), award),
+                      awardPieces.end());
+    int x = award->getX(), y = award->getY();
+    removeCandy(x, y);
+    showScore(x, y, award->type, 3000);
+}
+
+void GameScene::popAwardHSCandy() {
+    std::vector<int> cells;
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (Candy* c = candies[x][y].get(); c && c->isBasicType()) cells.push_back(x * 9 + y);
+
+    const int n = std::min(leftStep, 3);
+    std::vector<RefPtr<Candy>> picked;
+    for (int i = 0; i < n && !cells.empty(); ++i) {
+        size_t pick = engine::arc4random() % cells.size();
+        int index = cells[pick];
+        cells.erase(cells.begin() + static_cast<long>(pick));
+        picked.push_back(candies[index / 9][index % 9]);
+    }
+    // Every turn uses a move, with or without a piece to convert, so the award steps end.
+    for (int i = 0; i < n; ++i) {
+        removeStep();
+        if (picked.empty()) continue;
+        RefPtr<Candy> piece = picked.back();
+        picked.pop_back();
+        if (!isObjectValid(piece.get()) || piece->isMoving) continue;
+        piece->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.1f * static_cast<float>(i)),
+             engine::CallFunc::create([this, piece] { onChangeType(piece.get()); })}));
+        piece->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.3f),
+             engine::CallFunc::create([this, piece] { onPowerPop(piece.get()); })}));
+    }
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.6f), engine::CallFunc::create([this] { onClearResult(); })}));
+}
+
+void GameScene::onChangeType(Candy* piece) {
+    if (!isObjectValid(piece)) return;
+    // The parity of the moves left once the whole award step has used its moves.
+    piece->setType(piece->type, leftStep % 2 != 0 ? POWER_S : POWER_H);
+    showScore(piece->getX(), piece->getY(), piece->type, 3000);
+}
+
+void GameScene::onPowerPop(Candy* piece) {
+    if (!isObjectValid(piece)) return;
+    int x = piece->getX(), y = piece->getY();
+    ELOGD("GameScene", "onPowerPop power: %d, x: %d, y: %d", piece->power, x, y);
+    if (piece->power == POWER_H) {
+        popH(x, y);
+    } else if (piece->power == POWER_S) {
+        popS(x, y);
+    }
+}
+
+void GameScene::onClearResult() {
+    ELOGD("GameScene", "onClearResult");
+    clearResult(1);
+}
 
 }  // namespace candymode

@@ -315,6 +315,61 @@ TEST_F(MovesScoreTest, TimedClockCountsDownInMinutesAndSeconds) {
     EXPECT_FALSE(s->finishJudged);
 }
 
+TEST_F(MovesScoreTest, TimedLevelIsJudgedOnceWhenTheClockStopsOnAStillBoard) {
+    GameScene* s = open(8);
+    ASSERT_NE(s, nullptr);
+    s->score = 1200;
+    s->lefttime = 2;
+    startClock();
+    wait(2.05);
+    EXPECT_EQ(stepLabel(), "00:00");
+    EXPECT_EQ(s->lefttime, 0);
+    EXPECT_TRUE(s->finishJudged) << "judged without any move since the last settle";
+    EXPECT_FALSE(s->isScheduled(GameScene::kClockKey));
+    wait(5.0);
+    EXPECT_EQ(stepLabel(), "00:00");
+    EXPECT_EQ(usageEvents("game_finish_score_8").size(), 1u);
+    EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kWinDialog});
+}
+
+TEST_F(MovesScoreTest, TimedLevelRunningOutDuringAMoveWaitsForTheBoardToStandStill) {
+    GameScene* s = open(8);
+    ASSERT_NE(s, nullptr);
+    s->lefttime = 1;
+    startClock();
+    s->poping = true;  // a swap going back, say: no settle follows it
+    wait(1.5);
+    EXPECT_TRUE(s->isFinish) << "input stops with the clock";
+    EXPECT_FALSE(s->finishJudged);
+    s->lefttime = 5;  // a +5-seconds piece of that move: too late, the clock has stopped
+    s->poping = false;
+    wait(0.1);
+    EXPECT_TRUE(s->finishJudged);
+    EXPECT_EQ(s->lefttime, 0);
+    EXPECT_EQ(usageEvents("game_finish_score_8").size(), 1u);
+    wait(0.5);
+    EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kContinueDialog});
+}
+
+TEST_F(MovesScoreTest, ContinueInATimedLevelAddsTenSecondsAndRestartsTheClock) {
+    GameScene* s = open(8);
+    ASSERT_NE(s, nullptr);
+    s->lefttime = 1;
+    startClock();
+    wait(1.05);
+    ASSERT_TRUE(s->finishJudged);
+    int moves = s->leftStep;
+    s->addStep(5);
+    EXPECT_EQ(s->lefttime, 10);
+    EXPECT_EQ(s->leftStep, moves);
+    EXPECT_FALSE(s->isFinish);
+    wait(1.5);
+    EXPECT_EQ(stepLabel(), "00:09");
+    wait(9.0);
+    EXPECT_TRUE(s->finishJudged);
+    EXPECT_EQ(usageEvents("game_finish_score_8").size(), 2u);
+}
+
 TEST_F(MovesScoreTest, LevelStateSnapshotsTheLevelInProgress) {
     GameScene* s = open(9);
     ASSERT_NE(s, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the level-play tests: levels of every goal kind from the "play" fixture catalogue
 // (1-4 and 5-8: score, ice, fruit, timed; 9: collection of three, 10: of four; 11: goal kind 6;
-// stars at 1000 / 2000 / 3000), all on one plain 9 x 9 map, and the analytics event log.
+// stars at 1000 / 2000 / 3000; 12: collection of three whose one star needs 50000), all on one
+// plain 9 x 9 map, and the analytics event log.
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@ using nlohmann::json;
 class PlayTest : public scenetest::SceneTest {
 protected:
     candymode::GameScene* open(int level) {
+        GameData::getInstance()->setGuideLevel(999);  // no tutorials
         overlay(scenetest::fixturePath("play"));
         return openLevel(level, scenetest::fixturePath("play/plain.tmx"));
     }

@@ -1,0 +1,275 @@
+// The end-of-level bonus: when it starts, the banner, the award pieces and the striped awards.
+#include <cstdio>
+#include <set>
+
+#include "board/game_scene.h"
+#include "engine/log.h"
+#include "play_fixture.h"
+
+namespace {
+
+using candymode::Candy;
+using candymode::GameScene;
+
+class BonusTest : public playtest::PlayTest {
+protected:
+    // Plain pieces everywhere a special stands, so a case starts from a board without specials.
+    void clearSpecials() {
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (Candy* c = scene->candies[x][y].get(); c && c->power >= 1 && c->power <= 4)
+                    put(x, y, c->type, candymode::POWER_NONE);
+    }
+    std::vector<Candy*> awardPieces() const {
+        std::vector<Candy*> out;
+        for (auto& c : scene->effectLayer->getChildren())
+            if (auto* p = dynamic_cast<Candy*>(c.get()); p && p->power == candymode::POWER_AWARD)
+                out.push_back(p);
+        return out;
+    }
+    int countPower(int power) const {
+        int n = 0;
+        for (auto& col : scene->candies)
+            for (auto& c : col) n += c && c->power == power;
+        return n;
+    }
+    std::string stepLabel() const { return scene->lbLeftStep->getString(); }
+};
+
+struct StartCase {
+    const char* what;
+    int level;
+    int leftStep;  // seconds for the timed level
+    bool special;  // a striped piece on the board
+    bool bonusPhase;
+    bool starts;
+};
+
+// 1 score, 2 ice (goal met), 3 fruit (goal met), 4 timed, 9 collection (goal met).
+const StartCase kStartCases[] = {
+    {"score level out of moves, no special", 1, 0, false, false, false},
+    {"score level out of moves, a special", 1, 0, true, false, true},
+    {"score level, specials already fired", 1, 0, true, true, false},
+    {"score level with moves left", 1, 3, true, false, false},
+    {"timed level out of time, a special", 4, 0, true, false, true},
+    {"timed level with time left", 4, 30, true, false, false},
+    {"ice gone with moves left", 2, 4, false, false, true},
+    {"ice gone with no move left", 2, 0, true, false, false},
+    {"fruit down with moves left, a special", 3, 7, true, false, true},
+    {"collection met with moves left, during the bonus", 9, 2, true, true, true},
+};
+
+TEST_F(BonusTest, AwardTimeStartsABonusOnlyWhenThereIsSomethingToAward) {
+    for (const StartCase& c : kStartCases) {
+        SCOPED_TRACE(c.what);
+        GameScene* s = open(c.level);
+        ASSERT_NE(s, nullptr);
+        clearSpecials();
+        if (c.special) put(4, 4, 2, candymode::POWER_H);
+        (c.level == 4 ? s->lefttime : s->leftStep) = c.leftStep;
+        s->leftJelly = 0;
+        s->leftFruit[0] = s->leftFruit[1] = 0;
+        s->leftTarget[0] = s->leftTarget[1] = s->leftTarget[2] = 0;
+        s->bonusPhase = c.bonusPhase;
+        EXPECT_EQ(s->hasPowerCandy(), c.special);
+        EXPECT_EQ(s->awardTime(), c.starts);
+        if (!c.starts) {
+            wait(3.0);
+            EXPECT_EQ(overlayCount(), 0u) << "no banner";
+            EXPECT_EQ(s->bonusPhase, c.bonusPhase);
+        }
+    }
+}
+
+TEST_F(BonusTest, BannerShowsOneSecondAfterTheSettleAndLeavesBeforeTheAward) {
+    GameScene* s = open(2);
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    s->leftJelly = 0;
+    s->leftStep = 4;
+    ASSERT_TRUE(s->awardTime());
+    wait(0.9);
+    EXPECT_EQ(overlayCount(), 0u);
+    EXPECT_FALSE(s->bonusPhase);
+    wait(0.2);
+    EXPECT_EQ(overlayCount(), 1u);
+    EXPECT_TRUE(s->bonusPhase);
+    EXPECT_TRUE(awardPieces().empty());
+    wait(2.0);
+    EXPECT_EQ(overlayCount(), 0u);
+    EXPECT_EQ(awardPieces().size(), 4u);
+}
+
+TEST_F(BonusTest, IceLevelTurnsEachMoveLeftIntoAnAwardPieceOnItsOwnCell) {
+    GameScene* s = open(6);
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    s->leftJelly = 0;
+    s->leftStep = 4;
+    s->bonusPhase = true;  // the banner has been shown
+    int before = s->score;
+    ASSERT_TRUE(s->awardTime());
+    std::vector<Candy*> pieces = awardPieces();
+    ASSERT_EQ(pieces.size(), 4u);
+    std::set<int> cells;
+    for (Candy* p : pieces) cells.insert(p->getIdx());
+    EXPECT_EQ(cells.size(), 4u) << "four different cells";
+    EXPECT_EQ(s->leftStep, 0);
+    EXPECT_EQ(stepLabel(), "0");
+    wait(1.3);  // every award piece has landed
+    EXPECT_TRUE(awardPieces().empty());
+    EXPECT_GE(s->score - before, 4 * 3000);
+}
+
+TEST_F(BonusTest, AwardPiecesStopAtTheNumberOfOccupiedCells) {
+    GameScene* s = open(2);
+    ASSERT_NE(s, nullptr);
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y)
+            if (!(x == 3 && y <= 1)) {
+                s->candies[x][y]->removeFromParent();
+                s->candies[x][y].reset();
+            }
+    s->leftJelly = 0;
+    s->leftStep = 6;
+    s->bonusPhase = true;
+    ASSERT_TRUE(s->awardTime());
+    EXPECT_EQ(awardPieces().size(), 2u);
+    EXPECT_EQ(s->leftStep, 0) << "the moves beyond the pieces are used up all the same";
+}
+
+TEST_F(BonusTest, FruitLevelConvertsAtMostThreeMovesPerAwardStep) {
+    GameScene* s = open(7);
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    s->leftFruit[0] = s->leftFruit[1] = 0;
+    s->leftStep = 7;
+    s->bonusPhase = true;
+    ASSERT_TRUE(s->awardTime());
+    EXPECT_EQ(s->leftStep, 4);
+    EXPECT_EQ(stepLabel(), "4");
+    wait(0.25);  // converted, not fired yet
+    EXPECT_EQ(countPower(candymode::POWER_H), 3) << "four moves left (even): row clearers";
+    EXPECT_EQ(countPower(candymode::POWER_S), 0);
+}
+
+TEST_F(BonusTest, ScoreLevelFiresTheSpecialsLeftAfterTheBanner) {
+    GameScene* s = open(1);
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    put(1, 1, 3, candymode::POWER_H);
+    put(6, 7, 2, candymode::POWER_S);
+    s->leftStep = 0;
+    std::vector<std::string> pops;
+    engine::setLogSink([&](engine::LogPriority, const std::string&, const std::string& line) {
+        if (line.rfind("popH x:", 0) == 0 || line.rfind("popS x:", 0) == 0) pops.push_back(line);
+    });
+    ASSERT_TRUE(s->awardTime());
+    wait(2.9);
+    EXPECT_TRUE(pops.empty()) << "nothing fires during the banner";
+    EXPECT_EQ(countPower(candymode::POWER_H) + countPower(candymode::POWER_S), 2);
+    wait(0.2);
+    engine::setLogSink({});
+    EXPECT_FALSE(s->isObjectValid(s->candies[1][1].get()) &&
+                 s->candies[1][1]->power == candymode::POWER_H);
+    EXPECT_GE(pops.size(), 2u);
+}
+
+// The whole bonus, driven by the real settle and cascade.
+class BonusSequenceTest : public BonusTest {
+protected:
+    void SetUp() override {
+        BonusTest::SetUp();
+        engine::setLogSink([this](engine::LogPriority, const std::string&,
+                                  const std::string& line) {
+            int kind = 0, left = 0;
+            if (std::sscanf(line.c_str(), "awardTime stageType: %d, leftStep: %d", &kind, &left) ==
+                2)
+                settledSteps.push_back(left);
+        });
+    }
+    void TearDown() override {
+        engine::setLogSink({});
+        BonusTest::TearDown();
+    }
+    // The settle that follows the move which met the goal or used the last move.
+    bool settleAndFinish() {
+        scene->lastSettledStep = -100;
+        scene->onHintHide(nullptr);
+        return driver->runUntil([this] { return scene->finishJudged; }, 60);
+    }
+
+    std::vector<int> settledSteps;  // leftStep at each settle
+};
+
+TEST_F(BonusSequenceTest, IceLevelClearedWithFourMovesLeftDropsFourAwardsThenWins) {
+    GameScene* s = open(2);
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    s->leftJelly = 0;
+    s->leftStep = 4;
+    ASSERT_TRUE(settleAndFinish());
+    EXPECT_EQ(settledSteps, (std::vector<int>{4, 0}));
+    EXPECT_EQ(stepLabel(), "0");
+    EXPECT_GE(s->score, 4 * 3000);
+    wait(4.0);
+    EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kWinDialog});
+}
+
+TEST_F(BonusSequenceTest, FruitLevelWithSevenMovesLeftConvertsThreeThreeAndOne) {
+    GameScene* s = open(3);
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    s->leftFruit[0] = s->leftFruit[1] = 0;
+    s->leftStep = 7;
+    ASSERT_TRUE(settleAndFinish());
+    // The first settle starts the banner; each award step uses min(3, moves left) moves and its
+    // cascade settles into the next one.
+    ASSERT_GE(settledSteps.size(), 4u);
+    EXPECT_EQ(settledSteps.front(), 7);
+    std::vector<int> steps(settledSteps.end() - 3, settledSteps.end());
+    EXPECT_EQ(steps, (std::vector<int>{4, 1, 0}));
+    EXPECT_EQ(stepLabel(), "0");
+    EXPECT_GE(s->score, 7 * 3000);
+}
+
+TEST_F(BonusSequenceTest, ScoreLevelEndingWithTwoStripedPiecesFiresBothBeforeTheResult) {
+    GameScene* s = open(1);
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    put(1, 1, 3, candymode::POWER_H);
+    put(6, 7, 2, candymode::POWER_S);
+    s->leftStep = 0;
+    int before = s->score;
+    ASSERT_TRUE(settleAndFinish());
+    EXPECT_TRUE(s->bonusPhase);
+    EXPECT_GT(s->score, before);
+    EXPECT_EQ(settledSteps.front(), 0);
+    EXPECT_GE(settledSteps.size(), 2u);
+}
+
+TEST_F(BonusSequenceTest, ScoreLevelEndingWithoutSpecialsShowsNoBanner) {
+    GameScene* s = open(1);
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    s->leftStep = 0;
+    s->score = 1000;
+    ASSERT_TRUE(settleAndFinish());
+    EXPECT_FALSE(s->bonusPhase);
+    EXPECT_EQ(settledSteps, std::vector<int>{0});
+}
+
+TEST_F(BonusSequenceTest, CollectionMetBelowOneStarPlaysTheBonusAndIsStillLost) {
+    GameScene* s = open(12);
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    s->leftTarget[0] = s->leftTarget[1] = s->leftTarget[2] = 0;
+    s->leftStep = 1;
+    ASSERT_TRUE(settleAndFinish());
+    EXPECT_TRUE(s->bonusPhase);
+    EXPECT_GE(s->score, 3000);
+    EXPECT_LT(s->score, 50000);
+    EXPECT_EQ(usageEvents("game_finish_score_12").at(0)["success"], "false");
+}
+
+}  // namespace
