@@ -111,7 +111,10 @@ struct Runner {
         j["lives"] = profile->getLifeCount();
         j["maxLevel"] = profile->getMaxLevel();
         j["scene"] = screenName();
-        j["dialogs"] = json::array();
+        json dialogs = json::array();
+        if (g)
+            for (const auto& d : g->openedDialogs) dialogs.push_back(d.name);
+        j["dialogs"] = dialogs;
         return j;
     }
 

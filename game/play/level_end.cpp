@@ -98,6 +98,8 @@ bool GameScene::judgeFinish() {
             GAAccount::setLevel(level + 1);
         }
         if (score > profile->getLevelMaxScore(level)) profile->setLevelMaxScore(level, score);
+        // A finished tutorial is not forced on the player again.
+        onGuidedLevelWon();
         showFinishBar(true);
     } else {
         // From level 5 on a loss first offers more moves; the banner comes from that dialog.
