@@ -56,6 +56,8 @@ TEST_F(DirectorTest, ReplaceFromInsideACallbackIsDeferredToNextFrame) {
     driver->step();
     EXPECT_EQ(log, (std::vector<std::string>{"a:exit", "b:enter"}));
     EXPECT_EQ(Director::getInstance().getRunningScene(), b.get());
+    // The scenes write to `log`; let them leave while it still exists.
+    Director::getInstance().reset();
 }
 
 TEST_F(DirectorTest, TasksFromOtherThreadsRunOnTheMainThreadAtFrameStart) {
