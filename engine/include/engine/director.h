@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/action_manager.h"
+#include "engine/draw_list.h"
 #include "engine/notification_center.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
@@ -16,9 +17,6 @@
 #include "engine/touch.h"
 
 namespace engine {
-
-class Renderer;
-class DrawList;
 
 class Director {
 public:
@@ -91,6 +89,7 @@ private:
     KeypadDispatcher keypad_;
     NotificationCenter notifications_;
     Renderer* renderer_ = nullptr;
+    DrawList frameList_;  // reused every frame: its storage stays, so drawing does not allocate
     double totalTime_ = 0;
     unsigned long frames_ = 0;
     float lastDelta_ = 0;

@@ -63,7 +63,19 @@ public:
     static constexpr int kMaxStencilDepth = 8;
 
     // Adds one quad; texture nullptr draws the colour alone.
-    void addQuad(Texture* texture, BlendMode blend, const Quad& q);
+    void addQuad(Texture* texture, BlendMode blend, const Quad& q) {
+        quads_.push_back(q);  // push_back copes with q being one of our own quads
+        joinBatch(texture, blend);
+    }
+    // Adds one quad and returns it for the caller to fill in place. The nodes that draw every
+    // frame use this: a quad built on the stack and then copied in costs a store-forwarding stall
+    // per vertex. Inline, since most quads only extend the open batch.
+    Quad* addQuad(Texture* texture, BlendMode blend) {
+        Quad* q = &quads_.emplace_back();
+        joinBatch(texture, blend);
+        return q;
+    }
+    // Empties the list and keeps its storage, so a list reused every frame stops allocating.
     void clear();
 
     // Opens a clipping level: quads added until useMask() form its mask. A texel counts for the
@@ -103,11 +115,22 @@ private:
         float threshold;
     };
     StencilState currentStencil() const;
+    // Puts the quad just added into the open batch, or opens a new one.
+    void joinBatch(Texture* texture, BlendMode blend) {
+        // The stencil state changes only by beginMask/useMask/endMask, and they close the batch.
+        if (batchOpen_ && commands_.back().texture == texture && commands_.back().blend == blend) {
+            ++commands_.back().quadCount;
+        } else {
+            openBatch(texture, blend);
+        }
+    }
+    void openBatch(Texture* texture, BlendMode blend);
     void pushClear(uint8_t bits);
 
     std::vector<Quad> quads_;
     std::vector<DrawCommand> commands_;
     std::vector<Level> levels_;
+    StencilState stencil_;  // currentStencil(), kept up to date by the mask calls
     bool drawingMask_ = false;
     bool batchOpen_ = false;  // the last command may take more quads
     size_t drawCalls_ = 0;

@@ -45,6 +45,8 @@ public:
 protected:
     Scale9Sprite();
     Rect effectiveInsets(Rect requested) const;
+    // What slices() returns, without a heap allocation (draw runs every frame); the count.
+    int fillSlices(Slice (&out)[9]) const;
 
     RefPtr<SpriteFrame> frame_;
     Rect requestedInsets_;

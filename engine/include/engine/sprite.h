@@ -62,6 +62,13 @@ public:
 protected:
     Sprite();
 
+    // The drawn rectangle in node space and its texture coordinates (frame and texture set).
+    struct LocalRect {
+        float x0, y0, x1, y1;
+        float u0, u1, vTop, vBottom;
+    };
+    LocalRect localRect() const;
+
     RefPtr<SpriteFrame> frame_;
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_list.h"
 #include "engine/node.h"
 #include "engine/tmx_tileset.h"
 
@@ -58,6 +59,22 @@ public:
 private:
     TMXLayer() = default;
     bool indexOf(Vec2 tileCoord, size_t* index) const;
+    void buildDrawCache();
+
+    // The drawn tiles in node space (corners and texture coordinates; colour left out), worked out
+    // once: tiles change rarely, the layer is drawn every frame. Rebuilt when a tile is set or a
+    // tile set's picture changes size.
+    struct CachedTile {
+        Texture* texture;
+        Quad quad;
+    };
+    struct CachedTexture {
+        Texture* texture;
+        int wide, high;
+    };
+    std::vector<CachedTile> drawCache_;
+    std::vector<CachedTexture> drawCacheTextures_;
+    bool drawCacheValid_ = false;
 
     std::string layerName_;
     Size layerSize_;

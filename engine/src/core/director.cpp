@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/draw_list.h"
-
 namespace engine {
 
 Director& Director::getInstance() {
@@ -76,9 +74,9 @@ void Director::mainLoop(float dt) {
     }
     ++frames_;
     if (renderer_) {
-        DrawList list;
-        buildDrawList(list);
-        renderer_->render(list);
+        frameList_.clear();
+        buildDrawList(frameList_);
+        renderer_->render(frameList_);
     }
 }
 
@@ -97,6 +95,7 @@ void Director::reset() {
     old.reset();
     actions_.clear();
     scheduler_.clear();
+    frameList_.clear();
     touches_.removeAllDelegates();
     keypad_.removeAllDelegates();
     mainThreadQueue().drain();

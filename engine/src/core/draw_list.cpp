@@ -9,6 +9,7 @@ void DrawList::clear() {
     commands_.clear();
     items_.clear();
     levels_.clear();
+    stencil_ = {};
     drawingMask_ = false;
     batchOpen_ = false;
     drawCalls_ = 0;
@@ -31,24 +32,15 @@ StencilState DrawList::currentStencil() const {
     return s;
 }
 
-void DrawList::addQuad(Texture* texture, BlendMode blend, const Quad& q) {
-    StencilState st = currentStencil();
-    uint32_t index = static_cast<uint32_t>(quads_.size());
-    quads_.push_back(q);
-    if (batchOpen_) {
-        DrawCommand& last = commands_.back();
-        if (last.texture == texture && last.blend == blend && last.stencil == st) {
-            ++last.quadCount;
-            return;
-        }
-    }
+void DrawList::openBatch(Texture* texture, BlendMode blend) {
+    assert((!batchOpen_ || commands_.back().stencil == stencil_) && "stencil changed inside a batch");
     DrawCommand c;
     c.kind = DrawCommand::Kind::Quads;
     c.texture = texture;
     c.blend = blend;
-    c.firstQuad = index;
+    c.firstQuad = static_cast<uint32_t>(quads_.size() - 1);
     c.quadCount = 1;
-    c.stencil = st;
+    c.stencil = stencil_;
     commands_.push_back(c);
     batchOpen_ = true;
     ++drawCalls_;
@@ -67,6 +59,7 @@ bool DrawList::beginMask(float alphaThreshold) {
     uint8_t bit = static_cast<uint8_t>(1u << levels_.size());
     levels_.push_back({bit, false, alphaThreshold});
     drawingMask_ = true;
+    stencil_ = currentStencil();
     // The bit may hold a mark from an earlier sibling clip at this depth.
     pushClear(bit);
     return true;
@@ -77,6 +70,7 @@ void DrawList::useMask(bool inverted) {
     if (!drawingMask_) return;
     drawingMask_ = false;
     levels_.back().inverted = inverted;
+    stencil_ = currentStencil();
     batchOpen_ = false;
 }
 
@@ -87,6 +81,9 @@ void DrawList::endMask() {
     // clears it when it begins.
     levels_.pop_back();
     drawingMask_ = false;
+    stencil_ = currentStencil();
+    // The open batch tested the closed level's bit; what follows cannot join it.
+    batchOpen_ = false;
 }
 
 const std::vector<DrawList::Item>& DrawList::items() const {

@@ -130,7 +130,12 @@ AffineTransform Node::nodeToParentTransform() const {
         y += anchor.y;
     }
     float rad = -rotation_ * kPi / 180.0f;  // clockwise degrees
-    float c = std::cos(rad), s = std::sin(rad);
+    // Almost no node is rotated; sin(±0) is ±0, so the shortcut gives the very same matrix.
+    float c = 1, s = rad;
+    if (rad != 0) {
+        c = std::cos(rad);
+        s = std::sin(rad);
+    }
     AffineTransform t;
     t.a = c * scaleX_;
     t.b = s * scaleX_;

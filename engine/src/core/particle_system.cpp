@@ -310,7 +310,7 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld, ui
         float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
         Color4B color(toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
                       toByte(p.color.a * alpha));
-        Quad q;
+        Quad& q = *list.addQuad(texture_.get(), blend);
         for (int k = 0; k < 4; ++k) {
             q.v[k].x = centre.x + kCornerX[k] * cs - kCornerY[k] * sn;
             q.v[k].y = centre.y + kCornerX[k] * sn + kCornerY[k] * cs;
@@ -318,7 +318,6 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld, ui
             q.v[k].v = kCornerY[k] < 0 ? vBottom : vTop;
             q.v[k].color = color;
         }
-        list.addQuad(texture_.get(), blend, q);
     }
 }
 

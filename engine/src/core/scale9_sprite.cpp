@@ -69,8 +69,14 @@ Rect Scale9Sprite::effectiveInsets(Rect r) const {
 }
 
 std::vector<Scale9Sprite::Slice> Scale9Sprite::slices() const {
-    std::vector<Slice> out;
-    if (!frame_ || !frame_->getTexture()) return out;
+    Slice buf[9];
+    int n = fillSlices(buf);
+    return std::vector<Slice>(buf, buf + n);
+}
+
+int Scale9Sprite::fillSlices(Slice (&out)[9]) const {
+    int n = 0;
+    if (!frame_ || !frame_->getTexture()) return n;
     const Size orig = getOriginalSize();
     const float scale = frame_->getTexture()->getScale();
     const Rect px = frame_->getRectInPixels();
@@ -95,19 +101,21 @@ std::vector<Scale9Sprite::Slice> Scale9Sprite::slices() const {
             Rect p(us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]);
             if (r.size.width <= 0 || r.size.height <= 0 || p.size.width <= 0 || p.size.height <= 0)
                 continue;
-            out.push_back({r, p});
+            out[n++] = {r, p};
         }
     }
-    return out;
+    return n;
 }
 
 void Scale9Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
     if (!frame_ || opacity == 0) return;
     Texture* tex = frame_->getTexture();
     Color4B color(color_, opacity);
-    for (const Slice& s : slices())
-        list.addQuad(tex, BlendMode::Alpha,
-                     detail::makeQuad(nodeToWorld, s.rect, detail::uvOf(tex, s.pixels), color));
+    Slice slices[9];
+    int n = fillSlices(slices);
+    for (int i = 0; i < n; ++i)
+        detail::addRectQuad(list, tex, BlendMode::Alpha, nodeToWorld, slices[i].rect,
+                            detail::uvOf(tex, slices[i].pixels), color);
 }
 
 }  // namespace engine

@@ -93,54 +93,68 @@ Rect Sprite::getTextureRect() const {
     return {px.origin.x / s, px.origin.y / s, px.size.width / s, px.size.height / s};
 }
 
+Sprite::LocalRect Sprite::localRect() const {
+    const Texture* tex = frame_->getTexture();
+    Size trimmed = frame_->getSize();
+    Size original = frame_->getOriginalSize();
+    Vec2 offset = frame_->getOffset();
+    LocalRect r;
+    // The trimmed rectangle sits centred in the untrimmed one, moved by the frame's offset.
+    r.x0 = (original.width - trimmed.width) / 2 + offset.x;
+    r.y0 = (original.height - trimmed.height) / 2 + offset.y;
+    r.x1 = r.x0 + trimmed.width;
+    r.y1 = r.y0 + trimmed.height;
+    // Mirroring happens around the content rectangle, so a flipped trimmed frame stays in place.
+    if (flipX_) {
+        float w = contentSize_.width;
+        float nx0 = w - r.x1, nx1 = w - r.x0;
+        r.x0 = nx0;
+        r.x1 = nx1;
+    }
+    if (flipY_) {
+        float h = contentSize_.height;
+        float ny0 = h - r.y1, ny1 = h - r.y0;
+        r.y0 = ny0;
+        r.y1 = ny1;
+    }
+    Rect px = frame_->getRectInPixels();
+    float tw = static_cast<float>(tex->pixelsWide()), th = static_cast<float>(tex->pixelsHigh());
+    r.u0 = px.minX() / tw;
+    r.u1 = px.maxX() / tw;
+    r.vTop = px.minY() / th;
+    r.vBottom = px.maxY() / th;
+    if (flipX_) std::swap(r.u0, r.u1);
+    if (flipY_) std::swap(r.vTop, r.vBottom);
+    return r;
+}
+
 Quad Sprite::localQuad(uint8_t opacity) const {
     Quad q{};
     Color4B col(color_, opacity);
     for (Vertex& v : q.v) v.color = col;
     if (!frame_ || !frame_->getTexture()) return q;
-    const Texture* tex = frame_->getTexture();
-    Size trimmed = frame_->getSize();
-    Size original = frame_->getOriginalSize();
-    Vec2 offset = frame_->getOffset();
-    // The trimmed rectangle sits centred in the untrimmed one, moved by the frame's offset.
-    float x0 = (original.width - trimmed.width) / 2 + offset.x;
-    float y0 = (original.height - trimmed.height) / 2 + offset.y;
-    float x1 = x0 + trimmed.width, y1 = y0 + trimmed.height;
-    // Mirroring happens around the content rectangle, so a flipped trimmed frame stays in place.
-    if (flipX_) {
-        float w = contentSize_.width;
-        float nx0 = w - x1, nx1 = w - x0;
-        x0 = nx0;
-        x1 = nx1;
-    }
-    if (flipY_) {
-        float h = contentSize_.height;
-        float ny0 = h - y1, ny1 = h - y0;
-        y0 = ny0;
-        y1 = ny1;
-    }
-    Rect px = frame_->getRectInPixels();
-    float tw = static_cast<float>(tex->pixelsWide()), th = static_cast<float>(tex->pixelsHigh());
-    float u0 = px.minX() / tw, u1 = px.maxX() / tw;
-    float vTop = px.minY() / th, vBottom = px.maxY() / th;
-    if (flipX_) std::swap(u0, u1);
-    if (flipY_) std::swap(vTop, vBottom);
-    q.v[0] = {x0, y0, u0, vBottom, col};
-    q.v[1] = {x1, y0, u1, vBottom, col};
-    q.v[2] = {x0, y1, u0, vTop, col};
-    q.v[3] = {x1, y1, u1, vTop, col};
+    LocalRect r = localRect();
+    q.v[0] = {r.x0, r.y0, r.u0, r.vBottom, col};
+    q.v[1] = {r.x1, r.y0, r.u1, r.vBottom, col};
+    q.v[2] = {r.x0, r.y1, r.u0, r.vTop, col};
+    q.v[3] = {r.x1, r.y1, r.u1, r.vTop, col};
     return q;
 }
 
 void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
     if (!frame_ || !frame_->getTexture()) return;
-    Quad q = localQuad(opacity);
-    for (Vertex& v : q.v) {
-        Vec2 w = nodeToWorld.apply({v.x, v.y});
-        v.x = w.x;
-        v.y = w.y;
-    }
-    list.addQuad(frame_->getTexture(), blend_, q);
+    LocalRect r = localRect();
+    Color4B col(color_, opacity);
+    // Written straight into the list (see DrawList::addQuad).
+    Quad& q = *list.addQuad(frame_->getTexture(), blend_);
+    Vec2 p = nodeToWorld.apply({r.x0, r.y0});
+    q.v[0] = {p.x, p.y, r.u0, r.vBottom, col};
+    p = nodeToWorld.apply({r.x1, r.y0});
+    q.v[1] = {p.x, p.y, r.u1, r.vBottom, col};
+    p = nodeToWorld.apply({r.x0, r.y1});
+    q.v[2] = {p.x, p.y, r.u0, r.vTop, col};
+    p = nodeToWorld.apply({r.x1, r.y1});
+    q.v[3] = {p.x, p.y, r.u1, r.vTop, col};
 }
 
 }  // namespace engine

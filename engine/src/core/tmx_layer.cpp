@@ -61,6 +61,7 @@ void TMXLayer::setTileGID(uint32_t gid, Vec2 tileCoord, uint32_t flags) {
     if (!indexOf(tileCoord, &i)) return;
     uint32_t raw = gid | (flags & kTMXFlagsMask);
     tiles_[i] = (raw & ~kTMXFlagsMask) == 0 ? 0 : raw;
+    drawCacheValid_ = false;
 }
 
 void TMXLayer::removeTileAt(Vec2 tileCoord) {
@@ -87,9 +88,9 @@ void TMXLayer::setLayerOpacity(float opacity) {
     setOpacity(static_cast<uint8_t>(std::lround(layerOpacity_ * 255)));
 }
 
-void TMXLayer::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
-    if (opacity == 0) return;
-    const Color4B color(color_, opacity);
+void TMXLayer::buildDrawCache() {
+    drawCache_.clear();
+    drawCacheTextures_.clear();
     const size_t cols = static_cast<size_t>(layerSize_.width);
     for (size_t i = 0; i < tiles_.size(); ++i) {
         uint32_t raw = tiles_[i];
@@ -120,16 +121,35 @@ void TMXLayer::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t 
         static constexpr float kCorner[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};  // BL BR TL TR
         const float xs[4] = {x0, x1, x0, x1};
         const float ys[4] = {y0, y0, y1, y1};
-        Quad q;
+        CachedTile tile{texture, {}};
         for (int k = 0; k < 4; ++k) {
             float sx = kCorner[k][0], sy = kCorner[k][1];
             if (raw & kTMXFlippedVertically) sy = 1 - sy;
             if (raw & kTMXFlippedHorizontally) sx = 1 - sx;
             if (raw & kTMXFlippedDiagonally) std::swap(sx, sy);
-            Vec2 p = nodeToWorld.apply({xs[k], ys[k]});
-            q.v[k] = Vertex{p.x, p.y, u0 + sx * (u1 - u0), v0 + sy * (v1 - v0), color};
+            tile.quad.v[k] = Vertex{xs[k], ys[k], u0 + sx * (u1 - u0), v0 + sy * (v1 - v0), {}};
         }
-        list.addQuad(texture, BlendMode::Alpha, q);
+        drawCache_.push_back(tile);
+        bool known = false;
+        for (const CachedTexture& t : drawCacheTextures_) known = known || t.texture == texture;
+        if (!known) drawCacheTextures_.push_back({texture, texture->pixelsWide(), texture->pixelsHigh()});
+    }
+    drawCacheValid_ = true;
+}
+
+void TMXLayer::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
+    if (opacity == 0) return;
+    for (const CachedTexture& t : drawCacheTextures_)
+        if (t.texture->pixelsWide() != t.wide || t.texture->pixelsHigh() != t.high) drawCacheValid_ = false;
+    if (!drawCacheValid_) buildDrawCache();
+    const Color4B color(color_, opacity);
+    for (const CachedTile& tile : drawCache_) {
+        Quad& q = *list.addQuad(tile.texture, BlendMode::Alpha);
+        for (int k = 0; k < 4; ++k) {
+            const Vertex& local = tile.quad.v[k];
+            Vec2 p = nodeToWorld.apply({local.x, local.y});
+            q.v[k] = Vertex{p.x, p.y, local.u, local.v, color};
+        }
     }
 }
 
