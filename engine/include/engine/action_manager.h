@@ -33,6 +33,8 @@ private:
         bool paused = false;
     };
     Element* find(const Node* target) const;
+    // Advances one action of e's node; a finished one leaves the node's list and stops.
+    void step(Element* e, const RefPtr<Action>& a, float dt);
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;

@@ -104,26 +104,36 @@ void ActionManager::update(float dt) {
     for (size_t i = 0; i < count; ++i) {
         Element* e = elements_[i].get();
         if (e->paused || e->actions.empty()) continue;
+        if (e->actions.size() == 1) {
+            // Most nodes run one action: hold it alive without filling the scratch list.
+            RefPtr<Action> a = e->actions.front();
+            if (a->getTarget() && !a->isDone()) step(e, a, dt);
+            continue;
+        }
         scratch_.assign(e->actions.begin(), e->actions.end());
         for (auto& a : scratch_) {
             // Stopped by an earlier action of this frame (or its node left).
             if (!a->getTarget() || a->isDone()) continue;
             if (elements_[i]->paused) break;
-            a->advance(dt);
-            if (a->isDone() && a->getTarget()) {
-                Node* t = a->getTarget();
-                Element* owner = find(t);
-                if (owner) {
-                    auto it = std::find(owner->actions.begin(), owner->actions.end(), a);
-                    if (it != owner->actions.end()) owner->actions.erase(it);
-                }
-                a->stop();
-            }
+            step(e, a, dt);
         }
         scratch_.clear();
     }
     updating_ = false;
     compact();
+}
+
+void ActionManager::step(Element* e, const RefPtr<Action>& a, float dt) {
+    a->advance(dt);
+    if (!a->isDone() || !a->getTarget()) return;
+    Node* t = a->getTarget();
+    // Elements leave only in compact(), so the action's node still has its element e.
+    Element* owner = t == e->target ? e : find(t);
+    if (owner) {
+        auto it = std::find(owner->actions.begin(), owner->actions.end(), a);
+        if (it != owner->actions.end()) owner->actions.erase(it);
+    }
+    a->stop();
 }
 
 void ActionManager::compact() {

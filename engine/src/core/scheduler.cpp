@@ -1,6 +1,7 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 
@@ -76,20 +77,22 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
 
 void Scheduler::pauseTarget(const void* target) { paused_.insert(target); }
 void Scheduler::resumeTarget(const void* target) { paused_.erase(target); }
-bool Scheduler::isTargetPaused(const void* target) const { return paused_.count(target) != 0; }
+bool Scheduler::isTargetPaused(const void* target) const { return !paused_.empty() && paused_.count(target) != 0; }
 
 void Scheduler::update(float dt) {
     dt *= timeScale_;
     updating_ = true;
     // Index loops: callbacks may append to the pending lists but never to these vectors.
+    // No copy of the callback per call: while updating, removal only marks an entry and new ones
+    // wait in the pending list, so the entry and its callback stay where they are while it runs.
     for (size_t i = 0; i < updates_.size(); ++i) {
-        if (updates_[i].removed || paused_.count(updates_[i].target)) continue;
-        Callback fn = updates_[i].fn;  // the entry may be removed while it runs
-        fn(dt);
+        const UpdateEntry& e = updates_[i];
+        if (e.removed || isTargetPaused(e.target)) continue;
+        e.fn(dt);
     }
     for (size_t i = 0; i < timers_.size(); ++i) {
         Timer* t = &timers_[i];
-        if (t->removed || paused_.count(t->target)) continue;
+        if (t->removed || isTargetPaused(t->target)) continue;
         t->elapsed += dt;
         if (!t->delayDone) {
             if (t->elapsed < t->delay) continue;
@@ -105,7 +108,7 @@ void Scheduler::update(float dt) {
         }
         // Catch up when a frame spans several intervals, but never spin on a zero interval.
         int guard = 0;
-        while (!timers_[i].removed && !paused_.count(timers_[i].target) &&
+        while (!timers_[i].removed && !isTargetPaused(timers_[i].target) &&
                timers_[i].elapsed >= timers_[i].interval && guard++ < 1000) {
             t = &timers_[i];
             float step = t->interval > 0 ? t->interval : t->elapsed;
@@ -118,11 +121,14 @@ void Scheduler::update(float dt) {
         }
     }
     updating_ = false;
-    for (auto& e : pendingUpdates_)
-        if (!e.removed) updates_.push_back(std::move(e));
-    pendingUpdates_.clear();
-    std::stable_sort(updates_.begin(), updates_.end(),
-                     [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+    // updates_ is kept sorted, so only newcomers call for a sort (a stable sort allocates).
+    if (!pendingUpdates_.empty()) {
+        for (auto& e : pendingUpdates_)
+            if (!e.removed) updates_.push_back(std::move(e));
+        pendingUpdates_.clear();
+        std::stable_sort(updates_.begin(), updates_.end(),
+                         [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+    }
     for (auto& t : pendingTimers_)
         if (!t.removed) timers_.push_back(std::move(t));
     pendingTimers_.clear();
@@ -137,6 +143,7 @@ void Scheduler::compact() {
 }
 
 void Scheduler::clear() {
+    assert(!updating_ && "Scheduler::clear from a scheduled call: update is still walking the entries");
     // Move out first: destroying a callback may destroy a node that unschedules itself here.
     auto u = std::move(updates_);
     auto t = std::move(timers_);
