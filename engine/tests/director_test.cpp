@@ -122,6 +122,48 @@ TEST_F(DirectorTest, CoordinateConversionWithAnchorScaleAndRotation) {
     EXPECT_NEAR(layer->convertToWorldSpace({0, 0}).y, 40, 1e-4);
 }
 
+// The local transform is cached; every geometry setter must make it stale. Each case changes
+// one thing after the transform was used and compares with a node built in its final state.
+TEST_F(DirectorTest, GeometrySettersRefreshTheCachedTransform) {
+    struct Case {
+        const char* what;
+        void (*change)(Node&);
+    };
+    const Case cases[] = {
+        {"position", [](Node& n) { n.setPosition(7, -3); }},
+        {"position x", [](Node& n) { n.setPositionX(9); }},
+        {"position y", [](Node& n) { n.setPositionY(-4); }},
+        {"anchor", [](Node& n) { n.setAnchorPoint({0.25f, 1}); }},
+        {"ignore anchor", [](Node& n) { n.setIgnoreAnchorPointForPosition(true); }},
+        {"size", [](Node& n) { n.setContentSize({30, 12}); }},
+        {"scale", [](Node& n) { n.setScale(1.5f); }},
+        {"scale x y", [](Node& n) { n.setScale(2, 0.5f); }},
+        {"scale x", [](Node& n) { n.setScaleX(3); }},
+        {"scale y", [](Node& n) { n.setScaleY(0.25f); }},
+        {"rotation", [](Node& n) { n.setRotation(30); }},
+    };
+    auto start = [](Node& n) {
+        n.setContentSize({20, 10});
+        n.setAnchorPoint({0.5f, 0.5f});
+        n.setPosition(10, 10);
+    };
+    for (const Case& c : cases) {
+        auto used = Node::create();
+        start(*used);
+        (void)used->nodeToParentTransform();
+        c.change(*used);
+        auto fresh = Node::create();
+        start(*fresh);
+        c.change(*fresh);
+        AffineTransform a = used->nodeToParentTransform(), b = fresh->nodeToParentTransform();
+        EXPECT_TRUE(a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty)
+            << c.what;
+    }
+    // A layer sets its geometry in its constructor; its first transform must see it.
+    auto layer = Layer::create();
+    EXPECT_EQ(layer->getBoundingBox().origin, Vec2(0, 0));
+}
+
 TEST_F(DirectorTest, LifecycleAndRunningFlag) {
     auto parent = Node::create();
     auto child = Node::create();

@@ -51,36 +51,58 @@ public:
     void* getUserData() const { return userData_; }
 
     // --- geometry ---
-    virtual void setPosition(Vec2 p) { position_ = p; }
+    virtual void setPosition(Vec2 p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
-    virtual void setAnchorPoint(Vec2 a) { anchorPoint_ = a; }
+    virtual void setAnchorPoint(Vec2 a) {
+        anchorPoint_ = a;
+        transformDirty_ = true;
+    }
     Vec2 getAnchorPoint() const { return anchorPoint_; }
     Vec2 getAnchorPointInPoints() const {
         return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
     }
-    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void setIgnoreAnchorPointForPosition(bool ignore) {
+        ignoreAnchor_ = ignore;
+        transformDirty_ = true;
+    }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) {
+        contentSize_ = s;
+        transformDirty_ = true;
+    }
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+        transformDirty_ = true;
+    }
+    void setScaleX(float s) { setScale(s, scaleY_); }
+    void setScaleY(float s) { setScale(scaleX_, s); }
     // The x scale; callers that scale both ways use it as "the" scale.
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise.
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        transformDirty_ = true;
+    }
     float getRotation() const { return rotation_; }
 
-    // Parent space <- node space.
-    AffineTransform nodeToParentTransform() const;
+    // Parent space <- node space. Kept until position, anchor, size, scale or rotation change.
+    const AffineTransform& nodeToParentTransform() const {
+        if (transformDirty_) updateTransform();
+        return transform_;
+    }
     AffineTransform nodeToWorldTransform() const;
     AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
     Vec2 convertToNodeSpace(Vec2 world) const;
@@ -143,26 +165,32 @@ public:
 protected:
     Node();
     void sortChildrenIfNeeded() const;
+    void updateTransform() const;
 
+    // What visit() reads of every node every frame comes first, so a node costs the drawing
+    // pass two cache lines rather than three.
     Node* parent_ = nullptr;
     mutable std::vector<RefPtr<Node>> children_;
     mutable bool childrenDirty_ = false;
-    int tag_ = -1;
-    std::string name_;
+    // The geometry below is cached as transform_; change it through the setters (constructors
+    // may assign it directly: a new node starts stale).
+    mutable bool transformDirty_ = true;
+    bool visible_ = true;
+    bool ignoreAnchor_ = false;
+    uint8_t opacity_ = 255;
     int zOrder_ = 0;
-    unsigned long orderOfArrival_ = 0;
-
     Vec2 position_;
     Vec2 anchorPoint_;
-    bool ignoreAnchor_ = false;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    bool visible_ = true;
-    uint8_t opacity_ = 255;
     Color3B color_;
     bool running_ = false;
+    mutable AffineTransform transform_;
 
+    int tag_ = -1;
+    unsigned long orderOfArrival_ = 0;
+    std::string name_;
     RefPtr<Ref> userObject_;
     void* userData_ = nullptr;
 };

@@ -122,7 +122,7 @@ bool Node::isAncestorOf(const Node* node) const {
     return false;
 }
 
-AffineTransform Node::nodeToParentTransform() const {
+void Node::updateTransform() const {
     Vec2 anchor = getAnchorPointInPoints();
     float x = position_.x, y = position_.y;
     if (ignoreAnchor_) {
@@ -144,7 +144,8 @@ AffineTransform Node::nodeToParentTransform() const {
     // Pivot around the anchor point.
     t.tx = x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = y - (t.b * anchor.x + t.d * anchor.y);
-    return t;
+    transform_ = t;
+    transformDirty_ = false;
 }
 
 AffineTransform Node::nodeToWorldTransform() const {

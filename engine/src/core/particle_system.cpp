@@ -307,7 +307,12 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld, ui
         Vec2 centre = free ? p.origin + p.offset : nodeToWorld.apply(p.offset);
         float half = p.size * sizeScale * 0.5f;
         float rad = p.rotation * kPi / 180.0f;
-        float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
+        // Most effects do not spin; sin(±0) is ±0, so the shortcut draws the very same quad.
+        float cs = half, sn = rad * half;
+        if (rad != 0) {
+            cs = std::cos(rad) * half;
+            sn = std::sin(rad) * half;
+        }
         Color4B color(toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
                       toByte(p.color.a * alpha));
         Quad& q = *list.addQuad(texture_.get(), blend);
