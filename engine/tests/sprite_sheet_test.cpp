@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "engine/draw_list.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
@@ -273,6 +274,37 @@ TEST_F(SpriteSheetTest, SpritesFromFilesAndTextureRects) {
     EXPECT_FALSE(Sprite::create("art/missing.png"));
     EXPECT_FALSE(Sprite::createWithSpriteFrameName("never_loaded.png"));
     EXPECT_TRUE(log.anyErrorHas("never_loaded.png"));
+}
+
+// A sprite keeps what it draws between frames; after each change the drawn quad must again be
+// localQuad() (node space: drawn with the identity).
+TEST_F(SpriteSheetTest, DrawnQuadFollowsEveryChangeAfterTheFirstDraw) {
+    RefPtr<Sprite> s = Sprite::create("art/sheet.png");
+    ASSERT_TRUE(s);
+    auto drawnMatchesLocal = [&](const char* after) {
+        DrawList list;
+        s->draw(list, AffineTransform::identity(), 200);
+        ASSERT_EQ(list.quadCount(), 1u) << after;
+        Quad want = s->localQuad(200);
+        for (int k = 0; k < 4; ++k) {
+            const Vertex &a = list.quads()[0].v[k], &b = want.v[k];
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.color == b.color)
+                << after << ", corner " << k;
+        }
+    };
+    drawnMatchesLocal("first draw");
+    s->setTextureRect(Rect(35, 0, 35, 35));
+    drawnMatchesLocal("texture rect");
+    s->setFlipX(true);
+    drawnMatchesLocal("flip x");
+    s->setFlipY(true);
+    drawnMatchesLocal("flip y");
+    s->setContentSize(Size(50, 40));
+    drawnMatchesLocal("content size");
+    s->getTexture()->updatePixels(140, 35, std::vector<uint8_t>(140 * 35 * 4, 255));
+    drawnMatchesLocal("texture resized");
+    s->setSpriteFrame(SpriteFrame::createWithTexture(s->getSpriteFrame()->texturePtr()));
+    drawnMatchesLocal("new frame");
 }
 
 }  // namespace

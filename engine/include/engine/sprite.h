@@ -68,6 +68,20 @@ protected:
         float u0, u1, vTop, vBottom;
     };
     LocalRect localRect() const;
+    // localRect(), worked out again only when what it depends on changes: the frame (and its
+    // texture's size), the flips or the content size. Sprites are drawn every frame; this keeps
+    // the frame and its texture out of the drawing pass.
+    struct RectCache;
+    const RectCache& cachedLocalRect() const;
+    struct RectCache {
+        LocalRect rect{};
+        Texture* texture = nullptr;  // the frame's; no rect without one
+        const SpriteFrame* frame = nullptr;  // cleared whenever frame_ changes
+        Size contentSize;
+        unsigned textureSizeChanges = 0;
+        bool flipX = false, flipY = false;
+    };
+    mutable RectCache rectCache_;
 
     RefPtr<SpriteFrame> frame_;
     bool flipX_ = false, flipY_ = false;

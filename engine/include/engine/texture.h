@@ -31,6 +31,9 @@ public:
     void updatePixels(int width, int height, std::vector<uint8_t> rgba);
     // Bumped by every change of the pixels; renderers compare it with what they uploaded.
     unsigned version() const { return version_; }
+    // Counts the times any texture changed its size: caches of texture coordinates compare it
+    // instead of asking every texture.
+    static unsigned sizeChanges();
     // A process-wide unique id, stable for the texture's life (batching key).
     unsigned id() const { return id_; }
 

@@ -55,6 +55,7 @@ RefPtr<Sprite> Sprite::createWithTexture(RefPtr<Texture> texture, Rect rectInPoi
 void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
     if (!frame) return;
     frame_ = std::move(frame);
+    rectCache_.frame = nullptr;  // a new frame may reuse the address of a freed one
     setContentSize(frame_->getOriginalSize());
 }
 
@@ -128,6 +129,22 @@ Sprite::LocalRect Sprite::localRect() const {
     return r;
 }
 
+const Sprite::RectCache& Sprite::cachedLocalRect() const {
+    RectCache& c = rectCache_;
+    unsigned changes = Texture::sizeChanges();
+    if (c.frame != frame_.get() || !(c.contentSize == contentSize_) || c.flipX != flipX_ || c.flipY != flipY_ ||
+        c.textureSizeChanges != changes) {
+        c.texture = frame_->getTexture();
+        if (c.texture) c.rect = localRect();
+        c.frame = frame_.get();
+        c.contentSize = contentSize_;
+        c.flipX = flipX_;
+        c.flipY = flipY_;
+        c.textureSizeChanges = changes;
+    }
+    return c;
+}
+
 Quad Sprite::localQuad(uint8_t opacity) const {
     Quad q{};
     Color4B col(color_, opacity);
@@ -142,11 +159,13 @@ Quad Sprite::localQuad(uint8_t opacity) const {
 }
 
 void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
-    if (!frame_ || !frame_->getTexture()) return;
-    LocalRect r = localRect();
+    if (!frame_) return;
+    const RectCache& cache = cachedLocalRect();
+    if (!cache.texture) return;
+    const LocalRect& r = cache.rect;
     Color4B col(color_, opacity);
     // Written straight into the list (see DrawList::addQuad).
-    Quad& q = *list.addQuad(frame_->getTexture(), blend_);
+    Quad& q = *list.addQuad(cache.texture, blend_);
     Vec2 p = nodeToWorld.apply({r.x0, r.y0});
     q.v[0] = {p.x, p.y, r.u0, r.vBottom, col};
     p = nodeToWorld.apply({r.x1, r.y0});

@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 unsigned g_nextId = 1;
 void (*g_releaseHook)(Texture*) = nullptr;
+unsigned g_sizeChanges = 0;
 }  // namespace
 
 RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale,
@@ -46,11 +47,14 @@ RefPtr<Texture> Texture::createFromEncoded(const std::vector<uint8_t>& data, con
 
 void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
+    if (width != width_ || height != height_) ++g_sizeChanges;
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
     ++version_;
 }
+
+unsigned Texture::sizeChanges() { return g_sizeChanges; }
 
 Texture::~Texture() {
     if (g_releaseHook && handle) g_releaseHook(this);
