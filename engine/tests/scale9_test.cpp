@@ -80,6 +80,35 @@ TEST(Scale9Sprite, DrawsTintedSlicesAroundItsCentre) {
     EXPECT_EQ(list.drawCallCount(), 1u);
 }
 
+// The drawn slices are kept between frames; after each change a draw must show slices() again.
+TEST(Scale9Sprite, DrawnSlicesFollowEveryChangeAfterTheFirstDraw) {
+    auto s9 = Scale9Sprite::createWithSpriteFrame(squareFrame());
+    auto drawnMatchSlices = [&](const char* after) {
+        DrawList list;
+        s9->draw(list, AffineTransform::identity(), 255);
+        auto slices = s9->slices();
+        ASSERT_EQ(list.quadCount(), slices.size()) << after;
+        const Texture* tex = s9->getSpriteFrame()->getTexture();
+        for (size_t i = 0; i < slices.size(); ++i) {
+            const Quad& q = list.quads()[i];
+            EXPECT_EQ(Rect(q.v[0].x, q.v[0].y, q.v[3].x - q.v[0].x, q.v[3].y - q.v[0].y), slices[i].rect)
+                << after << ", slice " << i;
+            EXPECT_FLOAT_EQ(q.v[0].u, slices[i].pixels.minX() / float(tex->pixelsWide())) << after << ", slice " << i;
+            EXPECT_FLOAT_EQ(q.v[3].v, slices[i].pixels.minY() / float(tex->pixelsHigh())) << after << ", slice " << i;
+        }
+    };
+    drawnMatchSlices("first draw");
+    s9->setPreferredSize(Size(40, 20));
+    drawnMatchSlices("size");
+    s9->setCapInsets(Rect(2, 4, 10, 6));
+    drawnMatchSlices("insets");
+    s9->setSpriteFrame(SpriteFrame::createWithTexture(
+        Texture::createWithPixels(60, 30, std::vector<uint8_t>(60 * 30 * 4, 255), 2.0f, "wide")));
+    drawnMatchSlices("frame");
+    s9->getSpriteFrame()->getTexture()->updatePixels(120, 60, std::vector<uint8_t>(120 * 60 * 4, 255));
+    drawnMatchSlices("texture resized");
+}
+
 TEST(Scale9Sprite, FromFileOrFrameNameAndMissingPictures) {
     FileUtils::getInstance().setResourceRoot(
         std::filesystem::path(__FILE__).parent_path().string() + "/fixtures/fonts/");

@@ -48,6 +48,17 @@ protected:
     // What slices() returns, without a heap allocation (draw runs every frame); the count.
     int fillSlices(Slice (&out)[9]) const;
 
+    // The slices of the last draw with their texture coordinates, kept while the frame, insets,
+    // content size and texture sizes stay as they were.
+    struct DrawnSlice {
+        Rect rect;
+        float u0, v0, u1, v1;
+    };
+    DrawnSlice drawn_[9]{};
+    int drawnCount_ = -1;  // -1: stale
+    Size drawnSize_;
+    unsigned drawnTextureSizeChanges_ = 0;
+
     RefPtr<SpriteFrame> frame_;
     Rect requestedInsets_;
     Rect insets_;

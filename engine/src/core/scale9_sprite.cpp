@@ -44,6 +44,7 @@ RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(RefPtr<SpriteFrame> fra
 void Scale9Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
     if (!frame) return;
     frame_ = std::move(frame);
+    drawnCount_ = -1;
     insets_ = effectiveInsets(requestedInsets_);
     setContentSize(getOriginalSize());
 }
@@ -51,6 +52,7 @@ void Scale9Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
 void Scale9Sprite::setCapInsets(Rect capInsets) {
     requestedInsets_ = capInsets;
     insets_ = effectiveInsets(capInsets);
+    drawnCount_ = -1;
 }
 
 Size Scale9Sprite::getOriginalSize() const {
@@ -110,12 +112,22 @@ int Scale9Sprite::fillSlices(Slice (&out)[9]) const {
 void Scale9Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
     if (!frame_ || opacity == 0) return;
     Texture* tex = frame_->getTexture();
+    unsigned changes = Texture::sizeChanges();
+    if (drawnCount_ < 0 || !(drawnSize_ == contentSize_) || drawnTextureSizeChanges_ != changes) {
+        Slice slices[9];
+        drawnCount_ = fillSlices(slices);
+        for (int i = 0; i < drawnCount_; ++i) {
+            detail::UvRect uv = detail::uvOf(tex, slices[i].pixels);
+            drawn_[i] = {slices[i].rect, uv.u0, uv.v0, uv.u1, uv.v1};
+        }
+        drawnSize_ = contentSize_;
+        drawnTextureSizeChanges_ = changes;
+    }
     Color4B color(color_, opacity);
-    Slice slices[9];
-    int n = fillSlices(slices);
-    for (int i = 0; i < n; ++i)
-        detail::addRectQuad(list, tex, BlendMode::Alpha, nodeToWorld, slices[i].rect,
-                            detail::uvOf(tex, slices[i].pixels), color);
+    for (int i = 0; i < drawnCount_; ++i) {
+        const DrawnSlice& d = drawn_[i];
+        detail::addRectQuad(list, tex, BlendMode::Alpha, nodeToWorld, d.rect, {d.u0, d.v0, d.u1, d.v1}, color);
+    }
 }
 
 }  // namespace engine
