@@ -41,6 +41,7 @@ private:
     std::unordered_map<const Node*, Element*> index_;
     std::vector<RefPtr<Action>> scratch_;
     bool updating_ = false;
+    bool mayHaveEmpty_ = false;  // an action left some element since the last compact()
 };
 
 }  // namespace engine

@@ -37,6 +37,7 @@ void ActionManager::removeAction(Action* action) {
     if (it == e->actions.end()) return;
     RefPtr<Action> keep = *it;
     e->actions.erase(it);
+    mayHaveEmpty_ = true;
     keep->stop();
     if (!updating_) compact();
 }
@@ -46,6 +47,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!e) return;
     auto old = std::move(e->actions);
     e->actions.clear();
+    mayHaveEmpty_ = true;
     for (auto& a : old)
         if (a->getTarget()) a->stop();
     if (!updating_) compact();
@@ -132,11 +134,15 @@ void ActionManager::step(Element* e, const RefPtr<Action>& a, float dt) {
     if (owner) {
         auto it = std::find(owner->actions.begin(), owner->actions.end(), a);
         if (it != owner->actions.end()) owner->actions.erase(it);
+        mayHaveEmpty_ = true;
     }
     a->stop();
 }
 
 void ActionManager::compact() {
+    // Only a removal empties an element; without one there is nothing to drop.
+    if (!mayHaveEmpty_) return;
+    mayHaveEmpty_ = false;
     bool any = false;
     for (auto& e : elements_) any |= e->actions.empty();
     if (!any) return;
