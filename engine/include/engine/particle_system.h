@@ -115,6 +115,7 @@ public:
     // the same from run to run).
     void setRandomSeed(uint64_t seed);
 
+    ~ParticleSystem() override;
     void onEnter() override;
     void update(float dt) override;
     void draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) override;
@@ -134,6 +135,9 @@ private:
         float timeToLive;
     };
 
+    // Pools of finished systems, kept for the next ones: effects come and go by the dozen, and a
+    // fresh pool of a few kilobytes each time kept the allocator busy.
+    static std::vector<std::vector<Particle>>& sparePools();
     void resolveTexture();
     void emitParticle(const AffineTransform& nodeToWorld);
     void stepParticles(float dt, Vec2 gravity);

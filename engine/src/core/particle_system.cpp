@@ -76,11 +76,32 @@ RefPtr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& co
     return RefPtr<ParticleSystem>(new ParticleSystem(config));
 }
 
+std::vector<std::vector<ParticleSystem::Particle>>& ParticleSystem::sparePools() {
+    // Never freed: systems may die during static destruction.
+    static auto* pools = new std::vector<std::vector<Particle>>();
+    return *pools;
+}
+
 ParticleSystem::ParticleSystem(const ParticleConfig& config) : config_(config) {
     config_.totalParticles = std::max(0, config_.totalParticles);
-    pool_.resize(static_cast<size_t>(config_.totalParticles));
+    const size_t wanted = static_cast<size_t>(config_.totalParticles);
+    auto& spare = sparePools();
+    for (size_t i = spare.size(); i-- > 0;) {
+        if (spare[i].capacity() < wanted) continue;
+        pool_ = std::move(spare[i]);
+        spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
+    pool_.clear();
+    pool_.resize(wanted);
     setRandomSeed(splitmix64(++g_systemsCreated));
     resolveTexture();
+}
+
+ParticleSystem::~ParticleSystem() {
+    constexpr size_t kKept = 32;
+    auto& spare = sparePools();
+    if (pool_.capacity() > 0 && spare.size() < kKept) spare.push_back(std::move(pool_));
 }
 
 void ParticleSystem::onEnter() {
