@@ -41,7 +41,10 @@ private:
     std::unordered_map<const Node*, Element*> index_;
     std::vector<RefPtr<Action>> scratch_;
     bool updating_ = false;
-    bool mayHaveEmpty_ = false;  // an action left some element since the last compact()
+    bool mayHaveEmpty_ = false;
+    // The last element find() returned; elements only go in compact() and clear().
+    mutable const Node* lastTarget_ = nullptr;
+    mutable Element* lastElement_ = nullptr;  // an action left some element since the last compact()
 };
 
 }  // namespace engine

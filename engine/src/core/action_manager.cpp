@@ -7,8 +7,13 @@
 namespace engine {
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
+    // Game code asks about one node several times in a row (get, then stop by tag ...).
+    if (target && target == lastTarget_) return lastElement_;
     auto it = index_.find(target);
-    return it == index_.end() ? nullptr : it->second;
+    if (it == index_.end()) return nullptr;
+    lastTarget_ = target;
+    lastElement_ = it->second;
+    return it->second;
 }
 
 void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
@@ -146,6 +151,7 @@ void ActionManager::compact() {
     bool any = false;
     for (auto& e : elements_) any |= e->actions.empty();
     if (!any) return;
+    lastTarget_ = nullptr;
     for (auto& e : elements_)
         if (e->actions.empty()) index_.erase(e->target);
     std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return e->actions.empty(); });
@@ -155,6 +161,7 @@ void ActionManager::clear() {
     auto old = std::move(elements_);
     elements_.clear();
     index_.clear();
+    lastTarget_ = nullptr;
     for (auto& e : old)
         for (auto& a : e->actions)
             if (a->getTarget()) a->stop();
