@@ -59,7 +59,8 @@ protected:
         dir_ = fs::temp_directory_path() / ("brisk_audio_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         tone_ = (dir_ / "tone.wav").string();
-        writeToneWav(tone_, 0.5);
+        // Long enough to be still playing when a loaded machine gets round to checking it.
+        writeToneWav(tone_, 10.0);
         garbage_ = (dir_ / "garbage.wav").string();
         std::ofstream(garbage_) << "this is not a sound file at all";
         missing_ = (dir_ / "missing.wav").string();
