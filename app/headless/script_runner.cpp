@@ -248,7 +248,8 @@ struct Runner {
 
 int runScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options) {
     std::string dataDir = options.dataDir;
-    if (dataDir.empty()) {
+    bool temporary = dataDir.empty();
+    if (temporary) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "brisk-run-XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
@@ -277,6 +278,12 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
         }
     }
     engine::Director::getInstance().reset();
+    // A fresh profile lives only as long as its run; a named folder is the caller's to keep.
+    if (temporary) {
+        engine::SettingsStore::getInstance().close();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
     return status;
 }
 
