@@ -5,6 +5,7 @@
 #include "engine/actions.h"
 #include "engine/log.h"
 #include "engine/sprite_frame_cache.h"
+#include "shell/string_utils.h"
 
 namespace candymode {
 
@@ -12,12 +13,6 @@ using engine::RefPtr;
 
 namespace {
 constexpr const char* kCountdownFont = "font/font_bomb.fnt";
-
-std::string format(const char* fmt, int n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, fmt, n);
-    return buf;
-}
 
 RefPtr<engine::SpriteFrame> frameNamed(const std::string& name) {
     if (name.empty()) return {};
@@ -56,9 +51,9 @@ std::string Candy::getSpriteName(int t, int p) {
         case POWER_TIME:
         case POWER_LOCK:
         case POWER_COVER:
-        case POWER_LOCK_COVER: return format("candy%d.png", t);
-        case POWER_DL: return format("candy%d_dl.png", t);
-        case POWER_BZ: return format("candy%d_bz.png", t);
+        case POWER_LOCK_COVER: return game::formatInt("candy%d.png", t);
+        case POWER_DL: return game::formatInt("candy%d_dl.png", t);
+        case POWER_BZ: return game::formatInt("candy%d_bz.png", t);
         case POWER_CS: return "candy8.png";
         case POWER_AWARD: return "zhenzi.png";
         case POWER_BLOCK:
@@ -132,7 +127,7 @@ void Candy::setCountDown(int n) {
         countDownLabel->setPosition(size.width / 2 - 2, size.height / 2 - 1);
         addChild(countDownLabel);
     }
-    countDownLabel->setString(format("%d", n));
+    countDownLabel->setString(game::formatInt("%d", n));
 }
 
 void Candy::remove() {

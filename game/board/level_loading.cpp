@@ -14,6 +14,7 @@
 #include "shell/host_messages.h"
 #include "shell/label_text.h"
 #include "shell/localized_string.h"
+#include "shell/string_utils.h"
 
 namespace candymode {
 
@@ -21,15 +22,8 @@ using engine::RefPtr;
 using engine::Vec2;
 
 namespace {
-
 constexpr const char* kSheets[] = {"share/candy/share/candy.plist", "share/candy/share/lj.plist",
                                    "share/candy/share/tileTip.plist"};
-
-std::string formatInt(const char* fmt, int n) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, fmt, n);
-    return buf;
-}
 
 void setChildrenVisible(engine::Node* parent, std::initializer_list<int> tags, bool visible) {
     if (!parent) return;
@@ -95,8 +89,8 @@ void GameScene::loadLevel() {
     leftFruit[0] = levelItem->fruit[0];
     leftFruit[1] = levelItem->fruit[1];
     for (int i = 0; i < 4; ++i) leftTarget[i] = levelItem->targetAmount[i];
-    setLabelString(lbLeftStep.get(), levelItem->stageType == 4 ? "02:00" : formatInt("%d", leftStep));
-    setLabelString(lbLevelNumber.get(), formatInt("%d", currentLevel));
+    setLabelString(lbLeftStep.get(), levelItem->stageType == 4 ? "02:00" : game::formatInt("%d", leftStep));
+    setLabelString(lbLevelNumber.get(), game::formatInt("%d", currentLevel));
 
     if (currentLevel <= 6) setChildrenVisible(layerBottom.get(), {1, 2, 3, 11, 12, 13, 14}, false);
 
@@ -114,7 +108,7 @@ void GameScene::loadLevel() {
                 for (; i < levelItem->targetCount; ++i) {
                     if (auto* pic = dynamic_cast<engine::Sprite*>(layerTargetRation->getChildByTag(2 * i))) {
                         RefPtr<engine::Texture> t = engine::TextureCache::getInstance().addImage(
-                            formatInt("share/candy/share/target/candy%d.png", levelItem->targetCode[i]));
+                            game::formatInt("share/candy/share/target/candy%d.png", levelItem->targetCode[i]));
                         if (t) pic->setTexture(t);
                         pic->setScale(0.5f);
                     }
@@ -127,7 +121,7 @@ void GameScene::loadLevel() {
     }
 
     for (const char* sheet : kSheets) engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
-    tileMap = engine::TMXTiledMap::create(mapOverride().empty() ? formatInt("share/candy/share/map/m%d.tmx", currentLevel)
+    tileMap = engine::TMXTiledMap::create(mapOverride().empty() ? game::formatInt("share/candy/share/map/m%d.tmx", currentLevel)
                                                                 : mapOverride());
     if (!tileMap || !bottomLayer) {
         ELOGE("GameScene", "level %d: no tile map or no board layer", currentLevel);
@@ -399,7 +393,7 @@ void GameScene::fillStartingColour(int x, int y, int ty) {
 
 void GameScene::initScoreLabels() {
     for (int c = 1; c <= colorCount; ++c)
-        engine::TextureCache::getInstance().addImage(formatInt("share/candy/share/score%d.png", c));
+        engine::TextureCache::getInstance().addImage(game::formatInt("share/candy/share/score%d.png", c));
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             if (iceLevel[x][y] <= 0) continue;

@@ -10,22 +10,16 @@
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "shell/localized_string.h"
+#include "shell/string_utils.h"
 
 using candymode::GuideItem;
 using engine::RefPtr;
 using engine::Vec2;
 
 namespace {
-
 constexpr engine::Color4B kShade{0, 0, 0, 200};
 constexpr engine::Size kPanelSize{210, 100};
 constexpr engine::Color3B kTipInk{96, 52, 20};
-
-std::string formatInt(const char* fmt, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, n);
-    return buf;
-}
 
 }  // namespace
 
@@ -164,7 +158,7 @@ void GuideLayer::showTip(const GuideItem& item) {
         picture = made.get();
         panel_->addChild(made, 0, kPictureTag);
     }
-    std::string file = formatInt("share/yd/%d.png", item.tipId);
+    std::string file = game::formatInt("share/yd/%d.png", item.tipId);
     RefPtr<engine::Texture> texture;
     if (engine::FileUtils::getInstance().isFileExist(file)) texture = engine::TextureCache::getInstance().addImage(file);
     if (texture) {
@@ -190,7 +184,7 @@ void GuideLayer::showTip(const GuideItem& item) {
         panel_->addChild(made, 0, kTextTag);
     }
     text->setDimensions({180 - picture->getContentSize().width, 80});
-    text->setString(LocalizedString(formatInt("guide_%d", item.tipId).c_str(), ""));
+    text->setString(LocalizedString(game::formatInt("guide_%d", item.tipId).c_str(), ""));
     ELOGD("GuideLayer", "GuideLayer 2");
 
     if (item.tipAtBottom == 0) {

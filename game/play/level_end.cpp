@@ -14,17 +14,11 @@
 #include "shell/analytics.h"
 #include "shell/localized_string.h"
 #include "shell/sound.h"
+#include "shell/string_utils.h"
 
 namespace candymode {
 
 namespace {
-
-std::string format(const char* fmt, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, n);
-    return buf;
-}
-
 // Stands in for the dialogs until the screens provide them: logs and records what would open.
 class RecordingLevelEndDialogs : public LevelEndDialogs {
 public:
@@ -78,13 +72,13 @@ bool GameScene::judgeFinish() {
                                               : 0;
 
     const int level = currentLevel;
-    std::string eventId = format("game_finish_score_%d", level);
+    std::string eventId = game::formatInt("game_finish_score_%d", level);
     ELOGD("GameScene", "eventId: %s", eventId.c_str());
-    analytics::EventParams params{{"__ct__", format("%d", score)},
+    analytics::EventParams params{{"__ct__", game::formatInt("%d", score)},
                                   {"success", win ? "true" : "false"},
-                                  {"step", format("%d", usedStepCount)},
-                                  {"prop", format("%d", usedPropCount)},
-                                  {"star", format("%d", stars)}};
+                                  {"step", game::formatInt("%d", usedStepCount)},
+                                  {"prop", game::formatInt("%d", usedPropCount)},
+                                  {"star", game::formatInt("%d", stars)}};
     analytics::logEvent(eventId, params);
 
     GameData* profile = GameData::getInstance();
@@ -109,9 +103,9 @@ bool GameScene::judgeFinish() {
             showFinishBar(false);
         }
         params.clear();
-        params["level"] = format("%d", level);
+        params["level"] = game::formatInt("%d", level);
         analytics::logEvent("game_finish_fail", params);
-        GAMission::onFailed(format("mission%d", level), "fail");
+        GAMission::onFailed(game::formatInt("mission%d", level), "fail");
     }
     return true;
 }
@@ -166,13 +160,13 @@ void GameScene::stageWin() {
     updateCoins();
     GAVirtualCurrency::onReward(coins, "过关奖励");
     levelEndDialogs().openWin(*this, coins);
-    GAMission::onCompleted(format("level%d", currentLevel));
-    GAMission::onCompleted(format("mission%d", currentLevel));
+    GAMission::onCompleted(game::formatInt("level%d", currentLevel));
+    GAMission::onCompleted(game::formatInt("mission%d", currentLevel));
 }
 
 void GameScene::stageFail() {
     levelEndDialogs().openFail(*this);
-    GAMission::onFailed(format("level%d", currentLevel), "fail");
+    GAMission::onFailed(game::formatInt("level%d", currentLevel), "fail");
 }
 
 }  // namespace candymode

@@ -11,6 +11,7 @@
 #include "play/guide_table.h"
 #include "shell/localized_string.h"
 #include "shell/sound.h"
+#include "shell/string_utils.h"
 
 namespace candymode {
 
@@ -18,16 +19,9 @@ using engine::RefPtr;
 using engine::Vec2;
 
 namespace {
-
 constexpr float kSlideSeconds = 0.5f;
 // The banner's whole run: 0.5 wait + 0.5 in + 2.0 shown + 0.5 out.
 constexpr float kIntroSeconds = 3.5f;
-
-std::string formatInt(const char* fmt, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, n);
-    return buf;
-}
 
 // The goal text of the score kind carries the threshold. The text comes from a strings file, so
 // it is never used as a printf format: only its first "%d" is replaced.
@@ -72,7 +66,7 @@ void GameScene::onEnter() {
     boardClip->setPositionX(320);
     boardClip->runAction(engine::MoveTo::create(kSlideSeconds, home));
 
-    RefPtr<engine::Sprite> banner = engine::Sprite::create(formatInt("share/ts%d.png", levelItem->stageType));
+    RefPtr<engine::Sprite> banner = engine::Sprite::create(game::formatInt("share/ts%d.png", levelItem->stageType));
     if (!banner || !overlayLayer) {
         // Without its picture the intro still ends, or the level would never take input.
         scheduleOnce([this](float) { onShowIn(nullptr); }, kIntroSeconds, "onShowIn");
@@ -87,7 +81,7 @@ void GameScene::onEnter() {
          engine::DelayTime::create(2.0f), engine::MoveTo::create(0.5f, start),
          engine::CallFunc::create([self](engine::Node* node) { self->onShowIn(node); })}));
 
-    if (RefPtr<engine::Sprite> icon = engine::Sprite::create(formatInt("share/tsicon%d.png", levelItem->stageType))) {
+    if (RefPtr<engine::Sprite> icon = engine::Sprite::create(game::formatInt("share/tsicon%d.png", levelItem->stageType))) {
         icon->setPosition(50, bs.height / 2);
         icon->runAction(engine::Sequence::create({engine::DelayTime::create(2.0f), engine::Blink::create(1.0f, 2)}));
         banner->addChild(icon);

@@ -1,5 +1,7 @@
 #include "shell/string_utils.h"
 
+#include <cstdio>
+
 #include <climits>
 #include <cstdint>
 
@@ -38,6 +40,12 @@ int parseIntLikeAtoi(std::string_view text) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return int(value);
+}
+
+std::string formatInt(const char* format, int n) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, format, n);
+    return buf;
 }
 
 }  // namespace game

@@ -16,4 +16,7 @@ namespace game {
 // 32-bit int instead of overflowing.
 int parseIntLikeAtoi(std::string_view text);
 
+// A file name or label text from a format with one integer ("candy%d.png", "%d").
+std::string formatInt(const char* format, int n);
+
 }  // namespace game
