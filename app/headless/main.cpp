@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -120,6 +121,12 @@ int main(int argc, char** argv) {
     }
     options.frameWidth = w;
     options.frameHeight = h;
+    // A relative asset folder is the caller's working folder's, fixed once here.
+    if (!options.assetRoot.empty()) {
+        std::error_code ec;
+        std::filesystem::path root = std::filesystem::absolute(options.assetRoot, ec);
+        if (!ec) options.assetRoot = root.lexically_normal().string();
+    }
     if (!script.empty()) {
         if (script == "-") return headless::runScript(std::cin, std::cout, std::cerr, options);
         std::ifstream in(script);

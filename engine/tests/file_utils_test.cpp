@@ -134,6 +134,45 @@ TEST_F(FileUtilsTest, RelativeNamesNeverFallBackToTheWorkingDirectory) {
     fs::remove_all(dir);
 }
 
+// A root given relative to the working folder, with search paths under it: every found path is
+// absolute, resolves to itself, and stays right after the working folder changes.
+TEST_F(FileUtilsTest, RelativeRootIsTakenFromTheWorkingFolderOnce) {
+    std::string dir = makeTempDir();
+    fs::create_directories(dir + "/rt/share/Localized_en/share");
+    std::ofstream(dir + "/rt/root.txt") << "root";
+    std::ofstream(dir + "/rt/share/Localized_en/share/strings.txt") << "strings";
+    fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    files.setResourceRoot("rt");
+    fs::current_path(previous);
+
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"./", "share/Localized_en"}, "root.txt"},
+        {{"./", "share/Localized_en"}, "share/strings.txt"},
+        {{"share/Localized_en"}, "share/strings.txt"},
+    };
+    for (const auto& [paths, name] : cases) {
+        SCOPED_TRACE(name);
+        files.setSearchPaths(paths);
+        std::string full = files.fullPathForFilename(name);
+        ASSERT_FALSE(full.empty());
+        EXPECT_EQ(full.front(), '/');
+        EXPECT_EQ(full.rfind(dir, 0), 0u) << full;
+        EXPECT_EQ(files.fullPathForFilename(full), full);
+        EXPECT_FALSE(files.getStringFromFile(full).empty());
+    }
+
+    // The default root (the working folder) gives absolute paths too.
+    files.setResourceRoot("");
+    files.setSearchPaths({"rt/share/Localized_en"});
+    fs::current_path(dir);
+    std::string full = files.fullPathForFilename("share/strings.txt");
+    EXPECT_EQ(full, fs::path(dir + "/rt/share/Localized_en/share/strings.txt").lexically_normal().string());
+    EXPECT_EQ(files.getStringFromFile(full), "strings");
+    fs::current_path(previous);
+    fs::remove_all(dir);
+}
+
 TEST_F(FileUtilsTest, MissingFilesReadAsEmpty) {
     std::vector<uint8_t> data = {1, 2, 3};
     EXPECT_FALSE(files.getDataFromFile("nothing.bin", data));

@@ -31,14 +31,19 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-ScriptRun runScript(const std::string& script) {
+// Runs the script through the executable; `options` are added to its command line (quoted by the
+// caller), `workingFolder` is where it starts (the test's own when empty).
+ScriptRun runScript(const std::string& script, const std::string& options = "",
+                    const std::string& workingFolder = "") {
     fs::path dir = fs::temp_directory_path() /
                    ("brisk-runner-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
-    std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --script '" + (dir / "script.txt").string() + "' >'" +
-                      (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' " + options + " --script '" +
+                      (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() + "' 2>'" +
+                      (dir / "err.txt").string() + "'";
+    if (!workingFolder.empty()) cmd = "cd '" + workingFolder + "' && " + cmd;
     ScriptRun r;
     int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -117,6 +122,22 @@ TEST(HeadlessRunner, TheSeedFixesTheRun) {
     ASSERT_FALSE(dumpOf(a, 1).is_null());
     EXPECT_EQ(a.lines, b.lines);
     EXPECT_NE(dumpOf(a)["board"], dumpOf(c)["board"]);
+}
+
+// The asset folder named relative to where the runner starts: every file is found, and the run
+// is the one the build's own tree gives.
+TEST(HeadlessRunner, RelativeAssetFolderLoadsEverything) {
+    const fs::path runtime = fs::path(BRISK_RUNTIME_DIR).lexically_normal();
+    const std::string script = "seed 3\nlevel 7\nswap 4 4 right\nsettle\ndump\n";
+    ScriptRun own = runScript(script);
+    ScriptRun relative = runScript(script, "--assets '" + runtime.filename().string() + "'",
+                                   runtime.parent_path().string());
+    ASSERT_EQ(own.status, 0) << own.err;
+    ASSERT_EQ(relative.status, 0) << relative.err;
+    EXPECT_EQ(relative.lines, own.lines);
+    EXPECT_EQ(relative.err, own.err);
+    for (const char* sign : {"not found", "cannot read", "cannot be loaded"})
+        EXPECT_EQ(relative.err.find(sign), std::string::npos) << relative.err;
 }
 
 #else

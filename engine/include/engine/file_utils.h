@@ -17,7 +17,8 @@ public:
     static FileUtils& getInstance();
 
     // Relative search paths are taken relative to this folder (default: "", the working
-    // directory). The runners point it at the installed asset tree.
+    // directory). A relative root is made absolute against the working directory when it is set.
+    // The runners point it at the installed asset tree.
     void setResourceRoot(const std::string& root);
     const std::string& getResourceRoot() const { return resourceRoot_; }
 
@@ -37,8 +38,9 @@ public:
     // dictionary is kept then.
     bool loadFilenameLookupFromFile(const std::string& plistName);
 
-    // Full path of a regular file, or "" when none is found. Absolute names are returned as
-    // they are when they exist. Results are cached until paths or lookup change.
+    // Absolute path of a regular file, or "" when none is found; a returned path resolves to
+    // itself. Absolute names are returned as they are when they exist. Results are cached until
+    // paths or lookup change.
     std::string fullPathForFilename(const std::string& name) const;
     // The file `name` next to the already resolved `relativeToFile`, or "" when it is missing.
     // For formats that name their companions relative to themselves (tile sets, sheets).

@@ -59,8 +59,16 @@ std::string FileUtils::asFolder(const std::string& path) {
 }
 
 void FileUtils::setResourceRoot(const std::string& root) {
+    // A relative root is taken against the working folder now, so a later change of folder does
+    // not move the asset tree.
+    std::string folder = root;
+    if (!folder.empty() && folder.front() != '/') {
+        std::error_code ec;
+        fs::path absolute = fs::absolute(folder, ec);
+        if (!ec) folder = absolute.lexically_normal().string();
+    }
     std::lock_guard<std::mutex> lock(mutex_);
-    resourceRoot_ = asFolder(root);
+    resourceRoot_ = asFolder(folder);
     cache_.clear();
 }
 
@@ -120,12 +128,15 @@ std::string FileUtils::resolveLocked(const std::string& requested) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
 
+    // Found files are returned as absolute paths: a caller that hands a full path back (a reader
+    // that resolves what it was given) must get the same file, not the root prepended again.
     auto tryIn = [&](const std::string& folder) -> std::string {
         bool absolute = !folder.empty() && folder.front() == '/';
         std::string candidate = (absolute ? std::string() : resourceRoot_) + folder + name;
         if (!isRegularFile(candidate)) return {};
-        std::string normal = fs::path(candidate).lexically_normal().string();
-        return normal.empty() ? candidate : normal;
+        std::error_code ec;
+        fs::path full = fs::absolute(candidate, ec);
+        return ec ? candidate : full.lexically_normal().string();
     };
     if (searchPaths_.empty()) return tryIn("");
     for (const auto& folder : searchPaths_) {
