@@ -224,6 +224,10 @@ public:
     static constexpr const char* kClockKey = "onUpdate";
     // The goal kind of the loaded level (0 when none is loaded).
     int levelKind() const { return levelItem ? levelItem->stageType : 0; }
+    // The number that names the level being played: its record's stageid. The profile's current
+    // level only says which catalogue entry (and which map) to load; lives, unlocking, the best
+    // score, guides, analytics and the dialogs all go by this one number.
+    int levelNumber() const { return levelItem ? levelItem->stageid : currentLevel; }
     // Timed level: the clock has run out (seconds gained after that come too late and are dropped).
     bool timeRanOut();
     // The clock reached zero: input stops, and one settle judges the level once the board is still.
@@ -299,7 +303,7 @@ public:
     engine::RefPtr<engine::ui::AnimationManager> animationManager;
 
     // Level values.
-    int currentLevel = 0;
+    int currentLevel = 0;  // the catalogue entry (and map) loaded; levelNumber() names the level
     int leftStep = 0;
     int colorCount = 0;
     int leftFruit[2] = {0, 0};

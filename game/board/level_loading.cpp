@@ -90,7 +90,7 @@ void GameScene::loadLevel() {
     leftFruit[1] = levelItem->fruit[1];
     for (int i = 0; i < 4; ++i) leftTarget[i] = levelItem->targetAmount[i];
     setLabelString(lbLeftStep.get(), levelItem->stageType == 4 ? "02:00" : game::formatInt("%d", leftStep));
-    setLabelString(lbLevelNumber.get(), game::formatInt("%d", currentLevel));
+    setLabelString(lbLevelNumber.get(), game::formatInt("%d", levelNumber()));
 
     if (currentLevel <= 6) setChildrenVisible(layerBottom.get(), {1, 2, 3, 11, 12, 13, 14}, false);
 

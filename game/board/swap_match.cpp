@@ -53,7 +53,7 @@ void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
     if (!levelStarted) {
         // Only the highest unlocked level costs a life, on the first swap attempt.
         CandyGameData* data = CandyGameData::getInstance();
-        const int level = levelItem ? levelItem->stageid : currentLevel;
+        const int level = levelNumber();
         if (levelItem && level == data->getMaxLevel()) data->addLifeCount(-1);
         levelStarted = true;
         GAMission::onBegin("level" + std::to_string(level));

@@ -103,7 +103,7 @@ void GameScene::keyBackClicked() {
 void GameScene::onBack() {
     if (levelStarted) {
         levelEndDialogs().openContinue(*this, 1, getLevelState());
-        int level = levelItem ? levelItem->stageid : currentLevel;
+        int level = levelNumber();
         GAMission::onFailed("level" + std::to_string(level), "quit");
         GAMission::onFailed("mission" + std::to_string(level), "quit");
         return;

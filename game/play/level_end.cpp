@@ -71,7 +71,7 @@ bool GameScene::judgeFinish() {
                 : score >= levelItem->onestar ? 1
                                               : 0;
 
-    const int level = currentLevel;
+    const int level = levelNumber();
     std::string eventId = game::formatInt("game_finish_score_%d", level);
     ELOGD("GameScene", "eventId: %s", eventId.c_str());
     analytics::EventParams params{{"__ct__", game::formatInt("%d", score)},
@@ -160,13 +160,13 @@ void GameScene::stageWin() {
     updateCoins();
     GAVirtualCurrency::onReward(coins, "过关奖励");
     levelEndDialogs().openWin(*this, coins);
-    GAMission::onCompleted(game::formatInt("level%d", currentLevel));
-    GAMission::onCompleted(game::formatInt("mission%d", currentLevel));
+    GAMission::onCompleted(game::formatInt("level%d", levelNumber()));
+    GAMission::onCompleted(game::formatInt("mission%d", levelNumber()));
 }
 
 void GameScene::stageFail() {
     levelEndDialogs().openFail(*this);
-    GAMission::onFailed(game::formatInt("level%d", currentLevel), "fail");
+    GAMission::onFailed(game::formatInt("level%d", levelNumber()), "fail");
 }
 
 }  // namespace candymode

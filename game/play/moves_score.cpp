@@ -125,7 +125,7 @@ LevelState* GameScene::getLevelState() {
     }
     s.levelType = levelKind();
     s.removedCount = removedCount;
-    s.level = currentLevel;
+    s.level = levelNumber();
     s.targetCount = levelItem ? std::clamp(levelItem->targetCount, 0, 4) : 0;
     // Slots beyond the level's targets keep what they held.
     for (int i = 0; i < s.targetCount; ++i) {

@@ -102,7 +102,7 @@ void GameScene::onShowIn(engine::Node* banner) {
     if (banner) banner->removeFromParent();
     findSolutionRetry();
     hasShowIn = true;
-    int level = levelItem ? levelItem->stageid : currentLevel;
+    int level = levelNumber();
     if (GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount) showGuideLayer(level);
     if (levelItem && levelItem->stageType == 4) schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
 }
@@ -121,7 +121,7 @@ void GameScene::showGuideLayer(int id) {
 }
 
 void GameScene::onGuidedLevelWon() {
-    int level = levelItem ? levelItem->stageid : currentLevel;
+    int level = levelNumber();
     if (!hasGuide(level)) return;
     GameData* profile = GameData::getInstance();
     if (profile->getGuideLevel() < level) profile->setGuideLevel(level);
