@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "shell/clock.h"
+#include "shell/random_seed.h"
 #include "shell/resources.h"
 #ifdef BRISK_HAS_GL
 #include "engine/sdl/screenshot.h"
@@ -38,6 +39,17 @@ struct Runner {
     engine::Size frame;
     engine::HeadlessDriver driver{frame};
     int lineNo = 0;
+    uint64_t runSeed = 0;  // the last `seed`, 0 before any
+
+    // What a level seeds its lrand48() stream with: the run's seed spread over the bits and the
+    // run's clock, so another seed gives other choices and the same seed the same ones.
+    long levelSeed() const {
+        uint64_t z = runSeed + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return static_cast<long>((z + static_cast<uint64_t>(game::nowSeconds())) & 0x7FFFFFFF);
+    }
 
     bool fail(const std::string& line, const std::string& why) {
         err << "brisk-headless: line " << lineNo << ": " << why << ": " << line << "\n";
@@ -144,7 +156,8 @@ struct Runner {
         if (cmd == "seed") {
             int n;
             if (args.size() != 1 || !intArg(0, n)) return fail(raw, "usage: seed N");
-            engine::Random::shared().seed(static_cast<uint64_t>(n));
+            runSeed = static_cast<uint64_t>(n);
+            engine::Random::shared().seed(runSeed);
             return true;
         }
         if (cmd == "set") {
@@ -269,6 +282,7 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     engine::Random::shared().seed(0);
 
     Runner runner{out, err, engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight))};
+    game::setLevelSeedSource([&runner] { return runner.levelSeed(); });
     int status = 0;
     for (std::string line; std::getline(in, line);) {
         ++runner.lineNo;
@@ -278,6 +292,7 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
         }
     }
     engine::Director::getInstance().reset();
+    game::setLevelSeedSource({});
     // A fresh profile lives only as long as its run; a named folder is the caller's to keep.
     if (temporary) {
         engine::SettingsStore::getInstance().close();

@@ -10,10 +10,10 @@
 #include "engine/random.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture.h"
-#include "shell/clock.h"
 #include "shell/host_messages.h"
 #include "shell/label_text.h"
 #include "shell/localized_string.h"
+#include "shell/random_seed.h"
 #include "shell/string_utils.h"
 
 namespace candymode {
@@ -73,7 +73,7 @@ void GameScene::loadLevel() {
 
     engine::Size win = engine::Director::getInstance().getVisibleSize();
     const float W = win.width, H = win.height;
-    engine::srand48(static_cast<long>(game::nowSeconds()));
+    engine::srand48(game::levelRandomSeed());
 
     CandyGameData* catalogue = CandyGameData::getInstance();
     currentLevel = catalogue->getCurrentLevel();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -122,6 +123,34 @@ TEST(HeadlessRunner, TheSeedFixesTheRun) {
     ASSERT_FALSE(dumpOf(a, 1).is_null());
     EXPECT_EQ(a.lines, b.lines);
     EXPECT_NE(dumpOf(a)["board"], dumpOf(c)["board"]);
+}
+
+// A board wholly preset by its map, with no refill (every column begins at a "begin" top) and a
+// bear: after the first move the only random choice is where the bear jumps, an lrand48() choice
+// of the level's own random stream. That too must follow the run's seed.
+TEST(HeadlessRunner, TheSeedDecidesTheLevelsOwnChoicesToo) {
+    const std::string map = (fs::path(__FILE__).parent_path() / "fixtures/runner/bear.tmx").string();
+    const std::string script = "set gl 999\nlevel 7 map " + map + "\nswap 0 1 right\nsettle\ndump\n";
+    auto bearCell = [](const nlohmann::json& d) {
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (d["board"][x][y].is_object() && d["board"][x][y]["type"] == 109) return x * 9 + y;
+        return -1;
+    };
+    std::set<int> cells;
+    for (int seed : {1, 2, 3}) {
+        ScriptRun r = runScript("seed " + std::to_string(seed) + "\n" + script);
+        ASSERT_EQ(r.status, 0) << r.err;
+        nlohmann::json d = dumpOf(r);
+        ASSERT_TRUE(d.is_object());
+        ASSERT_EQ(d["leftStep"], 24) << "the move was not played";
+        ASSERT_NE(bearCell(d), 6 * 9 + 6) << "the bear did not jump";
+        cells.insert(bearCell(d));
+        if (seed == 1) {
+            EXPECT_EQ(runScript("seed 1\n" + script).lines, r.lines);
+        }
+    }
+    EXPECT_EQ(cells.size(), 3u) << "three seeds, the bear jumped to the same cell";
 }
 
 // The asset folder named relative to where the runner starts: every file is found, and the run

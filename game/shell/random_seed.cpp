@@ -1,0 +1,20 @@
+#include "shell/random_seed.h"
+
+#include "shell/clock.h"
+
+namespace game {
+namespace {
+std::function<long()>& seedSource() {
+    static std::function<long()> source;
+    return source;
+}
+}  // namespace
+
+long levelRandomSeed() {
+    if (const auto& source = seedSource()) return source();
+    return static_cast<long>(nowSeconds());
+}
+
+void setLevelSeedSource(std::function<long()> source) { seedSource() = std::move(source); }
+
+}  // namespace game
