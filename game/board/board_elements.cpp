@@ -15,7 +15,6 @@ using engine::RefPtr;
 
 namespace {
 constexpr const char* kTag = "GameScene";
-constexpr int kBombPulseTag = 106;
 constexpr int kTimedStage = 4;
 }  // namespace
 
@@ -73,15 +72,15 @@ bool GameScene::countDownBombs() {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* bomb = candies[x][y].get();
             if (!isObjectValid(bomb) || bomb->power != POWER_DL) continue;
-            if (bomb->getCountDown() <= 3 && !bomb->getActionByTag(kBombPulseTag)) {
+            if (bomb->getCountDown() <= 3 && !bomb->getActionByTag(kCountdownPulseTag)) {
                 RefPtr<engine::Action> pulse = engine::RepeatForever::create(engine::Sequence::create(
                     {engine::ScaleTo::create(0.5f, 0.8f), engine::ScaleTo::create(0.5f, 1.1f)}));
-                pulse->setTag(kBombPulseTag);
+                pulse->setTag(kCountdownPulseTag);
                 bomb->runAction(pulse);
             }
             if (bomb->getCountDown() > 0) bomb->setCountDown(bomb->getCountDown() - 1);
             if (bomb->getCountDown() < 1) {
-                bomb->stopAllActionsByTag(kBombPulseTag);
+                bomb->stopAllActionsByTag(kCountdownPulseTag);
                 bomb->runAction(engine::ScaleTo::create(1.0f, 2.0f));
                 playEffectIfOn("sounds/bomb.mp3");
                 ELOGI(kTag, "showFinishBar lose: countdown bomb at %d,%d", x, y);

@@ -4,6 +4,7 @@
 // (moves and score, bonus, input, tutorial).
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,8 +159,11 @@ public:
     static float fallDuration(float distance);
     // A valid piece stands on the cell.
     bool hasPieceAt(int x, int y) const;
-    // Moving flag set, or a fall, teleport or slide running (a blink or pulse does not count).
-    bool isMovingPiece(const Candy* piece) const;
+    // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
+    // gets that piece slid in; false when none.
+    bool slideIntoHole(const std::function<bool(const Candy*)>& mayMove);
+    // Animation tags of a hint's blink and of a countdown bomb's pulse.
+    static constexpr int kHintBlinkTag = 101, kCountdownPulseTag = 106;
     // Lists a piece in fallingPieces once.
     void trackFalling(Candy* piece);
     // Moves a piece to another cell of the grid and sets its moving flag.
@@ -168,6 +172,11 @@ public:
     void startFall(Candy* piece, int combo);
     // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none moved.
     bool teleportFromPortal(int x, int top, int combo);
+    // The first complete portal pair whose exit is (x, top), or nullptr.
+    const std::array<engine::Vec2, 2>* portalPairOfExit(int x, int top) const;
+    // The exit's entrance can pass pieces now or later: it is a board cell, empty or holding a
+    // piece that can move. False for a locked piece or a blocker on it, or no entrance at all.
+    bool portalCanPass(int x, int top) const;
     // The c-th new piece of a segment pass, for cell (x, i), starting above the segment top.
     void createRefillCandy(int x, int i, int top, int c, int combo);
     // Second stage of every pending area bomb still on the board; empties both lists.

@@ -5,6 +5,7 @@
 // are in refill.cpp.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "board/game_scene.h"
 #include "engine/actions.h"
@@ -131,7 +132,13 @@ bool GameScene::clearResult(int x, int top, int bottom, int combo) {
         }
         switch (markers[x][top]) {
             case MARKER_PORTAL_OUT:
-                if (teleportFromPortal(x, top, combo)) moved = true;
+                if (teleportFromPortal(x, top, combo)) {
+                    moved = true;
+                } else if (!portalCanPass(x, top)) {
+                    // Nothing will come through: the exit is fed like a column start meanwhile.
+                    createRefillCandy(x, i, top, created++, combo);
+                    moved = true;
+                }
                 break;
             case MARKER_START:
                 createRefillCandy(x, i, top, created++, combo);
@@ -143,27 +150,40 @@ bool GameScene::clearResult(int x, int top, int bottom, int combo) {
     return moved;
 }
 
-bool GameScene::teleportFromPortal(int x, int top, int combo) {
+const std::array<engine::Vec2, 2>* GameScene::portalPairOfExit(int x, int top) const {
     for (const auto& pair : transPairs) {
         if (pair[0].x < 0 || pair[0].y < 0 || pair[1].x < 0 || pair[1].y < 0) continue;
-        if (static_cast<int>(pair[1].x) != x || static_cast<int>(pair[1].y) != top) continue;
-        int ex = static_cast<int>(pair[0].x), ey = static_cast<int>(pair[0].y);
-        if (!hasPieceAt(ex, ey) || hasPieceAt(x, top)) return false;
-        Candy* piece = candies[ex][ey].get();
-        // A locked piece or a blocker standing on an entrance stays where it is, like in a fall.
-        if (piece->isMoving || !piece->canMove()) return false;
-        placeInCell(piece, x, top);
-        trackFalling(piece);
-        engine::Vec2 exit = xyToBoxPos(x, top);
-        piece->setPosition(exit);
-        RefPtr<Candy> keep(piece);
-        auto teleport = engine::Sequence::create(
-            {engine::Place::create(exit), engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
-        teleport->setTag(kTagTeleport);
-        piece->runAction(teleport);
-        return true;
+        if (static_cast<int>(pair[1].x) == x && static_cast<int>(pair[1].y) == top) return &pair;
     }
-    return false;
+    return nullptr;
+}
+
+bool GameScene::portalCanPass(int x, int top) const {
+    const auto* pair = portalPairOfExit(x, top);
+    if (!pair) return false;
+    int ex = static_cast<int>((*pair)[0].x), ey = static_cast<int>((*pair)[0].y);
+    if (!isValidCandyXY(ex, ey)) return false;
+    // A locked piece or a blocker standing on the entrance stays there, like in a fall.
+    return !hasPieceAt(ex, ey) || candies[ex][ey]->canMove();
+}
+
+bool GameScene::teleportFromPortal(int x, int top, int combo) {
+    const auto* pair = portalPairOfExit(x, top);
+    if (!pair) return false;
+    int ex = static_cast<int>((*pair)[0].x), ey = static_cast<int>((*pair)[0].y);
+    if (!hasPieceAt(ex, ey) || hasPieceAt(x, top)) return false;
+    Candy* piece = candies[ex][ey].get();
+    if (piece->isMoving || !piece->canMove()) return false;
+    placeInCell(piece, x, top);
+    trackFalling(piece);
+    engine::Vec2 exit = xyToBoxPos(x, top);
+    piece->setPosition(exit);
+    RefPtr<Candy> keep(piece);
+    auto teleport = engine::Sequence::create(
+        {engine::Place::create(exit), engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
+    teleport->setTag(kTagTeleport);
+    piece->runAction(teleport);
+    return true;
 }
 
 void GameScene::onClearEnd(Candy* piece, int combo) {
@@ -262,16 +282,26 @@ void GameScene::moveCandy(int fx, int fy, int tx, int ty, int combo) {
     piece->runAction(slide);
 }
 
-bool GameScene::isMovingPiece(const Candy* piece) const {
-    return piece->isMoving || piece->getActionByTag(kTagFall) || piece->getActionByTag(kTagTeleport) ||
-           piece->getActionByTag(kTagSlide);
+bool GameScene::checkMove() {
+    // Only a piece that runs no animation slides into a hole. The pulse of a countdown bomb and
+    // the blink of a hint never end by themselves, so a piece that runs nothing else slides as a
+    // last resort, once no still piece can fill any hole and nothing falls: otherwise the hole
+    // would stay for as long as the bomb lives. The blink of a second-stage bomb is not waited
+    // out this way: the bomb fires when the wave ends, and its cell refills.
+    auto still = [](const Candy* c) { return c->getNumberOfRunningActions() == 0; };
+    auto onlyLooping = [](const Candy* c) {
+        return c->getNumberOfRunningActions() ==
+               c->getNumberOfRunningActionsByTag(kCountdownPulseTag) + c->getNumberOfRunningActionsByTag(kHintBlinkTag);
+    };
+    if (slideIntoHole(still)) return true;
+    return fallingPieces.empty() && slideIntoHole(onlyLooping);
 }
 
-bool GameScene::checkMove() {
-    auto candidate = [this](int cx, int cy) -> Candy* {
+bool GameScene::slideIntoHole(const std::function<bool(const Candy*)>& mayMove) {
+    auto candidate = [this, &mayMove](int cx, int cy) -> Candy* {
         if (!isValidCandyXY(cx, cy) || !hasPieceAt(cx, cy)) return nullptr;
         Candy* c = candies[cx][cy].get();
-        if (!c->canMove() || isSegmentBottom(markers[cx][cy]) || isMovingPiece(c)) return nullptr;
+        if (!c->canMove() || isSegmentBottom(markers[cx][cy]) || c->isMoving || !mayMove(c)) return nullptr;
         return c;
     };
     for (int x = 0; x < kBoardSize; ++x)

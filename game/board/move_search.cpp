@@ -14,7 +14,6 @@ namespace candymode {
 using engine::RefPtr;
 
 namespace {
-constexpr int kHintTag = 101;
 constexpr const char* kTag = "GameScene";
 }  // namespace
 
@@ -143,7 +142,7 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
     for (Candy* p : hinted) {
         RefPtr<engine::Action> blink = engine::RepeatForever::create(engine::Sequence::create(
             {engine::DelayTime::create(5.0f), engine::Blink::create(2.0f, 2), engine::Show::create()}));
-        blink->setTag(kHintTag);
+        blink->setTag(kHintBlinkTag);
         p->runAction(blink);
     }
 }
@@ -151,14 +150,14 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
 void GameScene::cancelPromptCandys() {
     for (const RefPtr<Candy>& p : promptSlots) {
         if (!isObjectValid(p.get())) continue;
-        p->stopAllActionsByTag(kHintTag);
+        p->stopAllActionsByTag(kHintBlinkTag);
         p->setVisible(true);
     }
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* c = candies[x][y].get();
-            if (!c || !c->getActionByTag(kHintTag)) continue;
-            c->stopAllActionsByTag(kHintTag);
+            if (!c || !c->getActionByTag(kHintBlinkTag)) continue;
+            c->stopAllActionsByTag(kHintBlinkTag);
             // Stopped half way through a blink it would stay hidden.
             c->setVisible(true);
             ELOGD(kTag, "cancelPromptCandys: %d, %d", x, y);

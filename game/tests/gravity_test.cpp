@@ -233,6 +233,44 @@ TEST_F(GravityTest, AColumnUnderABlockerCompactsThenTakesASlide) {
     EXPECT_TRUE(boardFull()) << boardText();
 }
 
+// Only a piece running no animation slides: a pulsing countdown bomb or a blinking second-stage
+// bomb up-right of a hole leaves it to the piece up-left. With only pulsing bombs around, one
+// slides all the same once nothing else falls, so the hole does not stay.
+TEST_F(GravityTest, APulsingOrBlinkingBombDoesNotSlideWhileAStillPieceCan) {
+    for (bool pulsing : {true, false}) {
+        SCOPED_TRACE(pulsing ? "countdown bomb pulsing" : "second-stage bomb blinking");
+        ASSERT_TRUE(open(kBlockerLevel));
+        if (pulsing) {
+            put(3, 5, patternColour(3, 5), candymode::POWER_DL, 3);
+            scene->countDownBombs();  // starts its pulse
+            ASSERT_TRUE(scene->candies[3][5]->getActionByTag(GameScene::kCountdownPulseTag));
+        } else {
+            takeOff(3, 5);
+            ASSERT_TRUE(scene->placeSecondStageBomb(3, 5, patternColour(3, 5), scene->pendingAreaBombs));
+        }
+        RefPtr<Candy> bomb = scene->candies[3][5];
+        RefPtr<Candy> left = scene->candies[1][5];
+        takeOff(2, 4);
+        startPass();
+        EXPECT_EQ(scene->candies[2][4], left);
+        EXPECT_EQ(scene->candies[3][5], bomb);
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(boardFull()) << boardText();
+    }
+}
+
+TEST_F(GravityTest, AHoleOnlyPulsingBombsCanReachIsStillFilled) {
+    ASSERT_TRUE(open(kBlockerLevel));
+    for (int x : {1, 3}) put(x, 5, patternColour(x, 5), candymode::POWER_DL, 3);
+    scene->countDownBombs();
+    RefPtr<Candy> upRight = scene->candies[3][5];
+    takeOff(2, 4);
+    startPass();
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(scene->candies[2][4], upRight);
+    EXPECT_TRUE(boardFull()) << boardText();
+}
+
 // --- "begin" columns ---
 
 TEST_F(GravityTest, ABeginColumnIsNeverRefilledOnlySlidInto) {
@@ -286,17 +324,47 @@ TEST_F(GravityTest, APortalPassesTheEntrancePieceToItsExitAtOnce) {
     EXPECT_FALSE(scene->candies[4][4]) << "the hole stays a hole";
 }
 
-TEST_F(GravityTest, APortalWaitsForALockedEntrancePiece) {
-    ASSERT_TRUE(open(kPortalLevel));
-    put(4, 5, 1, candymode::POWER_LOCK);
-    RefPtr<Candy> locked = scene->candies[4][5];
+// An entrance holding a piece that cannot move passes nothing: its exit is fed like a column
+// start meanwhile, so the cells under the exit never stay empty; once the piece can move again
+// the portal passes it as before.
+struct StuckEntranceCase {
+    const char* what;
+    int type, power;
+};
+const StuckEntranceCase kStuckEntrances[] = {
+    {"a covered piece", 2, candymode::POWER_COVER},
+    {"a layered blocker", candymode::TYPE_BLOCKER + 2, candymode::POWER_BLOCK},
+    {"a locked piece", 1, candymode::POWER_LOCK},
+};
+
+TEST_F(GravityTest, AStuckPortalEntranceLetsItsExitBeFedLikeAColumnStart) {
+    for (const StuckEntranceCase& c : kStuckEntrances) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open(kPortalLevel));
+        put(4, 5, c.type, c.power);
+        RefPtr<Candy> stuck = scene->candies[4][5];
+        std::vector<RefPtr<Candy>> before = allPieces();  // kept alive: no address is reused
+        std::set<Candy*> old;
+        for (auto& p : before) old.insert(p.get());
+        takeOff(4, 0);
+        takeOff(4, 1);
+        startPass();
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(boardFull()) << boardText();
+        EXPECT_EQ(scene->candies[4][5], stuck) << "the entrance keeps its piece";
+        ASSERT_TRUE(scene->candies[4][3]);
+        EXPECT_FALSE(old.count(scene->candies[4][3].get())) << "a new piece at the exit";
+    }
+
+    // The lock gone (the last case), the entrance's piece goes through again.
+    RefPtr<Candy> freed = scene->candies[4][5];
+    freed->setToNormal();
     takeOff(4, 0);
     startPass();
+    EXPECT_NE(scene->candies[4][5], freed);
+    EXPECT_EQ(scene->candies[4][3], freed) << "passed to the exit";
     EXPECT_TRUE(settle());
-    EXPECT_EQ(scene->candies[4][5], locked);
-    // Nothing feeds the exit, and nothing slides into a portal exit from the side.
-    EXPECT_FALSE(scene->candies[4][3]) << boardText();
-    for (int y = 0; y < 3; ++y) EXPECT_TRUE(scene->candies[4][y]) << "row " << y;
+    EXPECT_TRUE(boardFull()) << boardText();
 }
 
 // --- fruit ---
