@@ -260,15 +260,23 @@ void GameScene::popCS(int x, int y, int otherType) {
             // The spark is aimed at this piece: it is hit where it stands when the spark arrives,
             // and not at all when it has left the board meanwhile.
             RefPtr<Candy> target(p);
+            ++pendingHits;
             scheduleOnce(
                 [this, target, x, y](float) {
+                    --pendingHits;
                     if (isObjectValid(target.get()))
                         delayPopChain(x * 1000000 + y * 10000 + target->getX() * 100 + target->getY());
                 },
                 0.3f, nextDelayKey("delayPopChain"));
         }
     playEffectIfOn("sounds/cs.wav");
-    scheduleOnce([this](float) { delayPopCSFinish(); }, 0.4f, nextDelayKey("delayPopCSFinish"));
+    ++pendingHits;
+    scheduleOnce(
+        [this](float) {
+            --pendingHits;
+            delayPopCSFinish();
+        },
+        0.4f, nextDelayKey("delayPopCSFinish"));
 }
 
 void GameScene::delayPopChain(int value) {
@@ -279,8 +287,9 @@ void GameScene::delayPopChain(int value) {
 }
 
 void GameScene::delayPopCSFinish() {
-    clearResult(1);
+    // The move is counted first: the pass may settle the board at once, and the settle must see it.
     removeStep();
+    clearResult(1);
 }
 
 void GameScene::updateRationPower(int code) {

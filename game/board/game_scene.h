@@ -140,6 +140,8 @@ public:
     Candy* placeSecondStageBomb(int x, int y, int type, std::vector<engine::RefPtr<Candy>>& list);
     // Action tag of a second-stage area bomb's blink.
     static constexpr int kSecondStageBlinkTag = 107;
+    // Delayed hits and effect ends scheduled and not yet run; a wave is not over before they are.
+    int pendingHits = 0;
     // Each delayed call of the scene gets its own scheduler key.
     std::string nextDelayKey(const char* what);
     int delayKeySeq_ = 0;

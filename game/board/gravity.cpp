@@ -239,6 +239,9 @@ void GameScene::onClearEndFinish(int combo) {
     std::erase_if(fallingPieces, [this](const RefPtr<Candy>& c) { return !isObjectValid(c.get()); });
     fallingCount = static_cast<int>(fallingPieces.size());
     if (!fallingPieces.empty()) return;
+    // Hits still on their way (a colour bomb's sparks) belong to this wave: the pass that ends
+    // the effect finishes it, so the settle and the end decision see every point.
+    if (pendingHits > 0) return;
 
     int depth = std::max(combo, waveCombo);
     if (pendingAreaBombs.empty() && pendingBigAreaBombs.empty()) {

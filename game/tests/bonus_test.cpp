@@ -10,6 +10,7 @@ namespace {
 
 using candymode::Candy;
 using candymode::GameScene;
+using playtest::json;
 
 class BonusTest : public playtest::PlayTest {
 protected:
@@ -270,6 +271,29 @@ TEST_F(BonusSequenceTest, CollectionMetBelowOneStarPlaysTheBonusAndIsStillLost) 
     EXPECT_GE(s->score, 3000);
     EXPECT_LT(s->score, 50000);
     EXPECT_EQ(usageEvents("game_finish_score_12").at(0)["success"], "false");
+}
+
+// A colour bomb left for the bonus on the top row: its cell refills within a fifth of a second,
+// while its sparks hit their pieces only after 0.3 s. The level is decided on the score after the
+// last hit, and that is the score reported, stored and starred.
+TEST_F(BonusSequenceTest, AColourBombsLateHitsCountBeforeTheLevelIsDecided) {
+    GameScene* s = open(17);  // one move; stars at 1, 300, 100000
+    ASSERT_NE(s, nullptr);
+    clearSpecials();
+    put(4, 8, 1, candymode::POWER_CS);
+    s->leftStep = 0;
+    ASSERT_TRUE(settleAndFinish());
+    const int judged = s->score;
+    wait(6.0);  // anything still landing, the banner, the dialog
+    EXPECT_EQ(s->score, judged) << "no point after the decision";
+    EXPECT_GE(judged, 300);
+    std::vector<json> events = usageEvents("game_finish_score_17");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["__ct__"], std::to_string(judged));
+    EXPECT_EQ(events[0]["success"], "true");
+    EXPECT_EQ(events[0]["star"], "2");
+    EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(17), judged);
+    EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kWinDialog});
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // Shared by the level-play tests: levels of every goal kind from the "play" fixture catalogue
 // (1-4 and 5-8: score, ice, fruit, timed; 9: collection of three, 10: of four; 11: goal kind 6;
 // stars at 1000 / 2000 / 3000; 12: collection of three whose one star needs 50000; 13-15 score
-// levels; 16: a one-move score level named 40, one star at 1 point), all on one plain 9 x 9
-// map, and the analytics event log.
+// levels; 16: a one-move score level named 40, one star at 1 point; 17: a one-move score level,
+// stars at 1 / 300 / 100000), all on one plain 9 x 9 map, and the analytics event log.
 
 #include <fstream>
 #include <nlohmann/json.hpp>
