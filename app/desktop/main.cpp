@@ -2,11 +2,13 @@
 // level directly.
 //   --level N    the level to play (default 1)
 //   --size WxH   window size in window units (default: fits the display)
+//   --assets DIR the runtime asset tree (default: the build's own, or $BRISK_ASSETS when set)
 // The profile lives in the user's data folder ($XDG_DATA_HOME/brisk/ or ~/.local/share/brisk/).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "engine/http_client.h"
 #include "engine/random.h"
 #include "engine/sdl/desktop_app.h"
+#include "shell/essential_assets.h"
 #include "shell/resources.h"
 
 namespace {
@@ -34,8 +37,20 @@ std::string desktopLanguage() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: brisk [--level N] [--size WxH]\n");
+    std::fprintf(stderr, "usage: brisk [--level N] [--size WxH] [--assets DIR]\n");
     return 2;
+}
+
+// The exit status when an asset the game cannot play without is missing.
+constexpr int kMissingAsset = 3;
+std::string g_missing;
+
+// The game found an essential asset missing: say which and close the window after this frame.
+void onMissingAsset(const std::string& what) {
+    if (!g_missing.empty()) return;
+    g_missing = what;
+    std::fprintf(stderr, "brisk: missing or unusable asset %s\n", what.c_str());
+    engine::Director::getInstance().end();
 }
 
 }  // namespace
@@ -43,6 +58,8 @@ int usage() {
 int main(int argc, char** argv) {
     engine::DesktopOptions options;
     int level = 1;
+    std::string assets = BRISK_RUNTIME_DIR;
+    if (const char* env = std::getenv("BRISK_ASSETS")) assets = env;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) {
@@ -57,12 +74,22 @@ int main(int argc, char** argv) {
                 return 2;
             }
             level = static_cast<int>(n);
+        } else if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
+            assets = argv[++i];
         } else {
             return usage();
         }
     }
 
-    game::setUpResources(BRISK_RUNTIME_DIR, desktopLanguage());
+    game::setMissingAssetHandler(onMissingAsset);
+    // A relative asset folder is the working folder's at start.
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::absolute(assets, ec);
+    if (!ec) assets = root.lexically_normal().string();
+    game::setUpResources(assets, desktopLanguage());
+    if (candymode::CandyGameData::getInstance()->levelCount() == 0)
+        onMissingAsset(candymode::CandyGameData::kCatalogueFile);
+    if (!g_missing.empty()) return kMissingAsset;
     if (!candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
         std::fprintf(stderr, "brisk: level %d is not in the catalogue\n", level);
         return 2;
@@ -77,6 +104,7 @@ int main(int argc, char** argv) {
     GameData::getInstance()->setCurrentLevel(level);
     engine::Director::getInstance().runWithScene(candymode::GameScene::scene());
     int status = app.run();
+    if (!g_missing.empty()) status = kMissingAsset;
 
     engine::Director::getInstance().reset();
     engine::HttpClient::getInstance().shutdown();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "shell/clock.h"
+#include "shell/essential_assets.h"
 #include "shell/random_seed.h"
 #include "shell/resources.h"
 #ifdef BRISK_HAS_GL
@@ -32,6 +34,8 @@ using json = nlohmann::json;
 // The clock a scripted run sees: a fixed day plus the virtual time, so a run never depends on
 // when it was made.
 constexpr int64_t kScriptEpoch = 1798000000;
+// The exit status of a run stopped by a missing asset.
+constexpr int kMissingAsset = 3;
 
 struct Runner {
     std::ostream& out;
@@ -40,6 +44,7 @@ struct Runner {
     engine::HeadlessDriver driver{frame};
     int lineNo = 0;
     uint64_t runSeed = 0;  // the last `seed`, 0 before any
+    std::string missing = {};  // the first essential asset the game found missing; the run stops
 
     // What a level seeds its lrand48() stream with: the run's seed spread over the bits and the
     // run's clock, so another seed gives other choices and the same seed the same ones.
@@ -52,8 +57,15 @@ struct Runner {
     }
 
     bool fail(const std::string& line, const std::string& why) {
-        err << "brisk-headless: line " << lineNo << ": " << why << ": " << line << "\n";
+        // A missing asset is what went wrong; the run loop names it.
+        if (missing.empty()) err << "brisk-headless: line " << lineNo << ": " << why << ": " << line << "\n";
         return false;
+    }
+
+    // Whole frames as HeadlessDriver::advance counts them, stopping at a missing asset.
+    void advance(double seconds) {
+        long n = std::lround(std::ceil(seconds / engine::HeadlessDriver::kStep - 1e-6));
+        for (long i = 0; i < n && missing.empty(); ++i) driver.step();
     }
 
     GameScene* scene() const {
@@ -83,7 +95,7 @@ struct Runner {
         return driver.runUntil(
             [this] {
                 GameScene* g = scene();
-                return !g || g->isInputAccepted() || g->isFinish;
+                return !missing.empty() || !g || g->isInputAccepted() || g->isFinish;
             },
             limit);
     }
@@ -184,6 +196,7 @@ struct Runner {
             driver.step();
             GameScene* g = scene();
             if (!g || !g->levelItem || !g->tileMap) return fail(raw, "the level could not be loaded");
+            if (!missing.empty()) return false;
             if (!settle(60)) return fail(raw, "the level did not accept input within 60 s");
             return true;
         }
@@ -225,7 +238,7 @@ struct Runner {
         if (cmd == "wait") {
             double s;
             if (args.size() != 1 || !numArg(0, s) || s < 0) return fail(raw, "usage: wait SECONDS");
-            driver.advance(s);
+            advance(s);
             return true;
         }
         if (cmd == "settle") {
@@ -283,16 +296,31 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
 
     Runner runner{out, err, engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight))};
     game::setLevelSeedSource([&runner] { return runner.levelSeed(); });
+    game::setMissingAssetHandler([&runner](const std::string& what) {
+        if (runner.missing.empty()) runner.missing = what;
+    });
     int status = 0;
-    for (std::string line; std::getline(in, line);) {
+    // Every run plays from the catalogue: without it nothing can start.
+    if (candymode::CandyGameData::getInstance()->levelCount() == 0 && runner.missing.empty())
+        runner.missing = candymode::CandyGameData::kCatalogueFile;
+    if (!runner.missing.empty()) {
+        err << "brisk-headless: missing or unusable asset " << runner.missing << "\n";
+        status = kMissingAsset;
+    }
+    for (std::string line; status == 0 && std::getline(in, line);) {
         ++runner.lineNo;
-        if (!runner.run(line)) {
+        bool ok = runner.run(line);
+        if (!runner.missing.empty()) {
+            err << "brisk-headless: line " << runner.lineNo << ": missing or unusable asset " << runner.missing << ": "
+                << line << "\n";
+            status = kMissingAsset;
+        } else if (!ok) {
             status = 1;
-            break;
         }
     }
     engine::Director::getInstance().reset();
     game::setLevelSeedSource({});
+    game::setMissingAssetHandler({});
     // A fresh profile lives only as long as its run; a named folder is the caller's to keep.
     if (temporary) {
         engine::SettingsStore::getInstance().close();

@@ -4,7 +4,7 @@
 
 #include "engine/actions.h"
 #include "engine/log.h"
-#include "engine/sprite_frame_cache.h"
+#include "shell/essential_assets.h"
 #include "shell/string_utils.h"
 
 namespace candymode {
@@ -14,9 +14,10 @@ using engine::RefPtr;
 namespace {
 constexpr const char* kCountdownFont = "font/font_bomb.fnt";
 
+// A pair without a picture has no name; a named frame must be in the sheets.
 RefPtr<engine::SpriteFrame> frameNamed(const std::string& name) {
     if (name.empty()) return {};
-    return engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    return game::requireSpriteFrame(name);
 }
 }  // namespace
 
@@ -81,7 +82,7 @@ void Candy::setType(int t, int p) {
     engine::Size size = getContentSize();
     engine::Vec2 centre(size.width / 2, size.height / 2);
     auto addOverlay = [&](const char* name, int z) {
-        RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrameName(name);
+        RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(game::requireSpriteFrame(name));
         if (!s) return;
         s->setPosition(centre);
         addChild(s, z);

@@ -3,6 +3,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/ui/ui_loader.h"
+#include "shell/essential_assets.h"
 
 namespace candymode {
 
@@ -26,6 +27,7 @@ RefPtr<GameScene> GameScene::node() {
     RefPtr<GameScene> layer = engine::refCast<GameScene>(doc.root);
     if (!layer) {
         ELOGE("GameScene", "%s did not give a GameScene", kUIFile);
+        game::reportMissingAsset(kUIFile);
         return {};
     }
     layer->setAnimationManger(doc.animationManager);

@@ -10,6 +10,7 @@
 #include "board/game_scene.h"
 #include "engine/actions.h"
 #include "engine/log.h"
+#include "shell/essential_assets.h"
 #include "shell/sound.h"
 
 namespace candymode {
@@ -251,7 +252,7 @@ void GameScene::onClearEndFinish(int combo) {
             onHintHide(nullptr);
             return;
         }
-        RefPtr<engine::Sprite> praise = engine::Sprite::createWithSpriteFrameName("lj5.png");
+        RefPtr<engine::Sprite> praise = engine::Sprite::createWithSpriteFrame(game::requireSpriteFrame("lj5.png"));
         if (!praise || !overlayLayer) {
             onHintHide(nullptr);
             return;

@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture.h"
+#include "shell/essential_assets.h"
 #include "shell/host_messages.h"
 #include "shell/label_text.h"
 #include "shell/localized_string.h"
@@ -22,8 +23,8 @@ using engine::RefPtr;
 using engine::Vec2;
 
 namespace {
-constexpr const char* kSheets[] = {"share/candy/share/candy.plist", "share/candy/share/lj.plist",
-                                   "share/candy/share/tileTip.plist"};
+constexpr const char* kPieceSheet = "share/candy/share/candy.plist";
+constexpr const char* kSheets[] = {kPieceSheet, "share/candy/share/lj.plist", "share/candy/share/tileTip.plist"};
 
 void setChildrenVisible(engine::Node* parent, std::initializer_list<int> tags, bool visible) {
     if (!parent) return;
@@ -120,11 +121,17 @@ void GameScene::loadLevel() {
         default: break;
     }
 
-    for (const char* sheet : kSheets) engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
-    tileMap = engine::TMXTiledMap::create(mapOverride().empty() ? game::formatInt("share/candy/share/map/m%d.tmx", currentLevel)
-                                                                : mapOverride());
+    // The pieces' sheet (the first) is needed; the others only for the frames the code names.
+    for (const char* sheet : kSheets) {
+        bool added = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+        if (!added && sheet == kPieceSheet) game::reportMissingAsset(sheet);
+    }
+    const std::string mapFile =
+        mapOverride().empty() ? game::formatInt("share/candy/share/map/m%d.tmx", currentLevel) : mapOverride();
+    tileMap = engine::TMXTiledMap::create(mapFile);
     if (!tileMap || !bottomLayer) {
         ELOGE("GameScene", "level %d: no tile map or no board layer", currentLevel);
+        game::reportMissingAsset(tileMap ? kUIFile : mapFile);
         return;
     }
     titleLayer = tileMap->getLayer("title");
@@ -135,6 +142,7 @@ void GameScene::loadLevel() {
     transLayer = tileMap->getLayer("trans");
     if (!titleLayer || !startLayer) {
         ELOGE("GameScene", "level %d: the map lacks its 'title' or 'start' layer", currentLevel);
+        game::reportMissingAsset(mapFile);
         return;
     }
     startLayer->setVisible(false);
@@ -226,7 +234,7 @@ void GameScene::loadLevel() {
                         } else {
                             markers[x][y] = MARKER_FRUIT_END;
                             if (levelItem->stageType == 3) {
-                                if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrameName("fruitEnd.png")) {
+                                if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(game::requireSpriteFrame("fruitEnd.png"))) {
                                     Vec2 c = xyToBoxPos(x, y);
                                     exit->setPosition(c.x, c.y - exit->getContentSize().height / 2);
                                     bottomLayer->addChild(exit, 5);

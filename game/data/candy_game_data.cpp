@@ -3,6 +3,7 @@
 #include "data/level_catalogue.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "shell/essential_assets.h"
 
 namespace candymode {
 
@@ -20,12 +21,14 @@ bool CandyGameData::reload() {
     std::string text = engine::FileUtils::getInstance().getStringFromFile(kCatalogueFile);
     if (text.empty()) {
         ELOGE("Catalogue", "%s: missing, unreadable or empty; no level can be played", kCatalogueFile);
+        game::reportMissingAsset(kCatalogueFile);
         return false;
     }
     for (auto& record : parseLevelCatalogue(text, kCatalogueFile)) {
         levels_.push_back(record.get());
         records_.push_back(std::move(record));
     }
+    if (levels_.empty()) game::reportMissingAsset(kCatalogueFile);  // the parser has said why
     return !levels_.empty();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "shell/essential_assets.h"
 #include "shell/localized_string.h"
 #include "shell/string_utils.h"
 
@@ -55,7 +56,7 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
         addChild(hand_, 10);
     }
 
-    panel_ = engine::Scale9Sprite::createWithSpriteFrameName("images/bg_user_guide.png");
+    panel_ = engine::Scale9Sprite::createWithSpriteFrame(game::requireSpriteFrame("images/bg_user_guide.png"));
     if (!panel_) return false;  // no panel, no tip: the guide cannot teach anything
     panel_->setContentSize(kPanelSize);
     addChild(panel_, 10);

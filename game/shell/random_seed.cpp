@@ -15,6 +15,8 @@ long levelRandomSeed() {
     return static_cast<long>(nowSeconds());
 }
 
-void setLevelSeedSource(std::function<long()> source) { seedSource() = std::move(source); }
+void setLevelSeedSource(std::function<long()> source) {
+    seedSource() = std::move(source);
+}
 
 }  // namespace game
