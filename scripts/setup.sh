@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libgles2-mesa-dev libegl1-mesa-dev
   libmp3lame-dev
   fonts-dejavu-core fonts-wqy-microhei
+  python3
 )
 
 missing=()

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Plays every level of the catalogue to its end over many seeds through brisk-headless.
+
+Each run is one level and one seed: a fresh player, the level opened, then one legal swap after
+another (picked at random among the swaps that make a line or fire a special, with the run's
+seed) until the level is decided. After every move the board is checked once it is still: no
+board cell may be empty. After the decision the score must not change, and a won level must have
+stored the final score as its best. A run whose runner dies (a crash, a sanitizer report, a
+failed line) counts as a crash.
+
+Use the AddressSanitizer build to catch memory faults:
+
+    cmake --preset asan && cmake --build --preset asan
+    tools/sweep/level_sweep.py --exe build/asan/app/brisk-headless --seeds 20
+
+Prints one line per failing run and the totals; exits 1 when any run failed.
+"""
+
+import argparse
+import json
+import os
+import random
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+SPECIALS = (1, 2, 3, 4)  # area bomb, colour bomb, column and row striped pieces
+COLOUR_BOMB = 2
+STUCK_POWERS = (101, 102, 103)  # locked, covered, both
+DIRS = {"right": (1, 0), "up": (0, 1)}
+MAX_STEPS = 400  # moves and waits per run before it counts as undecided
+
+
+def movable(c):
+    return c is not None and c["type"] < 100 and c["power"] not in STUCK_POWERS
+
+
+def basic(c):
+    return c is not None and 1 <= c["type"] <= 6
+
+
+def makes_line(board, ice, x, y):
+    c = board[x][y]
+    if not basic(c):
+        return False
+    k = c["type"]
+
+    def same(i, j):
+        return 0 <= i < 9 and 0 <= j < 9 and board[i][j] is not None and board[i][j]["type"] == k
+
+    h = 1
+    i = x - 1
+    while same(i, y):
+        h, i = h + 1, i - 1
+    i = x + 1
+    while same(i, y):
+        h, i = h + 1, i + 1
+    v = 1
+    j = y - 1
+    while same(x, j):
+        v, j = v + 1, j - 1
+    j = y + 1
+    while same(x, j):
+        v, j = v + 1, j + 1
+    return h >= 3 or v >= 3
+
+
+def legal_swaps(board, ice):
+    """(x, y, direction, fires_special) for every swap the game would play as a move."""
+    out = []
+    for x in range(9):
+        for y in range(9):
+            for name, (dx, dy) in DIRS.items():
+                nx, ny = x + dx, y + dy
+                if nx > 8 or ny > 8 or not ice[x][y] or not ice[nx][ny]:
+                    continue
+                a, b = board[x][y], board[nx][ny]
+                if not movable(a) or not movable(b):
+                    continue
+                if a["power"] in SPECIALS and b["power"] in SPECIALS:
+                    out.append((x, y, name, True))
+                    continue
+                if (a["power"] == COLOUR_BOMB and basic(b)) or (b["power"] == COLOUR_BOMB and basic(a)):
+                    out.append((x, y, name, True))
+                    continue
+                board[x][y], board[nx][ny] = b, a
+                if makes_line(board, ice, x, y) or makes_line(board, ice, nx, ny):
+                    out.append((x, y, name, False))
+                board[x][y], board[nx][ny] = a, b
+    return out
+
+
+def holes(state):
+    return [(x, y) for x in range(9) for y in range(9) if state["ice"][x][y] > 0 and state["board"][x][y] is None]
+
+
+class Runner:
+    def __init__(self, exe, env):
+        self.proc = subprocess.Popen([exe, "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True, env=env, bufsize=1)
+
+    def send(self, *lines):
+        for line in lines:
+            self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
+    def dump(self):
+        self.send("dump")
+        line = self.proc.stdout.readline()
+        if not line:
+            raise EOFError
+        return json.loads(line)
+
+    def close(self):
+        try:
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
+        err = self.proc.stderr.read()
+        self.proc.stdout.read()
+        return self.proc.wait(), err
+
+
+def play(exe, level, seed, env):
+    """Plays one run; a dict of what happened."""
+    rng = random.Random(seed * 1000 + level)
+    result = {"level": level, "seed": seed, "moves": 0, "crash": None, "holes": [], "mismatch": None,
+              "decided": False, "won": False}
+    runner = Runner(exe, env)
+    try:
+        runner.send(f"seed {seed}", "set gl 999", f"level {level}")
+        state = runner.dump()
+        steps = 0
+        while not state["finishJudged"] and not state["isFinish"] and steps < MAX_STEPS:
+            steps += 1
+            swaps = legal_swaps(state["board"], state["ice"])
+            if not swaps:
+                runner.send("wait 1", "settle")  # the game shuffles a board without moves
+            else:
+                fires = [s for s in swaps if s[3]]
+                x, y, d, _ = rng.choice(fires if fires and rng.random() < 0.5 else swaps)
+                runner.send(f"swap {x} {y} {d}", "settle")
+                result["moves"] += 1
+            state = runner.dump()
+            if not state["poping"] and not state["isFinish"]:
+                found = holes(state)
+                if found:
+                    result["holes"].append({"move": result["moves"], "cells": found})
+        # The bonus blocks input too: wait for the decision itself (or for the dialog of a level
+        # lost without one, to a countdown bomb or a board without moves).
+        waited = 0
+        while state["isFinish"] and not state["finishJudged"] and not state["dialogs"] and waited < 1200:
+            runner.send("wait 0.05")
+            waited += 1
+            state = runner.dump()
+        if state["finishJudged"] or state["dialogs"]:
+            result["decided"] = True
+            judged = state["score"]
+            runner.send("wait 6")  # the banner and the dialog
+            final = runner.dump()
+            result["won"] = "GameWinLayer" in final["dialogs"]
+            best = final.get("bestScore")
+            if final["score"] != judged:
+                result["mismatch"] = f"score {judged} at the decision, {final['score']} after"
+            elif result["won"] and best is not None and best != final["score"]:
+                result["mismatch"] = f"best score stored {best}, final score {final['score']}"
+            elif not result["won"] and best not in (None, 0):
+                result["mismatch"] = f"a lost level stored {best}"
+            found = holes(final)
+            if found:
+                result["holes"].append({"move": "end", "cells": found})
+    except (EOFError, BrokenPipeError, json.JSONDecodeError) as e:
+        result["crash"] = f"runner stopped ({type(e).__name__})"
+    code, err = runner.close()
+    if code != 0 or "ERROR: AddressSanitizer" in err or "runtime error:" in err:
+        lines = err.strip().splitlines()
+        tail = [l for l in lines if "ERROR" in l or "runtime error" in l or "brisk-headless:" in l] or lines[-1:]
+        result["crash"] = f"exit {code}: " + (tail[0] if tail else "")
+    return result
+
+
+def catalogue_levels(path):
+    return list(range(1, len(list(ET.parse(path).getroot()))))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--exe", default=os.path.join(ROOT, "build", "asan", "app", "brisk-headless"))
+    ap.add_argument("--catalogue", default=os.path.join(ROOT, "assets", "share", "candy", "share", "stage.xml"))
+    ap.add_argument("--levels", help="comma-separated level numbers (default: every level of the catalogue)")
+    ap.add_argument("--seeds", type=int, default=20, help="seeds 1..N per level")
+    ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 2))
+    ap.add_argument("--json", help="write every run's result to this file")
+    args = ap.parse_args()
+
+    levels = [int(n) for n in args.levels.split(",")] if args.levels else catalogue_levels(args.catalogue)
+    env = dict(os.environ)
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0")
+    env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
+    runs = [(level, seed) for level in levels for seed in range(1, args.seeds + 1)]
+    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        results = list(pool.map(lambda r: play(args.exe, r[0], r[1], env), runs))
+
+    failed = 0
+    for r in results:
+        problems = []
+        if r["crash"]:
+            problems.append("crash: " + r["crash"])
+        if r["holes"]:
+            problems.append("holes: " + json.dumps(r["holes"][:3]))
+        if r["mismatch"]:
+            problems.append("score: " + r["mismatch"])
+        if not r["decided"] and not r["crash"]:
+            problems.append(f"undecided after {MAX_STEPS} steps")
+        if problems:
+            failed += 1
+            print(f"level {r['level']} seed {r['seed']}: " + "; ".join(problems))
+    total = lambda key: sum(1 for r in results if r[key])
+    print(f"levels {len(levels)} x seeds {args.seeds} = {len(results)} runs; moves {sum(r['moves'] for r in results)}; "
+          f"won {total('won')}; crashes {total('crash')}; runs with holes {total('holes')}; "
+          f"score mismatches {total('mismatch')}; undecided {sum(1 for r in results if not r['decided'] and not r['crash'])}")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(results, f, indent=1)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
