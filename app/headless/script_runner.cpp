@@ -134,7 +134,7 @@ struct Runner {
         j["coins"] = profile->getCoinsCount();
         j["lives"] = profile->getLifeCount();
         j["maxLevel"] = profile->getMaxLevel();
-        j["bestScore"] = g && g->levelItem ? profile->getLevelMaxScore(g->levelNumber()) : 0;
+        j["storedBestScore"] = g && g->levelItem ? profile->getLevelMaxScore(g->levelNumber()) : 0;
         j["scene"] = screenName();
         json dialogs = json::array();
         if (g)

@@ -163,7 +163,7 @@ def play(exe, level, seed, env):
             runner.send("wait 6")  # the banner and the dialog
             final = runner.dump()
             result["won"] = "GameWinLayer" in final["dialogs"]
-            best = final.get("bestScore")
+            best = final.get("storedBestScore")
             if final["score"] != judged:
                 result["mismatch"] = f"score {judged} at the decision, {final['score']} after"
             elif result["won"] and best is not None and best != final["score"]:
