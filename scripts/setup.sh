@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev libsqlite3-dev nlohmann-json3-dev zlib1g-dev
   libcurl4-openssl-dev libcpp-httplib-dev
+  libpq-dev postgresql
   libstb-dev
   libsdl2-dev libsdl2-mixer-dev libgles2-mesa-dev libegl1-mesa-dev
   libmp3lame-dev
