@@ -277,6 +277,8 @@ TEST_P(ServiceTest, RequestLogsNameTheActionButNoCode) {
     ASSERT_EQ(own.size(), 8u);
     redeem("SECR2345");
     redeem("A&B=C%D+");
+    // A line is written after its answer went out; stopping waits for every worker.
+    service_.stop();
     std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "GET /coupon.php action=create 200");
