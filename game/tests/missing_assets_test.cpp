@@ -178,9 +178,13 @@ TEST_F(MissingAssetsTest, OptionalAssetsStayOptional) {
 // timeout only guards against a window that would keep running.
 TEST_F(MissingAssetsTest, TheWindowStopsAtAnEssentialAssetAndNamesIt) {
     fs::create_directories(dir_ / "profile");
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" +
-                                (dir_ / "profile").string() + "' timeout 120 '" +
-                                BRISK_DESKTOP_EXE + "' --assets rt --level 7 --size 320x568";
+    // The GL driver that SDL loads and unloads leaves allocations behind (reported from unknown
+    // modules); a leak check of the window process would report those, not ours.
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "XDG_DATA_HOME='" +
+        (dir_ / "profile").string() + "' timeout 120 '" + BRISK_DESKTOP_EXE +
+        "' --assets rt --level 7 --size 320x568";
     for (const BrokenCase& c : kEssential) {
         if (std::string(c.command).rfind("put", 0) == 0) continue;  // only a script puts pieces
         SCOPED_TRACE(c.label);
