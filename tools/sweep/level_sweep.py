@@ -3,7 +3,7 @@
 
 Each run is one level and one seed: a fresh player, the level opened, then one legal swap after
 another (picked at random among the swaps that make a line or fire a special, with the run's
-seed) until the level is decided. After every move the board is checked once it is still: no
+seed; even seeds keep their specials for the bonus) until the level is decided. After every move the board is checked once it is still: no
 board cell may be empty. After the decision the score must not change, and a won level must have
 stored the final score as its best. A run whose runner dies (a crash, a sanitizer report, a
 failed line) counts as a crash.
@@ -125,15 +125,25 @@ class Runner:
         return self.proc.wait(), err
 
 
-def play(exe, level, seed, env):
+def play(exe, level, seed, env, log_dir=None, specials=0):
     """Plays one run; a dict of what happened."""
     rng = random.Random(seed * 1000 + level)
+    # Odd seeds fire specials as soon as they can; even seeds keep them, so that many levels end
+    # with specials left for the bonus.
+    hoard = seed % 2 == 0
     result = {"level": level, "seed": seed, "moves": 0, "crash": None, "holes": [], "mismatch": None,
               "decided": False, "won": False}
     runner = Runner(exe, env)
     try:
         runner.send(f"seed {seed}", "set gl 999", f"level {level}")
         state = runner.dump()
+        if specials:
+            # Extra specials on plain pieces of the opening board, for a busier bonus.
+            cells = [(x, y) for x in range(9) for y in range(9)
+                     if basic(state["board"][x][y]) and state["board"][x][y]["power"] == 0]
+            for x, y in rng.sample(cells, min(specials, len(cells))):
+                runner.send(f"put {x} {y} {state['board'][x][y]['type']} {rng.choice(SPECIALS)}")
+            state = runner.dump()
         steps = 0
         while not state["finishJudged"] and not state["isFinish"] and steps < MAX_STEPS:
             steps += 1
@@ -142,7 +152,14 @@ def play(exe, level, seed, env):
                 runner.send("wait 1", "settle")  # the game shuffles a board without moves
             else:
                 fires = [s for s in swaps if s[3]]
-                x, y, d, _ = rng.choice(fires if fires and rng.random() < 0.5 else swaps)
+                plain = [s for s in swaps if not s[3]]
+                if hoard and plain:
+                    pick = plain  # keep the specials for the end-of-level bonus
+                elif fires and rng.random() < 0.5:
+                    pick = fires
+                else:
+                    pick = swaps
+                x, y, d, _ = rng.choice(pick)
                 runner.send(f"swap {x} {y} {d}", "settle")
                 result["moves"] += 1
             state = runner.dump()
@@ -180,6 +197,10 @@ def play(exe, level, seed, env):
         lines = err.strip().splitlines()
         tail = [l for l in lines if "ERROR" in l or "runtime error" in l or "brisk-headless:" in l] or lines[-1:]
         result["crash"] = f"exit {code}: " + (tail[0] if tail else "")
+        if log_dir:
+            os.makedirs(log_dir, exist_ok=True)
+            with open(os.path.join(log_dir, f"level{level}-seed{seed}.txt"), "w") as f:
+                f.write(err)
     return result
 
 
@@ -195,6 +216,9 @@ def main():
     ap.add_argument("--seeds", type=int, default=20, help="seeds 1..N per level")
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 2))
     ap.add_argument("--json", help="write every run's result to this file")
+    ap.add_argument("--specials", type=int, default=0,
+                    help="put this many random specials on the opening board of every run (a stress pass)")
+    ap.add_argument("--logs", help="write the runner's error output of every crashed run into this folder")
     args = ap.parse_args()
 
     levels = [int(n) for n in args.levels.split(",")] if args.levels else catalogue_levels(args.catalogue)
@@ -203,7 +227,7 @@ def main():
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
     runs = [(level, seed) for level in levels for seed in range(1, args.seeds + 1)]
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        results = list(pool.map(lambda r: play(args.exe, r[0], r[1], env), runs))
+        results = list(pool.map(lambda r: play(args.exe, r[0], r[1], env, args.logs, args.specials), runs))
 
     failed = 0
     for r in results:
