@@ -3,6 +3,7 @@
 //   --level N    the level to play (default 1)
 //   --size WxH   window size in window units (default: fits the display)
 //   --assets DIR the runtime asset tree (default: the build's own, or $BRISK_ASSETS when set)
+//   --service URL the game web service's base URL (default: the build's, or $BRISK_SERVICE_URL)
 // The profile lives in the user's data folder ($XDG_DATA_HOME/brisk/ or ~/.local/share/brisk/).
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "engine/sdl/desktop_app.h"
 #include "shell/essential_assets.h"
 #include "shell/resources.h"
+#include "shell/web_service.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ std::string desktopLanguage() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: brisk [--level N] [--size WxH] [--assets DIR]\n");
+    std::fprintf(stderr, "usage: brisk [--level N] [--size WxH] [--assets DIR] [--service URL]\n");
     return 2;
 }
 
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
     int level = 1;
     std::string assets = BRISK_RUNTIME_DIR;
     if (const char* env = std::getenv("BRISK_ASSETS")) assets = env;
+    if (const char* env = std::getenv("BRISK_SERVICE_URL"); env && *env) {
+        game::setWebServiceBaseUrl(env);
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) {
@@ -76,6 +81,8 @@ int main(int argc, char** argv) {
             level = static_cast<int>(n);
         } else if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
             assets = argv[++i];
+        } else if (std::strcmp(argv[i], "--service") == 0 && i + 1 < argc) {
+            game::setWebServiceBaseUrl(argv[++i]);
         } else {
             return usage();
         }
