@@ -1,6 +1,7 @@
 #pragma once
 // Runs the actions of every node, in the order the nodes first got an action. Actions may stop
-// themselves, other actions, or remove their node while they run.
+// themselves, other actions, or remove their node while they run. A removed action is destroyed
+// only once the lists are consistent, so its death may release nodes that stop their own actions.
 
 #include <memory>
 #include <unordered_map>
@@ -12,6 +13,11 @@ namespace engine {
 
 class ActionManager {
 public:
+    ActionManager() = default;
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+    ~ActionManager();
+
     void addAction(RefPtr<Action> action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);

@@ -1,6 +1,7 @@
 #pragma once
 // Named notifications. Observers are identified by an owner pointer so a node can remove all of
-// its observers when it leaves. Observers may be removed while a notification is delivered.
+// its observers when it leaves. Observers may be removed while a notification is delivered, and
+// from the destructor of anything a handler holds (handlers die once the list is consistent).
 
 #include <functional>
 #include <string>
@@ -13,6 +14,11 @@ class Ref;
 class NotificationCenter {
 public:
     using Handler = std::function<void(Ref* object)>;
+
+    NotificationCenter() = default;
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
+    ~NotificationCenter();
 
     void addObserver(const void* owner, const std::string& name, Handler fn);
     void removeObserver(const void* owner, const std::string& name);
@@ -27,8 +33,12 @@ private:
         Handler fn;
         bool removed = false;
     };
+    void compact();
+
     std::vector<Observer> observers_;
     int posting_ = 0;
+    bool compacting_ = false;
+    bool dirty_ = false;  // an observer was marked removed since the last compact()
 };
 
 }  // namespace engine

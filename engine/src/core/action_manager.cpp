@@ -6,6 +6,8 @@
 
 namespace engine {
 
+ActionManager::~ActionManager() { clear(); }
+
 ActionManager::Element* ActionManager::find(const Node* target) const {
     // Game code asks about one node several times in a row (get, then stop by tag ...).
     if (target && target == lastTarget_) return lastElement_;
@@ -44,18 +46,20 @@ void ActionManager::removeAction(Action* action) {
     e->actions.erase(it);
     mayHaveEmpty_ = true;
     keep->stop();
-    if (!updating_) compact();
+    compact();
+    // `keep` goes last: the action's death may release nodes that stop their own actions.
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
+    // Moved out first and destroyed last: an action's death may release nodes that stop theirs.
     auto old = std::move(e->actions);
     e->actions.clear();
     mayHaveEmpty_ = true;
     for (auto& a : old)
         if (a->getTarget()) a->stop();
-    if (!updating_) compact();
+    compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -145,8 +149,9 @@ void ActionManager::step(Element* e, const RefPtr<Action>& a, float dt) {
 }
 
 void ActionManager::compact() {
-    // Only a removal empties an element; without one there is nothing to drop.
-    if (!mayHaveEmpty_) return;
+    // Only a removal empties an element; without one there is nothing to drop. While updating,
+    // the update loop holds element pointers: it compacts when it is done.
+    if (updating_ || !mayHaveEmpty_) return;
     mayHaveEmpty_ = false;
     bool any = false;
     for (auto& e : elements_) any |= e->actions.empty();
@@ -154,17 +159,22 @@ void ActionManager::compact() {
     lastTarget_ = nullptr;
     for (auto& e : elements_)
         if (e->actions.empty()) index_.erase(e->target);
+    // An empty element holds no action, so dropping it destroys nothing that could call back.
     std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return e->actions.empty(); });
 }
 
 void ActionManager::clear() {
-    auto old = std::move(elements_);
-    elements_.clear();
-    index_.clear();
-    lastTarget_ = nullptr;
-    for (auto& e : old)
-        for (auto& a : e->actions)
-            if (a->getTarget()) a->stop();
+    // Emptied like any removal and the actions destroyed last, so clearing from a running action
+    // or from a destructor an action's death sets off is safe too.
+    std::vector<RefPtr<Action>> dead;
+    for (auto& e : elements_) {
+        for (auto& a : e->actions) dead.push_back(std::move(a));
+        e->actions.clear();
+    }
+    mayHaveEmpty_ = true;
+    for (auto& a : dead)
+        if (a->getTarget()) a->stop();
+    compact();
 }
 
 }  // namespace engine

@@ -19,10 +19,11 @@ RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
 Node::Node() = default;
 
 Node::~Node() {
-    // A node that dies while still holding timers or actions must not leave them behind.
+    // A node that dies while still holding timers, actions or observers must not leave them behind.
     Director& d = Director::getInstance();
     d.getScheduler().unscheduleAllForTarget(this);
     d.getActionManager().removeAllActionsFromTarget(this);
+    d.getNotificationCenter().removeAllObservers(this);
     for (auto& c : children_) c->parent_ = nullptr;
 }
 

@@ -5,8 +5,20 @@
 
 namespace engine {
 
+namespace {
+template <class Entry>
+bool mark(Entry& e) {
+    if (e.removed) return false;
+    e.removed = true;
+    return true;
+}
+}  // namespace
+
+Scheduler::~Scheduler() { clear(); }
+
 void Scheduler::scheduleUpdate(const void* target, int priority, Callback fn) {
     unscheduleUpdate(target);
+    if (!fn) return;  // nothing to call: never store an empty callback
     UpdateEntry e{target, priority, ++seq_, std::move(fn)};
     if (updating_) {
         pendingUpdates_.push_back(std::move(e));
@@ -19,18 +31,30 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback fn) {
 
 void Scheduler::unscheduleUpdate(const void* target) {
     for (auto& e : updates_)
-        if (e.target == target) e.removed = true;
+        if (e.target == target) dirty_ |= mark(e);
     for (auto& e : pendingUpdates_)
-        if (e.target == target) e.removed = true;
-    if (!updating_) compact();
+        if (e.target == target) dirty_ |= mark(e);
+    compact();
 }
 
 void Scheduler::schedule(const void* target, const std::string& key, Callback fn, float interval, unsigned repeat,
                          float delay) {
-    unschedule(target, key);
     Timer t{target, key, std::move(fn), interval < 0 ? 0 : interval, repeat, delay < 0 ? 0 : delay};
-    t.seq = ++seq_;
     t.delayDone = t.delay <= 0;
+    add(std::move(t));
+}
+
+void Scheduler::scheduleOnce(const void* target, const std::string& key, Callback fn, float delay) {
+    // A one-shot is a timer that fires once after `delay`; even a zero delay waits for a step.
+    Timer t{target, key, std::move(fn), 0, 0, delay < 0 ? 0 : delay};
+    t.delayDone = false;
+    add(std::move(t));
+}
+
+void Scheduler::add(Timer t) {
+    unschedule(t.target, t.key);
+    if (!t.fn) return;  // nothing to call: never store an empty callback
+    t.seq = ++seq_;
     if (updating_) {
         pendingTimers_.push_back(std::move(t));
     } else {
@@ -38,33 +62,25 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback fn
     }
 }
 
-void Scheduler::scheduleOnce(const void* target, const std::string& key, Callback fn, float delay) {
-    // A one-shot is a timer that fires once after `delay`.
-    schedule(target, key, std::move(fn), 0, 0, delay);
-    auto& list = updating_ ? pendingTimers_ : timers_;
-    list.back().delayDone = false;
-    list.back().delay = delay < 0 ? 0 : delay;
-}
-
 void Scheduler::unschedule(const void* target, const std::string& key) {
     for (auto& t : timers_)
-        if (t.target == target && t.key == key) t.removed = true;
+        if (t.target == target && t.key == key) dirty_ |= mark(t);
     for (auto& t : pendingTimers_)
-        if (t.target == target && t.key == key) t.removed = true;
-    if (!updating_) compact();
+        if (t.target == target && t.key == key) dirty_ |= mark(t);
+    compact();
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     for (auto& t : timers_)
-        if (t.target == target) t.removed = true;
+        if (t.target == target) dirty_ |= mark(t);
     for (auto& t : pendingTimers_)
-        if (t.target == target) t.removed = true;
+        if (t.target == target) dirty_ |= mark(t);
     for (auto& e : updates_)
-        if (e.target == target) e.removed = true;
+        if (e.target == target) dirty_ |= mark(e);
     for (auto& e : pendingUpdates_)
-        if (e.target == target) e.removed = true;
-    paused_.erase(target);
-    if (!updating_) compact();
+        if (e.target == target) dirty_ |= mark(e);
+    if (!paused_.empty()) paused_.erase(target);
+    compact();
 }
 
 bool Scheduler::isScheduled(const void* target, const std::string& key) const {
@@ -82,78 +98,99 @@ bool Scheduler::isTargetPaused(const void* target) const { return !paused_.empty
 void Scheduler::update(float dt) {
     dt *= timeScale_;
     updating_ = true;
-    // Index loops: callbacks may append to the pending lists but never to these vectors.
-    // No copy of the callback per call: while updating, removal only marks an entry and new ones
-    // wait in the pending list, so the entry and its callback stay where they are while it runs.
+    // Index loops, and every callback is called where it is stored: while updating, removal only
+    // marks an entry, new entries wait in the pending lists and nothing is destroyed, so these
+    // vectors neither move nor shrink under a running callback.
     for (size_t i = 0; i < updates_.size(); ++i) {
         const UpdateEntry& e = updates_[i];
         if (e.removed || isTargetPaused(e.target)) continue;
         e.fn(dt);
     }
     for (size_t i = 0; i < timers_.size(); ++i) {
-        Timer* t = &timers_[i];
-        if (t->removed || isTargetPaused(t->target)) continue;
-        t->elapsed += dt;
-        if (!t->delayDone) {
-            if (t->elapsed < t->delay) continue;
-            t->elapsed -= t->delay;
-            t->delayDone = true;
-            float fired = t->delay > 0 ? t->delay : dt;
-            Callback fn = t->fn;
-            ++t->fired;
-            bool last = t->repeat != kRepeatForever && t->fired > t->repeat;
-            if (last) t->removed = true;
-            fn(fired);
+        Timer& t = timers_[i];
+        if (t.removed || isTargetPaused(t.target)) continue;
+        t.elapsed += dt;
+        if (!t.delayDone) {
+            if (t.elapsed < t.delay) continue;
+            t.elapsed -= t.delay;
+            t.delayDone = true;
+            float fired = t.delay > 0 ? t.delay : dt;
+            ++t.fired;
+            if (t.repeat != kRepeatForever && t.fired > t.repeat) dirty_ |= mark(t);
+            t.fn(fired);
             continue;
         }
         // Catch up when a frame spans several intervals, but never spin on a zero interval.
         int guard = 0;
-        while (!timers_[i].removed && !isTargetPaused(timers_[i].target) &&
-               timers_[i].elapsed >= timers_[i].interval && guard++ < 1000) {
-            t = &timers_[i];
-            float step = t->interval > 0 ? t->interval : t->elapsed;
-            t->elapsed -= step;
-            Callback fn = t->fn;
-            ++t->fired;
-            if (t->repeat != kRepeatForever && t->fired > t->repeat) t->removed = true;
-            fn(step);
-            if (timers_[i].interval <= 0) break;
+        while (!t.removed && !isTargetPaused(t.target) && t.elapsed >= t.interval && guard++ < 1000) {
+            float step = t.interval > 0 ? t.interval : t.elapsed;
+            t.elapsed -= step;
+            ++t.fired;
+            if (t.repeat != kRepeatForever && t.fired > t.repeat) dirty_ |= mark(t);
+            t.fn(step);
+            if (t.interval <= 0) break;
         }
     }
     updating_ = false;
-    // updates_ is kept sorted, so only newcomers call for a sort (a stable sort allocates).
+    compact();
+    merge();
+}
+
+void Scheduler::merge() {
+    // Moving leaves the pending slots empty, so clearing them destroys no callback. updates_ is
+    // kept sorted, so only newcomers call for a sort (a stable sort allocates).
     if (!pendingUpdates_.empty()) {
-        for (auto& e : pendingUpdates_)
-            if (!e.removed) updates_.push_back(std::move(e));
+        for (auto& e : pendingUpdates_) updates_.push_back(std::move(e));
         pendingUpdates_.clear();
         std::stable_sort(updates_.begin(), updates_.end(),
                          [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
     }
-    for (auto& t : pendingTimers_)
-        if (!t.removed) timers_.push_back(std::move(t));
-    pendingTimers_.clear();
-    compact();
+    if (!pendingTimers_.empty()) {
+        for (auto& t : pendingTimers_) timers_.push_back(std::move(t));
+        pendingTimers_.clear();
+    }
+}
+
+template <class Entry>
+void Scheduler::sweep(std::vector<Entry>& list) {
+    auto out = list.begin();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->removed) {
+            dead_.push_back(std::move(it->fn));
+            it->fn = nullptr;
+            continue;
+        }
+        if (out != it) *out = std::move(*it);  // *out holds no callback any more
+        ++out;
+    }
+    list.erase(out, list.end());
 }
 
 void Scheduler::compact() {
-    std::erase_if(updates_, [](const UpdateEntry& e) { return e.removed; });
-    std::erase_if(timers_, [](const Timer& t) { return t.removed; });
-    std::erase_if(pendingUpdates_, [](const UpdateEntry& e) { return e.removed; });
-    std::erase_if(pendingTimers_, [](const Timer& t) { return t.removed; });
+    // While updating, the update loop calls compact() when it is done; inside compact(), a
+    // destructor's unschedule only marks, and the loop below sweeps again.
+    if (updating_ || compacting_ || !dirty_) return;
+    compacting_ = true;
+    while (dirty_) {
+        dirty_ = false;
+        sweep(updates_);
+        sweep(timers_);
+        sweep(pendingUpdates_);
+        sweep(pendingTimers_);
+        // The lists are whole: now a dying callback may release nodes that unschedule theirs.
+        dead_.clear();
+    }
+    compacting_ = false;
 }
 
 void Scheduler::clear() {
-    assert(!updating_ && "Scheduler::clear from a scheduled call: update is still walking the entries");
-    // Move out first: destroying a callback may destroy a node that unschedules itself here.
-    auto u = std::move(updates_);
-    auto t = std::move(timers_);
-    auto pu = std::move(pendingUpdates_);
-    auto pt = std::move(pendingTimers_);
-    updates_.clear();
-    timers_.clear();
-    pendingUpdates_.clear();
-    pendingTimers_.clear();
+    // Marked like any removal, so clearing from a callback or a destructor is safe too.
+    for (auto& e : updates_) dirty_ |= mark(e);
+    for (auto& t : timers_) dirty_ |= mark(t);
+    for (auto& e : pendingUpdates_) dirty_ |= mark(e);
+    for (auto& t : pendingTimers_) dirty_ |= mark(t);
     paused_.clear();
+    compact();
 }
 
 }  // namespace engine

@@ -112,8 +112,10 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
                 if (h.removed || !h.targeted) continue;
                 TargetedTouchDelegate* d = h.targeted;
                 bool swallows = h.swallows;
+                // A handler that left during its own touchBegan (it may even be gone) keeps no
+                // claim; handlers_ does not move while dispatching, so the entry is still here.
                 if (d->touchBegan(touch)) {
-                    claims_[id].push_back(d);
+                    if (!handlers_[i].removed) claims_[id].push_back(d);
                     if (swallows) swallowed = true;
                 }
             }
