@@ -223,6 +223,10 @@ void GameScene::popBZ(int x, int y) {
     Candy* piece = candyAt(x, y);
     if (!piece) return;
     const int k = piece->type;
+    // A second stage that goes off early (matched or hit before the settle) is its bomb's last
+    // explosion. Leaving yet another second stage let a cascade feed itself for ever: on a board
+    // of few colours, every landing matched the new bomb again.
+    const bool lastExplosion = piece->stateCounter == 1;
     ELOGD(kTag, "popBZ x: %d, y: %d, type: %d", x, y, k);
     addCellEffect("share/candy/share/particle/baozhuangbaozha1.plist", xyToBoxPos(x, y), k);
     removeCandy(x, y, true);
@@ -233,7 +237,7 @@ void GameScene::popBZ(int x, int y) {
         }
     // The cell is empty unless the bomb itself could not be taken off (it was still moving);
     // then it keeps its place and no second stage is added.
-    placeSecondStageBomb(x, y, k, pendingAreaBombs);
+    if (!lastExplosion) placeSecondStageBomb(x, y, k, pendingAreaBombs);
     playEffectIfOn("sounds/bz.wav");
 }
 

@@ -267,7 +267,7 @@ TEST_F(ClearingTest, ChainedSpecialsFireDepthFirst) {
                                                "popBZ x: 4, y: 7, type: 3", "popS x: 7, y: 4, type: 5"}));
 }
 
-TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesAgainWhenMatched) {
+TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesOnceMoreWhenMatched) {
     ASSERT_TRUE(open(kCollect));
     put(4, 4, 1, POWER_BZ);
     const int areaTarget = scene->leftTarget[3];
@@ -281,17 +281,45 @@ TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesAgainWhenMatc
     EXPECT_NE(second->getActionByTag(GameScene::kSecondStageBlinkTag), nullptr);
     EXPECT_EQ(scene->leftTarget[3], areaTarget - 1);
 
-    // A line through the second stage fires it again: it leaves another second stage.
+    // A line through the second stage fires it early: that is its last explosion, it leaves no
+    // further second stage (one would be matched again by the next landing, and so on).
     put(2, 4, 1);
     put(3, 4, 1);
     Before before = snapshot();
     ASSERT_TRUE(scene->getResult(scene->candyAt(3, 4), 1));
     EXPECT_EQ(hits(before), board({".........", ".........", ".........", ".........", "..xxx....", ".........",
                                    ".........", ".........", "........."}));
-    ASSERT_EQ(scene->pendingAreaBombs.size(), 2u);
+    ASSERT_EQ(scene->pendingAreaBombs.size(), 1u);
     EXPECT_FALSE(scene->isObjectValid(scene->pendingAreaBombs[0].get())) << "the fired one is off the board";
-    EXPECT_EQ(scene->candyAt(4, 4), scene->pendingAreaBombs[1].get());
+    EXPECT_EQ(scene->candyAt(4, 4), nullptr);
     EXPECT_EQ(scene->leftTarget[3], areaTarget - 1) << "second stages are no collection target";
+}
+
+TEST_F(ClearingTest, SecondStagesHittingEachOtherAllGoAndLeaveNoNewOnes) {
+    ASSERT_TRUE(open());
+    // A block of second stages, as a cascade of area bombs leaves them, and a first-stage bomb
+    // next to it.
+    for (int x = 2; x <= 5; ++x)
+        for (int y = 3; y <= 4; ++y) {
+            put(x, y, 1 + (x + y) % 3, POWER_BZ);
+            scene->candyAt(x, y)->stateCounter = 1;
+            scene->pendingAreaBombs.push_back(scene->candies[x][y]);
+        }
+    put(6, 4, 2, POWER_BZ);
+    scene->popBZ(6, 4);
+    int bombs = 0;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y)
+            if (Candy* c = scene->candyAt(x, y); c && c->power == POWER_BZ) {
+                ++bombs;
+                EXPECT_EQ(x, 6) << "only the first-stage bomb leaves a second stage";
+                EXPECT_EQ(y, 4);
+            }
+    EXPECT_EQ(bombs, 1);
+    scene->poping = true;
+    scene->clearResult(1);
+    ASSERT_TRUE(settle()) << "the cascade ends";
+    for (auto& b : scene->pendingAreaBombs) EXPECT_FALSE(scene->isObjectValid(b.get()));
 }
 
 TEST_F(ClearingTest, ColourBombHitsEveryPieceOfItsColourAfterItsSparksAndThenCostsAMove) {

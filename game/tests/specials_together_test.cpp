@@ -1,0 +1,114 @@
+// Several specials going off together, through the real scene and its clock: the colour bomb's
+// delayed hits hold pieces that leave the board before the hits land, and whatever releases the
+// last of them must leave the engine's lists whole.
+#include <vector>
+
+#include "board/game_scene.h"
+#include "data/game_data.h"
+#include "engine/random.h"
+#include "play_fixture.h"
+
+namespace {
+
+using candymode::Candy;
+using candymode::GameScene;
+using engine::RefPtr;
+
+class SpecialsTogetherTest : public playtest::PlayTest {
+protected:
+    void expectBoardFull() const {
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) {
+                if (!scene->isValidCandyXY(x, y)) continue;
+                EXPECT_NE(scene->candyAt(x, y), nullptr) << x << "," << y;
+            }
+    }
+};
+
+TEST_F(SpecialsTogetherTest, ThreeSpecialSwapsInARowOnTheShippedLevelOne) {
+    struct Pair {
+        int typeA, powerA, typeB, powerB;
+    };
+    // Row-striped with column-striped, two area bombs, a colour bomb with a plain piece.
+    const Pair pairs[] = {{2, candymode::POWER_H, 3, candymode::POWER_S},
+                          {2, candymode::POWER_BZ, 3, candymode::POWER_BZ},
+                          {2, candymode::POWER_CS, 3, candymode::POWER_NONE}};
+    for (uint64_t seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        engine::Random::shared().seed(seed);
+        GameData::getInstance()->setGuideLevel(999);
+        ASSERT_NE(openLevel(1), nullptr);  // the shipped catalogue and map
+        const int steps = scene->leftStep;
+        for (const Pair& p : pairs) {
+            put(4, 4, p.typeA, p.powerA);
+            put(5, 4, p.typeB, p.powerB);
+            swap(4, 4, 'r');
+            ASSERT_TRUE(settle());
+            expectBoardFull();
+        }
+        // A colour bomb fired by the cascade costs a move of its own.
+        EXPECT_LE(scene->leftStep, steps - 3);
+        EXPECT_GT(scene->score, 0);
+    }
+}
+
+TEST_F(SpecialsTogetherTest, SparksWhoseTargetsLeftTheBoardMeanwhileHitNothing) {
+    GameScene* s = open(1);
+    ASSERT_NE(s, nullptr);
+    put(4, 4, 1, candymode::POWER_CS);
+    std::vector<std::pair<int, int>> targets;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y)
+            if (Candy* c = s->candyAt(x, y); c && c->type == 2 && c->power == candymode::POWER_NONE)
+                targets.emplace_back(x, y);
+    ASSERT_GE(targets.size(), 5u);
+    RefPtr<Candy> stays = s->candies[targets[4].first][targets[4].second];
+    s->popCS(4, 4, 2);
+    // Taken off at once, as by another effect: the sparks are all that hold them now, and the
+    // last of them lets go while the scheduler drops the sparks' timers.
+    std::vector<Candy*> replacements;
+    for (size_t i = 0; i < 4; ++i) {
+        put(targets[i].first, targets[i].second, 3);
+        replacements.push_back(s->candyAt(targets[i].first, targets[i].second));
+    }
+    wait(0.35);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(s->candyAt(targets[i].first, targets[i].second), replacements[i])
+            << "the new piece is not hit";
+        EXPECT_FALSE(replacements[i]->removing);
+    }
+    EXPECT_TRUE(stays->removing) << "a target still on the board is hit";
+}
+
+TEST_F(SpecialsTogetherTest, BonusWithThreeColourBombsAndTwoAreaBombsPlaysToTheResult) {
+    for (uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(seed);
+        engine::Random::shared().seed(seed);
+        GameScene* s = open(1);  // a score level
+        ASSERT_NE(s, nullptr);
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (Candy* c = s->candies[x][y].get(); c && c->power >= 1 && c->power <= 4)
+                    put(x, y, c->type, candymode::POWER_NONE);
+        const int cells[5][2] = {{1, 1}, {4, 7}, {7, 3}, {2, 5}, {6, 6}};
+        std::vector<RefPtr<Candy>> specials;
+        for (int i = 0; i < 5; ++i) {
+            put(cells[i][0], cells[i][1], 1 + i % 3,
+                i < 3 ? candymode::POWER_CS : candymode::POWER_BZ);
+            specials.push_back(s->candies[cells[i][0]][cells[i][1]]);
+        }
+        s->leftStep = 0;
+        const int before = s->score;
+        s->lastSettledStep = -100;
+        s->onHintHide(nullptr);
+        ASSERT_TRUE(driver->runUntil([s] { return s->finishJudged; }, 60));
+        EXPECT_TRUE(s->bonusPhase);
+        EXPECT_GT(s->score, before);
+        for (const RefPtr<Candy>& c : specials)
+            EXPECT_FALSE(s->isObjectValid(c.get())) << "each one fired";
+        wait(5.0);  // the result and whatever the bonus left running play out
+        expectBoardFull();
+    }
+}
+
+}  // namespace
