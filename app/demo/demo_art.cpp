@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/sprite_frame_cache.h"
+#include "engine/render/sprite_frame_cache.h"
 
 namespace demo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures for the demo scene, drawn in code (the demo must not depend on the asset tree).
 
-#include "engine/texture.h"
+#include "engine/render/texture.h"
 
 namespace demo {
 

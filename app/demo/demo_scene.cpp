@@ -3,13 +3,13 @@
 #include <string>
 
 #include "demo/demo_art.h"
-#include "engine/actions.h"
-#include "engine/clipping_node.h"
-#include "engine/director.h"
-#include "engine/layer_color.h"
-#include "engine/sprite.h"
-#if __has_include("engine/label_ttf.h")
-#include "engine/label_ttf.h"
+#include "engine/nodes/clipping_node.h"
+#include "engine/nodes/layer_color.h"
+#include "engine/nodes/sprite.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/director.h"
+#if __has_include("engine/text/label_ttf.h")
+#include "engine/text/label_ttf.h"
 #define DEMO_HAS_LABELS 1
 #endif
 

@@ -16,13 +16,13 @@
 #include <string>
 
 #include "demo/demo_scene.h"
-#include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/headless/headless_driver.h"
+#include "engine/io/file_utils.h"
+#include "engine/platform/headless/headless_driver.h"
+#include "engine/scene/director.h"
 #include "engine/ui/ui_loader.h"
 #include "headless/script_runner.h"
 #ifdef BRISK_HAS_GL
-#include "engine/sdl/screenshot.h"
+#include "engine/platform/sdl/screenshot.h"
 #endif
 
 namespace {

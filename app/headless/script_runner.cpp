@@ -12,17 +12,17 @@
 #include "board/game_scene.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
-#include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/headless/headless_driver.h"
-#include "engine/random.h"
-#include "engine/settings_store.h"
+#include "engine/base/random.h"
+#include "engine/io/file_utils.h"
+#include "engine/io/settings_store.h"
+#include "engine/platform/headless/headless_driver.h"
+#include "engine/scene/director.h"
 #include "shell/clock.h"
 #include "shell/essential_assets.h"
 #include "shell/random_seed.h"
 #include "shell/resources.h"
 #ifdef BRISK_HAS_GL
-#include "engine/sdl/screenshot.h"
+#include "engine/platform/sdl/screenshot.h"
 #endif
 
 namespace headless {

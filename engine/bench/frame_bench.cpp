@@ -7,22 +7,22 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/draw_list.h"
-#include "engine/headless/headless_driver.h"
-#include "engine/null_render/null_renderer.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
-#include "engine/sprite_frame_cache.h"
-#if __has_include("engine/label_ttf.h")
-#include "engine/label_ttf.h"
+#include "engine/nodes/sprite.h"
+#include "engine/platform/headless/headless_driver.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/null/null_renderer.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#if __has_include("engine/text/label_ttf.h")
+#include "engine/text/label_ttf.h"
 #define BENCH_LABELS 1
 #endif
 #ifdef BRISK_BENCH_GL
 #include <GLES2/gl2.h>
 
-#include "engine/sdl/gl_context.h"
+#include "engine/platform/sdl/gl_context.h"
 #endif
 
 using namespace engine;

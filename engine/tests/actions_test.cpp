@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions.h"
-#include "engine/node.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/node.h"
 #include "test_support.h"
 
 using namespace engine;

@@ -3,9 +3,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/actions.h"
-#include "engine/layer.h"
-#include "engine/random.h"
+#include "engine/base/random.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/layer.h"
 #include "test_support.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "engine/file_utils.h"
+#include "engine/io/file_utils.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;

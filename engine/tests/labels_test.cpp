@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/bmfont.h"
-#include "engine/draw_list.h"
-#include "engine/file_utils.h"
-#include "engine/font_face.h"
-#include "engine/label_atlas.h"
-#include "engine/label_bmfont.h"
-#include "engine/label_ttf.h"
-#include "engine/log.h"
-#include "engine/texture.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/texture.h"
+#include "engine/text/bmfont.h"
+#include "engine/text/font_face.h"
+#include "engine/text/label_atlas.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/text/label_ttf.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "engine/particle_system.h"
+#include "engine/nodes/particle_system.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/actions.h"
-#include "engine/draw_list.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/io/file_utils.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/scene/actions.h"
 #include "test_support.h"
 
 namespace engine {

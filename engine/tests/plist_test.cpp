@@ -1,13 +1,13 @@
-#include "engine/plist.h"
+#include "engine/io/plist.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <filesystem>
 
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/value.h"
+#include "engine/base/log.h"
+#include "engine/base/value.h"
+#include "engine/io/file_utils.h"
 
 using engine::Value;
 using engine::ValueArray;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/progress_timer.h"
-#include "engine/progress_to.h"
-#include "engine/sprite.h"
+#include "engine/nodes/progress_timer.h"
+#include "engine/nodes/progress_to.h"
+#include "engine/nodes/sprite.h"
 #include "test_support.h"
 
 using namespace engine;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions.h"
-#include "engine/layer.h"
-#include "engine/notification_center.h"
-#include "engine/scheduler.h"
+#include "engine/base/notification_center.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scheduler.h"
 #include "test_support.h"
 
 using namespace engine;

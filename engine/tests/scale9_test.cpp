@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/draw_list.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/scale9_sprite.h"
-#include "engine/sprite_frame_cache.h"
-#include "engine/texture.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+#include "engine/nodes/scale9_sprite.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "engine/settings_store.h"
+#include "engine/io/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,8 +11,8 @@
 #include <iterator>
 #include <thread>
 
-#include "engine/file_utils.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;

@@ -7,11 +7,11 @@
 
 #include <unistd.h>
 
-#include "engine/draw_list.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/sprite.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+#include "engine/nodes/sprite.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/sprite_frame_cache.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/director.h"
-#include "engine/headless/headless_driver.h"
-#include "engine/scene.h"
+#include "engine/platform/headless/headless_driver.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 
 namespace engine::testing {
 

@@ -1,13 +1,13 @@
-#include "engine/tmx_tiled_map.h"
+#include "engine/tiles/tmx_tiled_map.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "engine/draw_list.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/tmx_layer_data.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+#include "engine/render/draw_list.h"
+#include "engine/tiles/tmx_layer_data.h"
 
 using engine::kTMXFlippedDiagonally;
 using engine::kTMXFlippedHorizontally;

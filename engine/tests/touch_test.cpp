@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/layer.h"
-#include "engine/touch.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/touch.h"
 #include "test_support.h"
 
 using namespace engine;

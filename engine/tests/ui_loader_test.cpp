@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/control_button.h"
-#include "engine/file_utils.h"
-#include "engine/label_bmfont.h"
-#include "engine/log.h"
-#include "engine/menu.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/ui/control_button.h"
+#include "engine/ui/menu.h"
 #include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_loader.h"
 #include "test_support.h"

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/control_button.h"
-#include "engine/edit_box.h"
-#include "engine/menu.h"
-#include "engine/scroll_view.h"
-#include "engine/text_input.h"
+#include "engine/scene/text_input.h"
+#include "engine/ui/control_button.h"
+#include "engine/ui/edit_box.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/scroll_view.h"
 #include "test_support.h"
 
 using namespace engine;

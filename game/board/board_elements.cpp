@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "board/game_scene.h"
-#include "engine/actions.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/actions.h"
 #include "shell/sound.h"
 
 namespace candymode {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/actions.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/actions.h"
 #include "shell/essential_assets.h"
 #include "shell/string_utils.h"
 

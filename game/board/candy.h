@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/label_bmfont.h"
-#include "engine/sprite.h"
+#include "engine/nodes/sprite.h"
+#include "engine/text/label_bmfont.h"
 
 namespace candymode {
 

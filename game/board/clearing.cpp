@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "board/game_scene.h"
-#include "engine/actions.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/texture.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/render/texture.h"
+#include "engine/scene/actions.h"
 #include "shell/sound.h"
 
 namespace candymode {

@@ -1,7 +1,7 @@
 #include "board/game_scene.h"
 
-#include "engine/director.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/ui/ui_loader.h"
 #include "shell/essential_assets.h"
 

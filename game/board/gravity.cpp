@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "board/game_scene.h"
-#include "engine/actions.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/actions.h"
 #include "shell/essential_assets.h"
 #include "shell/sound.h"
 

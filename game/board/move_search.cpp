@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "board/game_scene.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/label_bmfont.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/director.h"
+#include "engine/text/label_bmfont.h"
 #include "shell/localized_string.h"
 
 namespace candymode {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "board/game_scene.h"
-#include "engine/actions.h"
-#include "engine/particle_system.h"
-#include "engine/random.h"
+#include "engine/base/random.h"
+#include "engine/nodes/particle_system.h"
+#include "engine/scene/actions.h"
 #include "shell/sound.h"
 
 namespace candymode {

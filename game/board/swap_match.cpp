@@ -3,8 +3,8 @@
 
 #include "board/game_scene.h"
 #include "data/candy_game_data.h"
-#include "engine/actions.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/actions.h"
 #include "shell/analytics.h"
 #include "shell/sound.h"
 

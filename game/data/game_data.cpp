@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/settings_store.h"
-#include "engine/task_queue.h"
+#include "engine/base/task_queue.h"
+#include "engine/io/settings_store.h"
 #include "shell/clock.h"
 
 GameData* GameData::sInstance = nullptr;

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "shell/string_utils.h"
 
 namespace candymode {

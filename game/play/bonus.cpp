@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "board/game_scene.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/director.h"
 #include "shell/label_text.h"
 #include "shell/localized_string.h"
 #include "shell/sound.h"

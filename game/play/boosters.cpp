@@ -2,8 +2,8 @@
 // 5 coins per purchase in a level, the coin shop and the settings.
 #include "board/game_scene.h"
 #include "data/game_data.h"
-#include "engine/control_button.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/ui/control_button.h"
 #include "play/scene_dialogs.h"
 #include "shell/analytics.h"
 #include "shell/label_text.h"

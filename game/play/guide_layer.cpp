@@ -4,11 +4,11 @@
 #include <string>
 
 #include "board/game_scene.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
-#include "engine/texture.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+#include "engine/render/texture.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/director.h"
 #include "shell/essential_assets.h"
 #include "shell/localized_string.h"
 #include "shell/string_utils.h"

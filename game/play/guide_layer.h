@@ -4,12 +4,12 @@
 // shown only touches inside the rectangle reach the board; a step without a hand is a message
 // that any tap dismisses.
 
-#include "engine/clipping_node.h"
-#include "engine/label_ttf.h"
-#include "engine/layer.h"
-#include "engine/layer_color.h"
-#include "engine/scale9_sprite.h"
-#include "engine/sprite.h"
+#include "engine/nodes/clipping_node.h"
+#include "engine/nodes/layer_color.h"
+#include "engine/nodes/scale9_sprite.h"
+#include "engine/nodes/sprite.h"
+#include "engine/scene/layer.h"
+#include "engine/text/label_ttf.h"
 #include "play/guide_table.h"
 
 class GuideLayer : public engine::Layer {

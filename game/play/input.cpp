@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board/game_scene.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
 #include "shell/analytics.h"

@@ -8,9 +8,9 @@
 
 #include "board/game_scene.h"
 #include "data/game_data.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/director.h"
 #include "shell/analytics.h"
 #include "shell/localized_string.h"
 #include "shell/sound.h"

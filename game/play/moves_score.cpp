@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "board/game_scene.h"
-#include "engine/particle_system.h"
+#include "engine/nodes/particle_system.h"
 #include "shell/label_text.h"
 
 namespace candymode {

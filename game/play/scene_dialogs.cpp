@@ -1,6 +1,6 @@
 #include "play/scene_dialogs.h"
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace candymode {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/http_client.h"
+#include "engine/io/http_client.h"
 
 namespace services {
 

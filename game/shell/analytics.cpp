@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "engine/file_utils.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/essential_assets.h"
 
-#include "engine/log.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/base/log.h"
+#include "engine/render/sprite_frame_cache.h"
 
 namespace game {
 namespace {

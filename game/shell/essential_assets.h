@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/ref.h"
-#include "engine/sprite_frame.h"
+#include "engine/base/ref.h"
+#include "engine/render/sprite_frame.h"
 
 namespace game {
 

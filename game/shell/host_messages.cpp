@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace {
 std::function<void(const std::string&)>& sink() {

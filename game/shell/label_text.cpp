@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/label_atlas.h"
-#include "engine/label_bmfont.h"
-#include "engine/label_ttf.h"
+#include "engine/text/label_atlas.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/text/label_ttf.h"
 
 void setLabelString(engine::Node* node, const std::string& text) {
     if (auto* bm = dynamic_cast<engine::LabelBMFont*>(node)) {

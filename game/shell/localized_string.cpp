@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/file_utils.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
 
 namespace game {
 namespace {

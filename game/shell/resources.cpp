@@ -1,7 +1,7 @@
 #include "shell/resources.h"
 
-#include "engine/file_utils.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
 #include "engine/ui/ui_loader.h"
 #include "shell/localized_string.h"
 

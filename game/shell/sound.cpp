@@ -1,8 +1,8 @@
 #include "shell/sound.h"
 
 #include "data/game_data.h"
-#include "engine/audio_engine.h"
-#include "engine/log.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
 
 void playEffectIfOn(const std::string& name) {
     if (!GameData::getInstance()->isSoundOn()) return;

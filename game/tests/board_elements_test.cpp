@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "data/game_data.h"
-#include "engine/audio_engine.h"
-#include "engine/log.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
 #include "scene_harness.h"
 
 namespace {

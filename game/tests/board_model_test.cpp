@@ -1,5 +1,5 @@
 // The board model: coordinates, placing pieces, piece validity and the goal panel.
-#include "engine/label_bmfont.h"
+#include "engine/text/label_bmfont.h"
 #include "scene_harness.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "board/game_scene.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "play_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "data/candy_game_data.h"
 #include "data/level_catalogue.h"
-#include "engine/file_utils.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
 #include "shell/string_utils.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <set>
 
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "move_test_support.h"
 
 namespace {

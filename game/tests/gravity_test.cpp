@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/game_data.h"
-#include "engine/audio_engine.h"
-#include "engine/random.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/random.h"
 #include "scene_harness.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <tuple>
 
 #include "data/game_data.h"
-#include "engine/director.h"
-#include "engine/label_ttf.h"
-#include "engine/layer_color.h"
+#include "engine/nodes/layer_color.h"
+#include "engine/scene/director.h"
+#include "engine/text/label_ttf.h"
 #include "play/guide_layer.h"
 #include "scene_harness.h"
 #include "shell/localized_string.h"

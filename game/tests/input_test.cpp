@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "data/game_data.h"
-#include "engine/control_button.h"
-#include "engine/director.h"
-#include "engine/label_bmfont.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/ui/control_button.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
 #include "scene_harness.h"

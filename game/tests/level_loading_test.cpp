@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "engine/random.h"
+#include "engine/base/random.h"
 #include "scene_harness.h"
 
 namespace {

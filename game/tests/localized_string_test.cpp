@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_utils.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
 #include "shell/localized_string.h"
 
 namespace {

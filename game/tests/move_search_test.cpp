@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/game_data.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "scene_harness.h"
 
 namespace {

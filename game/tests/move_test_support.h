@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/game_data.h"
-#include "engine/audio_engine.h"
+#include "engine/audio/audio_engine.h"
 #include "scene_harness.h"
 
 namespace movetest {

@@ -1,8 +1,8 @@
 // Moves, score, the end decision of a level and what a result changes in the profile.
 #include "board/game_scene.h"
-#include "engine/label_bmfont.h"
-#include "engine/progress_timer.h"
-#include "engine/settings_store.h"
+#include "engine/io/settings_store.h"
+#include "engine/nodes/progress_timer.h"
+#include "engine/text/label_bmfont.h"
 #include "play_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "board/candy.h"
-#include "engine/scene.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/scene/scene.h"
 #include "scene_harness.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "data/game_data.h"
-#include "engine/audio_engine.h"
-#include "engine/log.h"
-#include "engine/settings_store.h"
-#include "engine/task_queue.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/base/task_queue.h"
+#include "engine/io/settings_store.h"
 #include "shell/clock.h"
 #include "shell/sound.h"
 

@@ -4,12 +4,12 @@
 
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
-#include "engine/director.h"
-#include "engine/file_utils.h"
-#include "engine/random.h"
-#include "engine/settings_store.h"
-#include "engine/sprite_frame_cache.h"
-#include "engine/texture.h"
+#include "engine/base/random.h"
+#include "engine/io/file_utils.h"
+#include "engine/io/settings_store.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture.h"
+#include "engine/scene/director.h"
 #include "shell/clock.h"
 #include "shell/resources.h"
 

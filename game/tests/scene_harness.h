@@ -10,7 +10,7 @@
 #include <string>
 
 #include "board/game_scene.h"
-#include "engine/headless/headless_driver.h"
+#include "engine/platform/headless/headless_driver.h"
 
 namespace scenetest {
 

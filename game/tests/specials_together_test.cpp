@@ -5,7 +5,7 @@
 
 #include "board/game_scene.h"
 #include "data/game_data.h"
-#include "engine/random.h"
+#include "engine/base/random.h"
 #include "play_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "data/candy_game_data.h"
-#include "engine/label_atlas.h"
-#include "engine/random.h"
+#include "engine/base/random.h"
+#include "engine/text/label_atlas.h"
 #include "shell/analytics.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/geometry.h"
-#include "engine/node.h"
+#include "engine/base/geometry.h"
+#include "engine/scene/node.h"
 
 namespace engine::ui {
 

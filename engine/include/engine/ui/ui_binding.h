@@ -16,10 +16,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/control_button.h"
-#include "engine/log.h"
-#include "engine/menu_item.h"
-#include "engine/node.h"
+#include "engine/base/log.h"
+#include "engine/scene/node.h"
+#include "engine/ui/control_button.h"
+#include "engine/ui/menu_item.h"
 
 namespace engine::ui {
 

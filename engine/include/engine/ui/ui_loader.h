@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/timeline.h"
 
 namespace engine::ui {

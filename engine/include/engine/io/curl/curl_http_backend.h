@@ -1,0 +1,48 @@
+#pragma once
+// The desktop HTTP backend on libcurl.
+//   implemented: GET over http and https, request headers, redirects (up to the limit, http and
+//                https only), connect and total timeouts, a response body limit (checked against
+//                Content-Length first, then while receiving), one worker thread that runs the
+//                requests one at a time in the order they were sent.
+//   not implemented: other methods, request bodies, cookies, content decoding, proxies set
+//                from code (curl's environment variables still apply).
+//   null twin: engine::NullHttpBackend (engine/http_client.h).
+// Shutdown (the destructor): the transfer in progress is aborted and every request not yet done
+// completes with kHttpErrorCancelled; the worker is joined before the destructor returns.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/io/http_client.h"
+
+namespace engine {
+
+class CurlHttpBackend : public HttpBackend {
+public:
+    CurlHttpBackend();
+    ~CurlHttpBackend() override;
+    CurlHttpBackend(const CurlHttpBackend&) = delete;
+    CurlHttpBackend& operator=(const CurlHttpBackend&) = delete;
+
+    void perform(const HttpRequest& request, const HttpLimits& limits, Completion done) override;
+
+private:
+    struct Job {
+        HttpRequest request;
+        HttpLimits limits;
+        Completion done;
+    };
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    // Set under mutex_; read without it by the transfer in progress to abort itself.
+    std::atomic<bool> stopping_{false};
+    std::thread worker_;
+};
+
+}  // namespace engine

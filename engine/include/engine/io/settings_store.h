@@ -1,0 +1,74 @@
+#pragma once
+// Typed key-value settings (int, bool, string) on SQLite, durable at once: every set is its own
+// committed statement in WAL mode with synchronous=FULL, so a value that was set survives a
+// crash, a kill or a power cut. A corrupt file is moved aside, never deleted; when no file can
+// be used at all, values live in memory for the session and the game keeps running.
+// Thread-safe.
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "engine/base/value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SettingsStore {
+public:
+    // The game's store; opens FileUtils::getWritablePath() + "settings.db" on first use unless
+    // open() was called before.
+    static SettingsStore& getInstance();
+
+    SettingsStore() = default;
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Opens (creating when missing) the store at path, closing any open one. True when values
+    // are kept in the file; false when the store fell back to memory (logged).
+    bool open(const std::string& path);
+    // Closes the file; the next use reopens the same path.
+    void close();
+    std::string path() const;
+    // False while values are kept in memory only.
+    bool isPersistent() const;
+
+    // Reads convert between kinds: a string "12" reads as 12, "true" or a non-zero number as
+    // true, an integer as its decimal text.
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    void setIntegerForKey(const std::string& key, int value);
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    void setBoolForKey(const std::string& key, bool value);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+    void setStringForKey(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key);
+    void removeKey(const std::string& key);
+
+private:
+    enum class State { Closed, Open, Memory };
+    enum class OpenResult { Ok, Corrupt, Failed };
+
+    void ensureOpenLocked();
+    bool openLocked(const std::string& path);
+    OpenResult tryOpenLocked(const std::string& path, std::string& why);
+    void closeLocked();
+    // The name the corrupt file now has, or "" when it could not be moved.
+    std::string moveAsideLocked(const std::string& path);
+    bool readLocked(const std::string& key, Value& out);
+    void writeLocked(const std::string& key, const Value& value);
+
+    mutable std::mutex mutex_;
+    State state_ = State::Closed;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* set_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    // Values whose write failed (or all values, in memory mode): read before the file.
+    std::map<std::string, Value> memory_;
+};
+
+}  // namespace engine

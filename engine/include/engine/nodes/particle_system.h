@@ -1,0 +1,159 @@
+#pragma once
+// A particle emitter in gravity mode (docs/particles.md). Particles come from a fixed pool of
+// totalParticles allocated when the count is set, so a running system allocates nothing. Each
+// system draws its particles as square quads of one texture and one blend mode (one batch), and
+// has its own random source so effects never disturb the game's random sequence.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/particle_config.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+
+class ParticleSystem : public Node {
+public:
+    enum class PositionType {
+        // Particles live in world space: moving the emitter leaves emitted particles behind.
+        Free,
+        // Particles live in the emitter's space and follow it.
+        Relative,
+    };
+
+    static constexpr float kDurationInfinity = ParticleConfig::kDurationInfinity;
+    static constexpr float kStartSizeEqualToEndSize = ParticleConfig::kStartSizeEqualToEndSize;
+
+    // From a plist found through FileUtils; empty (and one log line naming the file) when it
+    // is missing or malformed.
+    static RefPtr<ParticleSystem> create(const std::string& plistFile);
+    // create() keeps each definition it has read, by full path; this forgets them (a file
+    // rewritten while running).
+    static void purgeCachedConfigs();
+    static RefPtr<ParticleSystem> createWithConfig(const ParticleConfig& config);
+
+    // The definition as currently set (setters write through to it).
+    const ParticleConfig& getConfig() const { return config_; }
+
+    // --- emission ---
+    void setDuration(float seconds) { config_.duration = seconds; }
+    float getDuration() const { return config_.duration; }
+    // Resizes the pool; particles beyond the new count are dropped.
+    void setTotalParticles(int count);
+    int getTotalParticles() const { return config_.totalParticles; }
+    // Particles per second; negative derives it from totalParticles / life.
+    void setEmissionRate(float rate) { config_.emissionRate = rate; }
+    float getEmissionRate() const { return config_.effectiveEmissionRate(); }
+    void setLife(float life) { config_.life = life; }
+    float getLife() const { return config_.life; }
+    void setLifeVar(float v) { config_.lifeVariance = v; }
+    float getLifeVar() const { return config_.lifeVariance; }
+
+    // --- motion ---
+    void setAngle(float degrees) { config_.angle = degrees; }
+    void setAngleVar(float degrees) { config_.angleVariance = degrees; }
+    void setSpeed(float s) { config_.speed = s; }
+    void setSpeedVar(float v) { config_.speedVariance = v; }
+    void setGravity(Vec2 g) { config_.gravity = g; }
+    Vec2 getGravity() const { return config_.gravity; }
+    void setRadialAccel(float a) { config_.radialAccel = a; }
+    void setRadialAccelVar(float v) { config_.radialAccelVariance = v; }
+    void setTangentialAccel(float a) { config_.tangentialAccel = a; }
+    void setTangentialAccelVar(float v) { config_.tangentialAccelVariance = v; }
+    // Spread of birth positions around the emitter (each axis ± the value).
+    void setPosVar(Vec2 v) { config_.positionVariance = v; }
+    Vec2 getPosVar() const { return config_.positionVariance; }
+
+    // --- appearance ---
+    void setStartSize(float s) { config_.startSize = s; }
+    float getStartSize() const { return config_.startSize; }
+    void setStartSizeVar(float v) { config_.startSizeVariance = v; }
+    // kStartSizeEqualToEndSize keeps each particle at its start size.
+    void setEndSize(float s) { config_.endSize = s; }
+    float getEndSize() const { return config_.endSize; }
+    void setEndSizeVar(float v) { config_.endSizeVariance = v; }
+    void setStartSpin(float degrees) { config_.startSpin = degrees; }
+    void setStartSpinVar(float v) { config_.startSpinVariance = v; }
+    void setEndSpin(float degrees) { config_.endSpin = degrees; }
+    void setEndSpinVar(float v) { config_.endSpinVariance = v; }
+    void setStartColor(Color4F c) { config_.startColor = c; }
+    Color4F getStartColor() const { return config_.startColor; }
+    void setStartColorVar(Color4F c) { config_.startColorVariance = c; }
+    void setEndColor(Color4F c) { config_.endColor = c; }
+    Color4F getEndColor() const { return config_.endColor; }
+    void setEndColorVar(Color4F c) { config_.endColorVariance = c; }
+    void setBlendAdditive(bool additive) { config_.additive = additive; }
+    bool isBlendAdditive() const { return config_.additive; }
+    // The whole texture; nullptr goes back to the built-in soft dot.
+    void setTexture(RefPtr<Texture> texture);
+    // A rectangle of a sheet; nullptr goes back to the built-in soft dot.
+    void setSpriteFrame(RefPtr<SpriteFrame> frame);
+    Texture* getTexture() const { return texture_.get(); }
+    // The soft white dot drawn when a definition names no picture that can be found.
+    static RefPtr<Texture> defaultTexture();
+
+    // Changing the type drops the live particles (their positions mean something else).
+    void setPositionType(PositionType type);
+    PositionType getPositionType() const { return positionType_; }
+
+    // --- life cycle ---
+    // When emission has ended and the last particle has died, the system removes itself from
+    // its parent (with cleanup).
+    void setAutoRemoveOnFinish(bool remove) { autoRemoveOnFinish_ = remove; }
+    bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
+    // Stops emitting; live particles play out.
+    void stopSystem();
+    // Drops every particle and starts emitting again from time 0.
+    void resetSystem();
+    // True while emitting.
+    bool isActive() const { return active_; }
+    int getParticleCount() const { return static_cast<int>(count_); }
+    // Replaces the seed of this system's random source (the default differs per system and is
+    // the same from run to run).
+    void setRandomSeed(uint64_t seed);
+
+    ~ParticleSystem() override;
+    void onEnter() override;
+    void update(float dt) override;
+    void draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) override;
+
+protected:
+    explicit ParticleSystem(const ParticleConfig& config);
+
+private:
+    struct Particle {
+        Vec2 origin;  // where the emitter was at birth (free) or (0, 0) (relative)
+        Vec2 offset;  // position relative to origin
+        Vec2 velocity;
+        Color4F color, deltaColor;
+        float size, deltaSize;
+        float rotation, deltaRotation;
+        float radialAccel, tangentialAccel;
+        float timeToLive;
+    };
+
+    // Pools of finished systems, kept for the next ones: effects come and go by the dozen, and a
+    // fresh pool of a few kilobytes each time kept the allocator busy.
+    static std::vector<std::vector<Particle>>& sparePools();
+    void resolveTexture();
+    void emitParticle(const AffineTransform& nodeToWorld);
+    void stepParticles(float dt, Vec2 gravity);
+    float random11();
+
+    ParticleConfig config_;
+    std::vector<Particle> pool_;
+    size_t count_ = 0;
+    RefPtr<Texture> texture_;
+    Rect texRect_{0, 0, 1, 1};  // 0..1 texture coordinates, v from the top
+    PositionType positionType_ = PositionType::Free;
+    bool active_ = true;
+    bool autoRemoveOnFinish_ = false;
+    float elapsed_ = 0;
+    float emitCounter_ = 0;
+    uint64_t rng_ = 0;
+};
+
+}  // namespace engine

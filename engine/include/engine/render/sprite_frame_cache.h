@@ -1,0 +1,29 @@
+#pragma once
+// Frames of every loaded sprite sheet, by name (docs/sprite-sheets.md describes the sheet file).
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/render/sprite_frame.h"
+
+namespace engine {
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& getInstance();
+
+    // Loads a sheet (its plist, found through FileUtils) once; false when it cannot be read.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    bool isSheetLoaded(const std::string& plist) const { return sheets_.count(plist) != 0; }
+    void addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name);
+    // Empty when no loaded sheet has the frame.
+    RefPtr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
+    void removeSpriteFrames();
+
+private:
+    std::map<std::string, RefPtr<SpriteFrame>> frames_;
+    std::set<std::string> sheets_;
+};
+
+}  // namespace engine

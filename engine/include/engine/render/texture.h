@@ -1,0 +1,75 @@
+#pragma once
+// A picture in memory: RGBA pixels (straight alpha, rows from the top) and the handle a
+// renderer gave it when it was uploaded. Its size in points is its size in pixels divided by its
+// scale (pixels per design point; 2 for the pictures, which are authored at twice the design size).
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+
+namespace engine {
+
+class Texture : public Ref {
+public:
+    static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale = 2.0f,
+                                            std::string name = "");
+    // Decodes a PNG (or any format stb_image reads) from memory; empty on failure.
+    static RefPtr<Texture> createFromEncoded(const std::vector<uint8_t>& data, const std::string& name,
+                                             float scale = 2.0f);
+
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    float getScale() const { return scale_; }
+    Size getContentSize() const { return {width_ / scale_, height_ / scale_}; }
+    const std::string& getName() const { return name_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Replaces the pixels (labels that re-render); the renderer uploads again.
+    void updatePixels(int width, int height, std::vector<uint8_t> rgba);
+    // Bumped by every change of the pixels; renderers compare it with what they uploaded.
+    unsigned version() const { return version_; }
+    // Counts the times any texture changed its size: caches of texture coordinates compare it
+    // instead of asking every texture.
+    static unsigned sizeChanges();
+    // A process-wide unique id, stable for the texture's life (batching key).
+    unsigned id() const { return id_; }
+
+    // Renderer bookkeeping: the backend's handle and the version it holds.
+    uint32_t handle = 0;
+    unsigned uploadedVersion = 0;
+    // Linear filtering when true (default), nearest when false (pixel fonts).
+    bool smooth = true;
+
+    ~Texture() override;
+    // Called from ~Texture so a renderer can free its handle.
+    static void setReleaseHook(void (*hook)(Texture*));
+
+private:
+    Texture() = default;
+    int width_ = 0, height_ = 0;
+    float scale_ = 2;
+    std::string name_;
+    std::vector<uint8_t> pixels_;
+    unsigned version_ = 1;
+    unsigned id_ = 0;
+};
+
+// Pictures loaded from files, by the name they were asked for. A name that cannot be found or
+// decoded logs one line and gives an empty result.
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+    RefPtr<Texture> addImage(const std::string& name);
+    void addTexture(const std::string& key, RefPtr<Texture> texture);
+    RefPtr<Texture> getTextureForKey(const std::string& key) const;
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+
+private:
+    std::map<std::string, RefPtr<Texture>> textures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Runs the actions of every node, in the order the nodes first got an action. Actions may stop
+// themselves, other actions, or remove their node while they run. A removed action is destroyed
+// only once the lists are consistent, so its death may release nodes that stop their own actions.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/action.h"
+
+namespace engine {
+
+class ActionManager {
+public:
+    ActionManager() = default;
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+    ~ActionManager();
+
+    void addAction(RefPtr<Action> action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfRunningActionsByTag(const Node* target, int tag) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    void update(float dt);
+    void clear();
+
+private:
+    struct Element {
+        Node* target = nullptr;
+        std::vector<RefPtr<Action>> actions;
+        bool paused = false;
+    };
+    Element* find(const Node* target) const;
+    // Advances one action of e's node; a finished one leaves the node's list and stops.
+    void step(Element* e, const RefPtr<Action>& a, float dt);
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> elements_;
+    std::unordered_map<const Node*, Element*> index_;
+    std::vector<RefPtr<Action>> scratch_;
+    bool updating_ = false;
+    bool mayHaveEmpty_ = false;
+    // The last element find() returned; elements only go in compact() and clear().
+    mutable const Node* lastTarget_ = nullptr;
+    mutable Element* lastElement_ = nullptr;  // an action left some element since the last compact()
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/io/curl/curl_http_backend.h"
+
+#include <curl/curl.h>
+
+#include <string>
+
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "HTTP";
+
+void initCurlOnce() {
+    // Process-wide and never undone: curl_global_cleanup at exit would race other static
+    // destructors, and the OS reclaims everything anyway.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (rc != CURLE_OK) ELOGE(kTag, "curl_global_init: %s", curl_easy_strerror(rc));
+    });
+}
+
+struct Transfer {
+    std::string body;
+    size_t limit = 0;
+    bool overflow = false;
+    const std::atomic<bool>* stopping = nullptr;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->body.size() + n > t->limit) {
+        t->overflow = true;
+        return 0;  // curl aborts with CURLE_WRITE_ERROR
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->stopping->load() ? 1 : 0;
+}
+
+const char* kindOf(CURLcode rc) {
+    switch (rc) {
+        case CURLE_COULDNT_CONNECT:
+            return "cannot connect";
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return "cannot resolve host";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "timed out";
+        case CURLE_TOO_MANY_REDIRECTS:
+            return "too many redirects";
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return "bad url";
+        default:
+            return "transfer failed";
+    }
+}
+
+HttpResponse transfer(CURL* curl, const HttpRequest& request, const HttpLimits& limits,
+                      const std::atomic<bool>& stopping) {
+    Transfer t;
+    t.limit = limits.maxBodyBytes;
+    t.stopping = &stopping;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    curl_slist* headers = nullptr;
+    for (const auto& [name, value] : request.headers) {
+        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    }
+
+    curl_easy_reset(curl);  // keeps the connection cache, drops the last request's options
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on a worker thread
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brisk");
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+
+    HttpResponse response;
+    if (t.overflow || rc == CURLE_FILESIZE_EXCEEDED) {
+        response.error =
+            "response body larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
+    } else if (rc == CURLE_ABORTED_BY_CALLBACK && stopping.load()) {
+        response.error = kHttpErrorCancelled;
+    } else if (rc != CURLE_OK) {
+        response.error =
+            std::string(kindOf(rc)) + ": " + (errorText[0] ? errorText : curl_easy_strerror(rc));
+    } else {
+        response.succeeded = true;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        response.body = std::move(t.body);
+        return response;
+    }
+    if (response.error != kHttpErrorCancelled) {
+        ELOGW(kTag, "GET %s: %s", request.url.c_str(), response.error.c_str());
+    }
+    return response;
+}
+
+}  // namespace
+
+CurlHttpBackend::CurlHttpBackend() {
+    initCurlOnce();
+    worker_ = std::thread([this] { run(); });
+}
+
+CurlHttpBackend::~CurlHttpBackend() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void CurlHttpBackend::perform(const HttpRequest& request, const HttpLimits& limits,
+                              Completion done) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(Job{request, limits, std::move(done)});
+    }
+    wake_.notify_one();
+}
+
+void CurlHttpBackend::run() {
+    CURL* curl = curl_easy_init();
+    if (!curl) ELOGE(kTag, "curl_easy_init failed; every request will fail");
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_.load() || !jobs_.empty(); });
+            if (jobs_.empty()) break;  // stopping with nothing left
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        HttpResponse response;
+        if (stopping_.load()) {
+            response.error = kHttpErrorCancelled;
+        } else if (!curl) {
+            response.error = "transfer failed: curl_easy_init failed";
+        } else {
+            response = transfer(curl, job.request, job.limits, stopping_);
+        }
+        job.done(std::move(response));
+    }
+    if (curl) curl_easy_cleanup(curl);
+}
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#include "engine/io/file_utils.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "engine/base/log.h"
+#include "engine/io/plist.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTag = "FileUtils";
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool readWhole(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buf[16384];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return FileUtils::asFolder(xdg) + "brisk/";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return FileUtils::asFolder(home) + ".local/share/brisk/";
+    // No home at all (a bare service account): a folder of its own under the temp dir.
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    return FileUtils::asFolder(ec ? std::string("/tmp") : tmp.string()) + "brisk/";
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils instance;
+    return instance;
+}
+
+FileUtils::FileUtils() : writablePath_(defaultWritablePath()) {}
+
+std::string FileUtils::asFolder(const std::string& path) {
+    if (path.empty() || path.back() == '/') return path;
+    return path + '/';
+}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+    // A relative root is taken against the working folder now, so a later change of folder does
+    // not move the asset tree.
+    std::string folder = root;
+    if (!folder.empty() && folder.front() != '/') {
+        std::error_code ec;
+        fs::path absolute = fs::absolute(folder, ec);
+        if (!ec) folder = absolute.lexically_normal().string();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    resourceRoot_ = asFolder(folder);
+    cache_.clear();
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchPaths_.clear();
+    for (auto& p : paths) searchPaths_.push_back(asFolder(p));
+    cache_.clear();
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string folder = asFolder(path);
+    if (front) {
+        searchPaths_.insert(searchPaths_.begin(), folder);
+    } else {
+        searchPaths_.push_back(folder);
+    }
+    cache_.clear();
+}
+
+void FileUtils::setFilenameLookupDictionary(std::map<std::string, std::string> lookup) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lookup_ = std::move(lookup);
+    cache_.clear();
+}
+
+bool FileUtils::loadFilenameLookupFromFile(const std::string& plistName) {
+    std::string error;
+    std::optional<Value> root = parsePlistFile(plistName, &error);
+    if (!root) return false;  // parsePlistFile has logged why
+    const Value* names = root->find("filenames");
+    if (!names || !names->isDict()) {
+        ELOGE(kTag, "%s: no dict under key 'filenames'", plistName.c_str());
+        return false;
+    }
+    std::map<std::string, std::string> lookup;
+    for (const auto& [from, to] : names->asDict()) {
+        if (!to.isString()) {
+            ELOGE(kTag, "%s: lookup entry '%s' is not a string", plistName.c_str(), from.c_str());
+            return false;
+        }
+        lookup[from] = to.asString();
+    }
+    setFilenameLookupDictionary(std::move(lookup));
+    return true;
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.clear();
+}
+
+std::string FileUtils::resolveLocked(const std::string& requested) const {
+    auto mapped = lookup_.find(requested);
+    const std::string& name = mapped == lookup_.end() ? requested : mapped->second;
+    if (name.empty()) return {};
+    if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+
+    // Found files are returned as absolute paths: a caller that hands a full path back (a reader
+    // that resolves what it was given) must get the same file, not the root prepended again.
+    auto tryIn = [&](const std::string& folder) -> std::string {
+        bool absolute = !folder.empty() && folder.front() == '/';
+        std::string candidate = (absolute ? std::string() : resourceRoot_) + folder + name;
+        if (!isRegularFile(candidate)) return {};
+        std::error_code ec;
+        fs::path full = fs::absolute(candidate, ec);
+        return ec ? candidate : full.lexically_normal().string();
+    };
+    if (searchPaths_.empty()) return tryIn("");
+    for (const auto& folder : searchPaths_) {
+        std::string found = tryIn(folder);
+        if (!found.empty()) return found;
+    }
+    return {};
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto hit = cache_.find(name);
+    if (hit != cache_.end()) return hit->second;
+    std::string full = resolveLocked(name);
+    // Misses are not cached: a file written later (a download, a saved file) must be found.
+    if (!full.empty()) cache_.emplace(name, full);
+    return full;
+}
+
+std::string FileUtils::fullPathFromRelativeFile(const std::string& name,
+                                                const std::string& relativeToFile) const {
+    if (name.empty()) return {};
+    if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    std::string dir;
+    size_t slash = relativeToFile.rfind('/');
+    if (slash != std::string::npos) dir = relativeToFile.substr(0, slash + 1);
+    std::string candidate = dir + name;
+    if (!isRegularFile(candidate)) return {};
+    std::string normal = fs::path(candidate).lexically_normal().string();
+    return normal.empty() ? candidate : normal;
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    std::string out;
+    if (full.empty() || !readWhole(full, out)) return {};
+    return out;
+}
+
+bool FileUtils::getDataFromFile(const std::string& name, std::vector<uint8_t>& out) const {
+    out.clear();
+    std::string full = fullPathForFilename(name);
+    std::string bytes;
+    if (full.empty() || !readWhole(full, bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        path = writablePath_;
+    }
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec) ELOGE(kTag, "cannot create writable folder %s: %s", path.c_str(), ec.message().c_str());
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writablePath_ = path.empty() ? defaultWritablePath() : asFolder(path);
+}
+
+}  // namespace engine

@@ -1,0 +1,375 @@
+#include "engine/io/settings_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTag = "SettingsStore";
+
+bool isCorruptionCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// A new file is only durable once its directory entry is; SQLite syncs the folder for its WAL
+// but not for the main file it creates.
+void syncParentFolder(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// An existing store file must carry SQLite's header and hold at least one page (512 bytes is
+// the smallest page). An empty file is a new database, unless a WAL sits beside it: ours never
+// writes a WAL before page 1 exists, so that pair is not ours to trust.
+bool headerLooksValid(const std::string& path, std::string& why) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    if (ec) return true;  // let SQLite report what is wrong with it
+    if (size == 0) {
+        auto walSize = fs::file_size(path + "-wal", ec);
+        if (!ec && walSize > 0) {
+            why = "empty file with a WAL beside it";
+            return false;
+        }
+        return true;
+    }
+    char header[16] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return true;
+    size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    if (size < 512 || n != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) {
+        why = "not an SQLite database";
+        return false;
+    }
+    return true;
+}
+
+Value columnValue(sqlite3_stmt* stmt, int col) {
+    switch (sqlite3_column_type(stmt, col)) {
+        case SQLITE_INTEGER:
+            return Value(static_cast<int64_t>(sqlite3_column_int64(stmt, col)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(stmt, col));
+        case SQLITE_NULL:
+            return Value();
+        default: {
+            const unsigned char* text = sqlite3_column_text(stmt, col);
+            int n = sqlite3_column_bytes(stmt, col);
+            return Value(std::string(text ? reinterpret_cast<const char*>(text) : "",
+                                     static_cast<size_t>(n)));
+        }
+    }
+}
+
+}  // namespace
+
+SettingsStore& SettingsStore::getInstance() {
+    static SettingsStore instance;
+    return instance;
+}
+
+SettingsStore::~SettingsStore() {
+    closeLocked();
+}
+
+bool SettingsStore::open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeLocked();
+    memory_.clear();
+    return openLocked(path);
+}
+
+void SettingsStore::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Values held only in memory cannot outlive the session anyway; a reopen starts from the file.
+    closeLocked();
+    memory_.clear();
+}
+
+std::string SettingsStore::path() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return path_;
+}
+
+bool SettingsStore::isPersistent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_ == State::Open;
+}
+
+void SettingsStore::closeLocked() {
+    sqlite3_finalize(get_);
+    sqlite3_finalize(set_);
+    sqlite3_finalize(remove_);
+    get_ = set_ = remove_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    state_ = State::Closed;
+}
+
+void SettingsStore::ensureOpenLocked() {
+    if (state_ != State::Closed) return;
+    openLocked(path_.empty() ? FileUtils::getInstance().getWritablePath() + "settings.db" : path_);
+}
+
+bool SettingsStore::openLocked(const std::string& path) {
+    path_ = path;
+    std::string why;
+    OpenResult result = tryOpenLocked(path, why);
+    if (result == OpenResult::Corrupt) {
+        closeLocked();
+        std::string aside = moveAsideLocked(path);
+        if (aside.empty()) {
+            ELOGE(kTag,
+                  "%s is corrupt (%s) and cannot be moved aside; settings are kept in "
+                  "memory for this session",
+                  path.c_str(), why.c_str());
+            state_ = State::Memory;
+            return false;
+        }
+        ELOGE(kTag, "%s is corrupt (%s); moved aside to %s, starting a fresh store", path.c_str(),
+              why.c_str(), aside.c_str());
+        result = tryOpenLocked(path, why);
+    }
+    if (result != OpenResult::Ok) {
+        closeLocked();
+        ELOGE(kTag, "cannot open %s (%s); settings are kept in memory for this session",
+              path.c_str(), why.c_str());
+        state_ = State::Memory;
+        return false;
+    }
+    state_ = State::Open;
+    return true;
+}
+
+SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, std::string& why) {
+    closeLocked();
+    std::error_code ec;
+    bool existed = fs::exists(path, ec);
+    // SQLite quietly deletes a -wal next to a file it cannot read as a database, so such files
+    // are recognised here, before SQLite sees them, and moved aside with their companions.
+    if (existed && !headerLooksValid(path, why)) return OpenResult::Corrupt;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return isCorruptionCode(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    // Until the file has passed the check, closing must not checkpoint the WAL into it (that
+    // would change a file we are about to keep aside as it was).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    auto fail = [&](int code) {
+        why = sqlite3_errmsg(db_);
+        return isCorruptionCode(code) ? OpenResult::Corrupt : OpenResult::Failed;
+    };
+
+    // quick_check first: it reads every page, so a file that is not a database or has broken
+    // pages is caught before we write anything into it.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    std::string verdict;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(check, 0);
+        if (verdict.empty() && t) verdict = reinterpret_cast<const char*>(t);
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) return fail(rc);
+    if (verdict != "ok") {
+        why = "quick_check: " + verdict;
+        return OpenResult::Corrupt;
+    }
+
+    const char* setup =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=FULL;"
+        "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+    char* err = nullptr;
+    rc = sqlite3_exec(db_, setup, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        why = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        return isCorruptionCode(rc) ? OpenResult::Corrupt : OpenResult::Failed;
+    }
+    // journal_mode can silently stay something else (e.g. on a file system without shared
+    // memory); we still run, but say so.
+    sqlite3_stmt* mode = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+        sqlite3_step(mode) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(mode, 0);
+        std::string m = t ? reinterpret_cast<const char*>(t) : "";
+        if (m != "wal") ELOGW(kTag, "%s: journal mode is '%s', not WAL", path.c_str(), m.c_str());
+    }
+    sqlite3_finalize(mode);
+
+    const struct {
+        const char* sql;
+        sqlite3_stmt** stmt;
+    } statements[] = {
+        {"SELECT value FROM settings WHERE key = ?1", &get_},
+        {"INSERT INTO settings(key, value) VALUES(?1, ?2) "
+         "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+         &set_},
+        {"DELETE FROM settings WHERE key = ?1", &remove_},
+    };
+    for (const auto& s : statements) {
+        rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (!existed) syncParentFolder(path);
+    return OpenResult::Ok;
+}
+
+std::string SettingsStore::moveAsideLocked(const std::string& path) {
+    auto exists = [](const std::string& p) {
+        std::error_code ec;
+        return fs::exists(p, ec);
+    };
+    std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string target = path + ".corrupt-" + stamp;
+    // Two corruptions within one second must not overwrite the first copy.
+    for (int n = 2; exists(target) || exists(target + "-wal"); ++n) {
+        target = path + ".corrupt-" + stamp + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) {
+        ELOGW(kTag, "rename %s: %s", path.c_str(), ec.message().c_str());
+        return {};
+    }
+    // The companions go along under matching names so the copy stays a consistent set; a
+    // journal left behind would otherwise be replayed into the fresh store.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (!exists(path + suffix)) continue;
+        fs::rename(path + suffix, target + suffix, ec);
+        if (ec) {
+            ELOGW(kTag, "rename %s%s: %s", path.c_str(), suffix, ec.message().c_str());
+            return {};
+        }
+    }
+    return target;
+}
+
+bool SettingsStore::readLocked(const std::string& key, Value& out) {
+    ensureOpenLocked();
+    auto held = memory_.find(key);
+    if (held != memory_.end()) {
+        out = held->second;
+        return true;
+    }
+    if (state_ != State::Open) return false;
+    sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(get_);
+    bool found = rc == SQLITE_ROW;
+    if (found) out = columnValue(get_, 0);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        ELOGE(kTag, "reading '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(get_);
+    sqlite3_clear_bindings(get_);
+    return found;
+}
+
+void SettingsStore::writeLocked(const std::string& key, const Value& value) {
+    ensureOpenLocked();
+    if (state_ != State::Open) {
+        memory_[key] = value;
+        return;
+    }
+    sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (value.isString()) {
+        const std::string& s = value.asString();
+        sqlite3_bind_text(set_, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_int64(set_, 2, value.asInt64());
+    }
+    // Autocommit: the step is one committed transaction, synced to the WAL before it returns.
+    int rc = sqlite3_step(set_);
+    sqlite3_reset(set_);
+    sqlite3_clear_bindings(set_);
+    if (rc == SQLITE_DONE) {
+        memory_.erase(key);
+    } else {
+        // Keep the value for this session so the game reads what it set.
+        ELOGE(kTag, "writing '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+        memory_[key] = value;
+    }
+}
+
+int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Value v;
+    return readLocked(key, v) ? v.asInt() : defaultValue;
+}
+
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeLocked(key, Value(value));
+}
+
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Value v;
+    return readLocked(key, v) ? v.asBool() : defaultValue;
+}
+
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeLocked(key, Value(value));
+}
+
+std::string SettingsStore::getStringForKey(const std::string& key,
+                                           const std::string& defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Value v;
+    return readLocked(key, v) ? v.asString() : defaultValue;
+}
+
+void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeLocked(key, Value(value));
+}
+
+bool SettingsStore::hasKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Value v;
+    return readLocked(key, v);
+}
+
+void SettingsStore::removeKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    memory_.erase(key);
+    if (state_ != State::Open) return;
+    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(remove_);
+    sqlite3_reset(remove_);
+    sqlite3_clear_bindings(remove_);
+    if (rc != SQLITE_DONE)
+        ELOGE(kTag, "removing '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+}
+
+}  // namespace engine

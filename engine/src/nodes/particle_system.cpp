@@ -1,0 +1,350 @@
+#include "engine/nodes/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/sprite_frame_cache.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "particle";
+constexpr float kPi = 3.14159265358979323846f;
+constexpr int kDotPixels = 32;
+
+uint64_t splitmix64(uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Each new system gets the next seed, so a run creates the same effects every time while two
+// systems side by side still look different.
+uint64_t g_systemsCreated = 0;
+
+Vec2 linear(const AffineTransform& m, Vec2 v) {
+    return {m.a * v.x + m.c * v.y, m.b * v.x + m.d * v.y};
+}
+float uniformScale(const AffineTransform& m) {
+    return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+}
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
+
+}  // namespace
+
+namespace {
+// Definitions already read, by full path: effects are made by the dozen in a busy second, and
+// reading and parsing the file each time was most of their cost.
+std::unordered_map<std::string, ParticleConfig>& configCache() {
+    static std::unordered_map<std::string, ParticleConfig> cache;
+    return cache;
+}
+}  // namespace
+
+RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
+    FileUtils& files = FileUtils::getInstance();
+    std::string full = files.fullPathForFilename(plistFile);
+    if (!full.empty()) {
+        auto hit = configCache().find(full);
+        if (hit != configCache().end()) return createWithConfig(hit->second);
+    }
+    std::optional<ParticleConfig> config = loadParticleConfig(plistFile);
+    if (!config) return {};
+    // A picture named by the definition may sit next to it rather than on the search paths.
+    if (!config->textureFile.empty() && !files.isFileExist(config->textureFile)) {
+        std::string nextTo = files.fullPathFromRelativeFile(config->textureFile, full);
+        if (!nextTo.empty()) config->textureFile = nextTo;
+    }
+    if (!full.empty()) configCache().emplace(full, *config);
+    return createWithConfig(*config);
+}
+
+void ParticleSystem::purgeCachedConfigs() { configCache().clear(); }
+
+RefPtr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config) {
+    return RefPtr<ParticleSystem>(new ParticleSystem(config));
+}
+
+std::vector<std::vector<ParticleSystem::Particle>>& ParticleSystem::sparePools() {
+    // Never freed: systems may die during static destruction.
+    static auto* pools = new std::vector<std::vector<Particle>>();
+    return *pools;
+}
+
+ParticleSystem::ParticleSystem(const ParticleConfig& config) : config_(config) {
+    config_.totalParticles = std::max(0, config_.totalParticles);
+    const size_t wanted = static_cast<size_t>(config_.totalParticles);
+    auto& spare = sparePools();
+    for (size_t i = spare.size(); i-- > 0;) {
+        if (spare[i].capacity() < wanted) continue;
+        pool_ = std::move(spare[i]);
+        spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
+    pool_.clear();
+    pool_.resize(wanted);
+    setRandomSeed(splitmix64(++g_systemsCreated));
+    resolveTexture();
+}
+
+ParticleSystem::~ParticleSystem() {
+    constexpr size_t kKept = 32;
+    auto& spare = sparePools();
+    if (pool_.capacity() > 0 && spare.size() < kKept) spare.push_back(std::move(pool_));
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    // On every entry: removal with cleanup drops the update.
+    scheduleUpdate();
+}
+
+void ParticleSystem::resolveTexture() {
+    if (!config_.textureFrame.empty()) {
+        RefPtr<SpriteFrame> frame =
+            SpriteFrameCache::getInstance().getSpriteFrameByName(config_.textureFrame);
+        if (frame && frame->getTexture()) {
+            setSpriteFrame(std::move(frame));
+            return;
+        }
+        ELOGW(kTag, "frame '%s' is not loaded; %s", config_.textureFrame.c_str(),
+              config_.textureFile.empty() ? "drawing soft dots" : "trying textureFile");
+    }
+    if (!config_.textureFile.empty()) {
+        // The texture cache logs a picture it cannot find.
+        RefPtr<Texture> t = TextureCache::getInstance().addImage(config_.textureFile);
+        if (t) {
+            setTexture(std::move(t));
+            return;
+        }
+    }
+    setTexture(nullptr);
+}
+
+RefPtr<Texture> ParticleSystem::defaultTexture() {
+    // Never freed: it outlives every system, like the texture cache.
+    static RefPtr<Texture>* dot = [] {
+        std::vector<uint8_t> px(static_cast<size_t>(kDotPixels) * kDotPixels * 4);
+        const float r = kDotPixels / 2.0f;
+        for (int y = 0; y < kDotPixels; ++y) {
+            for (int x = 0; x < kDotPixels; ++x) {
+                float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+                float falloff = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+                uint8_t* p = &px[(static_cast<size_t>(y) * kDotPixels + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = toByte(falloff * falloff);
+            }
+        }
+        return new RefPtr<Texture>(
+            Texture::createWithPixels(kDotPixels, kDotPixels, std::move(px), 2.0f, "particle-dot"));
+    }();
+    return *dot;
+}
+
+void ParticleSystem::setTexture(RefPtr<Texture> texture) {
+    texture_ = texture ? std::move(texture) : defaultTexture();
+    texRect_ = Rect(0, 0, 1, 1);
+}
+
+void ParticleSystem::setSpriteFrame(RefPtr<SpriteFrame> frame) {
+    if (!frame || !frame->getTexture()) return setTexture(nullptr);
+    texture_ = frame->texturePtr();
+    Rect px = frame->getRectInPixels();
+    float w = static_cast<float>(texture_->pixelsWide()),
+          h = static_cast<float>(texture_->pixelsHigh());
+    texRect_ = Rect(px.origin.x / w, px.origin.y / h, px.size.width / w, px.size.height / h);
+}
+
+void ParticleSystem::setTotalParticles(int count) {
+    config_.totalParticles = std::max(0, count);
+    pool_.resize(static_cast<size_t>(config_.totalParticles));
+    count_ = std::min(count_, pool_.size());
+}
+
+void ParticleSystem::setPositionType(PositionType type) {
+    if (type == positionType_) return;
+    positionType_ = type;
+    count_ = 0;
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    elapsed_ = config_.duration;
+    emitCounter_ = 0;
+}
+
+void ParticleSystem::resetSystem() {
+    active_ = true;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    count_ = 0;
+}
+
+void ParticleSystem::setRandomSeed(uint64_t seed) {
+    rng_ = splitmix64(seed) | 1;
+}
+
+float ParticleSystem::random11() {
+    // xorshift64*; 24 bits are plenty for a float in [-1, 1).
+    rng_ ^= rng_ >> 12;
+    rng_ ^= rng_ << 25;
+    rng_ ^= rng_ >> 27;
+    uint64_t bits = (rng_ * 0x2545F4914F6CDD1Dull) >> 40;
+    return static_cast<float>(bits) / 8388608.0f - 1.0f;
+}
+
+void ParticleSystem::update(float dt) {
+    if (dt <= 0) return;
+    const bool free = positionType_ == PositionType::Free;
+    const AffineTransform toWorld = free ? nodeToWorldTransform() : AffineTransform::identity();
+
+    // Age first, so slots freed this frame can be refilled in the same frame.
+    stepParticles(dt, linear(toWorld, config_.gravity));
+
+    if (active_) {
+        // Only the part of the frame that lies inside the duration emits.
+        float emitTime = dt;
+        if (config_.duration >= 0) emitTime = std::clamp(config_.duration - elapsed_, 0.0f, dt);
+        elapsed_ += dt;
+        float rate = config_.effectiveEmissionRate();
+        if (rate > 0) {
+            float interval = 1.0f / rate;
+            emitCounter_ += emitTime;
+            while (count_ < pool_.size() && emitCounter_ >= interval) {
+                emitParticle(toWorld);
+                emitCounter_ -= interval;
+            }
+            // A full pool does not bank births for a burst later.
+            if (count_ == pool_.size()) emitCounter_ = std::min(emitCounter_, interval);
+        }
+        if (config_.duration >= 0 && elapsed_ >= config_.duration) stopSystem();
+    }
+
+    if (!active_ && count_ == 0 && autoRemoveOnFinish_ && getParent()) {
+        RefPtr<Node> self(this);  // the parent may hold the last reference
+        removeFromParent(true);
+    }
+}
+
+void ParticleSystem::emitParticle(const AffineTransform& toWorld) {
+    const ParticleConfig& c = config_;
+    Particle& p = pool_[count_++];
+
+    p.timeToLive = std::max(0.0f, c.life + c.lifeVariance * random11());
+
+    Vec2 offset(c.positionVariance.x * random11(), c.positionVariance.y * random11());
+    float angle = (c.angle + c.angleVariance * random11()) * kPi / 180.0f;
+    float speed = c.speed + c.speedVariance * random11();
+    Vec2 velocity(std::cos(angle) * speed, std::sin(angle) * speed);
+    // Free particles are simulated in world space; the emitter's transform at birth maps the
+    // definition's distances there. Relative ones stay in the emitter's space.
+    p.origin = toWorld.apply(Vec2());
+    p.offset = linear(toWorld, offset);
+    p.velocity = linear(toWorld, velocity);
+    float scale = uniformScale(toWorld);
+
+    p.radialAccel = (c.radialAccel + c.radialAccelVariance * random11()) * scale;
+    p.tangentialAccel = (c.tangentialAccel + c.tangentialAccelVariance * random11()) * scale;
+
+    float inv = p.timeToLive > 0 ? 1.0f / p.timeToLive : 0.0f;
+    auto vary = [&](Color4F base, Color4F var) {
+        return Color4F{clamp01(base.r + var.r * random11()), clamp01(base.g + var.g * random11()),
+                       clamp01(base.b + var.b * random11()), clamp01(base.a + var.a * random11())};
+    };
+    Color4F start = vary(c.startColor, c.startColorVariance);
+    Color4F end = vary(c.endColor, c.endColorVariance);
+    p.color = start;
+    p.deltaColor = {(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
+                    (end.a - start.a) * inv};
+
+    float startSize = std::max(0.0f, c.startSize + c.startSizeVariance * random11()) * scale;
+    float endSize = startSize;
+    if (c.endSize != kStartSizeEqualToEndSize)
+        endSize = std::max(0.0f, c.endSize + c.endSizeVariance * random11()) * scale;
+    p.size = startSize;
+    p.deltaSize = (endSize - startSize) * inv;
+
+    float startSpin = c.startSpin + c.startSpinVariance * random11();
+    float endSpin = c.endSpin + c.endSpinVariance * random11();
+    p.rotation = startSpin;
+    p.deltaRotation = (endSpin - startSpin) * inv;
+}
+
+void ParticleSystem::stepParticles(float dt, Vec2 gravity) {
+    for (size_t i = 0; i < count_;) {
+        Particle& p = pool_[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) {
+            // Order does not matter; the last one fills the hole.
+            p = pool_[count_ - 1];
+            --count_;
+            continue;
+        }
+        // Radial pushes away from where the particle was born, tangential turns it
+        // counter-clockwise around that point.
+        Vec2 accel = gravity;
+        if (p.radialAccel != 0 || p.tangentialAccel != 0) {  // most effects have neither: skip the root
+            float len = p.offset.length();
+            Vec2 radial = len > 0 ? p.offset / len : Vec2();
+            Vec2 tangential(-radial.y, radial.x);
+            accel += radial * p.radialAccel + tangential * p.tangentialAccel;
+        }
+        p.velocity += accel * dt;
+        p.offset += p.velocity * dt;
+        p.color.r = clamp01(p.color.r + p.deltaColor.r * dt);
+        p.color.g = clamp01(p.color.g + p.deltaColor.g * dt);
+        p.color.b = clamp01(p.color.b + p.deltaColor.b * dt);
+        p.color.a = clamp01(p.color.a + p.deltaColor.a * dt);
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+}
+
+void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
+    if (count_ == 0) return;
+    const bool free = positionType_ == PositionType::Free;
+    const float sizeScale = free ? 1.0f : uniformScale(nodeToWorld);
+    const BlendMode blend = config_.additive ? BlendMode::Additive : BlendMode::Alpha;
+    const float alpha = opacity / 255.0f;
+    const float u0 = texRect_.minX(), u1 = texRect_.maxX();
+    const float vTop = texRect_.minY(), vBottom = texRect_.maxY();
+    static constexpr float kCornerX[4] = {-1, 1, -1, 1};
+    static constexpr float kCornerY[4] = {-1, -1, 1, 1};
+
+    for (size_t i = 0; i < count_; ++i) {
+        const Particle& p = pool_[i];
+        Vec2 centre = free ? p.origin + p.offset : nodeToWorld.apply(p.offset);
+        float half = p.size * sizeScale * 0.5f;
+        float rad = p.rotation * kPi / 180.0f;
+        // Most effects do not spin; sin(±0) is ±0, so the shortcut draws the very same quad.
+        float cs = half, sn = rad * half;
+        if (rad != 0) {
+            cs = std::cos(rad) * half;
+            sn = std::sin(rad) * half;
+        }
+        Color4B color(toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
+                      toByte(p.color.a * alpha));
+        Quad& q = *list.addQuad(texture_.get(), blend);
+        for (int k = 0; k < 4; ++k) {
+            q.v[k].x = centre.x + kCornerX[k] * cs - kCornerY[k] * sn;
+            q.v[k].y = centre.y + kCornerX[k] * sn + kCornerY[k] * cs;
+            q.v[k].u = kCornerX[k] < 0 ? u0 : u1;
+            q.v[k].v = kCornerY[k] < 0 ? vBottom : vTop;
+            q.v[k].color = color;
+        }
+    }
+}
+
+}  // namespace engine

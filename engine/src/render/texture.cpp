@@ -1,0 +1,95 @@
+#include "engine/render/texture.h"
+
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+namespace {
+unsigned g_nextId = 1;
+void (*g_releaseHook)(Texture*) = nullptr;
+unsigned g_sizeChanges = 0;
+}  // namespace
+
+RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale,
+                                          std::string name) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
+    RefPtr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->scale_ = scale > 0 ? scale : 1;
+    t->name_ = std::move(name);
+    t->pixels_ = std::move(rgba);
+    t->id_ = g_nextId++;
+    return t;
+}
+
+RefPtr<Texture> Texture::createFromEncoded(const std::vector<uint8_t>& data, const std::string& name, float scale) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n, 4);
+    if (!px) {
+        ELOGE("texture", "%s: cannot decode: %s", name.c_str(), stbi_failure_reason());
+        return {};
+    }
+    std::vector<uint8_t> rgba(px, px + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(px);
+    return createWithPixels(w, h, std::move(rgba), scale, name);
+}
+
+void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
+    if (width != width_ || height != height_) ++g_sizeChanges;
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    ++version_;
+}
+
+unsigned Texture::sizeChanges() { return g_sizeChanges; }
+
+Texture::~Texture() {
+    if (g_releaseHook && handle) g_releaseHook(this);
+}
+
+void Texture::setReleaseHook(void (*hook)(Texture*)) { g_releaseHook = hook; }
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache* cache = new TextureCache();  // outlives every node
+    return *cache;
+}
+
+RefPtr<Texture> TextureCache::addImage(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    std::vector<uint8_t> data;
+    if (!FileUtils::getInstance().getDataFromFile(name, data)) {
+        ELOGE("texture", "%s: not found", name.c_str());
+        return {};
+    }
+    RefPtr<Texture> t = Texture::createFromEncoded(data, name);
+    if (t) textures_[name] = t;
+    return t;
+}
+
+void TextureCache::addTexture(const std::string& key, RefPtr<Texture> texture) {
+    if (texture) textures_[key] = std::move(texture);
+}
+
+RefPtr<Texture> TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it == textures_.end() ? RefPtr<Texture>() : it->second;
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+}  // namespace engine

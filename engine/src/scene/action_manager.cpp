@@ -1,0 +1,180 @@
+#include "engine/scene/action_manager.h"
+
+#include <algorithm>
+
+#include "engine/scene/node.h"
+
+namespace engine {
+
+ActionManager::~ActionManager() { clear(); }
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    // Game code asks about one node several times in a row (get, then stop by tag ...).
+    if (target && target == lastTarget_) return lastElement_;
+    auto it = index_.find(target);
+    if (it == index_.end()) return nullptr;
+    lastTarget_ = target;
+    lastElement_ = it->second;
+    return it->second;
+}
+
+void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Element* e = find(target);
+    if (!e) {
+        elements_.push_back(std::make_unique<Element>());
+        e = elements_.back().get();
+        e->target = target;
+        e->paused = paused;
+        index_[target] = e;
+    } else if (e->actions.empty()) {
+        e->paused = paused;  // a leftover element of a node that had no actions
+    }
+    Action* raw = action.get();
+    e->actions.push_back(std::move(action));
+    raw->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Element* e = find(action->getTarget());
+    if (!e) return;
+    auto it = std::find_if(e->actions.begin(), e->actions.end(),
+                           [&](const RefPtr<Action>& a) { return a.get() == action; });
+    if (it == e->actions.end()) return;
+    RefPtr<Action> keep = *it;
+    e->actions.erase(it);
+    mayHaveEmpty_ = true;
+    keep->stop();
+    compact();
+    // `keep` goes last: the action's death may release nodes that stop their own actions.
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    // Moved out first and destroyed last: an action's death may release nodes that stop theirs.
+    auto old = std::move(e->actions);
+    e->actions.clear();
+    mayHaveEmpty_ = true;
+    for (auto& a : old)
+        if (a->getTarget()) a->stop();
+    compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    for (auto& a : e->actions) {
+        if (a->getTag() == tag) {
+            removeAction(a.get());
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    while (Action* a = getActionByTag(tag, target)) removeAction(a);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    Element* e = find(target);
+    if (!e) return nullptr;
+    for (auto& a : e->actions)
+        if (a->getTag() == tag && !a->isDone()) return a.get();
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* e = find(target);
+    if (!e) return 0;
+    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(),
+                                             [](const RefPtr<Action>& a) { return !a->isDone(); }));
+}
+
+size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const {
+    Element* e = find(target);
+    if (!e) return 0;
+    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [tag](const RefPtr<Action>& a) {
+        return a->getTag() == tag && !a->isDone();
+    }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    // Elements added during the loop are appended and get their first step next frame.
+    size_t count = elements_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Element* e = elements_[i].get();
+        if (e->paused || e->actions.empty()) continue;
+        if (e->actions.size() == 1) {
+            // Most nodes run one action: hold it alive without filling the scratch list.
+            RefPtr<Action> a = e->actions.front();
+            if (a->getTarget() && !a->isDone()) step(e, a, dt);
+            continue;
+        }
+        scratch_.assign(e->actions.begin(), e->actions.end());
+        for (auto& a : scratch_) {
+            // Stopped by an earlier action of this frame (or its node left).
+            if (!a->getTarget() || a->isDone()) continue;
+            if (elements_[i]->paused) break;
+            step(e, a, dt);
+        }
+        scratch_.clear();
+    }
+    updating_ = false;
+    compact();
+}
+
+void ActionManager::step(Element* e, const RefPtr<Action>& a, float dt) {
+    a->advance(dt);
+    if (!a->isDone() || !a->getTarget()) return;
+    Node* t = a->getTarget();
+    // Elements leave only in compact(), so the action's node still has its element e.
+    Element* owner = t == e->target ? e : find(t);
+    if (owner) {
+        auto it = std::find(owner->actions.begin(), owner->actions.end(), a);
+        if (it != owner->actions.end()) owner->actions.erase(it);
+        mayHaveEmpty_ = true;
+    }
+    a->stop();
+}
+
+void ActionManager::compact() {
+    // Only a removal empties an element; without one there is nothing to drop. While updating,
+    // the update loop holds element pointers: it compacts when it is done.
+    if (updating_ || !mayHaveEmpty_) return;
+    mayHaveEmpty_ = false;
+    bool any = false;
+    for (auto& e : elements_) any |= e->actions.empty();
+    if (!any) return;
+    lastTarget_ = nullptr;
+    for (auto& e : elements_)
+        if (e->actions.empty()) index_.erase(e->target);
+    // An empty element holds no action, so dropping it destroys nothing that could call back.
+    std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return e->actions.empty(); });
+}
+
+void ActionManager::clear() {
+    // Emptied like any removal and the actions destroyed last, so clearing from a running action
+    // or from a destructor an action's death sets off is safe too.
+    std::vector<RefPtr<Action>> dead;
+    for (auto& e : elements_) {
+        for (auto& a : e->actions) dead.push_back(std::move(a));
+        e->actions.clear();
+    }
+    mayHaveEmpty_ = true;
+    for (auto& a : dead)
+        if (a->getTarget()) a->stop();
+    compact();
+}
+
+}  // namespace engine

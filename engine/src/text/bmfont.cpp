@@ -1,0 +1,258 @@
+#include "engine/text/bmfont.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "BMFont";
+
+std::map<std::string, RefPtr<BMFontConfiguration>>& cache() {
+    static auto* c = new std::map<std::string, RefPtr<BMFontConfiguration>>();
+    return *c;
+}
+
+// One line of the file: its tag and its key=value pairs (quotes removed).
+struct Element {
+    std::string_view tag;
+    std::vector<std::pair<std::string_view, std::string_view>> attrs;
+
+    const std::string_view* find(std::string_view key) const {
+        for (const auto& kv : attrs)
+            if (kv.first == key) return &kv.second;
+        return nullptr;
+    }
+};
+
+Element splitLine(std::string_view line) {
+    Element e;
+    size_t i = 0, n = line.size();
+    auto skipSpace = [&] {
+        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    };
+    skipSpace();
+    size_t start = i;
+    while (i < n && line[i] != ' ' && line[i] != '\t') ++i;
+    e.tag = line.substr(start, i - start);
+    while (true) {
+        skipSpace();
+        if (i >= n) break;
+        size_t keyStart = i;
+        while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
+        std::string_view key = line.substr(keyStart, i - keyStart);
+        std::string_view value;
+        if (i < n && line[i] == '=') {
+            ++i;
+            if (i < n && line[i] == '"') {
+                size_t vs = ++i;
+                while (i < n && line[i] != '"') ++i;
+                value = line.substr(vs, i - vs);
+                if (i < n) ++i;
+            } else {
+                size_t vs = i;
+                while (i < n && line[i] != ' ' && line[i] != '\t') ++i;
+                value = line.substr(vs, i - vs);
+            }
+        }
+        e.attrs.emplace_back(key, value);
+    }
+    return e;
+}
+
+// Reads the integer attributes a line must carry; logs the first problem.
+class LineReader {
+public:
+    LineReader(const Element& e, const std::string& file, int line)
+        : e_(e), file_(file), line_(line) {}
+
+    bool get(std::string_view key, int& out, bool required = true) {
+        const std::string_view* v = e_.find(key);
+        if (!v) {
+            if (!required) return true;
+            ELOGE(kTag, "%s:%d: %.*s: '%.*s' missing", file_.c_str(), line_, int(e_.tag.size()),
+                  e_.tag.data(), int(key.size()), key.data());
+            return false;
+        }
+        const char* b = v->data();
+        const char* end = b + v->size();
+        if (b != end && *b == '+') ++b;
+        auto [p, ec] = std::from_chars(b, end, out);
+        if (ec != std::errc() || p != end || v->empty()) {
+            ELOGE(kTag, "%s:%d: %.*s: %.*s='%.*s' is not a number", file_.c_str(), line_,
+                  int(e_.tag.size()), e_.tag.data(), int(key.size()), key.data(), int(v->size()),
+                  v->data());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const Element& e_;
+    const std::string& file_;
+    int line_;
+};
+
+}  // namespace
+
+RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text,
+                                                       const std::string& name) {
+    RefPtr<BMFontConfiguration> cfg(new BMFontConfiguration());
+    cfg->name_ = name;
+    bool haveCommon = false;
+    int pageCount = 0;
+    std::vector<int> pageLines;  // where each page was declared, 0 = not declared
+    struct PendingChar {
+        CharDef def;
+        int line;
+    };
+    std::vector<PendingChar> chars;
+
+    std::string_view all(text);
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= all.size()) {
+        size_t nl = all.find('\n', pos);
+        if (nl == std::string_view::npos) nl = all.size();
+        std::string_view line = all.substr(pos, nl - pos);
+        pos = nl + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        Element e = splitLine(line);
+        if (e.tag.empty()) {
+            if (nl == all.size()) break;
+            continue;
+        }
+        LineReader r(e, name, lineNo);
+        if (e.tag == "common") {
+            if (!r.get("lineHeight", cfg->lineHeight_) || !r.get("base", cfg->base_) ||
+                !r.get("scaleW", cfg->scaleW_) || !r.get("scaleH", cfg->scaleH_) ||
+                !r.get("pages", pageCount))
+                return {};
+            if (pageCount < 1 || pageCount > 64 || cfg->lineHeight_ <= 0 || cfg->scaleW_ <= 0 ||
+                cfg->scaleH_ <= 0) {
+                ELOGE(kTag, "%s:%d: common: lineHeight, scaleW, scaleH and pages must be positive",
+                      name.c_str(), lineNo);
+                return {};
+            }
+            haveCommon = true;
+            cfg->pageFiles_.assign(pageCount, std::string());
+            pageLines.assign(pageCount, 0);
+        } else if (e.tag == "page") {
+            int id = 0;
+            if (!r.get("id", id)) return {};
+            if (!haveCommon) {
+                ELOGE(kTag, "%s:%d: page before common", name.c_str(), lineNo);
+                return {};
+            }
+            const std::string_view* file = e.find("file");
+            if (id < 0 || id >= pageCount || !file || file->empty()) {
+                ELOGE(kTag, "%s:%d: page %d: %s", name.c_str(), lineNo, id,
+                      (!file || file->empty()) ? "no file" : "id outside common's page count");
+                return {};
+            }
+            cfg->pageFiles_[id] = std::string(*file);
+            pageLines[id] = lineNo;
+        } else if (e.tag == "char") {
+            int id = 0, x = 0, y = 0, w = 0, h = 0, xo = 0, yo = 0, adv = 0, page = 0;
+            if (!r.get("id", id) || !r.get("x", x) || !r.get("y", y) || !r.get("width", w) ||
+                !r.get("height", h) || !r.get("xoffset", xo) || !r.get("yoffset", yo) ||
+                !r.get("xadvance", adv) || !r.get("page", page, false))
+                return {};
+            int chnl = 0;
+            if (!r.get("chnl", chnl, false)) return {};
+            if (id < 0 || w < 0 || h < 0) {
+                ELOGE(kTag, "%s:%d: char %d: negative id or size", name.c_str(), lineNo, id);
+                return {};
+            }
+            CharDef d;
+            d.id = static_cast<char32_t>(id);
+            d.rect = Rect(float(x), float(y), float(w), float(h));
+            d.xOffset = xo;
+            d.yOffset = yo;
+            d.xAdvance = adv;
+            d.page = page;
+            chars.push_back({d, lineNo});
+        } else if (e.tag == "kerning") {
+            int first = 0, second = 0, amount = 0;
+            if (!r.get("first", first) || !r.get("second", second) || !r.get("amount", amount))
+                return {};
+            cfg->kernings_[kernKey(char32_t(first), char32_t(second))] = amount;
+        } else if (e.tag == "chars" || e.tag == "kernings") {
+            int count = 0;
+            if (!r.get("count", count, false)) return {};
+        }
+        // "info" and unknown tags carry nothing a label needs.
+        if (nl == all.size()) break;
+    }
+
+    if (!haveCommon) {
+        ELOGE(kTag, "%s: no common line", name.c_str());
+        return {};
+    }
+    for (int i = 0; i < pageCount; ++i) {
+        if (pageLines[i] == 0) {
+            ELOGE(kTag, "%s: page %d declared by common but missing", name.c_str(), i);
+            return {};
+        }
+    }
+    for (const PendingChar& pc : chars) {
+        const CharDef& d = pc.def;
+        if (d.page < 0 || d.page >= pageCount) {
+            ELOGE(kTag, "%s:%d: char %u: page %d does not exist", name.c_str(), pc.line,
+                  unsigned(d.id), d.page);
+            return {};
+        }
+        if (d.rect.minX() < 0 || d.rect.minY() < 0 || d.rect.maxX() > cfg->scaleW_ ||
+            d.rect.maxY() > cfg->scaleH_) {
+            ELOGE(kTag, "%s:%d: char %u: rectangle %g,%g %gx%g outside the %dx%d page",
+                  name.c_str(), pc.line, unsigned(d.id), d.rect.minX(), d.rect.minY(),
+                  d.rect.size.width, d.rect.size.height, cfg->scaleW_, cfg->scaleH_);
+            return {};
+        }
+        cfg->chars_[d.id] = d;
+    }
+    // Page declaration lines for error messages of create().
+    cfg->pageLines_ = std::move(pageLines);
+    return cfg;
+}
+
+RefPtr<BMFontConfiguration> BMFontConfiguration::create(const std::string& fntFile) {
+    auto& c = cache();
+    auto hit = c.find(fntFile);
+    if (hit != c.end()) return hit->second;
+
+    FileUtils& files = FileUtils::getInstance();
+    std::string full = files.fullPathForFilename(fntFile);
+    if (full.empty()) {
+        ELOGE(kTag, "%s: not found", fntFile.c_str());
+        return {};
+    }
+    std::string text = files.getStringFromFile(full);
+    RefPtr<BMFontConfiguration> cfg = parse(text, fntFile);
+    if (!cfg) return {};
+    for (size_t i = 0; i < cfg->pageFiles_.size(); ++i) {
+        const std::string& page = cfg->pageFiles_[i];
+        std::string pagePath = files.fullPathFromRelativeFile(page, full);
+        if (pagePath.empty()) pagePath = files.fullPathForFilename(page);
+        RefPtr<Texture> tex =
+            pagePath.empty() ? RefPtr<Texture>() : TextureCache::getInstance().addImage(pagePath);
+        if (!tex) {
+            ELOGE(kTag, "%s:%d: page %zu: picture '%s' %s", fntFile.c_str(), cfg->pageLines_[i], i,
+                  page.c_str(), pagePath.empty() ? "not found" : "cannot be read");
+            return {};
+        }
+        cfg->pages_.push_back(tex);
+    }
+    c[fntFile] = cfg;
+    return cfg;
+}
+
+void BMFontConfiguration::purgeCachedData() {
+    cache().clear();
+}
+
+}  // namespace engine
