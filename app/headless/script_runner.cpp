@@ -17,6 +17,7 @@
 #include "engine/io/settings_store.h"
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/scene/director.h"
+#include "headless/layout_dump.h"
 #include "shell/clock.h"
 #include "shell/essential_assets.h"
 #include "shell/random_seed.h"
@@ -251,6 +252,15 @@ struct Runner {
         if (cmd == "dump") {
             if (!args.empty()) return fail(raw, "usage: dump");
             out << dump().dump() << std::endl;  // flushed: a driving program reads it at once
+            return true;
+        }
+        if (cmd == "layout") {
+            if (!args.empty()) return fail(raw, "usage: layout");
+            json j;
+            j["screen"] = {engine::Director::getInstance().getVisibleSize().width,
+                           engine::Director::getInstance().getVisibleSize().height};
+            j["nodes"] = layoutOf(engine::Director::getInstance().getRunningScene());
+            out << j.dump() << std::endl;
             return true;
         }
         if (cmd == "shot") {
