@@ -51,6 +51,7 @@ void GameScene::updateTargetShow() {
             break;
         default: break;
     }
+    showGoalTicks();
 }
 
 }  // namespace candymode

@@ -81,7 +81,7 @@ void Candy::setType(int t, int p) {
     if (RefPtr<engine::SpriteFrame> frame = frameNamed(getSpriteName(t, p))) setSpriteFrame(frame);
     engine::Size size = getContentSize();
     engine::Vec2 centre(size.width / 2, size.height / 2);
-    auto addOverlay = [&](const char* name, int z) {
+    auto addOverlay = [&](const std::string& name, int z) {
         RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(game::requireSpriteFrame(name));
         if (!s) return;
         s->setPosition(centre);
@@ -93,6 +93,8 @@ void Candy::setType(int t, int p) {
             removeAllChildren();
             countDownLabel.reset();
             addOverlay(p == POWER_H ? "images/super_light_h.png" : "images/super_light_s.png", -1);
+            // The stripes themselves go over the piece, so it reads as striped in its direction.
+            if (isBasicType()) addOverlay(game::formatInt(p == POWER_H ? "stripes%d_h.png" : "stripes%d_s.png", t), 1);
             break;
         case POWER_TIME:
         case POWER_LOCK:

@@ -263,6 +263,26 @@ public:
     void onPowerPop(Candy* piece);
     void onClearResult();
 
+    // --- placing the board (board/board_layout.cpp) and the head-up feedback (play/hud_feedback.cpp) ---
+    struct BoardPlacement {
+        float scale;
+        engine::Vec2 centre;
+    };
+    // The board's scale and centre for a W x H screen: centred between the head-up panel ("hud")
+    // and layerBottom of the UI file, as large as the width and that space allow.
+    BoardPlacement boardPlacement(float W, float H) const;
+    // The framed panel under the board's cells ("boardFrame", a child of bottomLayer).
+    void addBoardFrame();
+    // Lights the star markers the score has passed, each with a pop.
+    void updateStarMarkers();
+    // A tick in place of each count whose goal is reached.
+    void showGoalTicks();
+    // The moves counter during the bonus, as award pieces take moves off it.
+    void showBonusMovesLeft(int moves);
+    int starsLit_ = 0;  // bit i: star marker i is lit
+    float lbLeftStepScale_ = 1;
+    int bonusMovesShown_ = 0;
+
     // --- input and boosters (play/input.cpp, play/boosters.cpp, play/scene_entry.cpp) ---
     void onEnter() override;
     void onExit() override;

@@ -92,6 +92,11 @@ void GameScene::loadLevel() {
     for (int i = 0; i < 4; ++i) leftTarget[i] = levelItem->targetAmount[i];
     setLabelString(lbLeftStep.get(), levelItem->stageType == 4 ? "02:00" : game::formatInt("%d", leftStep));
     setLabelString(lbLevelNumber.get(), game::formatInt("%d", levelNumber()));
+    if (lbLeftStep) {
+        // "02:00" is wider than a number of moves: the badge takes it at a smaller size.
+        if (levelItem->stageType == 4) lbLeftStep->setScale(lbLeftStep->getScale() * 0.7f);
+        lbLeftStepScale_ = lbLeftStep->getScale();
+    }
 
     if (currentLevel <= 6) setChildrenVisible(layerBottom.get(), {1, 2, 3, 11, 12, 13, 14}, false);
 
@@ -148,13 +153,13 @@ void GameScene::loadLevel() {
     startLayer->setVisible(false);
     if (transLayer) transLayer->setVisible(false);
 
-    // Layout: the board shrinks on short screens so the panels above and below still fit.
-    float mapScale = std::min(1.0f, (H - 50 - 50 - 50 - 15) / 315.0f);
+    // Layout: the board sits between the head-up panel and the booster bar, as large as fits.
+    BoardPlacement place = boardPlacement(W, H);
     bottomLayer->setContentSize(tileMap->getContentSize());
     bottomLayer->setIgnoreAnchorPointForPosition(false);
     bottomLayer->setAnchorPoint({0.5f, 0.5f});
-    bottomLayer->setPosition(W / 2, H / 2 + 30);
-    bottomLayer->setScale(mapScale);
+    bottomLayer->setPosition(place.centre);
+    bottomLayer->setScale(place.scale);
     tileMap->setIgnoreAnchorPointForPosition(false);
     tileMap->setAnchorPoint({0.5f, 0.5f});
     engine::Size boardSize = bottomLayer->getContentSize();
@@ -355,6 +360,7 @@ void GameScene::loadLevel() {
     effectLayer->setPositionX(bottomLayer->getPositionX());
     scoreLayer->setPositionX(bottomLayer->getPositionX());
 
+    addBoardFrame();
     initScoreLabels();
 
     totalJelly = leftJelly;

@@ -195,7 +195,9 @@ void GameScene::popAwardDropCandy() {
         (effectLayer ? static_cast<engine::Node*>(effectLayer.get()) : this)->addChild(award);
     }
     leftStep = 0;
-    setLabelFormat(lbLeftStep.get(), "%d", leftStep);
+    // The counter shows the moves still to land and counts down as each award piece arrives.
+    bonusMovesShown_ = awardPieces.empty() ? 0 : n;
+    setLabelFormat(lbLeftStep.get(), "%d", bonusMovesShown_);
     runAction(engine::Sequence::create({engine::DelayTime::create(1 + 0.1f * static_cast<float>(n)),
                                         engine::CallFunc::create([this] { onClearResult(); })}));
 }
@@ -208,6 +210,7 @@ void GameScene::onPowerDroped(Candy* piece) {
     awardPieces.erase(std::remove(awardPieces.begin(), awardPieces.end(), award),
                       awardPieces.end());
     int x = award->getX(), y = award->getY();
+    showBonusMovesLeft(awardPieces.empty() ? 0 : --bonusMovesShown_);
     removeCandy(x, y);
     showScore(x, y, award->type, 3000);
 }

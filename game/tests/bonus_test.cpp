@@ -116,8 +116,13 @@ TEST_F(BonusTest, IceLevelTurnsEachMoveLeftIntoAnAwardPieceOnItsOwnCell) {
     for (Candy* p : pieces) cells.insert(p->getIdx());
     EXPECT_EQ(cells.size(), 4u) << "four different cells";
     EXPECT_EQ(s->leftStep, 0);
-    EXPECT_EQ(stepLabel(), "0");
-    wait(1.3);  // every award piece has landed
+    // The counter counts the moves down as the award pieces land, one by one.
+    std::vector<std::string> shown = {stepLabel()};
+    for (int i = 0; i < 13; ++i) {
+        wait(0.1);
+        if (stepLabel() != shown.back()) shown.push_back(stepLabel());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"4", "3", "2", "1", "0"}));
     EXPECT_TRUE(awardPieces().empty());
     EXPECT_GE(s->score - before, 4 * 3000);
 }

@@ -12,6 +12,13 @@ namespace {
 
 constexpr V2 kC{35, 34};
 
+// Five round petals about a round heart: the yellow piece, unlike the rating stars.
+Sdf flower() {
+  Sdf f = circle(kC, 15);
+  for (int i = 0; i < 5; ++i) f = unite(f, circle(kC + rotate({0, -17.5f}, 72.0f * i), 12.5f));
+  return f;
+}
+
 Image frame(float k = 1.0f) { return Image(static_cast<int>(70 * k), static_cast<int>(70 * k)); }
 
 // Sparkle: a four-pointed star.
@@ -32,23 +39,24 @@ void paintPlain(Image& img, int colour, float k) {
   glossy(img, pieceShape(colour, k), {pieceColor(colour), 2.6f * k, 0.35f, 0.62f, shadeOf(colour)});
 }
 
-// Area bomb: a round bomb in the piece's colour with the colour's emblem, a fuse and a spark.
+// Area bomb: a black round bomb with a fuse and a spark, ringed and marked in the piece's colour
+// (the colour's silhouette on its face), so it reads as a bomb first and as its colour second.
 void paintAreaBomb(Image& img, int colour, float k) {
   Color c = pieceColor(colour);
-  glow(img, sc(circle({35, 37}, 27), k), withAlpha(lighten(c, 0.5f), 0.55f), 5 * k);
-  Sdf fuse = sc(capsule({46, 16}, {53, 9}, 3.2f), k);
-  fill(img, offset(fuse, 1.8f * k), hex(0x3a2a1a));
-  fill(img, fuse, hex(0xb08a5a));
-  Sdf body = sc(circle({33, 38}, 25), k);
-  glossy(img, body, {c, 2.6f * k, 0.35f, 0.55f, shadeOf(colour)});
-  // Wrapper band: a bright ring inside the rim.
-  stroke(img, sc(circle({33, 38}, 20.5f), k), 2.2f * k, withAlpha(lighten(c, 0.75f), 0.85f));
-  Sdf emblem = scaleAbout(translate(pieceShape(colour, k), {(33 - 35) * k, (39 - 34) * k}), {33 * k, 39 * k}, 0.42f);
-  fill(img, offset(emblem, 1.6f * k), withAlpha(darken(c, 0.45f), 0.8f));
-  fill(img, emblem, hex(0xffffff));
-  glow(img, sc(circle({55, 8}, 3), k), hex(0xfff3a0, 0.9f), 6 * k);
-  fill(img, sc(sparkle({55, 8}, 8.5f), k), hex(0xfff6c8));
-  fill(img, sc(circle({55, 8}, 2.2f), k), hex(0xffffff));
+  glow(img, sc(circle({34, 38}, 26), k), withAlpha(lighten(c, 0.3f), 0.9f), 6 * k);
+  fill(img, sc(circle({34, 38}, 28.5f), k), withAlpha(c, 0.95f));
+  Sdf fuse = sc(capsule({47, 15}, {54, 8}, 3.0f), k);
+  fill(img, offset(fuse, 1.6f * k), hex(0x2a1a0a));
+  fill(img, fuse, hex(0xc8a06a));
+  fill(img, sc(roundBox({44, 18}, {5, 4}, 1.5f), k), hex(0x4a4a58));
+  Sdf body = sc(circle({34, 39}, 23.5f), k);
+  glossy(img, body, {hex(0x3a3a4a), 2.4f * k, 0.3f, 0.7f, hex(0x101018)});
+  Sdf emblem = scaleAbout(translate(pieceShape(colour, k), {(34 - 35) * k, (40 - 34) * k}), {34 * k, 40 * k}, 0.5f);
+  fill(img, offset(emblem, 1.8f * k), hex(0x101018));
+  glossy(img, emblem, {c, 0.0f, 0.0f, 0.5f, shadeOf(colour)});
+  glow(img, sc(circle({56, 7}, 3), k), hex(0xfff3a0, 0.95f), 6 * k);
+  fill(img, sc(sparkle({56, 7}, 9), k), hex(0xfff6c8));
+  fill(img, sc(circle({56, 7}, 2.2f), k), hex(0xffffff));
 }
 
 // Countdown bomb: the colour's shape with a dark dial in the middle for the digits.
@@ -91,29 +99,48 @@ void paintColourBomb(Image& img, float k) {
   fill(img, sc(ellipse({25, 17}, 4, 2.6f), k), hex(0xffffff, 0.85f));
 }
 
-// Striped overlay behind the piece: a light beam with arrow heads along the cleared line.
+// Behind a striped piece: a short glowing bar along the line it clears, with arrow tips just
+// past the piece; it stays within a few points of its own cell.
 Image stripeBeam(bool horizontal) {
-  int W = horizontal ? 104 : 48, H = horizontal ? 48 : 104;
+  int W = horizontal ? 84 : 40, H = horizontal ? 40 : 84;
   Image img(W, H);
   auto orient = [&](Sdf s) {
     if (horizontal) return s;
     return Sdf([s](V2 p) { return s({p.y, p.x}); });
   };
-  Sdf beam = orient(capsule({16, 24}, {88, 24}, 11));
-  // A halo around the piece in front makes a striped piece stand out at a glance.
-  glow(img, orient(circle({52, 24}, 22)), hex(0xfff6c0, 0.9f), 14);
-  glow(img, beam, hex(0xfff0a0, 0.8f), 9);
-  fill(img, offset(beam, 1.5f), hex(0xe07a00));
+  Sdf beam = orient(capsule({14, 20}, {70, 20}, 8));
+  glow(img, orient(circle({42, 20}, 20)), hex(0xfff6c0, 0.8f), 10);
+  glow(img, beam, hex(0xfff0a0, 0.7f), 5);
   fill(img, beam, [&](V2 p, float d) {
-    float t = std::clamp(-d / 11.0f, 0.0f, 1.0f);
-    return mix(hex(0xffc21a), hex(0xffffff), t * t);
+    float t = std::clamp(-d / 8.0f, 0.0f, 1.0f);
+    return withAlpha(mix(hex(0xffd040), hex(0xffffff), t), 0.9f);
   });
   for (int side = 0; side < 2; ++side) {
-    float x = side == 0 ? 4.0f : 100.0f, dir = side == 0 ? 1.0f : -1.0f;
-    Sdf head = orient(offset(polygon({{x, 24}, {x + dir * 16, 9}, {x + dir * 16, 39}}), 2.0f));
-    fill(img, offset(head, 2.0f), hex(0xc05a00));
-    fillVertical(img, head, hex(0xffffff), hex(0xffe27a), 7, 41);
+    float x = side == 0 ? 2.0f : 82.0f, dir = side == 0 ? 1.0f : -1.0f;
+    Sdf head = orient(offset(polygon({{x, 20}, {x + dir * 11, 10}, {x + dir * 11, 30}}), 1.5f));
+    fill(img, offset(head, 1.8f), hex(0xb05000));
+    fillVertical(img, head, hex(0xffffff), hex(0xffe27a), 8, 32);
   }
+  return img;
+}
+
+// In front of a striped piece: three bold white stripes across its silhouette in the direction
+// of the line it clears (across for a row, up and down for a column), edged in the colour's shade.
+Image stripes(int colour, bool horizontal, float k = 1.0f) {
+  Image img = frame(k);
+  Sdf shape = offset(pieceShape(colour, k), -2.5f * k);
+  V2 c = kC * k;
+  if (colour == 5) c.y += 5 * k;  // the triangle's bulk sits low
+  Sdf bands;
+  for (int i = -1; i <= 1; ++i) {
+    float o = i * 10.5f * k;
+    Sdf band = horizontal ? roundBox({c.x, c.y + o}, {40 * k, 2.6f * k}, 1.5f * k)
+                          : roundBox({c.x + o, c.y}, {2.6f * k, 40 * k}, 1.5f * k);
+    bands = bands ? unite(bands, band) : band;
+  }
+  Sdf drawn = intersect(bands, shape);
+  fill(img, offset(drawn, 1.3f * k), withAlpha(shadeOf(colour), 0.9f));
+  fill(img, drawn, hex(0xffffff, 0.95f));
   return img;
 }
 
@@ -343,15 +370,25 @@ void paintStrawberry(Image& img) {
   fill(img, capsule({35, 14}, {37, 5}, 1.8f), hex(0x6aba3a));
 }
 
+// The bonus's award piece: a falling comet, a white-hot four-pointed spark with a golden trail
+// streaming up behind it (it drops from the top of the screen).
 void paintAward(Image& img) {
-  glow(img, circle({35, 35}, 26), hex(0xfff2a0, 0.8f), 7);
-  glossy(img, circle({35, 35}, 26), {hex(0xffc21a), 2.6f, 0.35f, 0.55f});
-  stroke(img, circle({35, 35}, 21), 2.0f, hex(0xfff4c0, 0.9f));
-  Sdf st = star({35, 36}, 15, 6.5f, 5, 0, 1.5f);
-  fill(img, offset(st, 1.6f), hex(0xb06a00));
-  fillVertical(img, st, hex(0xffffff), hex(0xffe27a), 21, 51);
-  fill(img, sparkle({59, 11}, 8), hex(0xffffff));
-  fill(img, sparkle({11, 57}, 6), hex(0xffffff, 0.9f));
+  Sdf trail = polygon({{27, 38}, {43, 38}, {52, 2}, {18, 2}});
+  fill(img, trail, [](V2 p, float) {
+    float t = std::clamp((38 - p.y) / 36.0f, 0.0f, 1.0f);
+    return Color{1.0f, 0.85f - 0.25f * t, 0.3f, 0.75f * (1 - t)};
+  });
+  fill(img, polygon({{31, 38}, {39, 38}, {42, 8}, {28, 8}}), [](V2 p, float) {
+    float t = std::clamp((38 - p.y) / 30.0f, 0.0f, 1.0f);
+    return Color{1, 1, 1, 0.8f * (1 - t)};
+  });
+  glow(img, circle({35, 44}, 10), hex(0xfff2a0, 0.95f), 12);
+  Sdf spark = star({35, 44}, 24, 6.5f, 4, 0, 1.0f);
+  fill(img, offset(spark, 1.8f), hex(0xe07a00));
+  fillVertical(img, spark, hex(0xffffff), hex(0xffe066), 20, 68);
+  fill(img, circle({35, 44}, 6), hex(0xffffff));
+  fill(img, sparkle({57, 58}, 6), hex(0xffffff, 0.9f));
+  fill(img, sparkle({13, 56}, 5), hex(0xffffff, 0.8f));
 }
 
 Image fruitExit() {
@@ -381,7 +418,7 @@ Color pieceColor(int colour) {
 
 Sdf pieceShape(int colour, float k) {
   switch (colour) {
-    case 1: return sc(star(kC, 32, 16.5f, 5, 0, 4.5f), k);                                   // star
+    case 1: return sc(flower(), k);                                                          // flower
     case 2: return sc(offset(polygon({{35, 5}, {60, 34}, {35, 63}, {10, 34}}), 3.5f), k);  // diamond
     case 3: return sc(heart({35, 37}, 64), k);                                               // heart
     case 4: return sc(roundBox(kC, {25, 25}, 8), k);                                         // square
@@ -405,6 +442,7 @@ Image pieceImage(int type, int power, float k) {
       out.drawScaled(beam, 50 * k, 50 * k, k);
       Image piece = frame(k);
       paintPlain(piece, type, k);
+      piece.draw(stripes(type, power == 4, k), 0, 0);
       out.draw(piece, static_cast<int>(15 * k), static_cast<int>(15 * k));
       return out;
     }
@@ -439,6 +477,8 @@ void addPieceArt(Registry& r) {
     r.put("candy" + n + ".png", [c] { return pieceImage(c, 0); });
     r.put("candy" + n + "_bz.png", [c] { return pieceImage(c, 1); });
     r.put("candy" + n + "_dl.png", [c] { return pieceImage(c, 7); });
+    r.put("stripes" + n + "_h.png", [c] { return stripes(c, true); });
+    r.put("stripes" + n + "_s.png", [c] { return stripes(c, false); });
   }
   r.put("candy8.png", [] { return pieceImage(1, 2); });
   r.put("images/super_light_h.png", [] { return stripeBeam(true); });

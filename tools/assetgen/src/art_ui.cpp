@@ -153,13 +153,17 @@ Image panel(int size, Color fillTop, Color fillBottom, Color border, float radiu
   return img;
 }
 
+// A coin seen slightly from below: its milled edge shows under the face.
 Image coin(int size) {
   Image img(size, size);
   float k = size / 56.0f;
-  V2 c{28 * k, 28 * k};
-  glossy(img, circle(c, 24 * k), {hex(0xffc21a), 2.2f * k, 0.3f, 0.5f, hex(0xd87a00)});
-  stroke(img, circle(c, 18.5f * k), 2.0f * k, hex(0xfff0a0, 0.9f));
-  Sdf st = star(c + V2{0, 1 * k}, 11 * k, 5 * k, 5, 0, 1.2f * k);
+  V2 c{28 * k, 26 * k};
+  fill(img, ellipse(c + V2{0, 4 * k}, 24 * k, 24 * k), hex(0x8a4a00));
+  for (int i = -5; i <= 5; ++i)
+    fill(img, capsule(c + V2{i * 4.0f * k, 22 * k}, c + V2{i * 4.0f * k, 26 * k}, 0.8f * k), hex(0xd08a20, 0.8f));
+  glossy(img, circle(c, 23 * k), {hex(0xffc21a), 2.2f * k, 0.0f, 0.5f, hex(0xd87a00)});
+  stroke(img, circle(c, 18 * k), 2.0f * k, hex(0xfff0a0, 0.9f));
+  Sdf st = star(c + V2{0, 1 * k}, 10.5f * k, 4.8f * k, 5, 0, 1.2f * k);
   fill(img, offset(st, 1.2f * k), hex(0xb06a00));
   fill(img, st, hex(0xfff6c8));
   return img;
@@ -228,9 +232,16 @@ Image booster(const std::string& kind) {
   V2 ctr{50, 48.5f};
   if (kind == "hammer") return hammerIcon(img, ctr, 1.15f);
   if (kind == "shuffle") return shuffleIcon(img, ctr, 1.2f);
-  // Fruit booster: a piece with a stripe beam.
-  Image piece = pieceImage(3, 4, 1.0f);
-  img.drawScaled(piece, ctr.x, ctr.y, 0.62f);
+  // Fruit booster: a magic wand striping a piece (it makes a row-clearing striped piece).
+  Image piece = pieceImage(3, 0, 1.0f);
+  piece.draw(registry().paint("stripes3_h.png"), 0, 0);
+  img.drawScaled(piece, ctr.x - 8, ctr.y + 8, 0.58f);
+  Sdf wand = capsule(ctr + V2{2, -2}, ctr + V2{24, -24}, 3.2f);
+  fill(img, offset(wand, 1.4f), hex(0x2a1040));
+  fillVertical(img, wand, hex(0x5a3a7a), hex(0x2a1a40), ctr.y - 26, ctr.y);
+  Sdf tip = star(ctr + V2{24, -24}, 10, 4.2f, 5, 0, 1.0f);
+  fill(img, offset(tip, 1.4f), hex(0xb06a00));
+  fillVertical(img, tip, hex(0xffffff), hex(0xffe066), ctr.y - 34, ctr.y - 14);
   return img;
 }
 
@@ -365,6 +376,71 @@ Image starStrip(int lit) {
   return img;
 }
 
+// The moves badge of the head-up panel: a raised tile under the moves caption and number.
+Image movesBadge() {
+  Image img(112, 112);
+  Sdf tile = roundBox({56, 56}, {52, 52}, 20);
+  glow(img, translate(tile, {0, 3}), {0, 0, 0, 0.4f}, 4);
+  fill(img, offset(tile, 2.5f), hex(0xffd86a));
+  fillVertical(img, tile, hex(0x7a5ae8), hex(0x3a2a9a), 4, 108);
+  fill(img, intersect(tile, roundBox({56, 20}, {46, 12}, 10)), hex(0xffffff, 0.14f));
+  return img;
+}
+
+// The board's frame: a dark glass panel with a light rim and a soft outer glow (nine-slice).
+Image boardFrame() {
+  Image img(64, 64);
+  Sdf box = roundBox({32, 32}, {29, 29}, 14);
+  glow(img, box, hex(0x000000, 0.35f), 3);
+  fill(img, offset(box, 2.0f), hex(0xb8b0ff, 0.9f));
+  fill(img, box, hex(0x1a1650, 0.78f));
+  stroke(img, offset(box, -3.0f), 1.0f, hex(0xffffff, 0.18f));
+  return img;
+}
+
+// The coin pill of the booster bar: a dark capsule; the coin and the "+" are drawn on it.
+Image coinPill() {
+  Image img(168, 88);
+  Sdf pill = roundBox({84, 44}, {80, 40}, 40);
+  fill(img, offset(pill, 2.5f), hex(0xffd86a));
+  fillVertical(img, pill, hex(0x2a2070), hex(0x140f45), 4, 84);
+  fill(img, intersect(pill, roundBox({84, 18}, {66, 10}, 10)), hex(0xffffff, 0.1f));
+  return img;
+}
+
+// The price badge under a booster: a small coin and a dark pill for the number.
+Image priceBadge() {
+  Image img(72, 32);
+  Sdf pill = roundBox({38, 16}, {32, 13}, 13);
+  fill(img, offset(pill, 2.0f), hex(0xffd86a));
+  fill(img, pill, hex(0x1e1650));
+  img.drawScaled(coin(56), 14, 16, 0.52f);
+  return img;
+}
+
+Image goalTick() {
+  Image img(44, 44);
+  V2 c{22, 22};
+  glossy(img, circle(c, 18), {hex(0x3cc84a), 2.2f, 0.3f, 0.5f, hex(0x168a3a)});
+  whiteIcon(img, checkShape(c + V2{0, 1}, 20, 3.0f), hex(0x0e5a20));
+  return img;
+}
+
+Image plusBadge() {
+  Image img(40, 40);
+  V2 c{20, 20};
+  glossy(img, circle(c, 17), {hex(0x42c45a), 2.0f, 0.25f, 0.5f, hex(0x168a3a)});
+  whiteIcon(img, unite(capsule(c - V2{8, 0}, c + V2{8, 0}, 2.8f), capsule(c - V2{0, 8}, c + V2{0, 8}, 2.8f)), hex(0x0e5a20));
+  return img;
+}
+
+// The settings button of the booster bar, in the boosters' round shape.
+Image settingsButton() {
+  Image img = roundButton(100, hex(0x6a7ad8));
+  whiteIcon(img, gearShape({50, 48.5f}, 24), hex(0x2a3070));
+  return img;
+}
+
 }  // namespace
 
 Image kindBadge(int kind, int size) {
@@ -405,7 +481,7 @@ void addUiArt(Registry& r) {
   r.put("images/btn_purple.png", [] { return button(240, 92, hex(0xa24ee6), 30); });
   r.put("images/btn_close.png", closeButton);
   r.put("images/btn_plus.png", [] { return plusButton(56); });
-  r.put("images/btn_settings.png", [] { return iconButton("settings"); });
+  r.put("images/btn_settings.png", settingsButton);
   r.put("images/icon_coin.png", [] { return coin(56); });
   r.put("images/icon_heart.png", [] { return heartIcon(56); });
   r.put("images/icon_star.png", [] { return starPicture(48, true); });
@@ -417,6 +493,13 @@ void addUiArt(Registry& r) {
   r.put("images/progress_bg.png", [] { return progressBar(false); });
   r.put("images/progress_fill.png", [] { return progressBar(true); });
   r.put("images/star_marker.png", [] { return starPicture(36, true); });
+  r.put("images/star_marker_off.png", [] { return starPicture(36, false); });
+  r.put("images/moves_badge.png", movesBadge);
+  r.put("images/board_frame.png", boardFrame);
+  r.put("images/coin_pill.png", coinPill);
+  r.put("images/price_badge.png", priceBadge);
+  r.put("images/goal_tick.png", goalTick);
+  r.put("images/plus_badge.png", plusBadge);
   r.put("images/icon_checkin.png", [] { return taskIcon("checkin"); });
   r.put("images/icon_share.png", [] { return taskIcon("share"); });
   r.put("images/icon_rate.png", [] { return taskIcon("rate"); });

@@ -1,0 +1,89 @@
+// What the head-up panel tells the player as the level goes: the star markers light up with a
+// pop as the score passes them, a reached goal shows a tick in place of its count, and the moves
+// counter pops when the end-of-level bonus takes moves off it.
+#include "board/game_scene.h"
+#include "engine/actions.h"
+#include "shell/label_text.h"
+
+namespace candymode {
+
+namespace {
+constexpr const char* kStarOff = "images/star_marker_off.png";
+constexpr const char* kStarOn = "images/star_marker.png";
+constexpr int kPopTag = 9001;
+constexpr int kTickTagOffset = 10;
+
+// A quick grow-and-settle back to the node's own scale.
+void pop(engine::Node* node, float base, float peak) {
+    if (!node) return;
+    node->stopActionByTag(kPopTag);
+    node->setScale(base);
+    engine::RefPtr<engine::Action> a = engine::Sequence::create(
+        {engine::EaseSineOut::create(engine::ScaleTo::create(0.12f, peak)), engine::ScaleTo::create(0.18f, base)});
+    a->setTag(kPopTag);
+    node->runAction(a);
+}
+
+void setFrame(engine::Node* node, const char* frame) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    if (!sprite) return;
+    sprite->setSpriteFrame(frame);
+}
+
+// Shows the tick of a count label (tag + 10) once its goal is reached; `replaces` hides the count
+// meanwhile (the score goal keeps its number beside the tick).
+void showTick(engine::Node* panel, int labelTag, bool reached, bool replaces = true) {
+    if (!panel) return;
+    engine::Node* label = panel->getChildByTag(labelTag);
+    engine::Node* tick = panel->getChildByTag(labelTag + kTickTagOffset);
+    if (!tick) return;
+    bool was = tick->isVisible();
+    tick->setVisible(reached);
+    if (label && replaces) label->setVisible(!reached);
+    if (reached && !was) pop(tick, 1.0f, 1.5f);
+}
+
+}  // namespace
+
+void GameScene::updateStarMarkers() {
+    if (!layerStars || !levelItem) return;
+    const int thresholds[3] = {levelItem->onestar, levelItem->twostar, levelItem->threestar};
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* star = layerStars->getChildByTag(i);
+        if (!star) continue;
+        bool lit = score >= thresholds[i] && thresholds[i] > 0;
+        bool wasLit = (starsLit_ & (1 << i)) != 0;
+        if (lit == wasLit) continue;
+        setFrame(star, lit ? kStarOn : kStarOff);
+        if (lit) {
+            starsLit_ |= 1 << i;
+            pop(star, 1.0f, 1.8f);
+        } else {
+            starsLit_ &= ~(1 << i);
+        }
+    }
+}
+
+void GameScene::showGoalTicks() {
+    if (!levelItem) return;
+    switch (levelItem->stageType) {
+        case 1: showTick(layerTargetScore.get(), 0, score >= levelItem->onestar, false); break;
+        case 2: showTick(layerTargetIce.get(), 0, totalJelly > 0 && leftJelly <= 0); break;
+        case 3:
+            showTick(layerTargetFruit.get(), 1, leftFruit[0] <= 0);
+            showTick(layerTargetFruit.get(), 3, leftFruit[1] <= 0);
+            break;
+        case 5:
+            for (int i = 0; i < 3 && i < levelItem->targetCount; ++i)
+                showTick(layerTargetRation.get(), 2 * i + 1, leftTarget[i] <= 0);
+            break;
+        default: break;
+    }
+}
+
+void GameScene::showBonusMovesLeft(int moves) {
+    setLabelFormat(lbLeftStep.get(), "%d", moves < 0 ? 0 : moves);
+    pop(lbLeftStep.get(), lbLeftStepScale_, lbLeftStepScale_ * 1.35f);
+}
+
+}  // namespace candymode
