@@ -353,9 +353,9 @@ void GameScene::loadLevel() {
         }
     }
 
-    // Centre the columns in use.
+    // Centre the columns in use; the shift is in board units, so it is scaled like the board.
     float shiftX = bottomLayer->getContentSize().width / 2 - (firstColumn + endColumn + 1) * kCellSize / 2;
-    bottomLayer->setPositionX(bottomLayer->getPositionX() + shiftX);
+    bottomLayer->setPositionX(bottomLayer->getPositionX() + shiftX * bottomLayer->getScaleX());
     boardClip->setPositionX(bottomLayer->getPositionX());
     effectLayer->setPositionX(bottomLayer->getPositionX());
     scoreLayer->setPositionX(bottomLayer->getPositionX());

@@ -118,8 +118,8 @@ TEST_F(BonusTest, IceLevelTurnsEachMoveLeftIntoAnAwardPieceOnItsOwnCell) {
     EXPECT_EQ(s->leftStep, 0);
     // The counter counts the moves down as the award pieces land, one by one.
     std::vector<std::string> shown = {stepLabel()};
-    for (int i = 0; i < 13; ++i) {
-        wait(0.1);
+    for (int i = 0; i < 80; ++i) {
+        wait(1.0 / 60);
         if (stepLabel() != shown.back()) shown.push_back(stepLabel());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"4", "3", "2", "1", "0"}));

@@ -199,24 +199,37 @@ TEST_F(FixtureLoadingTest, RandomColoursAvoidLinesWithThePairsLeftAndAbove) {
     }
 }
 
-TEST_F(FixtureLoadingTest, BoardScaleFollowsTheScreenHeight) {
-    struct Case {
-        int framePixelsHigh;
-        float scale;
-    } cases[] = {{960, 1.0f}, {800, 235.0f / 315.0f}, {1136, 1.0f}, {700, 185.0f / 315.0f}};
-    for (const Case& c : cases) {
-        frameSize = engine::Size(640, static_cast<float>(c.framePixelsHigh));
+TEST_F(FixtureLoadingTest, TheBoardTakesTheRoomBetweenThePanels) {
+    // 480, 400, 568 and 350 points high.
+    for (int pixelsHigh : {960, 800, 1136, 700}) {
+        frameSize = engine::Size(640, static_cast<float>(pixelsHigh));
         GameScene* s = openLevel(1);
         ASSERT_NE(s, nullptr);
-        float H = c.framePixelsHigh / 2.0f;
+        float H = pixelsHigh / 2.0f;
         SCOPED_TRACE(H);
-        EXPECT_NEAR(s->bottomLayer->getScale(), c.scale, 1e-5);
-        EXPECT_EQ(s->bottomLayer->getPosition(), engine::Vec2(160, H / 2 + 30));
+        float top = s->getChildByName("hud")->getPositionY();
+        float bottom = s->layerBottom->getPositionY() + s->layerBottom->getContentSize().height;
+        float scale = s->bottomLayer->getScale();
+        EXPECT_LE(scale, 1.0f);
+        EXPECT_FLOAT_EQ(s->bottomLayer->getPositionY(), (top + bottom) / 2) << "centred between the panels";
         EXPECT_EQ(s->bottomLayer->getContentSize(), engine::Size(315, 315));
+        // The frame keeps clear of the screen's sides and of both panels, and one of those limits
+        // is what sizes the board.
+        engine::Node* frame = s->bottomLayer->getChildByName("boardFrame");
+        ASSERT_NE(frame, nullptr);
+        engine::Rect r = frame->getBoundingBox();
+        engine::Vec2 lb = s->bottomLayer->convertToWorldSpace(r.origin);
+        engine::Vec2 rt = s->bottomLayer->convertToWorldSpace({r.maxX(), r.maxY()});
+        EXPECT_GE(lb.x, 4 - 0.01f);
+        EXPECT_LE(rt.x, 316 + 0.01f);
+        EXPECT_GE(lb.y, bottom + 6 - 0.01f);
+        EXPECT_LE(rt.y, top - 6 + 0.01f);
+        bool widthBound = std::abs(rt.x - lb.x - 312) < 0.05f, heightBound = std::abs(lb.y - bottom - 6) < 0.05f;
+        EXPECT_TRUE(widthBound || heightBound) << "the board could be larger";
         for (engine::Node* n : {static_cast<engine::Node*>(s->boardClip.get()), static_cast<engine::Node*>(s->effectLayer.get()),
                                 static_cast<engine::Node*>(s->scoreLayer.get())}) {
             EXPECT_EQ(n->getPosition(), s->bottomLayer->getPosition());
-            EXPECT_NEAR(n->getScale(), c.scale, 1e-5);
+            EXPECT_NEAR(n->getScale(), scale, 1e-5);
         }
     }
 }
@@ -229,9 +242,11 @@ TEST_F(FixtureLoadingTest, ColumnsInUseAreCentred) {
     for (const Case& c : cases) {
         GameScene* s = openLevel(c.level);
         ASSERT_NE(s, nullptr);
-        EXPECT_FLOAT_EQ(s->bottomLayer->getPositionX(), 160 + c.shiftX) << "level " << c.level;
-        EXPECT_FLOAT_EQ(s->boardClip->getPositionX(), 160 + c.shiftX);
-        EXPECT_FLOAT_EQ(s->scoreLayer->getPositionX(), 160 + c.shiftX);
+        // The shift is in board units: on the screen it is scaled with the board.
+        float x = 160 + c.shiftX * s->bottomLayer->getScale();
+        EXPECT_FLOAT_EQ(s->bottomLayer->getPositionX(), x) << "level " << c.level;
+        EXPECT_FLOAT_EQ(s->boardClip->getPositionX(), x);
+        EXPECT_FLOAT_EQ(s->scoreLayer->getPositionX(), x);
     }
 }
 
