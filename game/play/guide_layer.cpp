@@ -1,5 +1,6 @@
 #include "play/guide_layer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
+#include "engine/label_bmfont.h"
 #include "shell/essential_assets.h"
 #include "shell/localized_string.h"
 #include "shell/string_utils.h"
@@ -21,6 +23,21 @@ namespace {
 constexpr engine::Color4B kShade{0, 0, 0, 200};
 constexpr engine::Size kPanelSize{210, 100};
 constexpr engine::Color3B kTipInk{96, 52, 20};
+constexpr engine::Size kPromptSize{170, 38};
+constexpr int kSwapPictureTag = 1003;
+constexpr int kPulseTag = 77;
+// Points kept between the panel and the cut-out, and between the panel and the screen's edge.
+constexpr float kTipGap = 10;
+constexpr float kEdge = 4;
+
+void pulse(engine::Node* node) {
+    node->stopActionByTag(kPulseTag);
+    node->setScale(1);
+    RefPtr<engine::Action> a = engine::RepeatForever::create(engine::Sequence::create(
+        {engine::ScaleTo::create(0.6f, 1.06f), engine::ScaleTo::create(0.6f, 1.0f)}));
+    a->setTag(kPulseTag);
+    node->runAction(a);
+}
 
 }  // namespace
 
@@ -61,12 +78,20 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
     panel_->setContentSize(kPanelSize);
     addChild(panel_, 10);
 
-    continueBar_ = engine::LayerColor::create(kShade, 200, 40);
-    continueBar_->setIgnoreAnchorPointForPosition(false);
+    // The prompt of a message step, in the look of the game's buttons.
+    continueBar_ = engine::Node::create();
+    continueBar_->setContentSize(kPromptSize);
     continueBar_->setAnchorPoint({0.5f, 0.5f});
     continueBar_->setPosition(win.width / 2, 150);
-    if (RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(LocalizedString("guide_continue", ""), "Arial", 14)) {
-        label->setPosition(100, 20);
+    if (RefPtr<engine::Scale9Sprite> pill = engine::Scale9Sprite::createWithSpriteFrameName("images/btn_orange.png")) {
+        pill->setContentSize(kPromptSize);
+        pill->setPosition(kPromptSize.width / 2, kPromptSize.height / 2);
+        continueBar_->addChild(pill);
+    }
+    if (RefPtr<engine::LabelBMFont> label =
+            engine::LabelBMFont::create(LocalizedString("guide_continue", ""), "font/font_button.fnt")) {
+        label->setScale(0.85f);
+        label->setPosition(kPromptSize.width / 2, kPromptSize.height / 2 + 1);
         continueBar_->addChild(label);
     }
     continueBar_->setVisible(false);
@@ -124,6 +149,7 @@ const GuideItem* GuideLayer::next() {
     } else {
         if (hand_) hand_->setVisible(false);
         continueBar_->setVisible(true);
+        pulse(continueBar_.get());
     }
 
     // The dark overlay with the step's cells cut out (or none cut out).
@@ -150,7 +176,6 @@ const GuideItem* GuideLayer::next() {
 }
 
 void GuideLayer::showTip(const GuideItem& item) {
-    engine::Size win = engine::Director::getInstance().getVisibleSize();
     engine::Size ps = panel_->getContentSize();
 
     auto* picture = dynamic_cast<engine::Sprite*>(panel_->getChildByTag(kPictureTag));
@@ -188,14 +213,71 @@ void GuideLayer::showTip(const GuideItem& item) {
     text->setString(LocalizedString(game::formatInt("guide_%d", item.tipId).c_str(), ""));
     ELOGD("GuideLayer", "GuideLayer 2");
 
-    if (item.tipAtBottom == 0) {
-        panel_->setPosition(win.width / 2, win.height - ps.height / 2 - 30);
-        continueBar_->setPosition(win.width / 2, 150);
-    } else {
-        panel_->setPosition(win.width / 2, ps.height / 2 + 80);
-        continueBar_->setPosition(win.width / 2, win.height - 150);
+    auto* swapPicture = panel_->getChildByTag(kSwapPictureTag);
+    if (swapPicture) swapPicture->setVisible(false);
+    if (item.handVisible && showSwapPicture(item)) picture->setVisible(false);
+    placeTip(item);
+}
+
+void GuideLayer::placeTip(const GuideItem& item) {
+    engine::Size win = engine::Director::getInstance().getVisibleSize();
+    engine::Size ps = panel_->getContentSize();
+    if (!item.clipVisible) {
+        panel_->setPosition(win.width / 2, win.height / 2);
+        continueBar_->setPosition(win.width / 2, win.height / 2 - ps.height / 2 - kTipGap - kPromptSize.height / 2);
+        return;
     }
-    if (!item.clipVisible) panel_->setPosition(win.width / 2, win.height / 2);
+    // The head-up panel's lower edge, when the guide is on the level scene.
+    float hudBottom = win.height;
+    if (engine::Node* scene = getParent())
+        if (engine::Node* hud = scene->getChildByName("hud")) hudBottom = hud->getPositionY();
+    engine::Rect cut = clipRect();
+    float aboveRoom = hudBottom - kEdge - (cut.maxY() + kTipGap);
+    float belowRoom = cut.minY() - kTipGap - kEdge;
+    bool below = item.tipAtBottom != 0;
+    if ((below ? belowRoom : aboveRoom) < ps.height) below = belowRoom >= ps.height || belowRoom > aboveRoom;
+    float y = below ? std::max(kEdge + ps.height / 2, cut.minY() - kTipGap - ps.height / 2)
+                    : std::min(hudBottom - kEdge - ps.height / 2, cut.maxY() + kTipGap + ps.height / 2);
+    panel_->setPosition(win.width / 2, y);
+    continueBar_->setPosition(win.width / 2, below ? win.height - 150 : 150);
+}
+
+bool GuideLayer::showSwapPicture(const GuideItem& item) {
+    auto* scene = dynamic_cast<candymode::GameScene*>(getParent());
+    if (!scene) return false;
+    int tx = item.handX + (item.handState == 1 ? 1 : 0), ty = item.handY + (item.handState == 2 ? 1 : 0);
+    candymode::Candy* from = scene->candyAt(item.handX, item.handY);
+    candymode::Candy* to = scene->candyAt(tx, ty);
+    if (!from || !to || !from->getSpriteFrame() || !to->getSpriteFrame()) return false;
+
+    panel_->removeChildByTag(kSwapPictureTag);
+    RefPtr<engine::Node> pair = engine::Node::create();
+    auto* picture = panel_->getChildByTag(kPictureTag);
+    float w = picture ? picture->getContentSize().width : 56;
+    pair->setPosition(panel_->getContentSize().width - w / 2 - 10, panel_->getContentSize().height / 2);
+    bool across = item.handState == 1;
+    // Across: the two pieces side by side with the arrows under them; up: stacked, arrows beside.
+    engine::Vec2 step = across ? engine::Vec2(14, 0) : engine::Vec2(0, 14);
+    engine::Vec2 shift = across ? engine::Vec2(0, 6) : engine::Vec2(-6, 0);
+    for (int i = 0; i < 2; ++i) {
+        candymode::Candy* piece = i == 0 ? from : to;
+        RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(RefPtr<engine::SpriteFrame>(piece->getSpriteFrame()));
+        if (!s) continue;
+        s->setScale(0.78f);
+        s->setPosition((i == 0 ? step * -1.0f : step) + shift);
+        pair->addChild(s);
+    }
+    if (RefPtr<engine::Sprite> arrows = engine::Sprite::createWithSpriteFrameName("images/swap_arrows.png")) {
+        arrows->setPosition(across ? engine::Vec2(0, -17) : engine::Vec2(17, 0));
+        if (!across) arrows->setRotation(-90);
+        pair->addChild(arrows);
+    }
+    panel_->addChild(pair, 0, kSwapPictureTag);
+    return true;
+}
+
+void GuideLayer::refreshTip() {
+    if (currentItem) showTip(*currentItem);
 }
 
 void GuideLayer::hide() { setVisible(false); }

@@ -31,13 +31,17 @@ public:
     engine::Vec2 xyToBoxPos(int x, int y) const;
 
     bool touchBegan(engine::Touch* touch) override;
+    // Lays the current tip out again; the scene calls it once the layer is on the scene, where
+    // the tip can see the board's pieces and the head-up panel.
+    void refreshTip();
 
     int guideId() const { return guideIndex + 1; }
     // The step on display, null before the first and after the last.
     const candymode::GuideItem* current() const { return currentItem ? &*currentItem : nullptr; }
     engine::Sprite* hand() const { return hand_.get(); }
     engine::Scale9Sprite* tipPanel() const { return panel_.get(); }
-    engine::LayerColor* continueBar() const { return continueBar_.get(); }
+    // The "tap to continue" prompt of a message step.
+    engine::Node* continueBar() const { return continueBar_.get(); }
     engine::ClippingNode* overlay() const { return clip_.get(); }
 
     // Set until the guide runs out of steps; the scene's settle step advances the guide while
@@ -50,6 +54,12 @@ protected:
     // The screen rectangle of the current step's cells.
     engine::Rect clipRect() const;
     void showTip(const candymode::GuideItem& item);
+    // Places the panel above or below the cut-out, whichever side has room, clear of the
+    // head-up panel; a message goes to the middle of the screen with its prompt under it.
+    void placeTip(const candymode::GuideItem& item);
+    // For a swap step: the two pieces the hand swaps, taken from the board, with a swap arrow;
+    // false when the board is not at hand.
+    bool showSwapPicture(const candymode::GuideItem& item);
 
     int guideIndex = 0;
     int stepIndex = 0;
@@ -60,6 +70,6 @@ protected:
 
     engine::RefPtr<engine::Sprite> hand_;
     engine::RefPtr<engine::Scale9Sprite> panel_;
-    engine::RefPtr<engine::LayerColor> continueBar_;
+    engine::RefPtr<engine::Node> continueBar_;
     engine::RefPtr<engine::ClippingNode> clip_;
 };

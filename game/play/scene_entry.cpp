@@ -118,6 +118,7 @@ void GameScene::showGuideLayer(int id) {
     if (!guide->guiding) return;
     guideLayer = guide;
     addChild(guide, 1000);
+    guide->refreshTip();
 }
 
 void GameScene::onGuidedLevelWon() {

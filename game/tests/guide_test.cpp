@@ -75,7 +75,12 @@ TEST_F(GuideTest, LevelOneShowsThreeSwapsAndThenAMessage) {
             EXPECT_NEAR(hole.minY(), lb.y, 0.01f);
             EXPECT_NEAR(hole.maxX(), rt.x, 0.01f);
             EXPECT_NEAR(hole.maxY(), rt.y, 0.01f);
-            EXPECT_NEAR(guide()->tipPanel()->getPositionY(), screenHeight() - 50 - 30, 0.01f) << "tip at the top";
+            // The tip keeps clear of the cut-out and of the head-up panel.
+            engine::Rect tip = guide()->tipPanel()->getBoundingBox();
+            engine::Rect cut(lb, engine::Size(rt.x - lb.x, rt.y - lb.y));
+            EXPECT_FALSE(tip.intersects(cut)) << "the tip covers the cells to swap";
+            EXPECT_LE(tip.maxY(), scene->getChildByName("hud")->getPositionY()) << "the tip covers the head-up panel";
+            EXPECT_GE(tip.minY(), 0.0f);
         } else {
             EXPECT_FALSE(guide()->hand()->isVisible());
             EXPECT_TRUE(guide()->continueBar()->isVisible());

@@ -434,6 +434,17 @@ Image plusBadge() {
   return img;
 }
 
+// A double-headed arrow under the two pieces of a swap tip.
+Image swapArrows() {
+  Image img(64, 22);
+  Sdf shaft = capsule({14, 11}, {50, 11}, 3);
+  Sdf heads = unite(offset(polygon({{2, 11}, {16, 2}, {16, 20}}), 1.0f), offset(polygon({{62, 11}, {48, 2}, {48, 20}}), 1.0f));
+  Sdf a = unite(shaft, heads);
+  fill(img, offset(a, 2.0f), hex(0x6a3410));
+  fillVertical(img, a, hex(0xffffff), hex(0xffd27a), 2, 20);
+  return img;
+}
+
 // The settings button of the booster bar, in the boosters' round shape.
 Image settingsButton() {
   Image img = roundButton(100, hex(0x6a7ad8));
@@ -500,6 +511,7 @@ void addUiArt(Registry& r) {
   r.put("images/price_badge.png", priceBadge);
   r.put("images/goal_tick.png", goalTick);
   r.put("images/plus_badge.png", plusBadge);
+  r.put("images/swap_arrows.png", swapArrows);
   r.put("images/icon_checkin.png", [] { return taskIcon("checkin"); });
   r.put("images/icon_share.png", [] { return taskIcon("share"); });
   r.put("images/icon_rate.png", [] { return taskIcon("rate"); });
