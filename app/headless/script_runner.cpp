@@ -18,6 +18,7 @@
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/scene/director.h"
 #include "headless/layout_dump.h"
+#include "shell/label_text.h"
 #include "shell/clock.h"
 #include "shell/essential_assets.h"
 #include "shell/random_seed.h"
@@ -252,6 +253,25 @@ struct Runner {
         if (cmd == "dump") {
             if (!args.empty()) return fail(raw, "usage: dump");
             out << dump().dump() << std::endl;  // flushed: a driving program reads it at once
+            return true;
+        }
+        if (cmd == "moves") {
+            int n;
+            if (args.size() != 1 || !intArg(0, n) || n < 0) return fail(raw, "usage: moves N");
+            GameScene* g = scene();
+            if (!g || !g->levelItem) return fail(raw, "no level is open");
+            g->leftStep = n;
+            setLabelFormat(g->lbLeftStep.get(), "%d", n);
+            return true;
+        }
+        if (cmd == "goals") {
+            if (args.size() != 1 || args[0] != "met") return fail(raw, "usage: goals met");
+            GameScene* g = scene();
+            if (!g || !g->levelItem) return fail(raw, "no level is open");
+            g->leftJelly = 0;
+            g->leftFruit[0] = g->leftFruit[1] = 0;
+            for (int& t : g->leftTarget) t = 0;
+            g->updateTargetShow();
             return true;
         }
         if (cmd == "layout") {

@@ -88,7 +88,9 @@ Image target(int code) {
   Image h = registry().paint("images/super_light_h.png"), v = registry().paint("images/super_light_s.png");
   out.drawScaled(h, 56, 56, 1.1f);
   out.drawScaled(v, 56, 56, 1.1f);
-  out.drawScaled(pieceImage(6, 0, 1.0f), 56, 56, 1.3f);
+  Image piece = pieceImage(3, 0, 1.0f);
+  piece.draw(registry().paint("stripes3_h.png"), 0, 0);
+  out.drawScaled(piece, 56, 56, 1.3f);
   return out;
 }
 

@@ -445,6 +445,14 @@ Image swapArrows() {
   return img;
 }
 
+// Button pictures of the booster bar at exactly their size on screen (44 points), so the
+// button's nine-slice background is never stretched out of round.
+Image barButton(const Image& art) {
+  Image out(88, 88);
+  out.drawScaled(art, 44, 44, 88.0f / static_cast<float>(art.width()));
+  return out;
+}
+
 // The settings button of the booster bar, in the boosters' round shape.
 Image settingsButton() {
   Image img = roundButton(100, hex(0x6a7ad8));
@@ -492,15 +500,15 @@ void addUiArt(Registry& r) {
   r.put("images/btn_purple.png", [] { return button(240, 92, hex(0xa24ee6), 30); });
   r.put("images/btn_close.png", closeButton);
   r.put("images/btn_plus.png", [] { return plusButton(56); });
-  r.put("images/btn_settings.png", settingsButton);
+  r.put("images/btn_settings.png", [] { return barButton(settingsButton()); });
   r.put("images/icon_coin.png", [] { return coin(56); });
   r.put("images/icon_heart.png", [] { return heartIcon(56); });
   r.put("images/icon_star.png", [] { return starPicture(48, true); });
   r.put("images/icon_clock.png", [] { return clockIcon(48); });
   r.put("images/icon_add_five.png", addFive);
-  r.put("images/prop_hammer.png", [] { return booster("hammer"); });
-  r.put("images/prop_fruit.png", [] { return booster("fruit"); });
-  r.put("images/prop_shuffle.png", [] { return booster("shuffle"); });
+  r.put("images/prop_hammer.png", [] { return barButton(booster("hammer")); });
+  r.put("images/prop_fruit.png", [] { return barButton(booster("fruit")); });
+  r.put("images/prop_shuffle.png", [] { return barButton(booster("shuffle")); });
   r.put("images/progress_bg.png", [] { return progressBar(false); });
   r.put("images/progress_fill.png", [] { return progressBar(true); });
   r.put("images/star_marker.png", [] { return starPicture(36, true); });
