@@ -71,8 +71,9 @@ struct Screen {
 class LevelLayoutTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(LevelLayoutTest, PanelsApartButtonsAndTextsBigEnough) {
-    // A score level with boosters, a collection level with three targets and a guided level.
-    for (int level : {7, 12, 1}) {
+    // A score level with boosters, a collection level with three targets, an ice level and a
+    // level without boosters.
+    for (int level : {7, 12, 6, 1}) {
         SCOPED_TRACE(testing::Message() << "level " << level);
         std::string err;
         json j = lastJson("seed 5\nset gl 999\nlevel " + std::to_string(level) + "\nlayout\n",
