@@ -55,8 +55,9 @@ float bmCapHeight(const engine::LabelBMFont& label) {
         if ((def = config->getChar(c))) break;
     if (!def || def->page >= static_cast<int>(config->getPages().size())) return 0;
     const engine::Texture* page = config->getPages()[def->page].get();
-    int rows = inkRows(page, static_cast<int>(def->rect.origin.x), static_cast<int>(def->rect.origin.y),
-                       static_cast<int>(def->rect.size.width), static_cast<int>(def->rect.size.height));
+    int rows =
+        inkRows(page, static_cast<int>(def->rect.origin.x), static_cast<int>(def->rect.origin.y),
+                static_cast<int>(def->rect.size.width), static_cast<int>(def->rect.size.height));
     return rows / config->getScale();
 }
 
@@ -132,7 +133,9 @@ struct Walker {
         if (!n->getName().empty()) childPath += (childPath.empty() ? "" : "/") + n->getName();
         for (const auto& c : n->getChildren()) {
             // A button's own background and title belong to its entry.
-            if (button && (c.get() == button->getBackground() || c.get() == button->getTitleLabel())) continue;
+            if (button &&
+                (c.get() == button->getBackground() || c.get() == button->getTitleLabel()))
+                continue;
             if (auto* sprite = dynamic_cast<engine::MenuItemSprite*>(n))
                 if (c.get() == sprite->getNormalImage() || c.get() == sprite->getSelectedImage() ||
                     c.get() == sprite->getDisabledImage())
@@ -141,8 +144,8 @@ struct Walker {
         }
     }
 
-    void add(engine::Node* n, const char* kind, const std::string& path, engine::ControlButton* button,
-             engine::MenuItem* item) {
+    void add(engine::Node* n, const char* kind, const std::string& path,
+             engine::ControlButton* button, engine::MenuItem* item) {
         engine::AffineTransform t = n->nodeToWorldTransform();
         engine::Size s = n->getContentSize();
         engine::Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
@@ -165,15 +168,18 @@ struct Walker {
 
         engine::Node* textNode = button ? button->getTitleLabel() : n;
         if (auto* mi = dynamic_cast<engine::MenuItemLabel*>(n)) textNode = mi->getLabel();
-        if (textNode && textNode != n) scaleY = std::sqrt(std::pow(textNode->nodeToWorldTransform().c, 2.0f) +
-                                                          std::pow(textNode->nodeToWorldTransform().d, 2.0f));
+        if (textNode && textNode != n)
+            scaleY = std::sqrt(std::pow(textNode->nodeToWorldTransform().c, 2.0f) +
+                               std::pow(textNode->nodeToWorldTransform().d, 2.0f));
         if (auto* l = dynamic_cast<engine::LabelBMFont*>(textNode); l && !l->getString().empty()) {
             e["text"] = l->getString();
             e["glyphHeight"] = round2(bmCapHeight(*l) * scaleY);
-        } else if (auto* l = dynamic_cast<engine::LabelTTF*>(textNode); l && !l->getString().empty()) {
+        } else if (auto* l = dynamic_cast<engine::LabelTTF*>(textNode);
+                   l && !l->getString().empty()) {
             e["text"] = l->getString();
             e["glyphHeight"] = round2(ttfCapRatio(l->getFontName()) * l->getFontSize() * scaleY);
-        } else if (auto* l = dynamic_cast<engine::LabelAtlas*>(textNode); l && !l->getString().empty()) {
+        } else if (auto* l = dynamic_cast<engine::LabelAtlas*>(textNode);
+                   l && !l->getString().empty()) {
             e["text"] = l->getString();
             e["glyphHeight"] = round2(atlasCapHeight(*l) * scaleY);
         }

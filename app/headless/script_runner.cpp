@@ -18,9 +18,9 @@
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/scene/director.h"
 #include "headless/layout_dump.h"
-#include "shell/label_text.h"
 #include "shell/clock.h"
 #include "shell/essential_assets.h"
+#include "shell/label_text.h"
 #include "shell/random_seed.h"
 #include "shell/resources.h"
 #ifdef BRISK_HAS_GL

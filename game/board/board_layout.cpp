@@ -27,7 +27,8 @@ GameScene::BoardPlacement GameScene::boardPlacement(float W, float H) const {
     float bottom = layerBottom->getPositionY() + layerBottom->getContentSize().height;
     float byWidth = (W - 2 * (kSideMargin + kFramePad)) / board;
     float byHeight = (top - bottom - 2 * (kMinGap + kFramePad)) / board;
-    return {std::clamp(std::min(byWidth, byHeight), 0.1f, 1.0f), engine::Vec2(W / 2, (top + bottom) / 2)};
+    return {std::clamp(std::min(byWidth, byHeight), 0.1f, 1.0f),
+            engine::Vec2(W / 2, (top + bottom) / 2)};
 }
 
 void GameScene::addBoardFrame() {

@@ -94,7 +94,9 @@ void Candy::setType(int t, int p) {
             countDownLabel.reset();
             addOverlay(p == POWER_H ? "images/super_light_h.png" : "images/super_light_s.png", -1);
             // The stripes themselves go over the piece, so it reads as striped in its direction.
-            if (isBasicType()) addOverlay(game::formatInt(p == POWER_H ? "stripes%d_h.png" : "stripes%d_s.png", t), 1);
+            if (isBasicType())
+                addOverlay(game::formatInt(p == POWER_H ? "stripes%d_h.png" : "stripes%d_s.png", t),
+                           1);
             break;
         case POWER_TIME:
         case POWER_LOCK:

@@ -263,7 +263,8 @@ public:
     void onPowerPop(Candy* piece);
     void onClearResult();
 
-    // --- placing the board (board/board_layout.cpp) and the head-up feedback (play/hud_feedback.cpp) ---
+    // --- placing the board (board/board_layout.cpp) and the head-up feedback
+    // (play/hud_feedback.cpp) ---
     struct BoardPlacement {
         float scale;
         engine::Vec2 centre;

@@ -83,13 +83,14 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
     continueBar_->setContentSize(kPromptSize);
     continueBar_->setAnchorPoint({0.5f, 0.5f});
     continueBar_->setPosition(win.width / 2, 150);
-    if (RefPtr<engine::Scale9Sprite> pill = engine::Scale9Sprite::createWithSpriteFrameName("images/btn_orange.png")) {
+    if (RefPtr<engine::Scale9Sprite> pill =
+            engine::Scale9Sprite::createWithSpriteFrameName("images/btn_orange.png")) {
         pill->setContentSize(kPromptSize);
         pill->setPosition(kPromptSize.width / 2, kPromptSize.height / 2);
         continueBar_->addChild(pill);
     }
-    if (RefPtr<engine::LabelBMFont> label =
-            engine::LabelBMFont::create(LocalizedString("guide_continue", ""), "font/font_button.fnt")) {
+    if (RefPtr<engine::LabelBMFont> label = engine::LabelBMFont::create(
+            LocalizedString("guide_continue", ""), "font/font_button.fnt")) {
         label->setScale(0.85f);
         label->setPosition(kPromptSize.width / 2, kPromptSize.height / 2 + 1);
         continueBar_->addChild(label);
@@ -224,7 +225,8 @@ void GuideLayer::placeTip(const GuideItem& item) {
     engine::Size ps = panel_->getContentSize();
     if (!item.clipVisible) {
         panel_->setPosition(win.width / 2, win.height / 2);
-        continueBar_->setPosition(win.width / 2, win.height / 2 - ps.height / 2 - kTipGap - kPromptSize.height / 2);
+        continueBar_->setPosition(
+            win.width / 2, win.height / 2 - ps.height / 2 - kTipGap - kPromptSize.height / 2);
         return;
     }
     // The head-up panel's lower edge, when the guide is on the level scene.
@@ -235,9 +237,11 @@ void GuideLayer::placeTip(const GuideItem& item) {
     float aboveRoom = hudBottom - kEdge - (cut.maxY() + kTipGap);
     float belowRoom = cut.minY() - kTipGap - kEdge;
     bool below = item.tipAtBottom != 0;
-    if ((below ? belowRoom : aboveRoom) < ps.height) below = belowRoom >= ps.height || belowRoom > aboveRoom;
-    float y = below ? std::max(kEdge + ps.height / 2, cut.minY() - kTipGap - ps.height / 2)
-                    : std::min(hudBottom - kEdge - ps.height / 2, cut.maxY() + kTipGap + ps.height / 2);
+    if ((below ? belowRoom : aboveRoom) < ps.height)
+        below = belowRoom >= ps.height || belowRoom > aboveRoom;
+    float y =
+        below ? std::max(kEdge + ps.height / 2, cut.minY() - kTipGap - ps.height / 2)
+              : std::min(hudBottom - kEdge - ps.height / 2, cut.maxY() + kTipGap + ps.height / 2);
     panel_->setPosition(win.width / 2, y);
     continueBar_->setPosition(win.width / 2, below ? win.height - 150 : 150);
 }
@@ -245,7 +249,8 @@ void GuideLayer::placeTip(const GuideItem& item) {
 bool GuideLayer::showSwapPicture(const GuideItem& item) {
     auto* scene = dynamic_cast<candymode::GameScene*>(getParent());
     if (!scene) return false;
-    int tx = item.handX + (item.handState == 1 ? 1 : 0), ty = item.handY + (item.handState == 2 ? 1 : 0);
+    int tx = item.handX + (item.handState == 1 ? 1 : 0),
+        ty = item.handY + (item.handState == 2 ? 1 : 0);
     candymode::Candy* from = scene->candyAt(item.handX, item.handY);
     candymode::Candy* to = scene->candyAt(tx, ty);
     if (!from || !to || !from->getSpriteFrame() || !to->getSpriteFrame()) return false;
@@ -254,20 +259,23 @@ bool GuideLayer::showSwapPicture(const GuideItem& item) {
     RefPtr<engine::Node> pair = engine::Node::create();
     auto* picture = panel_->getChildByTag(kPictureTag);
     float w = picture ? picture->getContentSize().width : 56;
-    pair->setPosition(panel_->getContentSize().width - w / 2 - 10, panel_->getContentSize().height / 2);
+    pair->setPosition(panel_->getContentSize().width - w / 2 - 10,
+                      panel_->getContentSize().height / 2);
     bool across = item.handState == 1;
     // Across: the two pieces side by side with the arrows under them; up: stacked, arrows beside.
     engine::Vec2 step = across ? engine::Vec2(14, 0) : engine::Vec2(0, 14);
     engine::Vec2 shift = across ? engine::Vec2(0, 6) : engine::Vec2(-6, 0);
     for (int i = 0; i < 2; ++i) {
         candymode::Candy* piece = i == 0 ? from : to;
-        RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(RefPtr<engine::SpriteFrame>(piece->getSpriteFrame()));
+        RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(
+            RefPtr<engine::SpriteFrame>(piece->getSpriteFrame()));
         if (!s) continue;
         s->setScale(0.78f);
         s->setPosition((i == 0 ? step * -1.0f : step) + shift);
         pair->addChild(s);
     }
-    if (RefPtr<engine::Sprite> arrows = engine::Sprite::createWithSpriteFrameName("images/swap_arrows.png")) {
+    if (RefPtr<engine::Sprite> arrows =
+            engine::Sprite::createWithSpriteFrameName("images/swap_arrows.png")) {
         arrows->setPosition(across ? engine::Vec2(0, -17) : engine::Vec2(17, 0));
         if (!across) arrows->setRotation(-90);
         pair->addChild(arrows);

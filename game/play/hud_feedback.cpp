@@ -18,8 +18,9 @@ void pop(engine::Node* node, float base, float peak) {
     if (!node) return;
     node->stopActionByTag(kPopTag);
     node->setScale(base);
-    engine::RefPtr<engine::Action> a = engine::Sequence::create(
-        {engine::EaseSineOut::create(engine::ScaleTo::create(0.12f, peak)), engine::ScaleTo::create(0.18f, base)});
+    engine::RefPtr<engine::Action> a =
+        engine::Sequence::create({engine::EaseSineOut::create(engine::ScaleTo::create(0.12f, peak)),
+                                  engine::ScaleTo::create(0.18f, base)});
     a->setTag(kPopTag);
     node->runAction(a);
 }
@@ -67,8 +68,12 @@ void GameScene::updateStarMarkers() {
 void GameScene::showGoalTicks() {
     if (!levelItem) return;
     switch (levelItem->stageType) {
-        case 1: showTick(layerTargetScore.get(), 0, score >= levelItem->onestar, false); break;
-        case 2: showTick(layerTargetIce.get(), 0, totalJelly > 0 && leftJelly <= 0); break;
+        case 1:
+            showTick(layerTargetScore.get(), 0, score >= levelItem->onestar, false);
+            break;
+        case 2:
+            showTick(layerTargetIce.get(), 0, totalJelly > 0 && leftJelly <= 0);
+            break;
         case 3:
             showTick(layerTargetFruit.get(), 1, leftFruit[0] <= 0);
             showTick(layerTargetFruit.get(), 3, leftFruit[1] <= 0);
@@ -77,7 +82,8 @@ void GameScene::showGoalTicks() {
             for (int i = 0; i < 3 && i < levelItem->targetCount; ++i)
                 showTick(layerTargetRation.get(), 2 * i + 1, leftTarget[i] <= 0);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -79,7 +79,8 @@ TEST_F(GuideTest, LevelOneShowsThreeSwapsAndThenAMessage) {
             engine::Rect tip = guide()->tipPanel()->getBoundingBox();
             engine::Rect cut(lb, engine::Size(rt.x - lb.x, rt.y - lb.y));
             EXPECT_FALSE(tip.intersects(cut)) << "the tip covers the cells to swap";
-            EXPECT_LE(tip.maxY(), scene->getChildByName("hud")->getPositionY()) << "the tip covers the head-up panel";
+            EXPECT_LE(tip.maxY(), scene->getChildByName("hud")->getPositionY())
+                << "the tip covers the head-up panel";
             EXPECT_GE(tip.minY(), 0.0f);
         } else {
             EXPECT_FALSE(guide()->hand()->isVisible());

@@ -21,12 +21,14 @@ using json = nlohmann::json;
 
 // Runs the script at a frame of w x h pixels and returns its last JSON line (null on failure).
 json lastJson(const std::string& script, int w, int h, std::string& err) {
-    fs::path dir = fs::temp_directory_path() / ("brisk-layout-" + std::to_string(::getpid()) + "-" + std::to_string(w) + "x" + std::to_string(h));
+    fs::path dir = fs::temp_directory_path() / ("brisk-layout-" + std::to_string(::getpid()) + "-" +
+                                                std::to_string(w) + "x" + std::to_string(h));
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
-    std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --size " + std::to_string(w) + "x" + std::to_string(h) +
-                      " --script '" + (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() + "' 2>'" +
-                      (dir / "err.txt").string() + "'";
+    std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --size " + std::to_string(w) +
+                      "x" + std::to_string(h) + " --script '" + (dir / "script.txt").string() +
+                      "' >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() +
+                      "'";
     int raw = std::system(cmd.c_str());
     std::ifstream out(dir / "out.txt"), errs(dir / "err.txt");
     std::stringstream e;
@@ -44,9 +46,12 @@ struct Box {
     double right() const { return x + w; }
     double top() const { return y + h; }
     bool contains(const Box& o, double slack = 0.5) const {
-        return o.x >= x - slack && o.y >= y - slack && o.right() <= right() + slack && o.top() <= top() + slack;
+        return o.x >= x - slack && o.y >= y - slack && o.right() <= right() + slack &&
+               o.top() <= top() + slack;
     }
-    bool apart(const Box& o) const { return right() <= o.x || o.right() <= x || top() <= o.y || o.top() <= y; }
+    bool apart(const Box& o) const {
+        return right() <= o.x || o.right() <= x || top() <= o.y || o.top() <= y;
+    }
 };
 
 Box boxOf(const json& node) {
@@ -90,8 +95,10 @@ TEST_P(LevelLayoutTest, PanelsApartButtonsAndTextsBigEnough) {
             if (n["name"] == "barPanel") bar = boxOf(n), found |= 2;
             if (n["name"] == "boardFrame") board = boxOf(n), found |= 4;
         }
-        ASSERT_EQ(found, 7) << "the head-up panel, the booster bar and the board frame are all shown";
-        for (const Box& b : {hud, bar, board}) EXPECT_TRUE(screen.contains(b, 0)) << b << " leaves the screen";
+        ASSERT_EQ(found, 7)
+            << "the head-up panel, the booster bar and the board frame are all shown";
+        for (const Box& b : {hud, bar, board})
+            EXPECT_TRUE(screen.contains(b, 0)) << b << " leaves the screen";
         EXPECT_TRUE(hud.apart(board)) << "head-up panel " << hud << " touches the board " << board;
         EXPECT_TRUE(bar.apart(board)) << "booster bar " << bar << " touches the board " << board;
         EXPECT_TRUE(hud.apart(bar));
@@ -99,8 +106,8 @@ TEST_P(LevelLayoutTest, PanelsApartButtonsAndTextsBigEnough) {
 
         int pieces = 0;
         for (const json& n : j["nodes"]) {
-            std::string what = n["kind"].get<std::string>() + " '" + n["name"].get<std::string>() + "' at " +
-                               n["path"].get<std::string>();
+            std::string what = n["kind"].get<std::string>() + " '" + n["name"].get<std::string>() +
+                               "' at " + n["path"].get<std::string>();
             Box b = boxOf(n);
             if (under(n, "hud")) {
                 EXPECT_TRUE(hud.contains(b)) << what << " " << b << " sticks out of the panel";
@@ -116,7 +123,8 @@ TEST_P(LevelLayoutTest, PanelsApartButtonsAndTextsBigEnough) {
                 EXPECT_GE(std::min(b.w, b.h), 44 - 0.01) << what << " is too small to press";
             }
             if (n.contains("glyphHeight")) {
-                EXPECT_GE(n["glyphHeight"].get<double>(), 8) << what << " '" << n["text"].get<std::string>() << "'";
+                EXPECT_GE(n["glyphHeight"].get<double>(), 8)
+                    << what << " '" << n["text"].get<std::string>() << "'";
             }
         }
         EXPECT_GT(pieces, 40);
@@ -125,13 +133,16 @@ TEST_P(LevelLayoutTest, PanelsApartButtonsAndTextsBigEnough) {
 
 // 320 x 480 and 320 x 568 phones, a 375 x 700 one (597 design points high) and 700 design points.
 INSTANTIATE_TEST_SUITE_P(Heights, LevelLayoutTest,
-                         ::testing::Values(Screen{640, 960}, Screen{640, 1136}, Screen{750, 1400}, Screen{640, 1400}),
+                         ::testing::Values(Screen{640, 960}, Screen{640, 1136}, Screen{750, 1400},
+                                           Screen{640, 1400}),
                          [](const testing::TestParamInfo<Screen>& info) {
                              return std::to_string(info.param.points()) + "pt";
                          });
 
 #else
-TEST(LevelLayoutTest, NotBuilt) { GTEST_SKIP() << "brisk-headless is not part of this build"; }
+TEST(LevelLayoutTest, NotBuilt) {
+    GTEST_SKIP() << "brisk-headless is not part of this build";
+}
 #endif
 
 }  // namespace

@@ -211,7 +211,8 @@ TEST_F(FixtureLoadingTest, TheBoardTakesTheRoomBetweenThePanels) {
         float bottom = s->layerBottom->getPositionY() + s->layerBottom->getContentSize().height;
         float scale = s->bottomLayer->getScale();
         EXPECT_LE(scale, 1.0f);
-        EXPECT_FLOAT_EQ(s->bottomLayer->getPositionY(), (top + bottom) / 2) << "centred between the panels";
+        EXPECT_FLOAT_EQ(s->bottomLayer->getPositionY(), (top + bottom) / 2)
+            << "centred between the panels";
         EXPECT_EQ(s->bottomLayer->getContentSize(), engine::Size(315, 315));
         // The frame keeps clear of the screen's sides and of both panels, and one of those limits
         // is what sizes the board.
@@ -224,7 +225,8 @@ TEST_F(FixtureLoadingTest, TheBoardTakesTheRoomBetweenThePanels) {
         EXPECT_LE(rt.x, 316 + 0.01f);
         EXPECT_GE(lb.y, bottom + 6 - 0.01f);
         EXPECT_LE(rt.y, top - 6 + 0.01f);
-        bool widthBound = std::abs(rt.x - lb.x - 312) < 0.05f, heightBound = std::abs(lb.y - bottom - 6) < 0.05f;
+        bool widthBound = std::abs(rt.x - lb.x - 312) < 0.05f,
+             heightBound = std::abs(lb.y - bottom - 6) < 0.05f;
         EXPECT_TRUE(widthBound || heightBound) << "the board could be larger";
         for (engine::Node* n : {static_cast<engine::Node*>(s->boardClip.get()), static_cast<engine::Node*>(s->effectLayer.get()),
                                 static_cast<engine::Node*>(s->scoreLayer.get())}) {

@@ -84,15 +84,18 @@ TEST_F(PiecesTest, SetTypeReplacesOverlays) {
 
     // The lock goes; the glow comes behind the piece and the stripes, in their direction, over it.
     c->setType(5, POWER_H);
-    EXPECT_EQ(overlays(*c), (std::vector<std::string>{"images/super_light_h.png@-1", "stripes5_h.png@1"}));
+    EXPECT_EQ(overlays(*c),
+              (std::vector<std::string>{"images/super_light_h.png@-1", "stripes5_h.png@1"}));
     engine::Node* stripe = c->getChildren().front().get();
     EXPECT_EQ(stripe->getPosition(), engine::Vec2(c->getContentSize().width / 2, c->getContentSize().height / 2));
 
     c->setType(5, POWER_S);
-    EXPECT_EQ(overlays(*c), (std::vector<std::string>{"images/super_light_s.png@-1", "stripes5_s.png@1"}));
+    EXPECT_EQ(overlays(*c),
+              (std::vector<std::string>{"images/super_light_s.png@-1", "stripes5_s.png@1"}));
 
     c->setType(5, POWER_NONE);  // power 0 leaves the children alone
-    EXPECT_EQ(overlays(*c), (std::vector<std::string>{"images/super_light_s.png@-1", "stripes5_s.png@1"}));
+    EXPECT_EQ(overlays(*c),
+              (std::vector<std::string>{"images/super_light_s.png@-1", "stripes5_s.png@1"}));
     EXPECT_EQ(frameOf(c.get()), "candy5.png");
 
     c->setType(5, POWER_S);

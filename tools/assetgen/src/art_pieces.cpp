@@ -14,9 +14,9 @@ constexpr V2 kC{35, 34};
 
 // Five round petals about a round heart: the yellow piece, unlike the rating stars.
 Sdf flower() {
-  Sdf f = circle(kC, 15);
-  for (int i = 0; i < 5; ++i) f = unite(f, circle(kC + rotate({0, -17.5f}, 72.0f * i), 12.5f));
-  return f;
+    Sdf f = circle(kC, 15);
+    for (int i = 0; i < 5; ++i) f = unite(f, circle(kC + rotate({0, -17.5f}, 72.0f * i), 12.5f));
+    return f;
 }
 
 Image frame(float k = 1.0f) { return Image(static_cast<int>(70 * k), static_cast<int>(70 * k)); }
@@ -51,7 +51,8 @@ void paintAreaBomb(Image& img, int colour, float k) {
   fill(img, sc(roundBox({44, 18}, {5, 4}, 1.5f), k), hex(0x4a4a58));
   Sdf body = sc(circle({34, 39}, 23.5f), k);
   glossy(img, body, {hex(0x3a3a4a), 2.4f * k, 0.3f, 0.7f, hex(0x101018)});
-  Sdf emblem = scaleAbout(translate(pieceShape(colour, k), {(34 - 35) * k, (40 - 34) * k}), {34 * k, 40 * k}, 0.5f);
+  Sdf emblem = scaleAbout(translate(pieceShape(colour, k), {(34 - 35) * k, (40 - 34) * k}),
+                          {34 * k, 40 * k}, 0.5f);
   fill(img, offset(emblem, 1.8f * k), hex(0x101018));
   glossy(img, emblem, {c, 0.0f, 0.0f, 0.5f, shadeOf(colour)});
   glow(img, sc(circle({56, 7}, 3), k), hex(0xfff3a0, 0.95f), 6 * k);
@@ -102,24 +103,24 @@ void paintColourBomb(Image& img, float k) {
 // Behind a striped piece: a short glowing bar along the line it clears, with arrow tips just
 // past the piece; it stays within a few points of its own cell.
 Image stripeBeam(bool horizontal) {
-  int W = horizontal ? 84 : 40, H = horizontal ? 40 : 84;
-  Image img(W, H);
-  auto orient = [&](Sdf s) {
-    if (horizontal) return s;
-    return Sdf([s](V2 p) { return s({p.y, p.x}); });
-  };
-  Sdf beam = orient(capsule({14, 20}, {70, 20}, 8));
-  glow(img, orient(circle({42, 20}, 20)), hex(0xfff6c0, 0.8f), 10);
-  glow(img, beam, hex(0xfff0a0, 0.7f), 5);
-  fill(img, beam, [&](V2 p, float d) {
-    float t = std::clamp(-d / 8.0f, 0.0f, 1.0f);
-    return withAlpha(mix(hex(0xffd040), hex(0xffffff), t), 0.9f);
-  });
-  for (int side = 0; side < 2; ++side) {
-    float x = side == 0 ? 2.0f : 82.0f, dir = side == 0 ? 1.0f : -1.0f;
-    Sdf head = orient(offset(polygon({{x, 20}, {x + dir * 11, 10}, {x + dir * 11, 30}}), 1.5f));
-    fill(img, offset(head, 1.8f), hex(0xb05000));
-    fillVertical(img, head, hex(0xffffff), hex(0xffe27a), 8, 32);
+    int W = horizontal ? 84 : 40, H = horizontal ? 40 : 84;
+    Image img(W, H);
+    auto orient = [&](Sdf s) {
+        if (horizontal) return s;
+        return Sdf([s](V2 p) { return s({p.y, p.x}); });
+    };
+    Sdf beam = orient(capsule({14, 20}, {70, 20}, 8));
+    glow(img, orient(circle({42, 20}, 20)), hex(0xfff6c0, 0.8f), 10);
+    glow(img, beam, hex(0xfff0a0, 0.7f), 5);
+    fill(img, beam, [&](V2 p, float d) {
+        float t = std::clamp(-d / 8.0f, 0.0f, 1.0f);
+        return withAlpha(mix(hex(0xffd040), hex(0xffffff), t), 0.9f);
+    });
+    for (int side = 0; side < 2; ++side) {
+        float x = side == 0 ? 2.0f : 82.0f, dir = side == 0 ? 1.0f : -1.0f;
+        Sdf head = orient(offset(polygon({{x, 20}, {x + dir * 11, 10}, {x + dir * 11, 30}}), 1.5f));
+        fill(img, offset(head, 1.8f), hex(0xb05000));
+        fillVertical(img, head, hex(0xffffff), hex(0xffe27a), 8, 32);
   }
   return img;
 }
@@ -127,21 +128,21 @@ Image stripeBeam(bool horizontal) {
 // In front of a striped piece: three bold white stripes across its silhouette in the direction
 // of the line it clears (across for a row, up and down for a column), edged in the colour's shade.
 Image stripes(int colour, bool horizontal, float k = 1.0f) {
-  Image img = frame(k);
-  Sdf shape = offset(pieceShape(colour, k), -2.5f * k);
-  V2 c = kC * k;
-  if (colour == 5) c.y += 5 * k;  // the triangle's bulk sits low
-  Sdf bands;
-  for (int i = -1; i <= 1; ++i) {
-    float o = i * 10.5f * k;
-    Sdf band = horizontal ? roundBox({c.x, c.y + o}, {40 * k, 2.6f * k}, 1.5f * k)
-                          : roundBox({c.x + o, c.y}, {2.6f * k, 40 * k}, 1.5f * k);
-    bands = bands ? unite(bands, band) : band;
-  }
-  Sdf drawn = intersect(bands, shape);
-  fill(img, offset(drawn, 1.3f * k), withAlpha(shadeOf(colour), 0.9f));
-  fill(img, drawn, hex(0xffffff, 0.95f));
-  return img;
+    Image img = frame(k);
+    Sdf shape = offset(pieceShape(colour, k), -2.5f * k);
+    V2 c = kC * k;
+    if (colour == 5) c.y += 5 * k;  // the triangle's bulk sits low
+    Sdf bands;
+    for (int i = -1; i <= 1; ++i) {
+        float o = i * 10.5f * k;
+        Sdf band = horizontal ? roundBox({c.x, c.y + o}, {40 * k, 2.6f * k}, 1.5f * k)
+                              : roundBox({c.x + o, c.y}, {2.6f * k, 40 * k}, 1.5f * k);
+        bands = bands ? unite(bands, band) : band;
+    }
+    Sdf drawn = intersect(bands, shape);
+    fill(img, offset(drawn, 1.3f * k), withAlpha(shadeOf(colour), 0.9f));
+    fill(img, drawn, hex(0xffffff, 0.95f));
+    return img;
 }
 
 Image plusFive() {
@@ -373,22 +374,22 @@ void paintStrawberry(Image& img) {
 // The bonus's award piece: a falling comet, a white-hot four-pointed spark with a golden trail
 // streaming up behind it (it drops from the top of the screen).
 void paintAward(Image& img) {
-  Sdf trail = polygon({{27, 38}, {43, 38}, {52, 2}, {18, 2}});
-  fill(img, trail, [](V2 p, float) {
-    float t = std::clamp((38 - p.y) / 36.0f, 0.0f, 1.0f);
-    return Color{1.0f, 0.85f - 0.25f * t, 0.3f, 0.75f * (1 - t)};
-  });
-  fill(img, polygon({{31, 38}, {39, 38}, {42, 8}, {28, 8}}), [](V2 p, float) {
-    float t = std::clamp((38 - p.y) / 30.0f, 0.0f, 1.0f);
-    return Color{1, 1, 1, 0.8f * (1 - t)};
-  });
-  glow(img, circle({35, 44}, 10), hex(0xfff2a0, 0.95f), 12);
-  Sdf spark = star({35, 44}, 24, 6.5f, 4, 0, 1.0f);
-  fill(img, offset(spark, 1.8f), hex(0xe07a00));
-  fillVertical(img, spark, hex(0xffffff), hex(0xffe066), 20, 68);
-  fill(img, circle({35, 44}, 6), hex(0xffffff));
-  fill(img, sparkle({57, 58}, 6), hex(0xffffff, 0.9f));
-  fill(img, sparkle({13, 56}, 5), hex(0xffffff, 0.8f));
+    Sdf trail = polygon({{27, 38}, {43, 38}, {52, 2}, {18, 2}});
+    fill(img, trail, [](V2 p, float) {
+        float t = std::clamp((38 - p.y) / 36.0f, 0.0f, 1.0f);
+        return Color{1.0f, 0.85f - 0.25f * t, 0.3f, 0.75f * (1 - t)};
+    });
+    fill(img, polygon({{31, 38}, {39, 38}, {42, 8}, {28, 8}}), [](V2 p, float) {
+        float t = std::clamp((38 - p.y) / 30.0f, 0.0f, 1.0f);
+        return Color{1, 1, 1, 0.8f * (1 - t)};
+    });
+    glow(img, circle({35, 44}, 10), hex(0xfff2a0, 0.95f), 12);
+    Sdf spark = star({35, 44}, 24, 6.5f, 4, 0, 1.0f);
+    fill(img, offset(spark, 1.8f), hex(0xe07a00));
+    fillVertical(img, spark, hex(0xffffff), hex(0xffe066), 20, 68);
+    fill(img, circle({35, 44}, 6), hex(0xffffff));
+    fill(img, sparkle({57, 58}, 6), hex(0xffffff, 0.9f));
+    fill(img, sparkle({13, 56}, 5), hex(0xffffff, 0.8f));
 }
 
 Image fruitExit() {
@@ -418,12 +419,18 @@ Color pieceColor(int colour) {
 
 Sdf pieceShape(int colour, float k) {
   switch (colour) {
-    case 1: return sc(flower(), k);                                                          // flower
-    case 2: return sc(offset(polygon({{35, 5}, {60, 34}, {35, 63}, {10, 34}}), 3.5f), k);  // diamond
-    case 3: return sc(heart({35, 37}, 64), k);                                               // heart
-    case 4: return sc(roundBox(kC, {25, 25}, 8), k);                                         // square
-    case 5: return sc(regular({35, 39}, 34, 3, 0, 7.5f), k);                                 // triangle
-    default: return sc(circle(kC, 27), k);                                                   // circle
+      case 1:
+          return sc(flower(), k);  // flower
+      case 2:
+          return sc(offset(polygon({{35, 5}, {60, 34}, {35, 63}, {10, 34}}), 3.5f), k);  // diamond
+      case 3:
+          return sc(heart({35, 37}, 64), k);  // heart
+      case 4:
+          return sc(roundBox(kC, {25, 25}, 8), k);  // square
+      case 5:
+          return sc(regular({35, 39}, 34, 3, 0, 7.5f), k);  // triangle
+      default:
+          return sc(circle(kC, 27), k);  // circle
   }
 }
 

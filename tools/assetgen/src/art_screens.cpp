@@ -182,7 +182,10 @@ Image tip(int id) {
     case 5: case 6: case 7: case 8: put(c, piece(4, 4), 64, 64, 1.1f); break;
     case 9: case 10: case 11: put(c, piece(3, 1), 64, 64, 1.5f); break;
     case 12: case 13: case 14: put(c, piece(1, 2), 64, 64, 1.5f); break;
-    case 15: put(c, piece(1, 2), 42, 64, 1.1f); put(c, piece(3, 1), 86, 64, 1.1f); break;
+    case 15:
+        put(c, piece(1, 2), 42, 64, 1.1f);
+        put(c, piece(3, 1), 86, 64, 1.1f);
+        break;
     case 16: case 17: case 18:
       put(c, r.paint("tile_ice2.png"), 64, 64, 1.4f);
       put(c, piece(5, 0), 64, 64, 1.1f);
@@ -216,10 +219,16 @@ Image tip(int id) {
     case 33: put(c, piece(107, -2), 64, 64, 1.5f); break;
     case 34: put(c, piece(99, 0), 64, 64, 1.5f); break;
     case 35: put(c, piece(110, -2), 64, 64, 1.5f); break;
-    case 36: put(c, piece(1, 2), 40, 64, 1.0f); put(c, piece(2, 4), 88, 64, 0.8f); break;
+    case 36:
+        put(c, piece(1, 2), 40, 64, 1.0f);
+        put(c, piece(2, 4), 88, 64, 0.8f);
+        break;
     case 37: put(c, piece(3, 1), 40, 64, 1.0f); put(c, piece(5, 3), 88, 64, 0.8f); break;
     case 38: case 1003: put(c, r.paint("images/prop_hammer.png"), 64, 64, 1.0f); break;
-    case 43: put(c, piece(4, 0), 64, 64, 1.4f); put(c, r.paint("k_bz_bzz.png"), 64, 64, 1.4f); break;
+    case 43:
+        put(c, piece(4, 0), 64, 64, 1.4f);
+        put(c, r.paint("k_bz_bzz.png"), 64, 64, 1.4f);
+        break;
     case 200: put(c, piece(4, 0), 64, 64, 1.4f); put(c, r.paint("k_bzz.png"), 64, 64, 1.4f); break;
     case 1001: put(c, r.paint("images/prop_shuffle.png"), 64, 64, 1.0f); break;
     case 1002: put(c, r.paint("images/prop_fruit.png"), 64, 64, 1.0f); break;

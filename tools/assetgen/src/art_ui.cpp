@@ -160,7 +160,8 @@ Image coin(int size) {
   V2 c{28 * k, 26 * k};
   fill(img, ellipse(c + V2{0, 4 * k}, 24 * k, 24 * k), hex(0x8a4a00));
   for (int i = -5; i <= 5; ++i)
-    fill(img, capsule(c + V2{i * 4.0f * k, 22 * k}, c + V2{i * 4.0f * k, 26 * k}, 0.8f * k), hex(0xd08a20, 0.8f));
+      fill(img, capsule(c + V2{i * 4.0f * k, 22 * k}, c + V2{i * 4.0f * k, 26 * k}, 0.8f * k),
+           hex(0xd08a20, 0.8f));
   glossy(img, circle(c, 23 * k), {hex(0xffc21a), 2.2f * k, 0.0f, 0.5f, hex(0xd87a00)});
   stroke(img, circle(c, 18 * k), 2.0f * k, hex(0xfff0a0, 0.9f));
   Sdf st = star(c + V2{0, 1 * k}, 10.5f * k, 4.8f * k, 5, 0, 1.2f * k);
@@ -378,86 +379,90 @@ Image starStrip(int lit) {
 
 // The moves badge of the head-up panel: a raised tile under the moves caption and number.
 Image movesBadge() {
-  Image img(112, 112);
-  Sdf tile = roundBox({56, 56}, {52, 52}, 20);
-  glow(img, translate(tile, {0, 3}), {0, 0, 0, 0.4f}, 4);
-  fill(img, offset(tile, 2.5f), hex(0xffd86a));
-  fillVertical(img, tile, hex(0x7a5ae8), hex(0x3a2a9a), 4, 108);
-  fill(img, intersect(tile, roundBox({56, 20}, {46, 12}, 10)), hex(0xffffff, 0.14f));
-  return img;
+    Image img(112, 112);
+    Sdf tile = roundBox({56, 56}, {52, 52}, 20);
+    glow(img, translate(tile, {0, 3}), {0, 0, 0, 0.4f}, 4);
+    fill(img, offset(tile, 2.5f), hex(0xffd86a));
+    fillVertical(img, tile, hex(0x7a5ae8), hex(0x3a2a9a), 4, 108);
+    fill(img, intersect(tile, roundBox({56, 20}, {46, 12}, 10)), hex(0xffffff, 0.14f));
+    return img;
 }
 
 // The board's frame: a dark glass panel with a light rim and a soft outer glow (nine-slice).
 Image boardFrame() {
-  Image img(64, 64);
-  Sdf box = roundBox({32, 32}, {29, 29}, 14);
-  glow(img, box, hex(0x000000, 0.35f), 3);
-  fill(img, offset(box, 2.0f), hex(0xb8b0ff, 0.9f));
-  fill(img, box, hex(0x1a1650, 0.78f));
-  stroke(img, offset(box, -3.0f), 1.0f, hex(0xffffff, 0.18f));
-  return img;
+    Image img(64, 64);
+    Sdf box = roundBox({32, 32}, {29, 29}, 14);
+    glow(img, box, hex(0x000000, 0.35f), 3);
+    fill(img, offset(box, 2.0f), hex(0xb8b0ff, 0.9f));
+    fill(img, box, hex(0x1a1650, 0.78f));
+    stroke(img, offset(box, -3.0f), 1.0f, hex(0xffffff, 0.18f));
+    return img;
 }
 
 // The coin pill of the booster bar: a dark capsule; the coin and the "+" are drawn on it.
 Image coinPill() {
-  Image img(168, 88);
-  Sdf pill = roundBox({84, 44}, {80, 40}, 40);
-  fill(img, offset(pill, 2.5f), hex(0xffd86a));
-  fillVertical(img, pill, hex(0x2a2070), hex(0x140f45), 4, 84);
-  fill(img, intersect(pill, roundBox({84, 18}, {66, 10}, 10)), hex(0xffffff, 0.1f));
-  return img;
+    Image img(168, 88);
+    Sdf pill = roundBox({84, 44}, {80, 40}, 40);
+    fill(img, offset(pill, 2.5f), hex(0xffd86a));
+    fillVertical(img, pill, hex(0x2a2070), hex(0x140f45), 4, 84);
+    fill(img, intersect(pill, roundBox({84, 18}, {66, 10}, 10)), hex(0xffffff, 0.1f));
+    return img;
 }
 
 // The price badge under a booster: a small coin and a dark pill for the number.
 Image priceBadge() {
-  Image img(72, 32);
-  Sdf pill = roundBox({38, 16}, {32, 13}, 13);
-  fill(img, offset(pill, 2.0f), hex(0xffd86a));
-  fill(img, pill, hex(0x1e1650));
-  img.drawScaled(coin(56), 14, 16, 0.52f);
-  return img;
+    Image img(72, 32);
+    Sdf pill = roundBox({38, 16}, {32, 13}, 13);
+    fill(img, offset(pill, 2.0f), hex(0xffd86a));
+    fill(img, pill, hex(0x1e1650));
+    img.drawScaled(coin(56), 14, 16, 0.52f);
+    return img;
 }
 
 Image goalTick() {
-  Image img(44, 44);
-  V2 c{22, 22};
-  glossy(img, circle(c, 18), {hex(0x3cc84a), 2.2f, 0.3f, 0.5f, hex(0x168a3a)});
-  whiteIcon(img, checkShape(c + V2{0, 1}, 20, 3.0f), hex(0x0e5a20));
-  return img;
+    Image img(44, 44);
+    V2 c{22, 22};
+    glossy(img, circle(c, 18), {hex(0x3cc84a), 2.2f, 0.3f, 0.5f, hex(0x168a3a)});
+    whiteIcon(img, checkShape(c + V2{0, 1}, 20, 3.0f), hex(0x0e5a20));
+    return img;
 }
 
 Image plusBadge() {
-  Image img(40, 40);
-  V2 c{20, 20};
-  glossy(img, circle(c, 17), {hex(0x42c45a), 2.0f, 0.25f, 0.5f, hex(0x168a3a)});
-  whiteIcon(img, unite(capsule(c - V2{8, 0}, c + V2{8, 0}, 2.8f), capsule(c - V2{0, 8}, c + V2{0, 8}, 2.8f)), hex(0x0e5a20));
-  return img;
+    Image img(40, 40);
+    V2 c{20, 20};
+    glossy(img, circle(c, 17), {hex(0x42c45a), 2.0f, 0.25f, 0.5f, hex(0x168a3a)});
+    whiteIcon(
+        img,
+        unite(capsule(c - V2{8, 0}, c + V2{8, 0}, 2.8f), capsule(c - V2{0, 8}, c + V2{0, 8}, 2.8f)),
+        hex(0x0e5a20));
+    return img;
 }
 
 // A double-headed arrow under the two pieces of a swap tip.
 Image swapArrows() {
-  Image img(64, 22);
-  Sdf shaft = capsule({14, 11}, {50, 11}, 3);
-  Sdf heads = unite(offset(polygon({{2, 11}, {16, 2}, {16, 20}}), 1.0f), offset(polygon({{62, 11}, {48, 2}, {48, 20}}), 1.0f));
-  Sdf a = unite(shaft, heads);
-  fill(img, offset(a, 2.0f), hex(0x6a3410));
-  fillVertical(img, a, hex(0xffffff), hex(0xffd27a), 2, 20);
-  return img;
+    Image img(64, 22);
+    Sdf shaft = capsule({14, 11}, {50, 11}, 3);
+    Sdf heads = unite(offset(polygon({{2, 11}, {16, 2}, {16, 20}}), 1.0f),
+                      offset(polygon({{62, 11}, {48, 2}, {48, 20}}), 1.0f));
+    Sdf a = unite(shaft, heads);
+    fill(img, offset(a, 2.0f), hex(0x6a3410));
+    fillVertical(img, a, hex(0xffffff), hex(0xffd27a), 2, 20);
+    return img;
 }
 
 // Button pictures of the booster bar at exactly their size on screen (44 points), so the
 // button's nine-slice background is never stretched out of round.
 Image barButton(const Image& art) {
-  Image out(88, 88);
-  out.drawScaled(art, 44, 44, 88.0f / static_cast<float>(art.width()));
-  return out;
+    Image out(88, 88);
+    out.drawScaled(art, 44, 44, 88.0f / static_cast<float>(art.width()));
+    return out;
 }
 
 // The settings button of the booster bar, in the boosters' round shape.
 Image settingsButton() {
-  Image img = roundButton(100, hex(0x6a7ad8));
-  whiteIcon(img, gearShape({50, 48.5f}, 24), hex(0x2a3070));
-  return img;
+    Image img = roundButton(100, hex(0x6a7ad8));
+    whiteIcon(img, gearShape({50, 48.5f}, 24), hex(0x2a3070));
+    return img;
 }
 
 }  // namespace

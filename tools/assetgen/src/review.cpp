@@ -64,10 +64,12 @@ Image boardPreview() {
   struct P {
     int x, ty, type, power;
   };
-  std::vector<P> special = {{1, 1, 3, 4}, {4, 2, 5, 3}, {6, 3, 2, 1}, {3, 4, 1, 2}, {7, 5, 4, 7}, {2, 6, 6, 101},
-                            {5, 6, 3, 102}, {8, 4, 1, 103}, {0, 3, 11, 0}, {8, 1, 12, 0}, {4, 0, 100, -2},
-                            {0, 7, 104, -2}, {6, 7, 105, -2}, {1, 7, 106, -2}, {7, 7, 109, -2}, {3, 8, 110, -2},
-                            {5, 1, 2, -1}, {2, 2, 99, 0}, {6, 0, 107, -2}, {1, 4, 1, 11}, {7, 2, 1, 1}};
+  std::vector<P> special = {{1, 1, 3, 4},    {4, 2, 5, 3},    {6, 3, 2, 1},    {3, 4, 1, 2},
+                            {7, 5, 4, 7},    {2, 6, 6, 101},  {5, 6, 3, 102},  {8, 4, 1, 103},
+                            {0, 3, 11, 0},   {8, 1, 12, 0},   {4, 0, 100, -2}, {0, 7, 104, -2},
+                            {6, 7, 105, -2}, {1, 7, 106, -2}, {7, 7, 109, -2}, {3, 8, 110, -2},
+                            {5, 1, 2, -1},   {2, 2, 99, 0},   {6, 0, 107, -2}, {1, 4, 1, 11},
+                            {7, 2, 1, 1}};
   uint32_t s = 12345;
   for (int ty = 0; ty < 9; ++ty)
     for (int x = 0; x < 9; ++x) {
@@ -86,10 +88,13 @@ Image boardPreview() {
       if (power == 11) piece = Image(70, 70);  // the award piece alone
       img.drawScaled(piece, c.x, c.y, 1);
       if (power == 3 || power == 4)
-        img.drawScaled(reg.paint("stripes" + std::to_string(type) + (power == 4 ? "_h.png" : "_s.png")), c.x, c.y, 1);
+          img.drawScaled(
+              reg.paint("stripes" + std::to_string(type) + (power == 4 ? "_h.png" : "_s.png")), c.x,
+              c.y, 1);
       if (power == 7) drawLabel(img, "5", {c.x - 4, c.y + 2}, 22, hex(0xffffff), hex(0xffe9a0), hex(0x1a0a0a), 2.5f);
       if (power == -1) img.drawScaled(reg.paint("j5.png"), c.x, c.y, 1);
-      if (power == 11) img.drawScaled(reg.paint("zhenzi.png", "share/candy/share/candy.plist"), c.x, c.y, 1);
+      if (power == 11)
+          img.drawScaled(reg.paint("zhenzi.png", "share/candy/share/candy.plist"), c.x, c.y, 1);
       if (power == 101) img.drawScaled(reg.paint("k_bz.png"), c.x, c.y, 1);
       if (power == 102) img.drawScaled(reg.paint("k_bzz.png"), c.x, c.y, 1);
       if (power == 103) img.drawScaled(reg.paint("k_bz_bzz.png"), c.x, c.y, 1);
