@@ -69,6 +69,7 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
     hand_ = engine::Sprite::create("share/hand.png");
     if (hand_) {
         hand_->setAnchorPoint({0, 1});
+        hand_->setName("guideHand");
         hand_->setVisible(false);
         addChild(hand_, 10);
     }
@@ -76,11 +77,13 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
     panel_ = engine::Scale9Sprite::createWithSpriteFrame(game::requireSpriteFrame("images/bg_user_guide.png"));
     if (!panel_) return false;  // no panel, no tip: the guide cannot teach anything
     panel_->setContentSize(kPanelSize);
+    panel_->setName("guidePanel");
     addChild(panel_, 10);
 
     // The prompt of a message step, in the look of the game's buttons.
     continueBar_ = engine::Node::create();
     continueBar_->setContentSize(kPromptSize);
+    continueBar_->setName("guideContinue");
     continueBar_->setAnchorPoint({0.5f, 0.5f});
     continueBar_->setPosition(win.width / 2, 150);
     if (RefPtr<engine::Scale9Sprite> pill =
