@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/game_scene.h"
-#include "engine/scale9_sprite.h"
+#include "engine/nodes/scale9_sprite.h"
 
 namespace candymode {
 

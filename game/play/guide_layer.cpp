@@ -10,7 +10,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
-#include "engine/label_bmfont.h"
+#include "engine/text/label_bmfont.h"
 #include "shell/essential_assets.h"
 #include "shell/localized_string.h"
 #include "shell/string_utils.h"

@@ -2,7 +2,7 @@
 // pop as the score passes them, a reached goal shows a tick in place of its count, and the moves
 // counter pops when the end-of-level bonus takes moves off it.
 #include "board/game_scene.h"
-#include "engine/actions.h"
+#include "engine/scene/actions.h"
 #include "shell/label_text.h"
 
 namespace candymode {
