@@ -39,7 +39,8 @@ void GameScene::updateTargetShow() {
     if (leftFruit[1] < 0) leftFruit[1] = 0;
     if (!levelItem) return;
     switch (levelItem->stageType) {
-        case 1: setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar); break;
+        case 1:
+        case 4: setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar); break;
         case 2: setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d", totalJelly - leftJelly, totalJelly); break;
         case 3:
             setLabelFormat(child(layerTargetFruit.get(), 1), "%d/%d", totalFruit[0] - leftFruit[0], totalFruit[0]);

@@ -104,7 +104,9 @@ void GameScene::loadLevel() {
                                  layerTargetRation.get()})
         if (panel) panel->setVisible(false);
     switch (levelItem->stageType) {
-        case 1: if (layerTargetScore) layerTargetScore->setVisible(true); break;
+        // A timed level is won on the same score, so it shows the score goal too.
+        case 1:
+        case 4: if (layerTargetScore) layerTargetScore->setVisible(true); break;
         case 2: if (layerTargetIce) layerTargetIce->setVisible(true); break;
         case 3: if (layerTargetFruit) layerTargetFruit->setVisible(true); break;
         case 5:

@@ -69,6 +69,7 @@ void GameScene::showGoalTicks() {
     if (!levelItem) return;
     switch (levelItem->stageType) {
         case 1:
+        case 4:
             showTick(layerTargetScore.get(), 0, score >= levelItem->onestar, false);
             break;
         case 2:

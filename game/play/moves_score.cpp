@@ -59,7 +59,7 @@ void GameScene::addScore(int points) {
 void GameScene::updateScore() {
     setLabelFormat(lbScore.get(), "%d", score);
     updateStarMarkers();
-    if (levelKind() == 1) showGoalTicks();
+    if (levelKind() == 1 || levelKind() == 4) showGoalTicks();
     if (!progressBar || !levelItem) return;
     // Full at 110 % of the three-star score; the star markers use the same scale.
     double full = levelItem->threestar * 1.1;

@@ -299,9 +299,9 @@ TEST_F(FixtureLoadingTest, LevelValuesFromTheRecord) {
 TEST_F(FixtureLoadingTest, TheGoalPanelOfTheLevelsKindIsShown) {
     struct Case {
         int level;
-        const char* panel;  // "" for none
+        const char* panel;  // a timed level shows the score it must reach
         const char* leftStep;
-    } cases[] = {{1, "score", "20"}, {2, "ice", "25"}, {3, "fruit", "25"}, {4, "", "02:00"}, {5, "ration", "25"}};
+    } cases[] = {{1, "score", "20"}, {2, "ice", "25"}, {3, "fruit", "25"}, {4, "score", "02:00"}, {5, "ration", "25"}};
     for (const Case& c : cases) {
         GameScene* s = openLevel(c.level);
         ASSERT_NE(s, nullptr);
