@@ -99,6 +99,9 @@ void GameScene::loadLevel() {
     }
 
     if (currentLevel <= 6) setChildrenVisible(layerBottom.get(), {1, 2, 3, 11, 12, 13, 14}, false);
+    // Locked slots keep the boosters' places until they are offered.
+    if (engine::Node* locked = layerBottom ? layerBottom->getChildByName("lockedBoosters") : nullptr)
+        locked->setVisible(currentLevel <= 6);
 
     for (engine::Layer* panel : {layerTargetScore.get(), layerTargetIce.get(), layerTargetFruit.get(),
                                  layerTargetRation.get()})

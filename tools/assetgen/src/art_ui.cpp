@@ -525,6 +525,7 @@ void addUiArt(Registry& r) {
   r.put("images/goal_tick.png", goalTick);
   r.put("images/plus_badge.png", plusBadge);
   r.put("images/swap_arrows.png", swapArrows);
+  r.put("images/booster_locked.png", [] { return barButton(levelLocked()); });
   r.put("images/icon_checkin.png", [] { return taskIcon("checkin"); });
   r.put("images/icon_share.png", [] { return taskIcon("share"); });
   r.put("images/icon_rate.png", [] { return taskIcon("rate"); });
