@@ -1,13 +1,16 @@
-// brisk-levels: checks a level tree, shows a level's board, or writes the first chapter.
+// brisk-levels: checks a level tree, shows a level's board, or writes the levels from their design.
 //   brisk-levels validate <runtime-or-assets-dir>
 //   brisk-levels show <runtime-or-assets-dir> <level>
-//   brisk-levels make-chapter1 <out-dir>
+//   brisk-levels make <design-file> <out-dir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
-#include "chapter1.h"
+#include "design.h"
+#include "design_file.h"
 #include "validator.h"
 
 namespace {
@@ -16,7 +19,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: brisk-levels validate <runtime-or-assets-dir>\n"
                  "       brisk-levels show <runtime-or-assets-dir> <level>\n"
-                 "       brisk-levels make-chapter1 <out-dir>\n");
+                 "       brisk-levels make <design-file> <out-dir>\n");
     return 2;
 }
 
@@ -34,18 +37,28 @@ int main(int argc, char** argv) {
         std::fputs(levels::describeLevel(argv[2], std::atoi(argv[3]), report).c_str(), stdout);
         return printReport(report);
     }
+    if (argc == 4 && std::strcmp(argv[1], "make") == 0) {
+        std::ifstream in(argv[2], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "brisk-levels: cannot read %s\n", argv[2]);
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto designs = levels::readDesignFile(text.str(), argv[2], report);
+        if (designs) {
+            levels::FileSet files = levels::makeLevels(*designs, report);
+            if (report.ok()) levels::writeFiles(files, argv[3], report);
+            if (report.ok()) std::printf("wrote %zu files under %s\n", files.size(), argv[3]);
+        }
+        return printReport(report);
+    }
     if (argc != 3) return usage();
     if (std::strcmp(argv[1], "validate") == 0) {
         bool ok = levels::validateTree(argv[2], report);
         int rc = printReport(report);
         if (ok) std::printf("%s: levels valid (%zu warnings)\n", argv[2], report.warnings().size());
         return rc;
-    }
-    if (std::strcmp(argv[1], "make-chapter1") == 0) {
-        levels::FileSet files = levels::makeChapter1(report);
-        if (report.ok()) levels::writeFiles(files, argv[2], report);
-        if (report.ok()) std::printf("wrote %zu files under %s\n", files.size(), argv[2]);
-        return printReport(report);
     }
     return usage();
 }

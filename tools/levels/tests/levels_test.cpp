@@ -7,7 +7,8 @@
 #include <functional>
 #include <sstream>
 
-#include "chapter1.h"
+#include "design.h"
+#include "design_file.h"
 #include "guide.h"
 #include "level_tiles.h"
 #include "map_writer.h"
@@ -37,11 +38,13 @@ TEST(ShippedLevels, AssetsValidateWithoutErrorsOrWarnings) {
 
 TEST(ShippedLevels, CommittedFilesAreWhatTheGeneratorWrites) {
     Report report;
-    FileSet files = makeChapter1(report);
+    auto designs = readDesignFile(readFile(BRISK_LEVEL_DESIGN), "levels.txt", report);
+    ASSERT_TRUE(designs) << join(report.errors());
+    FileSet files = makeLevels(*designs, report);
     ASSERT_TRUE(report.ok()) << join(report.errors());
     for (const auto& [path, text] : files) {
         EXPECT_EQ(readFile(std::string(BRISK_ASSETS_DIR) + "/" + path), text)
-            << path << " differs: run brisk-levels make-chapter1 assets";
+            << path << " differs: run brisk-levels make tools/levels/design/levels.txt assets";
     }
 }
 

@@ -1,0 +1,201 @@
+#include "level_run.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "board/game_scene.h"
+#include "data/candy_game_data.h"
+#include "data/game_data.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/headless/headless_driver.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/settings_store.h"
+#include "engine/sprite_frame_cache.h"
+#include "engine/texture.h"
+#include "greedy_policy.h"
+#include "play/level_end.h"
+#include "shell/clock.h"
+#include "shell/resources.h"
+
+namespace lab {
+namespace {
+
+using candymode::GameScene;
+
+constexpr int64_t kEpoch = 1798000000;
+constexpr double kOpenLimit = 60;     // virtual seconds for the intro
+constexpr double kMoveLimit = 90;     // for one move with its cascade and the settle
+constexpr int kMaxActions = 600;      // swaps tried, refused ones included
+
+// The closing dialogs, recorded instead of shown: a win, a loss, or the offer to continue (a
+// loss, since the player never buys moves).
+class Outcome : public candymode::LevelEndDialogs {
+public:
+    void openWin(GameScene&, int) override { result_ = 1; }
+    void openFail(GameScene&) override { result_ = 0; }
+    void openContinue(GameScene&, int type, candymode::LevelState*) override {
+        if (type == 2) result_ = 0;
+    }
+    void reset() { result_ = -1; }
+    int result() const { return result_; }
+
+private:
+    int result_ = -1;
+};
+
+// The level's own goal is met (the score condition aside).
+bool goalMet(const GameScene& s) {
+    switch (s.levelKind()) {
+        case 2: return s.leftJelly == 0;
+        case 3: return s.leftFruit[0] <= 0 && s.leftFruit[1] <= 0;
+        case 5: return s.leftTarget[0] <= 0 && s.leftTarget[1] <= 0 && s.leftTarget[2] <= 0;
+        default: return s.score >= s.levelItem->onestar;
+    }
+}
+
+}  // namespace
+
+struct LabSession::State {
+    std::filesystem::path dir;
+    std::unique_ptr<engine::HeadlessDriver> driver;
+    Outcome* outcome = nullptr;
+    int64_t clockBase = kEpoch;
+    double runStart = 0;
+};
+
+LabSession::LabSession(const std::string& assetRoot) : state_(std::make_unique<State>()) {
+    engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});
+    engine::Director::getInstance().reset();
+    state_->dir = std::filesystem::temp_directory_path() / ("brisk-lab-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(state_->dir);
+    std::filesystem::create_directories(state_->dir);
+    engine::FileUtils::getInstance().setWritablePath(state_->dir.string());
+    engine::SettingsStore::getInstance().open((state_->dir / "settings.db").string());
+    game::setUpResources(assetRoot, "en");
+    candymode::CandyGameData::getInstance()->reload();
+    State* st = state_.get();
+    // Every run sees its own day, so the level's time-seeded random source differs per seed.
+    game::setClockOverride(
+        [st] { return st->clockBase + static_cast<int64_t>(engine::Director::getInstance().getTotalTime() - st->runStart); });
+    GameData::getInstance()->setGuideLevel(999);  // the player needs no tutorial
+    auto outcome = std::make_unique<Outcome>();
+    state_->outcome = outcome.get();
+    candymode::setLevelEndDialogs(std::move(outcome));
+    state_->driver = std::make_unique<engine::HeadlessDriver>(engine::Size{640, 1136});
+}
+
+LabSession::~LabSession() {
+    candymode::setLevelEndDialogs(nullptr);
+    engine::Director::getInstance().reset();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    game::setClockOverride({});
+    engine::SettingsStore::getInstance().close();
+    std::error_code ec;
+    std::filesystem::remove_all(state_->dir, ec);
+    engine::setLogSink({});
+}
+
+int LabSession::levelCount() const {
+    return static_cast<int>(candymode::CandyGameData::getInstance()->getLevels().size()) - 1;
+}
+
+RunResult LabSession::play(int level, int seed) {
+    RunResult r;
+    r.level = level;
+    r.seed = seed;
+    engine::HeadlessDriver& driver = *state_->driver;
+    Outcome& outcome = *state_->outcome;
+    outcome.reset();
+
+    // Nothing of the previous run may act in this one (timers, actions, the clock).
+    engine::Director::getInstance().reset();
+    engine::Director::getInstance().setFrameSize(engine::Size{640, 1136});
+    // A player who has just unlocked the level, with every life.
+    GameData* profile = GameData::getInstance();
+    profile->setMaxLevel(level);
+    profile->setLifeCount(5);
+    profile->setCurrentLevel(level);
+    // The run's clock starts at its own day whatever time earlier runs of this process took.
+    state_->clockBase = kEpoch + int64_t(seed) * 86400;
+    state_->runStart = engine::Director::getInstance().getTotalTime();
+    engine::Random::shared().seed(static_cast<uint64_t>(seed) * 2654435761u + uint64_t(level));
+    std::mt19937 rng(uint32_t(seed * 7919 + level));
+
+    GameScene::setMapOverride("");
+    engine::RefPtr<engine::Scene> next = GameScene::scene();
+    GameScene* s = nullptr;
+    if (next)
+        for (auto& c : next->getChildren())
+            if (auto* g = dynamic_cast<GameScene*>(c.get())) s = g;
+    if (!s || !s->levelItem || !s->tileMap) {
+        r.fault = 1;
+        return r;
+    }
+    engine::Director::getInstance().replaceScene(next);
+    driver.step();
+    auto ready = [&] { return outcome.result() >= 0 || s->isInputAccepted() || s->isFinish; };
+    if (!driver.runUntil(ready, kOpenLimit)) {
+        r.fault = 1;
+        return r;
+    }
+    const LevelItem& item = *s->levelItem;
+    r.kind = item.stageType;
+    const bool timed = item.stageType == 4;
+    auto noteGoal = [&] {
+        if (r.movesLeftAtGoal >= 0 || !goalMet(*s)) return;
+        r.movesLeftAtGoal = timed ? s->lefttime : s->leftStep;
+        r.movesToGoal = r.movesPlayed;
+    };
+    int actions = 0, refusedInRow = 0;
+    while (outcome.result() < 0) {
+        if (s->isFinish || !s->isInputAccepted()) {
+            // The level is closing (bonus, banner) or the board is busy: let it run.
+            if (!driver.runUntil([&] { return outcome.result() >= 0 || s->isInputAccepted(); }, kMoveLimit)) {
+                r.fault = 2;
+                break;
+            }
+            continue;
+        }
+        BoardView board = readBoard(*s);
+        std::optional<Swap> pick = chooseSwap(board, rng);
+        if (!pick || ++actions > kMaxActions) {
+            // No move seen: the game's own search reshuffles such a board; give it a moment.
+            if (!pick && actions <= kMaxActions) {
+                driver.advance(1.0);
+                if (++refusedInRow < 30) continue;
+            }
+            r.fault = 2;
+            break;
+        }
+        const int stepBefore = s->leftStep, scoreBefore = s->score;
+        engine::Vec2 from = s->pieceLayer->convertToWorldSpace(GameScene::xyToBoxPos(pick->x, pick->y));
+        driver.drag(from, from + engine::Vec2(36.0f * float(pick->dx), 36.0f * float(pick->dy)), 4);
+        driver.step();
+        if (!driver.runUntil([&] { return outcome.result() >= 0 || s->isInputAccepted() || s->isFinish; }, kMoveLimit)) {
+            r.fault = 2;
+            break;
+        }
+        bool counted = timed ? s->score != scoreBefore : s->leftStep != stepBefore;
+        if (counted) {
+            ++r.movesPlayed;
+            refusedInRow = 0;
+        } else if (++refusedInRow >= 30) {
+            r.fault = 2;
+            break;
+        }
+        noteGoal();
+    }
+    noteGoal();
+    r.score = s->score;
+    r.won = outcome.result() == 1;
+    if (r.won) r.stars = s->score >= item.threestar ? 3 : s->score >= item.twostar ? 2 : 1;
+    if (!r.won) r.movesLeftAtGoal = -1;
+    return r;
+}
+
+}  // namespace lab
