@@ -94,8 +94,9 @@ std::vector<MapLayer> fixedLayers(const Design& d, bool& portals) {
         const uint32_t exitGid = fruit ? kGidFruitEnd : kGidEnd;
         bool single = false;
         for (auto [top, bottom] : runs) single |= top == bottom;
-        // A one-cell run cannot hold both markers: such a column falls through its holes.
-        if (d.bridge == Bridge::kFall || single) {
+        // A one-cell run cannot hold both markers, and fruit must reach the exits at the bottom:
+        // such columns fall through their holes.
+        if (d.bridge == Bridge::kFall || single || (fruit && d.bridge != Bridge::kPortal)) {
             put(start.gids, x, runs.front().first, kGidStart);
             put(start.gids, x, runs.back().second, exitGid);
         } else if (d.bridge == Bridge::kPortal && runs.size() == 2 && pair < 9) {
