@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -19,6 +20,7 @@
 #include "greedy_policy.h"
 #include "play/level_end.h"
 #include "shell/clock.h"
+#include "shell/random_seed.h"
 #include "shell/resources.h"
 
 namespace lab {
@@ -57,13 +59,22 @@ bool goalMet(const GameScene& s) {
     }
 }
 
+// What the scene was doing when a run gave up on it.
+void describe(const GameScene& s, RunResult& r) {
+    std::snprintf(r.why, sizeof r.why,
+                  "poping %d isFinish %d finishJudged %d bonusPhase %d leftStep %d lefttime %d falling %zu "
+                  "noSolution %d",
+                  s.poping, s.isFinish, s.finishJudged, s.bonusPhase, s.leftStep, s.lefttime, s.fallingPieces.size(),
+                  s.noSolutionCount);
+}
+
 }  // namespace
 
 struct LabSession::State {
     std::filesystem::path dir;
     std::unique_ptr<engine::HeadlessDriver> driver;
     Outcome* outcome = nullptr;
-    int64_t clockBase = kEpoch;
+    long levelSeed = 0;
     double runStart = 0;
 };
 
@@ -78,9 +89,10 @@ LabSession::LabSession(const std::string& assetRoot) : state_(std::make_unique<S
     game::setUpResources(assetRoot, "en");
     candymode::CandyGameData::getInstance()->reload();
     State* st = state_.get();
-    // Every run sees its own day, so the level's time-seeded random source differs per seed.
+    // A fixed day for every run; the run's seed, not the clock, seeds the level's random source.
     game::setClockOverride(
-        [st] { return st->clockBase + static_cast<int64_t>(engine::Director::getInstance().getTotalTime() - st->runStart); });
+        [st] { return kEpoch + static_cast<int64_t>(engine::Director::getInstance().getTotalTime() - st->runStart); });
+    game::setLevelSeedSource([st] { return st->levelSeed; });
     GameData::getInstance()->setGuideLevel(999);  // the player needs no tutorial
     auto outcome = std::make_unique<Outcome>();
     state_->outcome = outcome.get();
@@ -94,6 +106,7 @@ LabSession::~LabSession() {
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
     game::setClockOverride({});
+    game::setLevelSeedSource({});
     engine::SettingsStore::getInstance().close();
     std::error_code ec;
     std::filesystem::remove_all(state_->dir, ec);
@@ -120,8 +133,9 @@ RunResult LabSession::play(int level, int seed) {
     profile->setMaxLevel(level);
     profile->setLifeCount(5);
     profile->setCurrentLevel(level);
-    // The run's clock starts at its own day whatever time earlier runs of this process took.
-    state_->clockBase = kEpoch + int64_t(seed) * 86400;
+    // The run's seed decides every random choice: the board's fill and refills, and the level's
+    // lrand48() stream (the bear, the shuffle's timing).
+    state_->levelSeed = static_cast<long>((uint64_t(seed) * 0x9E3779B97F4A7C15ull + uint64_t(level)) >> 17);
     state_->runStart = engine::Director::getInstance().getTotalTime();
     engine::Random::shared().seed(static_cast<uint64_t>(seed) * 2654435761u + uint64_t(level));
     std::mt19937 rng(uint32_t(seed * 7919 + level));
@@ -191,6 +205,7 @@ RunResult LabSession::play(int level, int seed) {
         noteGoal();
     }
     noteGoal();
+    if (r.fault) describe(*s, r);
     r.score = s->score;
     r.won = outcome.result() == 1;
     if (r.won) r.stars = s->score >= item.threestar ? 3 : s->score >= item.twostar ? 2 : 1;

@@ -24,6 +24,7 @@ struct RunResult {
     int32_t movesPlayed = 0;
     // 0 ended normally; 1 the level did not open; 2 it stopped taking input without ending.
     int32_t fault = 0;
+    char why[120] = {};  // for a fault: the scene's state when the run gave up
 };
 
 // A headless game session: one per process (the game keeps its state in singletons).

@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     int faults = 0;
     for (const lab::RunResult& r : results) {
         if (r.fault == 1) std::printf("level %d seed %d: the level did not open\n", r.level, r.seed);
-        if (r.fault == 2) std::printf("level %d seed %d: the level stopped taking input without ending\n", r.level, r.seed);
+        if (r.fault == 2)
+            std::printf("level %d seed %d: the level stopped taking input without ending (%s)\n", r.level, r.seed, r.why);
         faults += r.fault != 0;
     }
     for (const lab::Crash& c : crashes)

@@ -62,9 +62,17 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
         for (size_t i = 0; i < l->gids.size(); ++i) {
             uint32_t g = l->gids[i];
             if (g != 0 && !boardSet.contains(g)) {
-                report.error("%s: layer '%s': tile (%zu,%zu) has GID %u, not a tile of the board set", file,
-                             l->name.c_str(), i % 9, i / 9, g);
+                report.error("%s: layer '%s': cell (%zu,%zu): GID %u is not a tile of the board set", file,
+                             l->name.c_str(), i % 9, 8 - i / 9, g);
             }
+        }
+    }
+
+    for (size_t i = 0; i < title->gids.size(); ++i) {
+        uint32_t g = title->gids[i];
+        if (g != 0 && g != kGidCell && g != kGidCellDark) {
+            report.error("%s: layer 'title': cell (%zu,%zu): GID %u is not a board cell tile (GID 1 or 50)", file, i % 9,
+                         8 - i / 9, g);
         }
     }
 
@@ -87,8 +95,8 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
             Cell& cell = board.at(x, y);
             cell.exists = title->at(x, ty) != 0;
             auto offBoard = [&](const char* layer) {
-                report.error("%s: layer '%s': tile (%d,%d) (cell %d,%d) lies outside the board", file, layer, x, ty,
-                             x, y);
+                report.error("%s: layer '%s': cell (%d,%d): the tile lies outside the board (no 'title' tile)", file,
+                             layer, x, y);
             };
             if (uint32_t g = start->at(x, ty)) {
                 const TileProps* p = map.propertiesOf(g);
@@ -99,12 +107,11 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
                     cell.marker = kEnd;
                 } else if (has(p, "fruitEnd")) {
                     cell.marker = kFruitEnd;
-                    if (level.passtype != 3) report.warn("%s: cell (%d,%d): fruit exit on a level without fruit", file, x, y);
+                    if (level.passtype != 3) report.warn("%s: layer 'start': cell (%d,%d): fruit exit on a level without fruit", file, x, y);
                 } else if (has(p, "begin")) {
                     cell.marker = kBegin;
                 } else {
-                    report.error("%s: layer 'start': tile (%d,%d) has GID %u, which is no column marker", file, x,
-                                 ty, g);
+                    report.error("%s: layer 'start': cell (%d,%d): GID %u is no column marker", file, x, y, g);
                 }
             }
             if (ice) {
@@ -114,15 +121,15 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
                     cell.ice = g == kGidIce2 ? 2 : 1;
                     board.iceLayers += cell.ice;
                 } else if (g != 0) {
-                    report.error("%s: layer 'ice': tile (%d,%d) has GID %u; ice is GID 3 (two layers) or 4 (one)",
-                                 file, x, ty, g);
+                    report.error("%s: layer 'ice': cell (%d,%d): GID %u; ice is GID 3 (two layers) or 4 (one)",
+                                 file, x, y, g);
                 }
             }
             bool lock = false, cover = false;
             if (block) {
                 uint32_t g = block->at(x, ty);
                 if (!knownBlockGid(g)) {
-                    report.error("%s: layer 'block': tile (%d,%d) has GID %u, which places nothing", file, x, ty, g);
+                    report.error("%s: layer 'block': cell (%d,%d): GID %u places nothing", file, x, y, g);
                 } else if (g != 0) {
                     if (!cell.exists) offBoard("block");
                     lock = g == kGidLock;
@@ -135,22 +142,22 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
                 if (g != 0) {
                     const Tileset* set = map.tilesetFor(g);
                     if (set != transSet) {
-                        report.error("%s: layer 'trans': tile (%d,%d) is from another tile set than the layer's", file,
-                                     x, ty);
+                        report.error("%s: layer 'trans': cell (%d,%d): the tile is from another tile set than the layer's",
+                                     file, x, y);
                     }
                     int t = int(g) - int(transSet ? transSet->firstGid : 1);
                     if (transSet == &boardSet) {
                         report.error("%s: layer 'trans' uses the board set; portals need their own tile set", file);
                     }
                     if (t < 2 || t > 19) {
-                        report.error("%s: layer 'trans': tile (%d,%d) has local id %d; portal ends are 2..19", file, x,
-                                     ty, t);
+                        report.error("%s: layer 'trans': cell (%d,%d): local id %d; portal ends are 2..19", file, x, y,
+                                     t);
                     } else {
                         if (!cell.exists) offBoard("trans");
                         int k = (t - 2) / 2, e = t % 2;
                         if (portalSeen[size_t(k)][size_t(e)]++) {
-                            report.error("%s: portal pair %d has a second %s at cell (%d,%d)", file, k,
-                                         e == 0 ? "entrance" : "exit", x, y);
+                            report.error("%s: layer 'trans': cell (%d,%d): portal pair %d has a second %s", file, x, y, k,
+                                         e == 0 ? "entrance" : "exit");
                         }
                         board.portals[size_t(k)][size_t(e)] = {x, y};
                         cell.marker = e == 0 ? kPortalIn : kPortalOut;
@@ -168,8 +175,8 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
                 if (has(p, "color")) {
                     placed = {intProp(*p, "color"), kPowerNone, true};
                     if (placed.type < 1 || placed.type > level.candynum) {
-                        report.error("%s: layer 'candy': tile (%d,%d): colour %d is not among the level's 1..%d", file,
-                                     x, ty, placed.type, level.candynum);
+                        report.error("%s: layer 'candy': cell (%d,%d): colour %d is not among the level's 1..%d", file,
+                                     x, y, placed.type, level.candynum);
                     }
                 } else if (has(p, "t")) {
                     placed = {1, kPowerH, true};
@@ -177,22 +184,24 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
                     placed = {1, kPowerBZ, true};
                 } else if (has(p, "cs")) {
                     placed = {1, kPowerCS, true};
-                } else if (has(p, "xr")) {
-                    placed = {11, kPowerNone, true};
-                } else if (has(p, "cm")) {
-                    placed = {12, kPowerNone, true};
+                } else if (has(p, "xr") || has(p, "cm")) {
+                    placed = {has(p, "xr") ? 11 : 12, kPowerNone, true};
+                    // Fruit only leaves the board at the exits of a fruit level; elsewhere it stays for good.
+                    if (level.passtype != 3) {
+                        report.error("%s: layer 'candy': cell (%d,%d): fruit on a level without a fruit goal", file, x, y);
+                    }
                 } else if (has(p, "dlcolor") && has(p, "time")) {
                     placed = {intProp(*p, "dlcolor"), kPowerDL, true};
                     if (placed.type < 1 || placed.type > level.candynum || intProp(*p, "time") <= 0) {
-                        report.error("%s: layer 'candy': tile (%d,%d): countdown bomb needs a level colour and a "
-                                     "positive time", file, x, ty);
+                        report.error("%s: layer 'candy': cell (%d,%d): countdown bomb needs a level colour and a "
+                                     "positive time", file, x, y);
                     }
                 } else {
-                    report.error("%s: layer 'candy': tile (%d,%d) has GID %u, which places no piece", file, x, ty, g);
+                    report.error("%s: layer 'candy': cell (%d,%d): GID %u places no piece", file, x, y, g);
                 }
                 if (!placed.empty()) {
                     if (!cell.piece.empty() || lock || cover) {
-                        report.error("%s: cell (%d,%d): preset piece on a cell the block layer already uses", file, x,
+                        report.error("%s: layer 'candy': cell (%d,%d): preset piece on a cell the block layer already uses", file, x,
                                      y);
                     } else {
                         cell.piece = placed;
@@ -203,7 +212,7 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
                 if (g == kGidLockCover) power = kPowerLockCover;
                 cell.piece = {kUnknownType, power, false};
             } else if (g == kGidLockCover) {
-                report.error("%s: cell (%d,%d): lock and cover on a cell that holds a fixed element", file, x, y);
+                report.error("%s: layer 'candy': cell (%d,%d): lock and cover on a cell that holds a fixed element", file, x, y);
             }
         }
     }
@@ -213,48 +222,94 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
                          portalSeen[size_t(k)][0] ? "entrance" : "exit", portalSeen[size_t(k)][0] ? "exit" : "entrance");
         }
     }
-    if (level.passtype == 2 && board.iceLayers == 0) report.error("%s: an ice level without ice", file);
+    if (level.passtype == 2 && board.iceLayers == 0) report.error("%s: layer 'ice': an ice level without ice", file);
     if (level.passtype == 3) {
         bool exit = false;
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) exit |= board.at(x, y).marker == kFruitEnd;
-        if (!exit) report.error("%s: a fruit level without a fruit exit", file);
+        if (!exit) report.error("%s: layer 'start': a fruit level without a fruit exit ('fruitEnd')", file);
     }
     return board;
 }
 
+namespace {
+
+// The segment of column x holding row y: its top row, or -1 when the cell lies in none.
+int segmentTop(const Board& board, int x, int y) {
+    for (int top = y; top < 9; ++top) {
+        int m = board.at(x, top).marker;
+        if (m == kStart || m == kPortalOut || m == kBegin) return top;
+        if (top > y && (m == kEnd || m == kFruitEnd || m == kPortalIn)) return -1;
+    }
+    return -1;
+}
+
+// New pieces reach the segment topped at (x, top): a start is fed, a 'begin' never, a portal
+// exit when its entrance lies in a fed segment.
+bool segmentFed(const Board& board, int x, int top, int depth) {
+    int m = board.at(x, top).marker;
+    if (m == kStart) return true;
+    if (m != kPortalOut || depth > 9) return false;
+    for (const auto& pair : board.portals) {
+        if (pair[1] != std::make_pair(x, top) || pair[0].first < 0) continue;
+        int up = segmentTop(board, pair[0].first, pair[0].second);
+        return up >= 0 && segmentFed(board, pair[0].first, up, depth + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
 void checkColumnSegments(const Board& board, const std::string& file, Report& report) {
     const char* f = file.c_str();
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            if (board.at(x, y).marker != kPortalOut || segmentFed(board, x, y, 0)) continue;
+            report.error("%s: layer 'trans': cell (%d,%d): this portal exit's segment is never fed (its entrance lies in "
+                         "a segment no start refills)", f, x, y);
+        }
+    // A fixed element on the top cell of a segment cuts the column below it from its refill.
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            const Cell& c = board.at(x, y);
+            if (c.marker != kStart && c.marker != kPortalOut) continue;
+            bool fixed = (c.piece.type >= 100 && c.piece.type != 109) || c.piece.power == kPowerLock ||
+                         c.piece.power == kPowerCover || c.piece.power == kPowerLockCover;
+            if (fixed) {
+                report.error("%s: layer 'block': cell (%d,%d): a fixed element on the top of a column segment cuts the "
+                             "cells below it from their refill", f, x, y);
+            }
+        }
     for (int x = 0; x < 9; ++x) {
         std::array<bool, 9> covered{};
         int top = -1, bottom = -1;
         for (int j = 0; j < 9; ++j) {
             int m = board.at(x, j).marker;
             if (m == kStart || m == kPortalOut || m == kBegin) {
-                if (top >= 0) report.error("%s: column %d: two segment tops (rows %d and %d) with no bottom between", f, x, top, j);
+                if (top >= 0) report.error("%s: layer 'start': cell (%d,%d): a second segment top above the one at row %d with no bottom between", f, x, j, top);
                 top = j;
             } else if (m == kEnd || m == kFruitEnd || m == kPortalIn) {
-                if (bottom >= 0) report.error("%s: column %d: two segment bottoms (rows %d and %d) with no top between", f, x, bottom, j);
+                if (bottom >= 0) report.error("%s: layer 'start': cell (%d,%d): a second segment bottom above the one at row %d with no top between", f, x, j, bottom);
                 bottom = j;
             }
             if (top >= 0 && bottom >= 0) {
                 if (top < bottom) {
-                    report.error("%s: column %d: segment top at row %d lies below its bottom at row %d", f, x, top, bottom);
+                    report.error("%s: layer 'start': cell (%d,%d): segment top lies below its bottom at row %d", f, x, top, bottom);
                 } else {
                     for (int i = bottom; i <= top; ++i) covered[size_t(i)] = true;
                     // A hole at either end would leave the marker on a cell pieces cannot stand on.
                     if (!board.at(x, top).exists || !board.at(x, bottom).exists) {
-                        report.error("%s: column %d: segment rows %d..%d ends on a hole", f, x, bottom, top);
+                        report.error("%s: layer 'start': cell (%d,%d): segment rows %d..%d ends on a hole", f, x, board.at(x, top).exists ? bottom : top, bottom, top);
                     }
                 }
                 top = bottom = -1;
             }
         }
-        if (top >= 0) report.error("%s: column %d: segment top at row %d has no end below it", f, x, top);
-        if (bottom >= 0) report.error("%s: column %d: segment end at row %d has no start above it", f, x, bottom);
+        if (top >= 0) report.error("%s: layer 'start': cell (%d,%d): segment top at row %d has no end below it", f, x, top, top);
+        if (bottom >= 0) report.error("%s: layer 'start': cell (%d,%d): segment end at row %d has no start above it", f, x, bottom, bottom);
         for (int y = 0; y < 9; ++y) {
             if (board.at(x, y).exists && !covered[size_t(y)]) {
-                report.error("%s: cell (%d,%d) lies in no column segment (needs a start above and an end below)", f, x, y);
+                report.error("%s: layer 'start': cell (%d,%d) lies in no column segment (needs a start above and an end below)", f, x, y);
             }
         }
     }
@@ -292,8 +347,8 @@ void checkStartingLines(const Board& board, const LevelInfo& level, const std::s
                 if (presets == 0 || !sameColour) continue;
                 const char* way = dir == 0 ? "row" : "column";
                 if (presets == 3) {
-                    report.error("%s: preset pieces of colour %d at (%d,%d), (%d,%d), (%d,%d) form a ready-made line in a %s",
-                                 file.c_str(), presetType, xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], way);
+                    report.error("%s: layer 'candy': cell (%d,%d): preset pieces of colour %d at (%d,%d), (%d,%d), (%d,%d) form a ready-made line in a %s",
+                                 file.c_str(), xs[0], ys[0], presetType, xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], way);
                     continue;
                 }
                 if (presetType > level.candynum) continue;
@@ -304,11 +359,11 @@ void checkStartingLines(const Board& board, const LevelInfo& level, const std::s
                 if (last->preset && presets == 1) {
                     // Two random pieces before a single preset match it now and then, as on any
                     // random board; worth knowing, not a fault.
-                    report.warn("%s: random pieces may now and then complete a %s of colour %d with the preset at (%d,%d)",
-                                file.c_str(), way, presetType, dir == 0 ? xs[2] : xs[0], dir == 0 ? ys[2] : ys[0]);
+                    report.warn("%s: layer 'candy': cell (%d,%d): random pieces may now and then complete a %s of colour %d with this preset",
+                                file.c_str(), dir == 0 ? xs[2] : xs[0], dir == 0 ? ys[2] : ys[0], way, presetType);
                 } else if (last->preset) {
-                    report.error("%s: random pieces may complete a %s of colour %d with the presets at (%d,%d)..(%d,%d)",
-                                 file.c_str(), way, presetType, xs[0], ys[0], xs[2], ys[2]);
+                    report.error("%s: layer 'candy': cell (%d,%d): random pieces may complete a %s of colour %d with the presets at (%d,%d)..(%d,%d)",
+                                 file.c_str(), xs[0], ys[0], way, presetType, xs[0], ys[0], xs[2], ys[2]);
                 }
             }
         }

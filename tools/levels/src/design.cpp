@@ -1,5 +1,6 @@
 #include "design.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -74,18 +75,25 @@ std::vector<MapLayer> fixedLayers(const Design& d, bool& portals) {
             while (y >= 0 && isCell(d, x, y)) --y;
             runs.push_back({top, y + 1});
         }
+        // Fixed elements never stand on the top cell of a run: they would cut the column from
+        // its refill.
+        std::vector<int> tops;
+        for (auto [top, bottom] : runs) tops.push_back(top);
         for (auto [top, bottom] : runs)
             for (int y = bottom; y <= top; ++y) {
+                const bool feedCell = std::find(tops.begin(), tops.end(), y) != tops.end();
                 put(title.gids, x, y, (x + y) % 2 ? kGidCellDark : kGidCell);
                 char i = gridAt(d.ice, x, y);
                 if (i == '1' || i == '2') {
                     put(ice.gids, x, y, i == '2' ? kGidIce2 : kGidIce1);
                     anyIce = true;
                 }
-                if (uint32_t b = blockGid(gridAt(d.block, x, y))) {
+                if (uint32_t b = feedCell ? 0 : blockGid(gridAt(d.block, x, y))) {
                     put(block.gids, x, y, b);
                     anyBlock = true;
-                } else if (uint32_t c = d.guided ? 0 : candyGid(d, gridAt(d.candy, x, y), x, y)) {
+                } else if (uint32_t c = d.guided || (feedCell && gridAt(d.candy, x, y) == 'W')
+                                            ? 0
+                                            : candyGid(d, gridAt(d.candy, x, y), x, y)) {
                     put(candy.gids, x, y, c);
                     anyCandy = true;
                 }

@@ -8,8 +8,7 @@
 namespace levels {
 namespace {
 
-// The guide table of the game for levels 1..9 (guides of later levels and of the boosters show
-// messages only).
+// The guide table of the game's levels (the boosters' guides show messages only).
 const std::map<int, std::vector<const char*>>& guideTable() {
     static const std::map<int, std::vector<const char*>> table = {
         {1, {"1,6,6,1,1,6,4,2,3,1,0", "1,5,4,1,1,5,3,2,3,2,0", "1,4,2,2,1,3,2,3,2,3,0", "0,0,0,0,0,0,0,0,0,4,0"}},
@@ -20,6 +19,22 @@ const std::map<int, std::vector<const char*>>& guideTable() {
         {6, {"0,0,0,0,1,2,3,5,6,16,1", "1,5,6,1,1,5,5,2,3,17,1", "0,0,0,0,1,3,4,3,4,18,1"}},
         {7, {"0,0,0,0,0,0,0,0,0,38,0"}},
         {9, {"0,0,0,0,1,4,1,1,3,19,0", "1,3,2,2,1,2,2,3,2,20,0", "0,0,0,0,1,5,2,1,7,21,1"}},
+        {21, {"0,0,0,0,0,0,0,0,0,22,0"}},
+        {25, {"0,0,0,0,0,0,0,0,0,23,0"}},
+        {61, {"0,0,0,0,0,0,0,0,0,24,0"}},
+        {91, {"0,0,0,0,0,0,0,0,0,25,0"}},
+        {99, {"0,0,0,0,0,0,0,0,0,26,0"}},
+        {111, {"0,0,0,0,0,0,0,0,0,27,0"}},
+        {131, {"0,0,0,0,0,0,0,0,0,28,0"}},
+        {141, {"0,0,0,0,0,0,0,0,0,29,0"}},
+        {165, {"0,0,0,0,0,0,0,0,0,200,0"}},
+        {171, {"0,0,0,0,0,0,0,0,0,30,0", "1,6,5,2,1,5,5,3,2,31,0", "0,0,0,0,0,0,0,0,0,32,0"}},
+        {176, {"0,0,0,0,0,0,0,0,0,33,0"}},
+        {184, {"0,0,0,0,0,0,0,0,0,34,0"}},
+        {187, {"0,0,0,0,0,0,0,0,0,43,0"}},
+        {191, {"0,0,0,0,0,0,0,0,0,35,0"}},
+        {211, {"0,0,0,0,0,0,0,0,0,36,0"}},
+        {251, {"0,0,0,0,0,0,0,0,0,37,0"}},
     };
     return table;
 }
@@ -290,23 +305,24 @@ void checkGuide(const Board& board, int level, const std::string& file, Report& 
         int bx = step.handState == 1 ? step.handX + 1 : step.handX;
         int by = step.handState == 2 ? step.handY + 1 : step.handY;
         if (!step.inClip(step.handX, step.handY) || !step.inClip(bx, by)) {
-            report.error("%s: guide step %d: the swap (%d,%d)-(%d,%d) is not inside the highlighted rectangle", f, s,
-                         step.handX, step.handY, bx, by);
+            report.error("%s: layer 'candy': cell (%d,%d): guide step %d: the swap (%d,%d)-(%d,%d) is not inside the "
+                         "highlighted rectangle", f, step.handX, step.handY, s, step.handX, step.handY, bx, by);
         }
         SwapOutcome out = sim.play(step.handX, step.handY, step.handState);
         if (!out.valid) {
             if (first || out.predictable) {
-                report.error("%s: guide step %d: swapping (%d,%d) with (%d,%d): %s", f, s, step.handX, step.handY, bx,
-                             by, out.why.c_str());
+                report.error("%s: layer 'candy': cell (%d,%d): guide step %d: swapping (%d,%d) with (%d,%d): %s", f,
+                             step.handX, step.handY, s, step.handX, step.handY, bx, by, out.why.c_str());
             } else {
-                report.warn("%s: guide step %d: cannot be predicted: %s", f, s, out.why.c_str());
+                report.warn("%s: layer 'candy': cell (%d,%d): guide step %d: cannot be predicted: %s", f, step.handX,
+                            step.handY, s, out.why.c_str());
             }
             return;  // nothing after a failed step can be predicted
         }
         for (auto [x, y] : out.lineCells) {
             if (!step.inClip(x, y)) {
-                report.error("%s: guide step %d: the match reaches cell (%d,%d), outside the rectangle %d,%d %dx%d", f,
-                             s, x, y, step.clipX, step.clipY, step.clipWidth, step.clipHeight);
+                report.error("%s: layer 'candy': cell (%d,%d): guide step %d: the match reaches this cell, outside the "
+                             "rectangle %d,%d %dx%d", f, x, y, s, step.clipX, step.clipY, step.clipWidth, step.clipHeight);
                 break;
             }
         }

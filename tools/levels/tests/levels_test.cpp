@@ -33,7 +33,12 @@ std::string join(const std::vector<std::string>& lines) {
 TEST(ShippedLevels, AssetsValidateWithoutErrorsOrWarnings) {
     Report report;
     EXPECT_TRUE(validateTree(BRISK_ASSETS_DIR, report)) << join(report.errors());
-    EXPECT_TRUE(report.warnings().empty()) << join(report.warnings());
+    // A single preset piece (a countdown bomb, a striped piece) may meet two random pieces of its
+    // colour now and then, as any random board does; anything else the checks cannot prove is a fault.
+    std::vector<std::string> unexpected;
+    for (const std::string& w : report.warnings())
+        if (w.find("may now and then complete") == std::string::npos) unexpected.push_back(w);
+    EXPECT_TRUE(unexpected.empty()) << join(unexpected);
 }
 
 TEST(ShippedLevels, CommittedFilesAreWhatTheGeneratorWrites) {
@@ -46,6 +51,14 @@ TEST(ShippedLevels, CommittedFilesAreWhatTheGeneratorWrites) {
         EXPECT_EQ(readFile(std::string(BRISK_ASSETS_DIR) + "/" + path), text)
             << path << " differs: run brisk-levels make tools/levels/design/levels.txt assets";
     }
+}
+
+TEST(ShippedLevels, BrokenTreeIsReportedWithFileLayerAndCell) {
+    // A blocker painted on a hole in the corner of level 1's map.
+    Report report;
+    EXPECT_FALSE(validateTree(std::string(BRISK_LEVEL_FIXTURES) + "/broken", report));
+    EXPECT_TRUE(report.hasError("m1.tmx: layer 'block': cell (0,8): the tile lies outside the board"))
+        << join(report.errors());
 }
 
 // --- small maps -----------------------------------------------------------------------------
@@ -169,6 +182,20 @@ const Fault kFaults[] = {
          put(layer(m, "start").gids, 2, 3, kGidStart);
      },
      "portal pair 0 has an entrance but no exit"},
+    {"FruitOnAScoreLevel", [](auto& m) { put(layer(m, "candy").gids, 1, 4, kGidFruitXr); },
+     "layer 'candy': cell (1,4): fruit on a level without a fruit goal"},
+    {"TitleTileThatIsNoCell", [](auto& m) { put(layer(m, "title").gids, 3, 3, kGidIce1); },
+     "layer 'title': cell (3,3): GID 4 is not a board cell tile"},
+    {"PortalFedFromANeverRefilledSegment",  // column 2's upper run starts with 'begin'
+     [](auto& m) {
+         put(layer(m, "title").gids, 2, 4, 0);
+         put(layer(m, "start").gids, 2, 8, kGidBegin);
+         put(layer(m, "trans").gids, 2, 5, kPortalFirstGid + 2);
+         put(layer(m, "trans").gids, 2, 3, kPortalFirstGid + 3);
+     },
+     "layer 'trans': cell (2,3): this portal exit's segment is never fed"},
+    {"BlockerOnAColumnTop", [](auto& m) { put(layer(m, "block").gids, 6, 8, kGidBlocker1); },
+     "layer 'block': cell (6,8): a fixed element on the top of a column segment"},
     {"PortalIdMeaningNothing", [](auto& m) { put(layer(m, "trans").gids, 2, 4, kPortalFirstGid + 1); }, "portal ends are 2..19"},
 };
 
@@ -202,8 +229,8 @@ TEST(MapChecks, PortalsJoinTwoHalves) {
     put(start.gids, 0, 0, 0);  // and column 0 its bottom
     r = check(m, true);
     EXPECT_TRUE(r.hasError("portal pair 4 has an entrance but no exit")) << join(r.errors());
-    EXPECT_TRUE(r.hasError("column 4: two segment bottoms (rows 0 and 5)")) << join(r.errors());
-    EXPECT_TRUE(r.hasError("column 0: segment top at row 3 lies below its bottom at row 5")) << join(r.errors());
+    EXPECT_TRUE(r.hasError("layer 'start': cell (4,5): a second segment bottom above the one at row 0")) << join(r.errors());
+    EXPECT_TRUE(r.hasError("layer 'start': cell (0,3): segment top lies below its bottom at row 5")) << join(r.errors());
 }
 
 TEST(MapChecks, IceLevelNeedsIce) {

@@ -1,0 +1,117 @@
+// The lab's player reads boards the way the game plays them, and a tiny lab run plays real
+// levels to their end through the game.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "board/candy.h"
+#include "greedy_policy.h"
+#include "lab_report.h"
+#include "run_pool.h"
+
+namespace lab {
+namespace {
+
+// A board from rows of text, top row first: digits are colours, 'c' a colour bomb of colour 1,
+// 'h' a row-striped piece of colour 2, '#' a one-layer blocker, 'L' a locked piece of colour 3,
+// '.' a hole; `ice` marks cells with one layer of ice ('1').
+BoardView board(const std::array<const char*, 9>& rows, int kind = 1, const std::array<const char*, 9>* ice = nullptr) {
+    BoardView b;
+    b.kind = kind;
+    for (int r = 0; r < 9; ++r)
+        for (int x = 0; x < 9; ++x) {
+            int y = 8 - r;
+            CellView& c = b.cells[x][y];
+            char ch = rows[size_t(r)][x];
+            c.exists = ch != '.';
+            if (ice && (*ice)[size_t(r)][x] == '1') c.ice = 1;
+            if (!c.exists) continue;
+            c.piece = true;
+            c.movable = true;
+            if (ch >= '1' && ch <= '6') c.type = ch - '0';
+            if (ch == 'c') c.type = 1, c.power = candymode::POWER_CS;
+            if (ch == 'h') c.type = 2, c.power = candymode::POWER_H;
+            if (ch == '#') c.type = candymode::TYPE_BLOCKER, c.power = candymode::POWER_BLOCK, c.movable = false;
+            if (ch == 'L') c.type = 3, c.power = candymode::POWER_LOCK, c.movable = false;
+        }
+    return b;
+}
+
+// Colours 3..6 in a pattern with no line and no move; tests paint what they need over it.
+constexpr std::array<const char*, 9> kStill = {"345634563", "563456345", "345634563", "563456345", "345634563",
+                                               "563456345", "345634563", "563456345", "345634563"};
+
+std::array<const char*, 9> with(std::array<std::string, 9>& keep, std::initializer_list<std::pair<int, std::string>> rows) {
+    for (int r = 0; r < 9; ++r) keep[size_t(r)] = kStill[size_t(r)];
+    for (auto& [r, text] : rows) keep[size_t(r)] = text;
+    std::array<const char*, 9> out;
+    for (int r = 0; r < 9; ++r) out[size_t(r)] = keep[size_t(r)].c_str();
+    return out;
+}
+
+TEST(GreedyPolicy, FindsExactlyTheSwapsTheGameKeeps) {
+    std::array<std::string, 9> keep;
+    // Row 8 (top): 1 1 . 1 -> dragging (3,8) left completes 1 1 1; a locked piece cannot move; a
+    // colour bomb swaps with any plain piece; a blocker never moves.
+    auto rows = with(keep, {{0, "11213456L"}, {8, "c#3456345"}});
+    BoardView b = board(rows);
+    std::vector<Swap> swaps = legalSwaps(b);
+    auto has = [&](int x, int y, int dx, int dy) {
+        for (const Swap& s : swaps)
+            if (s.x == x && s.y == y && s.dx == dx && s.dy == dy) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(2, 8, 1, 0));   // 1 1 [2 1] -> 1 1 1 2
+    EXPECT_TRUE(has(0, 0, 0, 1));   // the colour bomb with the piece above it
+    EXPECT_FALSE(has(0, 0, 1, 0));  // not with the blocker
+    for (const Swap& s : swaps) {
+        EXPECT_FALSE(s.x == 8 && s.y == 8) << "the locked piece moved";
+        EXPECT_FALSE(s.x + s.dx == 1 && s.y + s.dy == 0) << "the blocker moved";
+    }
+}
+
+TEST(GreedyPolicy, PrefersGoalThenSpecialsThenScore) {
+    std::array<std::string, 9> keep;
+    // Two moves: (2,8) right makes three in the top row; (2,0) up makes four in the bottom row (a
+    // striped piece). On a score level the four wins; on an ice level with ice under the top row,
+    // the three wins.
+    auto rows = with(keep, {{0, "112134563"}, {8, "221234563"}, {7, "562456345"}});
+    BoardView score = board(rows);
+    std::mt19937 rng(1);
+    auto pick = chooseSwap(score, rng);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->y, 0) << "score level: the striped piece first";
+    std::array<const char*, 9> ice = {"111......", ".........", ".........", ".........", ".........",
+                                      ".........", ".........", ".........", "........."};
+    BoardView iced = board(rows, 2, &ice);
+    pick = chooseSwap(iced, rng);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->y, 8) << "ice level: the ice first";
+}
+
+TEST(LabRun, PlaysRealLevelsToTheirEnd) {
+    PoolOptions options;
+    options.workers = 2;
+    options.assetRoot = BRISK_RUNTIME_DIR;
+    options.progress = false;
+    std::vector<Crash> crashes;
+    std::vector<RunResult> runs = runAll({{1, 1}, {1, 2}, {6, 1}, {6, 2}}, options, crashes);
+    EXPECT_TRUE(crashes.empty());
+    ASSERT_EQ(runs.size(), 4u);
+    for (const RunResult& r : runs) {
+        EXPECT_EQ(r.fault, 0) << "level " << r.level << " seed " << r.seed;
+        EXPECT_GT(r.movesPlayed, 0);
+        EXPECT_GT(r.score, 0);
+        EXPECT_EQ(r.stars > 0, r.won == 1);
+    }
+    EXPECT_NE(runs[0].score, runs[1].score) << "another seed, another game";
+    std::vector<LevelStats> stats = summarise(runs);
+    ASSERT_EQ(stats.size(), 2u);
+    EXPECT_EQ(stats[0].runs, 2);
+    EXPECT_NE(plotSvg(stats).find("<polyline"), std::string::npos);
+    EXPECT_NE(statsCsv(stats).find("\n6,2,2,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lab
