@@ -105,7 +105,7 @@ TEST_F(InputTest, ScoreGoalBannerNamesTheThreshold) {
     std::string text;
     for (auto& c : banner->getChildren())
         if (auto* l = dynamic_cast<engine::LabelBMFont*>(c.get())) text = l->getString();
-    EXPECT_EQ(text, "Reach 1500 points!");
+    EXPECT_EQ(text, "Reach " + std::to_string(scene->levelItem->onestar) + " points!");
 }
 
 TEST_F(InputTest, DragsSwapPastThirtyFivePointsHorizontalBeforeVertical) {

@@ -53,9 +53,10 @@ TEST_F(LevelLoadingTest, BoostersAppearFromLevelSeven) {
     }
 }
 
-TEST_F(LevelLoadingTest, NinePortalPairsOfLevelEleven) {
+// Level 131 brings in the portals: two halves over an empty row, one pair per column.
+TEST_F(LevelLoadingTest, NinePortalPairsOfLevel131) {
     settleOnOpen = false;
-    GameScene* s = openLevel(11);
+    GameScene* s = openLevel(131);
     ASSERT_NE(s, nullptr);
     for (int k = 0; k < 9; ++k) {
         EXPECT_EQ(s->transPairs[k][0], engine::Vec2(k, 5)) << k;

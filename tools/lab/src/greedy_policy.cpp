@@ -14,8 +14,12 @@ namespace {
 using candymode::GameScene;
 using Cells = std::set<std::pair<int, int>>;
 
-bool isBasic(int type) { return type >= 1 && type <= 6; }
-bool isSpecial(int power) { return GameScene::isSpecialPower(power); }
+bool isBasic(int type) {
+    return type >= 1 && type <= 6;
+}
+bool isSpecial(int power) {
+    return GameScene::isSpecialPower(power);
+}
 
 // The board with the two pieces of a swap exchanged.
 struct Swapped {
@@ -85,11 +89,20 @@ void addColour(Cells& a, const Swapped& b, int type) {
 void addFired(Cells& a, const Swapped& b, int x, int y) {
     const CellView& c = b.cells[x][y];
     switch (c.power) {
-        case candymode::POWER_H: addRow(a, y); break;
-        case candymode::POWER_S: addColumn(a, x); break;
-        case candymode::POWER_BZ: addSquare(a, x, y, 1); break;
-        case candymode::POWER_CS: addColour(a, b, c.type); break;
-        default: break;
+        case candymode::POWER_H:
+            addRow(a, y);
+            break;
+        case candymode::POWER_S:
+            addColumn(a, x);
+            break;
+        case candymode::POWER_BZ:
+            addSquare(a, x, y, 1);
+            break;
+        case candymode::POWER_CS:
+            addColour(a, b, c.type);
+            break;
+        default:
+            break;
     }
 }
 
@@ -100,7 +113,8 @@ bool isObstacle(const CellView& c) {
 }
 
 // Goal progress of clearing `area` (the line cells are `lines`), on the swapped board.
-double goalValue(const BoardView& board, const Swapped& b, const Cells& area, const Cells& lines, int madePower) {
+double goalValue(const BoardView& board, const Swapped& b, const Cells& area, const Cells& lines,
+                 int madePower) {
     double goal = 0;
     if (board.kind == 2) {
         for (auto [x, y] : area) goal += b.cells[x][y].ice;
@@ -111,7 +125,8 @@ double goalValue(const BoardView& board, const Swapped& b, const Cells& area, co
             double got = 0;
             if (isBasic(code)) {
                 for (auto [x, y] : area) got += b.cells[x][y].piece && b.cells[x][y].type == code;
-            } else if ((code == 7 && (madePower == candymode::POWER_S || madePower == candymode::POWER_H)) ||
+            } else if ((code == 7 &&
+                        (madePower == candymode::POWER_S || madePower == candymode::POWER_H)) ||
                        (code == 8 && madePower == candymode::POWER_CS) ||
                        (code == 9 && madePower == candymode::POWER_BZ)) {
                 got = 3;
@@ -122,18 +137,23 @@ double goalValue(const BoardView& board, const Swapped& b, const Cells& area, co
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 const CellView& c = b.cells[x][y];
-                if (!c.piece || (c.type != candymode::TYPE_FRUIT_XR && c.type != candymode::TYPE_FRUIT_CM)) continue;
+                if (!c.piece ||
+                    (c.type != candymode::TYPE_FRUIT_XR && c.type != candymode::TYPE_FRUIT_CM))
+                    continue;
                 // Every cleared cell under a fruit lets it drop one row; nearer ones count more.
                 for (int j = 0; j < y; ++j)
                     if (area.count({x, j})) goal += 1.0 + 0.2 * j;
-                if (board.cells[x][y].type != c.type) goal += 1.0;  // the swap itself moved a fruit here
+                if (board.cells[x][y].type != c.type)
+                    goal += 1.0;  // the swap itself moved a fruit here
             }
     }
     // Everything in the way: blockers next to the lines, locks in them, bombs about to go off.
     Cells hit;
     for (auto [x, y] : lines)
         for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-            const CellView* n = x + dx >= 0 && x + dx < 9 && y + dy >= 0 && y + dy < 9 ? &b.cells[x + dx][y + dy] : nullptr;
+            const CellView* n = x + dx >= 0 && x + dx < 9 && y + dy >= 0 && y + dy < 9
+                                    ? &b.cells[x + dx][y + dy]
+                                    : nullptr;
             if (n && isObstacle(*n)) hit.insert({x + dx, y + dy});
         }
     goal += 0.4 * double(hit.size());
@@ -160,7 +180,9 @@ bool better(const SwapValue& a, const SwapValue& b) {
     return a.score > b.score + eps;
 }
 
-bool same(const SwapValue& a, const SwapValue& b) { return !better(a, b) && !better(b, a); }
+bool same(const SwapValue& a, const SwapValue& b) {
+    return !better(a, b) && !better(b, a);
+}
 
 }  // namespace
 
@@ -204,7 +226,8 @@ std::vector<Swap> legalSwaps(const BoardView& board) {
                              (b->power == candymode::POWER_CS && isBasic(a->type));
                 if (!fires) {
                     Swapped t(board, s);
-                    fires = !linesThrough(t, x, y).cells.empty() || !linesThrough(t, x + dx, y + dy).cells.empty();
+                    fires = !linesThrough(t, x, y).cells.empty() ||
+                            !linesThrough(t, x + dx, y + dy).cells.empty();
                 }
                 if (fires) out.push_back(s);
             }
@@ -271,7 +294,8 @@ SwapValue evaluate(const BoardView& board, const Swap& s) {
         }
     }
     // Holes and empty cells clear nothing.
-    for (auto it = area.begin(); it != area.end();) it = t.cells[it->first][it->second].exists ? std::next(it) : area.erase(it);
+    for (auto it = area.begin(); it != area.end();)
+        it = t.cells[it->first][it->second].exists ? std::next(it) : area.erase(it);
     v.goal = goalValue(board, t, area, lines, madePower);
     v.score = scoreValue(area, lines);
     return v;

@@ -47,13 +47,14 @@ std::vector<LevelStats> summarise(const std::vector<RunResult>& runs) {
 
 std::string statsCsv(const std::vector<LevelStats>& stats) {
     std::ostringstream o;
-    o << "level,kind,runs,win_rate,three_star_rate,stars0,stars1,stars2,stars3,mean_score,mean_moves_left_at_win,"
+    o << "level,kind,runs,win_rate,three_star_rate,stars0,stars1,stars2,stars3,mean_score,mean_"
+         "moves_left_at_win,"
          "faults\n";
     for (const LevelStats& s : stats) {
         o << s.level << ',' << s.kind << ',' << s.runs << ',' << format("%.3f", s.winRate()) << ','
-          << format("%.3f", s.threeStarRate()) << ',' << s.stars[0] << ',' << s.stars[1] << ',' << s.stars[2] << ','
-          << s.stars[3] << ',' << format("%.0f", s.meanScore) << ',' << format("%.2f", s.meanMovesLeftAtWin) << ','
-          << s.faults << '\n';
+          << format("%.3f", s.threeStarRate()) << ',' << s.stars[0] << ',' << s.stars[1] << ','
+          << s.stars[2] << ',' << s.stars[3] << ',' << format("%.0f", s.meanScore) << ','
+          << format("%.2f", s.meanMovesLeftAtWin) << ',' << s.faults << '\n';
     }
     return o.str();
 }
@@ -62,8 +63,9 @@ std::string runsCsv(const std::vector<RunResult>& runs) {
     std::ostringstream o;
     o << "level,seed,won,stars,score,moves_left_at_goal,moves_to_goal,moves_played,fault\n";
     for (const RunResult& r : runs) {
-        o << r.level << ',' << r.seed << ',' << r.won << ',' << r.stars << ',' << r.score << ',' << r.movesLeftAtGoal
-          << ',' << r.movesToGoal << ',' << r.movesPlayed << ',' << r.fault << '\n';
+        o << r.level << ',' << r.seed << ',' << r.won << ',' << r.stars << ',' << r.score << ','
+          << r.movesLeftAtGoal << ',' << r.movesToGoal << ',' << r.movesPlayed << ',' << r.fault
+          << '\n';
     }
     return o.str();
 }
@@ -76,33 +78,36 @@ std::string plotSvg(const std::vector<LevelStats>& stats) {
     auto px = [&](int level) { return left + perLevel * (level - 0.5); };
     auto py = [&](double rate) { return top + height * (1.0 - rate); };
     std::ostringstream o;
-    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << top + height + bottom
-      << "\" font-family=\"sans-serif\" font-size=\"11\">\n";
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\""
+      << top + height + bottom << "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    o << "<text x=\"" << left << "\" y=\"18\" font-size=\"13\">Bot win rate (blue) and three-star rate (orange) per level</text>\n";
+    o << "<text x=\"" << left
+      << "\" y=\"18\" font-size=\"13\">Bot win rate (blue) and three-star rate (orange) per "
+         "level</text>\n";
     for (int pct = 0; pct <= 100; pct += 20) {
         double y = py(pct / 100.0);
-        o << "<line x1=\"" << left << "\" y1=\"" << y << "\" x2=\"" << width - right << "\" y2=\"" << y
-          << "\" stroke=\"#ddd\"/>\n<text x=\"" << left - 6 << "\" y=\"" << y + 4 << "\" text-anchor=\"end\">" << pct
-          << "%</text>\n";
+        o << "<line x1=\"" << left << "\" y1=\"" << y << "\" x2=\"" << width - right << "\" y2=\""
+          << y << "\" stroke=\"#ddd\"/>\n<text x=\"" << left - 6 << "\" y=\"" << y + 4
+          << "\" text-anchor=\"end\">" << pct << "%</text>\n";
     }
     for (int level = 0; level <= last; level += 30) {
         double x = left + perLevel * level;
-        o << "<line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\"" << top + height
-          << "\" stroke=\"#ccc\"/>\n<text x=\"" << x << "\" y=\"" << top + height + 16 << "\" text-anchor=\"middle\">"
-          << level << "</text>\n";
+        o << "<line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\""
+          << top + height << "\" stroke=\"#ccc\"/>\n<text x=\"" << x << "\" y=\""
+          << top + height + 16 << "\" text-anchor=\"middle\">" << level << "</text>\n";
     }
     o << "<text x=\"" << left + perLevel * last / 2 << "\" y=\"" << top + height + 34
       << "\" text-anchor=\"middle\">level</text>\n";
     auto line = [&](const char* colour, auto value) {
         o << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.5\" points=\"";
-        for (const LevelStats& s : stats) o << format("%.1f", px(s.level)) << ',' << format("%.1f", py(value(s))) << ' ';
+        for (const LevelStats& s : stats)
+            o << format("%.1f", px(s.level)) << ',' << format("%.1f", py(value(s))) << ' ';
         o << "\"/>\n";
     };
     line("#1f77b4", [](const LevelStats& s) { return s.winRate(); });
     line("#ff7f0e", [](const LevelStats& s) { return s.threeStarRate(); });
-    o << "<line x1=\"" << left << "\" y1=\"" << py(0.1) << "\" x2=\"" << width - right << "\" y2=\"" << py(0.1)
-      << "\" stroke=\"#d62728\" stroke-dasharray=\"4 3\"/>\n";
+    o << "<line x1=\"" << left << "\" y1=\"" << py(0.1) << "\" x2=\"" << width - right << "\" y2=\""
+      << py(0.1) << "\" stroke=\"#d62728\" stroke-dasharray=\"4 3\"/>\n";
     o << "</svg>\n";
     return o.str();
 }
@@ -124,8 +129,9 @@ std::string rangeSummary(const std::vector<LevelStats>& stats, int block) {
             if (!hardest || s.winRate() < hardest->winRate()) hardest = &s;
         }
         char buf[160];
-        std::snprintf(buf, sizeof buf, "%3d-%-3d  %5.1f  %7.1f  %4d (%5.1f)     %d\n", from, to, 100 * win / n,
-                      100 * three / n, hardest->level, 100 * hardest->winRate(), faults);
+        std::snprintf(buf, sizeof buf, "%3d-%-3d  %5.1f  %7.1f  %4d (%5.1f)     %d\n", from, to,
+                      100 * win / n, 100 * three / n, hardest->level, 100 * hardest->winRate(),
+                      faults);
         o << buf;
     }
     return o.str();

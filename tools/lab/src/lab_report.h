@@ -18,9 +18,9 @@ struct LevelStats {
     double meanScore = 0;
     double meanMovesLeftAtWin = 0;  // over the wins
     // For calibrating: how many runs met the goal at all, and the scores and moves seen.
-    std::vector<int> scores;          // every run's final score
-    std::vector<int> movesToGoal;     // runs that met the goal: moves played by then
-    std::vector<int> goalRunScores;   // final scores of the runs that met the goal
+    std::vector<int> scores;         // every run's final score
+    std::vector<int> movesToGoal;    // runs that met the goal: moves played by then
+    std::vector<int> goalRunScores;  // final scores of the runs that met the goal
 
     double winRate() const { return runs ? double(wins) / runs : 0; }
     double threeStarRate() const { return runs ? double(stars[3]) / runs : 0; }

@@ -29,9 +29,9 @@ namespace {
 using candymode::GameScene;
 
 constexpr int64_t kEpoch = 1798000000;
-constexpr double kOpenLimit = 60;     // virtual seconds for the intro
-constexpr double kMoveLimit = 90;     // for one move with its cascade and the settle
-constexpr int kMaxActions = 600;      // swaps tried, refused ones included
+constexpr double kOpenLimit = 60;  // virtual seconds for the intro
+constexpr double kMoveLimit = 90;  // for one move with its cascade and the settle
+constexpr int kMaxActions = 600;   // swaps tried, refused ones included
 
 // The closing dialogs, recorded instead of shown: a win, a loss, or the offer to continue (a
 // loss, since the player never buys moves).
@@ -52,20 +52,25 @@ private:
 // The level's own goal is met (the score condition aside).
 bool goalMet(const GameScene& s) {
     switch (s.levelKind()) {
-        case 2: return s.leftJelly == 0;
-        case 3: return s.leftFruit[0] <= 0 && s.leftFruit[1] <= 0;
-        case 5: return s.leftTarget[0] <= 0 && s.leftTarget[1] <= 0 && s.leftTarget[2] <= 0;
-        default: return s.score >= s.levelItem->onestar;
+        case 2:
+            return s.leftJelly == 0;
+        case 3:
+            return s.leftFruit[0] <= 0 && s.leftFruit[1] <= 0;
+        case 5:
+            return s.leftTarget[0] <= 0 && s.leftTarget[1] <= 0 && s.leftTarget[2] <= 0;
+        default:
+            return s.score >= s.levelItem->onestar;
     }
 }
 
 // What the scene was doing when a run gave up on it.
 void describe(const GameScene& s, RunResult& r) {
-    std::snprintf(r.why, sizeof r.why,
-                  "poping %d isFinish %d finishJudged %d bonusPhase %d leftStep %d lefttime %d falling %zu "
-                  "noSolution %d",
-                  s.poping, s.isFinish, s.finishJudged, s.bonusPhase, s.leftStep, s.lefttime, s.fallingPieces.size(),
-                  s.noSolutionCount);
+    std::snprintf(
+        r.why, sizeof r.why,
+        "poping %d isFinish %d finishJudged %d bonusPhase %d leftStep %d lefttime %d falling %zu "
+        "noSolution %d",
+        s.poping, s.isFinish, s.finishJudged, s.bonusPhase, s.leftStep, s.lefttime,
+        s.fallingPieces.size(), s.noSolutionCount);
 }
 
 }  // namespace
@@ -81,7 +86,8 @@ struct LabSession::State {
 LabSession::LabSession(const std::string& assetRoot) : state_(std::make_unique<State>()) {
     engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});
     engine::Director::getInstance().reset();
-    state_->dir = std::filesystem::temp_directory_path() / ("brisk-lab-" + std::to_string(::getpid()));
+    state_->dir =
+        std::filesystem::temp_directory_path() / ("brisk-lab-" + std::to_string(::getpid()));
     std::filesystem::remove_all(state_->dir);
     std::filesystem::create_directories(state_->dir);
     engine::FileUtils::getInstance().setWritablePath(state_->dir.string());
@@ -90,8 +96,10 @@ LabSession::LabSession(const std::string& assetRoot) : state_(std::make_unique<S
     candymode::CandyGameData::getInstance()->reload();
     State* st = state_.get();
     // A fixed day for every run; the run's seed, not the clock, seeds the level's random source.
-    game::setClockOverride(
-        [st] { return kEpoch + static_cast<int64_t>(engine::Director::getInstance().getTotalTime() - st->runStart); });
+    game::setClockOverride([st] {
+        return kEpoch +
+               static_cast<int64_t>(engine::Director::getInstance().getTotalTime() - st->runStart);
+    });
     game::setLevelSeedSource([st] { return st->levelSeed; });
     GameData::getInstance()->setGuideLevel(999);  // the player needs no tutorial
     auto outcome = std::make_unique<Outcome>();
@@ -135,7 +143,8 @@ RunResult LabSession::play(int level, int seed) {
     profile->setCurrentLevel(level);
     // The run's seed decides every random choice: the board's fill and refills, and the level's
     // lrand48() stream (the bear, the shuffle's timing).
-    state_->levelSeed = static_cast<long>((uint64_t(seed) * 0x9E3779B97F4A7C15ull + uint64_t(level)) >> 17);
+    state_->levelSeed =
+        static_cast<long>((uint64_t(seed) * 0x9E3779B97F4A7C15ull + uint64_t(level)) >> 17);
     state_->runStart = engine::Director::getInstance().getTotalTime();
     engine::Random::shared().seed(static_cast<uint64_t>(seed) * 2654435761u + uint64_t(level));
     std::mt19937 rng(uint32_t(seed * 7919 + level));
@@ -169,7 +178,8 @@ RunResult LabSession::play(int level, int seed) {
     while (outcome.result() < 0) {
         if (s->isFinish || !s->isInputAccepted()) {
             // The level is closing (bonus, banner) or the board is busy: let it run.
-            if (!driver.runUntil([&] { return outcome.result() >= 0 || s->isInputAccepted(); }, kMoveLimit)) {
+            if (!driver.runUntil([&] { return outcome.result() >= 0 || s->isInputAccepted(); },
+                                 kMoveLimit)) {
                 r.fault = 2;
                 break;
             }
@@ -187,10 +197,13 @@ RunResult LabSession::play(int level, int seed) {
             break;
         }
         const int stepBefore = s->leftStep, scoreBefore = s->score;
-        engine::Vec2 from = s->pieceLayer->convertToWorldSpace(GameScene::xyToBoxPos(pick->x, pick->y));
+        engine::Vec2 from =
+            s->pieceLayer->convertToWorldSpace(GameScene::xyToBoxPos(pick->x, pick->y));
         driver.drag(from, from + engine::Vec2(36.0f * float(pick->dx), 36.0f * float(pick->dy)), 4);
         driver.step();
-        if (!driver.runUntil([&] { return outcome.result() >= 0 || s->isInputAccepted() || s->isFinish; }, kMoveLimit)) {
+        if (!driver.runUntil(
+                [&] { return outcome.result() >= 0 || s->isInputAccepted() || s->isFinish; },
+                kMoveLimit)) {
             r.fault = 2;
             break;
         }

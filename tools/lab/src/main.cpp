@@ -20,9 +20,10 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: brisk-lab [--levels 1-270|3,5,9] [--runs N] [--seed S] [--jobs N] [--assets DIR]\n"
-                 "                 [--out PREFIX] [--runs-csv FILE] [--isolated] [--progress]\n");
+    std::fprintf(
+        stderr,
+        "usage: brisk-lab [--levels 1-270|3,5,9] [--runs N] [--seed S] [--jobs N] [--assets DIR]\n"
+        "                 [--out PREFIX] [--runs-csv FILE] [--isolated] [--progress]\n");
     return 2;
 }
 
@@ -32,7 +33,8 @@ std::vector<int> parseLevels(const std::string& text) {
     size_t i = 0;
     while (i <= text.size()) {
         size_t comma = text.find(',', i);
-        std::string part = text.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+        std::string part =
+            text.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
         int a = 0, b = 0;
         if (std::sscanf(part.c_str(), "%d-%d", &a, &b) == 2 && a >= 1 && b >= a) {
             for (int n = a; n <= b; ++n) out.push_back(n);
@@ -101,18 +103,23 @@ int main(int argc, char** argv) {
     std::vector<lab::RunResult> results = lab::runAll(jobs, options, crashes);
 
     std::vector<lab::LevelStats> stats = lab::summarise(results);
-    bool ok = writeText(out + ".csv", lab::statsCsv(stats)) && writeText(out + ".svg", lab::plotSvg(stats));
+    bool ok = writeText(out + ".csv", lab::statsCsv(stats)) &&
+              writeText(out + ".svg", lab::plotSvg(stats));
     if (!runsCsv.empty()) ok &= writeText(runsCsv, lab::runsCsv(results));
     std::fputs(lab::rangeSummary(stats, 30).c_str(), stdout);
     int faults = 0;
     for (const lab::RunResult& r : results) {
-        if (r.fault == 1) std::printf("level %d seed %d: the level did not open\n", r.level, r.seed);
+        if (r.fault == 1)
+            std::printf("level %d seed %d: the level did not open\n", r.level, r.seed);
         if (r.fault == 2)
-            std::printf("level %d seed %d: the level stopped taking input without ending (%s)\n", r.level, r.seed, r.why);
+            std::printf("level %d seed %d: the level stopped taking input without ending (%s)\n",
+                        r.level, r.seed, r.why);
         faults += r.fault != 0;
     }
     for (const lab::Crash& c : crashes)
-        std::printf("level %d seed %d: the game crashed (%s)\n", c.job.level, c.job.seed, c.why.c_str());
-    std::printf("wrote %s.csv and %s.svg (%zu runs, %d faults)\n", out.c_str(), out.c_str(), results.size(), faults);
+        std::printf("level %d seed %d: the game crashed (%s)\n", c.job.level, c.job.seed,
+                    c.why.c_str());
+    std::printf("wrote %s.csv and %s.svg (%zu runs, %d faults)\n", out.c_str(), out.c_str(),
+                results.size(), faults);
     return ok && crashes.empty() ? 0 : 1;
 }

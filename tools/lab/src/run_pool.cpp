@@ -24,7 +24,8 @@ struct Shared {
 
 template <class T>
 T* sharedArray(size_t n) {
-    void* p = mmap(nullptr, sizeof(T) * n, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* p =
+        mmap(nullptr, sizeof(T) * n, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     return p == MAP_FAILED ? nullptr : static_cast<T*>(p);
 }
 
@@ -32,8 +33,8 @@ T* sharedArray(size_t n) {
 // child forked from that state, so every run starts from the same process state whatever ran
 // before it (the same seed gives the same run on any number of workers) and a crash ends only
 // that run; it costs about four times the time.
-[[noreturn]] void workerMain(int slot, const std::vector<Job>& jobs, Shared* shared, RunResult* results,
-                             int* signals, const PoolOptions& options) {
+[[noreturn]] void workerMain(int slot, const std::vector<Job>& jobs, Shared* shared,
+                             RunResult* results, int* signals, const PoolOptions& options) {
     {
         LabSession session(options.assetRoot);
         for (;;) {
@@ -71,7 +72,8 @@ T* sharedArray(size_t n) {
 
 }  // namespace
 
-std::vector<RunResult> runAll(const std::vector<Job>& jobs, const PoolOptions& options, std::vector<Crash>& crashes) {
+std::vector<RunResult> runAll(const std::vector<Job>& jobs, const PoolOptions& options,
+                              std::vector<Crash>& crashes) {
     std::vector<RunResult> out(jobs.size());
     if (jobs.empty()) return out;
     Shared* shared = sharedArray<Shared>(1);
@@ -129,18 +131,20 @@ std::vector<RunResult> runAll(const std::vector<Job>& jobs, const PoolOptions& o
             continue;
         }
         if (options.progress) {
-            double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            double secs =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             int done = shared->done.load();
-            std::fprintf(stderr, "\rbrisk-lab: %d/%zu runs (%d%%), %.0f s, %d workers", done, jobs.size(),
-                         int(100.0 * done / double(jobs.size())), secs, running);
+            std::fprintf(stderr, "\rbrisk-lab: %d/%zu runs (%d%%), %.0f s, %d workers", done,
+                         jobs.size(), int(100.0 * done / double(jobs.size())), secs, running);
             std::fflush(stderr);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     if (options.progress) {
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::fprintf(stderr, "\rbrisk-lab: %zu/%zu runs (100%%), %.1f s, %d workers\n", jobs.size(), jobs.size(), secs,
-                     workers);
+        double secs =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "\rbrisk-lab: %zu/%zu runs (100%%), %.1f s, %d workers\n", jobs.size(),
+                     jobs.size(), secs, workers);
     }
     std::memcpy(static_cast<void*>(out.data()), results, sizeof(RunResult) * jobs.size());
     for (size_t i = 0; i < jobs.size(); ++i) {

@@ -36,6 +36,7 @@ struct PoolOptions {
 };
 
 // Plays every job; results[i] belongs to jobs[i] (fault 3 when its worker crashed on it).
-std::vector<RunResult> runAll(const std::vector<Job>& jobs, const PoolOptions& options, std::vector<Crash>& crashes);
+std::vector<RunResult> runAll(const std::vector<Job>& jobs, const PoolOptions& options,
+                              std::vector<Crash>& crashes);
 
 }  // namespace lab

@@ -16,7 +16,8 @@ namespace {
 // A board from rows of text, top row first: digits are colours, 'c' a colour bomb of colour 1,
 // 'h' a row-striped piece of colour 2, '#' a one-layer blocker, 'L' a locked piece of colour 3,
 // '.' a hole; `ice` marks cells with one layer of ice ('1').
-BoardView board(const std::array<const char*, 9>& rows, int kind = 1, const std::array<const char*, 9>* ice = nullptr) {
+BoardView board(const std::array<const char*, 9>& rows, int kind = 1,
+                const std::array<const char*, 9>* ice = nullptr) {
     BoardView b;
     b.kind = kind;
     for (int r = 0; r < 9; ++r)
@@ -32,17 +33,21 @@ BoardView board(const std::array<const char*, 9>& rows, int kind = 1, const std:
             if (ch >= '1' && ch <= '6') c.type = ch - '0';
             if (ch == 'c') c.type = 1, c.power = candymode::POWER_CS;
             if (ch == 'h') c.type = 2, c.power = candymode::POWER_H;
-            if (ch == '#') c.type = candymode::TYPE_BLOCKER, c.power = candymode::POWER_BLOCK, c.movable = false;
+            if (ch == '#')
+                c.type = candymode::TYPE_BLOCKER, c.power = candymode::POWER_BLOCK,
+                c.movable = false;
             if (ch == 'L') c.type = 3, c.power = candymode::POWER_LOCK, c.movable = false;
         }
     return b;
 }
 
 // Colours 3..6 in a pattern with no line and no move; tests paint what they need over it.
-constexpr std::array<const char*, 9> kStill = {"345634563", "563456345", "345634563", "563456345", "345634563",
-                                               "563456345", "345634563", "563456345", "345634563"};
+constexpr std::array<const char*, 9> kStill = {"345634563", "563456345", "345634563",
+                                               "563456345", "345634563", "563456345",
+                                               "345634563", "563456345", "345634563"};
 
-std::array<const char*, 9> with(std::array<std::string, 9>& keep, std::initializer_list<std::pair<int, std::string>> rows) {
+std::array<const char*, 9> with(std::array<std::string, 9>& keep,
+                                std::initializer_list<std::pair<int, std::string>> rows) {
     for (int r = 0; r < 9; ++r) keep[size_t(r)] = kStill[size_t(r)];
     for (auto& [r, text] : rows) keep[size_t(r)] = text;
     std::array<const char*, 9> out;
@@ -82,8 +87,9 @@ TEST(GreedyPolicy, PrefersGoalThenSpecialsThenScore) {
     auto pick = chooseSwap(score, rng);
     ASSERT_TRUE(pick);
     EXPECT_EQ(pick->y, 0) << "score level: the striped piece first";
-    std::array<const char*, 9> ice = {"111......", ".........", ".........", ".........", ".........",
-                                      ".........", ".........", ".........", "........."};
+    std::array<const char*, 9> ice = {"111......", ".........", ".........",
+                                      ".........", ".........", ".........",
+                                      ".........", ".........", "........."};
     BoardView iced = board(rows, 2, &ice);
     pick = chooseSwap(iced, rng);
     ASSERT_TRUE(pick);

@@ -18,21 +18,37 @@ char gridAt(const Grid& g, int x, int y) {
     return size_t(x) < row.size() ? row[size_t(x)] : '.';
 }
 
-bool isCell(const Design& d, int x, int y) { return gridAt(d.shape, x, y) == '#'; }
+bool isCell(const Design& d, int x, int y) {
+    return gridAt(d.shape, x, y) == '#';
+}
 
 uint32_t blockGid(char c) {
     switch (c) {
-        case 'B': return kGidBlocker1;
-        case '2': case '3': case '4': case '5': return kGidBlocker2 + uint32_t(c - '2');
-        case 'M': return kGidMovableBlocker;
-        case 'L': return kGidLock;
-        case 'C': return kGidCover;
-        case 'X': return kGidBox;
-        case 'K': return kGidChocolate;
-        case 'P': return kGidChocolateSource;
-        case 'R': return kGidBear;
-        case 'G': return kGidMachine;
-        default: return 0;
+        case 'B':
+            return kGidBlocker1;
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+            return kGidBlocker2 + uint32_t(c - '2');
+        case 'M':
+            return kGidMovableBlocker;
+        case 'L':
+            return kGidLock;
+        case 'C':
+            return kGidCover;
+        case 'X':
+            return kGidBox;
+        case 'K':
+            return kGidChocolate;
+        case 'P':
+            return kGidChocolateSource;
+        case 'R':
+            return kGidBear;
+        case 'G':
+            return kGidMachine;
+        default:
+            return 0;
     }
 }
 
@@ -43,26 +59,36 @@ uint32_t countdownBase(int time) {
 // The preset piece of a candy letter; 0 for none.
 uint32_t candyGid(const Design& d, char c, int x, int y) {
     switch (c) {
-        case 'F': return kGidFruitXr;
-        case 'N': return kGidFruitCm;
-        case 'T': return kGidStriped;
-        case 'O': return kGidAreaBomb;
-        case 'Q': return kGidColourBomb;
-        case 'W': return kGidLockCover;
+        case 'F':
+            return kGidFruitXr;
+        case 'N':
+            return kGidFruitCm;
+        case 'T':
+            return kGidStriped;
+        case 'O':
+            return kGidAreaBomb;
+        case 'Q':
+            return kGidColourBomb;
+        case 'W':
+            return kGidLockCover;
         case 'D': {
             // A colour that changes from bomb to bomb, so two bombs side by side never match.
             int colour = (x * 2 + y * 3) % d.info.candynum + 1;
             return countdownBase(d.bombTime) + uint32_t(colour - 1);
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
-void put(LayerGrid& g, int x, int y, uint32_t gid) { g[size_t((8 - y) * 9 + x)] = gid; }
+void put(LayerGrid& g, int x, int y, uint32_t gid) {
+    g[size_t((8 - y) * 9 + x)] = gid;
+}
 
 // The layers of a design except the preset pieces of a guided level.
 std::vector<MapLayer> fixedLayers(const Design& d, bool& portals) {
-    MapLayer title{"title"}, ice{"ice"}, block{"block"}, candy{"candy"}, start{"start"}, trans{"trans"};
+    MapLayer title{"title"}, ice{"ice"}, block{"block"}, candy{"candy"}, start{"start"},
+        trans{"trans"};
     bool anyIce = false, anyBlock = false, anyCandy = false;
     const bool fruit = d.info.passtype == 3;
     int pair = 0;
@@ -137,8 +163,8 @@ std::vector<MapLayer> fixedLayers(const Design& d, bool& portals) {
 // Searches preset colours for a guided design: the plants get colours by letter, every other cell
 // a colour that forms no line with what is already set; the board is kept when the level passes
 // every check without a warning.
-bool presetSearch(const Design& d, std::vector<MapLayer>& layers, bool portals, const FileSet& tilesets,
-                  Report& report) {
+bool presetSearch(const Design& d, std::vector<MapLayer>& layers, bool portals,
+                  const FileSet& tilesets, Report& report) {
     FileReader readTileset = [&](const std::string& name) -> std::optional<std::string> {
         auto it = tilesets.find(name);
         if (it == tilesets.end()) return std::nullopt;
@@ -152,7 +178,8 @@ bool presetSearch(const Design& d, std::vector<MapLayer>& layers, bool portals, 
         int letterColour[26] = {};
         for (int& c : letterColour) c = int(rng() % uint32_t(colours)) + 1;
         for (const Plant& p : d.plants) {
-            colour[size_t(p.x)][size_t(p.y)] = p.kind == kFruitXr ? -1 : letterColour[p.letter - 'A'];
+            colour[size_t(p.x)][size_t(p.y)] =
+                p.kind == kFruitXr ? -1 : letterColour[p.letter - 'A'];
             kind[size_t(p.x)][size_t(p.y)] = p.kind;
         }
         auto makesLine = [&](int x, int y, int c) {
@@ -173,7 +200,9 @@ bool presetSearch(const Design& d, std::vector<MapLayer>& layers, bool portals, 
         bool stuck = false;
         for (int x = 0; x < 9 && !stuck; ++x) {
             for (int y = 8; y >= 0; --y) {
-                if (!isCell(d, x, y) || colour[size_t(x)][size_t(y)] || blockGid(gridAt(d.block, x, y))) continue;
+                if (!isCell(d, x, y) || colour[size_t(x)][size_t(y)] ||
+                    blockGid(gridAt(d.block, x, y)))
+                    continue;
                 std::vector<int> candidates;
                 for (int c = 1; c <= colours; ++c) {
                     if (!makesLine(x, y, c)) candidates.push_back(c);
@@ -192,8 +221,12 @@ bool presetSearch(const Design& d, std::vector<MapLayer>& layers, bool portals, 
                 int c = colour[size_t(x)][size_t(y)];
                 if (!c) continue;
                 int k = kind[size_t(x)][size_t(y)];
-                uint32_t base = k == kCountdown15 ? kGidCountdown15 : k == kCountdown20 ? kGidCountdown20 : kGidColor1;
-                uint32_t gid = k == kColourBomb ? kGidColourBomb : k == kFruitXr ? kGidFruitXr : base + uint32_t(c - 1);
+                uint32_t base = k == kCountdown15   ? kGidCountdown15
+                                : k == kCountdown20 ? kGidCountdown20
+                                                    : kGidColor1;
+                uint32_t gid = k == kColourBomb ? kGidColourBomb
+                               : k == kFruitXr  ? kGidFruitXr
+                                                : base + uint32_t(c - 1);
                 put(candy.gids, x, y, gid);
             }
         }
@@ -212,13 +245,18 @@ bool presetSearch(const Design& d, std::vector<MapLayer>& layers, bool portals, 
 
 }  // namespace
 
-bool isBlockLetter(char c) { return blockGid(c) != 0; }
-bool isCandyLetter(char c) { return std::string("FNDTOQW").find(c) != std::string::npos; }
+bool isBlockLetter(char c) {
+    return blockGid(c) != 0;
+}
+bool isCandyLetter(char c) {
+    return std::string("FNDTOQW").find(c) != std::string::npos;
+}
 
 FileSet makeLevels(const std::vector<Design>& designs, Report& report) {
     FileSet files;
     const std::string map = std::string(kMapFolder) + "/";
-    FileSet tilesets = {{kBoardTilesetFile, writeBoardTileset()}, {kPortalTilesetFile, writePortalTileset()}};
+    FileSet tilesets = {{kBoardTilesetFile, writeBoardTileset()},
+                        {kPortalTilesetFile, writePortalTileset()}};
     for (const auto& [name, text] : tilesets) files[map + name] = text;
     LevelInfo zero;
     zero.passtype = 1;

@@ -34,14 +34,14 @@ enum class Bridge {
 
 struct Design {
     LevelInfo info;
-    Grid shape;   // '#' board cell, '.' hole
-    Grid ice;     // '1' or '2' layers
-    Grid block;   // block.h letters: L lock, C cover, B blocker, 2..5 layered, M movable, X box,
-                  // K chocolate, P chocolate source, R bear, G machine
-    Grid candy;   // F fruit "xr", N fruit "cm", D countdown bomb, T striped, O area bomb,
-                  // Q colour bomb, W locked and covered
+    Grid shape;  // '#' board cell, '.' hole
+    Grid ice;    // '1' or '2' layers
+    Grid block;  // block.h letters: L lock, C cover, B blocker, 2..5 layered, M movable, X box,
+                 // K chocolate, P chocolate source, R bear, G machine
+    Grid candy;  // F fruit "xr", N fruit "cm", D countdown bomb, T striped, O area bomb,
+                 // Q colour bomb, W locked and covered
     Bridge bridge = Bridge::kSegments;
-    int bombTime = 15;  // countdown of the 'D' bombs: 10, 15 or 20
+    int bombTime = 15;    // countdown of the 'D' bombs: 10, 15 or 20
     bool guided = false;  // every cell preset, searched against the guide
     bool hard = false;
     int aim = 0;  // the bot win rate (percent) the lab calibrates towards

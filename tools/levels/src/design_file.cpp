@@ -70,7 +70,9 @@ struct Parser {
                 if (c == '.') continue;
                 if (c == 'x' || c == '#') {
                     if (letter.empty()) {
-                        fault(line, "pattern '" + name + "' has marks: say which letter they stand for (" + name + ":L)");
+                        fault(line, "pattern '" + name +
+                                        "' has marks: say which letter they stand for (" + name +
+                                        ":L)");
                         return false;
                     }
                     c = letter[0];
@@ -87,14 +89,18 @@ struct Parser {
         LevelInfo& l = d.info;
         l.valid = true;
         l.candynum = 5;
-        if (words.size() < 3 || !toInt(words[1], l.stageid)) return fault(line, "usage: level N GOAL key=value ...");
+        if (words.size() < 3 || !toInt(words[1], l.stageid))
+            return fault(line, "usage: level N GOAL key=value ...");
         static const std::map<std::string, int> kGoals = {
             {"score", 1}, {"ice", 2}, {"fruit", 3}, {"timed", 4}, {"collect", 5}};
         auto goal = kGoals.find(words[2]);
-        if (goal == kGoals.end()) return fault(line, "goal '" + words[2] + "' is not score, ice, fruit, timed or collect");
+        if (goal == kGoals.end())
+            return fault(line,
+                         "goal '" + words[2] + "' is not score, ice, fruit, timed or collect");
         l.passtype = goal->second;
         if (l.stageid != int(designs.size()) + 1)
-            return fault(line, "level " + words[1] + " out of order: expected level " + std::to_string(designs.size() + 1));
+            return fault(line, "level " + words[1] + " out of order: expected level " +
+                                   std::to_string(designs.size() + 1));
         bool shaped = false;
         for (size_t i = 3; i < words.size(); ++i) {
             const std::string& w = words[i];
@@ -132,14 +138,15 @@ struct Parser {
             } else if (key == "fruit") {
                 good = ints(2, l.fruit);
             } else if (key == "bomb") {
-                good = ints(1, &d.bombTime) && (d.bombTime == 10 || d.bombTime == 15 || d.bombTime == 20);
+                good = ints(1, &d.bombTime) &&
+                       (d.bombTime == 10 || d.bombTime == 15 || d.bombTime == 20);
             } else if (key == "targets") {
                 l.targetCount = 0;
                 for (const std::string& t : nums) {
                     auto x = t.find('x');
                     int code = 0, amount = 0;
-                    good &= x != std::string::npos && toInt(t.substr(0, x), code) && toInt(t.substr(x + 1), amount) &&
-                            l.targetCount < 4;
+                    good &= x != std::string::npos && toInt(t.substr(0, x), code) &&
+                            toInt(t.substr(x + 1), amount) && l.targetCount < 4;
                     if (!good) break;
                     l.targetCode[l.targetCount] = code;
                     l.targetAmount[l.targetCount] = amount;
@@ -157,20 +164,29 @@ struct Parser {
             } else if (key == "candy") {
                 if (!overlay(d.candy, value, line, false)) return;
             } else if (key == "bridge") {
-                if (value == "fall") d.bridge = Bridge::kFall;
-                else if (value == "portal") d.bridge = Bridge::kPortal;
-                else good = false;
+                if (value == "fall")
+                    d.bridge = Bridge::kFall;
+                else if (value == "portal")
+                    d.bridge = Bridge::kPortal;
+                else
+                    good = false;
             } else if (key == "plant") {
                 Plant p;
-                good = nums.size() >= 3 && toInt(nums[0], p.x) && toInt(nums[1], p.y) && nums[2].size() == 1 &&
-                       nums[2][0] >= 'A' && nums[2][0] <= 'Z' && p.x >= 0 && p.x < 9 && p.y >= 0 && p.y < 9;
+                good = nums.size() >= 3 && toInt(nums[0], p.x) && toInt(nums[1], p.y) &&
+                       nums[2].size() == 1 && nums[2][0] >= 'A' && nums[2][0] <= 'Z' && p.x >= 0 &&
+                       p.x < 9 && p.y >= 0 && p.y < 9;
                 p.letter = good ? nums[2][0] : 'A';
                 if (good && nums.size() == 4) {
-                    if (nums[3] == "bomb15") p.kind = kCountdown15;
-                    else if (nums[3] == "bomb20") p.kind = kCountdown20;
-                    else if (nums[3] == "cs") p.kind = kColourBomb;
-                    else if (nums[3] == "fruit") p.kind = kFruitXr;
-                    else good = false;
+                    if (nums[3] == "bomb15")
+                        p.kind = kCountdown15;
+                    else if (nums[3] == "bomb20")
+                        p.kind = kCountdown20;
+                    else if (nums[3] == "cs")
+                        p.kind = kColourBomb;
+                    else if (nums[3] == "fruit")
+                        p.kind = kFruitXr;
+                    else
+                        good = false;
                 }
                 good &= nums.size() <= 4;
                 d.plants.push_back(p);
@@ -192,7 +208,8 @@ struct Parser {
         std::vector<std::string> lines = split(text, '\n');
         for (size_t i = 0; i < lines.size(); ++i) {
             std::string raw = lines[i];
-            if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);  // rows are read below
+            if (auto hash = raw.find('#'); hash != std::string::npos)
+                raw.erase(hash);  // rows are read below
             std::string t = trim(raw);
             if (t.empty() || t[0] == '#') continue;
             std::istringstream in(t);
@@ -211,7 +228,8 @@ struct Parser {
                     if (row.size() != 9) good = false;
                     g[r] = row;
                 }
-                if (!good) fault(line, words[0] + " '" + words[1] + "' needs 9 rows of 9 characters");
+                if (!good)
+                    fault(line, words[0] + " '" + words[1] + "' needs 9 rows of 9 characters");
                 (words[0] == "shape" ? shapes : patterns)[words[1]] = g;
                 i += 9;
                 continue;
@@ -227,7 +245,8 @@ struct Parser {
 
 }  // namespace
 
-std::optional<std::vector<Design>> readDesignFile(const std::string& text, const std::string& file, Report& report) {
+std::optional<std::vector<Design>> readDesignFile(const std::string& text, const std::string& file,
+                                                  Report& report) {
     Parser p{file, report, {}, {}, {}};
     p.run(text);
     if (!p.ok) return std::nullopt;
