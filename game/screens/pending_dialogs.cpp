@@ -1,0 +1,28 @@
+#include "screens/pending_dialogs.h"
+
+#include "engine/log.h"
+
+namespace screens {
+
+namespace {
+std::vector<std::string>& requests() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+void record(const char* dialog) {
+    ELOGI("Screens", "not built yet: %s", dialog);
+    requests().emplace_back(dialog);
+}
+}  // namespace
+
+void openSettingsDialog(engine::Node&, int) { record("PauseLayer"); }
+void openBuyLivesDialog(engine::Node&, int) { record("AddHeartLayer"); }
+void openCoinShopDialog(engine::Node&, int) { record("GetCoinsLayout"); }
+void openNoCoinsDialog(engine::Node&, int) { record("NoCoinsLayout"); }
+void openCheckinDialog(engine::Node&, int) { record("CheckinLayer"); }
+
+const std::vector<std::string>& pendingDialogRequests() { return requests(); }
+void clearPendingDialogRequests() { requests().clear(); }
+
+}  // namespace screens

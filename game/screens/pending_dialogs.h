@@ -1,0 +1,32 @@
+#pragma once
+// The dialogs the screens open that are built elsewhere and not yet here: settings
+// (PauseLayer), buy lives (AddHeartLayer), coin shop (GetCoinsLayout), not enough coins
+// (NoCoinsLayout) and daily tasks (CheckinLayer). Each stand-in logs the request and keeps it in
+// order, so tests and the headless runner can see what was asked; replace a stand-in's body by
+// the real dialog when it lands.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace screens {
+
+// PauseLayer::getLayer() added to `parent` at z-order `z`.
+void openSettingsDialog(engine::Node& parent, int z);
+// AddHeartLayer::getLayer().
+void openBuyLivesDialog(engine::Node& parent, int z);
+// GetCoinsLayout::getLayer().
+void openCoinShopDialog(engine::Node& parent, int z);
+// NoCoinsLayout::getLayer().
+void openNoCoinsDialog(engine::Node& parent, int z);
+// CheckinLayer::getLayer().
+void openCheckinDialog(engine::Node& parent, int z);
+
+// What the stand-ins were asked, in order, by class name ("PauseLayer", "AddHeartLayer" ...).
+const std::vector<std::string>& pendingDialogRequests();
+void clearPendingDialogRequests();
+
+}  // namespace screens

@@ -1,0 +1,28 @@
+#pragma once
+// What is on screen, by the names the screens are registered under: the running screen and the
+// dialogs open over it, bottom first (draw order). The headless runner's dump and press
+// commands read these.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace screens {
+
+class DialogLayer;
+class ScreenLayer;
+
+// The screen layer directly under the running scene; nullptr for none (or the level scene,
+// which is not a ScreenLayer).
+ScreenLayer* runningScreen();
+
+// Every dialog in the running scene in draw order: the last one is the topmost.
+std::vector<DialogLayer*> openDialogs();
+
+// Dialogs found under `root` in draw order.
+std::vector<DialogLayer*> dialogsUnder(engine::Node* root);
+
+}  // namespace screens

@@ -1,0 +1,34 @@
+#include "screens/stars.h"
+
+#include <algorithm>
+
+#include "data/candy_game_data.h"
+#include "data/level_item.h"
+
+namespace screens {
+
+int starsForScore(const LevelItem& level, int best) {
+    if (best >= level.threestar) return 3;
+    if (best >= level.twostar) return 2;
+    if (best >= level.onestar) return 1;
+    return 0;
+}
+
+int levelStars(int level) {
+    candymode::CandyGameData* data = candymode::CandyGameData::getInstance();
+    LevelList levels = data->getLevels();
+    if (level <= 0 || level >= static_cast<int>(levels.size())) return 0;
+    const LevelItem* item = levels[level];
+    if (!item || !item->valid) return 0;
+    return starsForScore(*item, data->getLevelMaxScore(level));
+}
+
+int totalStars() {
+    int entries = static_cast<int>(candymode::CandyGameData::getInstance()->getLevels().size());
+    int last = std::min(entries - 1, 270);
+    int sum = 0;
+    for (int n = 1; n <= last; ++n) sum += levelStars(n);
+    return sum;
+}
+
+}  // namespace screens

@@ -1,0 +1,53 @@
+#include "screens/toast.h"
+
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/label_bmfont.h"
+#include "engine/label_ttf.h"
+#include "engine/sprite.h"
+
+namespace screens {
+
+namespace {
+constexpr float kFadeSeconds = 0.25f;
+constexpr int kToastZ = 1000;
+
+void onToastDismiss(engine::Node* node) {
+    if (node) node->removeFromParent();
+}
+
+void present(engine::Node& parent, engine::Vec2 at, engine::RefPtr<engine::Node> label,
+             float seconds) {
+    engine::RefPtr<engine::Node> toast = engine::Node::create();
+    toast->setName(kToastName);
+    toast->setPosition(at);
+    if (engine::RefPtr<engine::Sprite> bg = engine::Sprite::create("title_bg.png")) toast->addChild(bg);
+    if (label) toast->addChild(label);
+    toast->setOpacity(0);
+    toast->runAction(engine::Sequence::create(
+        {engine::FadeIn::create(kFadeSeconds), engine::DelayTime::create(seconds),
+         engine::FadeOut::create(kFadeSeconds),
+         engine::CallFunc::create([](engine::Node* node) { onToastDismiss(node); })}));
+    parent.addChild(toast, kToastZ);
+}
+}  // namespace
+
+void showBannerToast(engine::Node& owner, const std::string& text, float seconds) {
+    engine::Size screen = engine::Director::getInstance().getVisibleSize();
+    engine::RefPtr<engine::LabelBMFont> label = engine::LabelBMFont::create(text, "font/font_banner.fnt");
+    present(owner, {160, screen.height / 2}, label, seconds);
+}
+
+void showSystemToast(engine::Node& owner, const std::string& text, float seconds) {
+    engine::Node* parent = owner.getParent();
+    if (!parent) return;
+    engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(text, "Helvetica", 14);
+    if (label) {
+        label->setColor({0, 0, 0});
+        label->setHorizontalAlignment(engine::TextHAlignment::Center);
+        label->setVerticalAlignment(engine::TextVAlignment::Center);
+    }
+    present(*parent, {160, 100}, label, seconds);
+}
+
+}  // namespace screens
