@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,10 @@
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/scene/director.h"
 #include "headless/layout_dump.h"
+#include "screens/dialog_layer.h"
+#include "screens/main_scene.h"
+#include "screens/screen_flow.h"
+#include "screens/screen_stack.h"
 #include "shell/clock.h"
 #include "shell/essential_assets.h"
 #include "shell/label_text.h"
@@ -82,8 +87,45 @@ struct Runner {
         engine::Scene* s = engine::Director::getInstance().getRunningScene();
         if (!s) return "";
         if (scene()) return GameScene::kClassName;
+        if (screens::ScreenLayer* screen = screens::runningScreen()) return screen->registeredName();
         return "Scene";
     }
+
+    // What `press` looks in: the topmost dialog, else the running screen (the level scene
+    // included); its registered name for messages.
+    engine::Node* pressTarget(std::string& name) const {
+        std::vector<screens::DialogLayer*> dialogs = screens::openDialogs();
+        if (!dialogs.empty()) {
+            name = dialogs.back()->registeredName();
+            return dialogs.back();
+        }
+        if (GameScene* g = scene()) {
+            name = GameScene::kClassName;
+            return g;
+        }
+        if (screens::ScreenLayer* screen = screens::runningScreen()) {
+            name = screen->registeredName();
+            return screen;
+        }
+        return nullptr;
+    }
+
+    // A bound member is the node of the file that carries its name; the first one in tree order.
+    static engine::Node* findNamed(engine::Node* root, const std::string& name) {
+        for (const auto& c : root->getChildren()) {
+            if (c->getName() == name) return c.get();
+            if (engine::Node* n = findNamed(c.get(), name)) return n;
+        }
+        return nullptr;
+    }
+
+    static engine::Vec2 centreOf(engine::Node* node) {
+        engine::Size size = node->getContentSize();
+        return node->convertToWorldSpace({size.width / 2, size.height / 2});
+    }
+
+    // After a touch or key the next frame runs, so a scene asked for is the running one.
+    void afterInput() { driver.step(); }
 
     // The centre of a board cell in design points.
     bool cellCentre(int x, int y, engine::Vec2& p) const {
@@ -138,7 +180,9 @@ struct Runner {
         j["maxLevel"] = profile->getMaxLevel();
         j["storedBestScore"] = g && g->levelItem ? profile->getLevelMaxScore(g->levelNumber()) : 0;
         j["scene"] = screenName();
+        j["currentLevel"] = profile->getCurrentLevel();
         json dialogs = json::array();
+        for (screens::DialogLayer* d : screens::openDialogs()) dialogs.push_back(d->registeredName());
         if (g)
             for (const auto& d : g->openedDialogs) dialogs.push_back(d.name);
         j["dialogs"] = dialogs;
@@ -238,6 +282,47 @@ struct Runner {
             driver.drag(from, from + d, 4);
             return true;
         }
+        if (cmd == "press") {
+            int tag = 0;
+            if ((args.size() != 1 && args.size() != 2) || (args.size() == 2 && !intArg(1, tag)))
+                return fail(raw, "usage: press NAME [TAG]");
+            std::string where;
+            engine::Node* target = pressTarget(where);
+            if (!target) return fail(raw, "no screen is running");
+            engine::Node* node = findNamed(target, args[0]);
+            if (!node) return fail(raw, "no member '" + args[0] + "' on " + where);
+            if (args.size() == 2) {
+                node = node->getChildByTag(tag);
+                if (!node) return fail(raw, "member '" + args[0] + "' of " + where + " has no child with tag " + args[1]);
+            }
+            driver.tap(centreOf(node));
+            afterInput();
+            return true;
+        }
+        if (cmd == "touch") {
+            double x, y;
+            if (args.size() != 2 || !numArg(0, x) || !numArg(1, y)) return fail(raw, "usage: touch X Y");
+            driver.tap({static_cast<float>(x), static_cast<float>(y)});
+            afterInput();
+            return true;
+        }
+        if (cmd == "drag") {
+            double x1, y1, x2, y2, seconds = 0.25;
+            bool ok = (args.size() == 4 || args.size() == 5) && numArg(0, x1) && numArg(1, y1) && numArg(2, x2) &&
+                      numArg(3, y2) && (args.size() == 4 || numArg(4, seconds));
+            if (!ok || seconds < 0) return fail(raw, "usage: drag X1 Y1 X2 Y2 [SECONDS]");
+            int steps = std::max(1, static_cast<int>(seconds * 60 + 0.5));
+            driver.drag({static_cast<float>(x1), static_cast<float>(y1)}, {static_cast<float>(x2), static_cast<float>(y2)},
+                        steps);
+            afterInput();
+            return true;
+        }
+        if (cmd == "back") {
+            if (!args.empty()) return fail(raw, "usage: back");
+            driver.pressBack();
+            afterInput();
+            return true;
+        }
         if (cmd == "wait") {
             double s;
             if (args.size() != 1 || !numArg(0, s) || s < 0) return fail(raw, "usage: wait SECONDS");
@@ -324,12 +409,16 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
         return kScriptEpoch + static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
     });
     engine::Random::shared().seed(0);
+    screens::installScreenFlow();
 
     Runner runner{out, err, engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight))};
     game::setLevelSeedSource([&runner] { return runner.levelSeed(); });
     game::setMissingAssetHandler([&runner](const std::string& what) {
         if (runner.missing.empty()) runner.missing = what;
     });
+    // The game starts on the title screen; a `level` command goes straight to a level.
+    engine::Director::getInstance().runWithScene(screens::MainScene::scene());
+    runner.driver.step();
     int status = 0;
     // Every run plays from the catalogue: without it nothing can start.
     if (candymode::CandyGameData::getInstance()->levelCount() == 0 && runner.missing.empty())
@@ -348,10 +437,13 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
         } else if (!ok) {
             status = 1;
         }
+        // The back key on the title screen ends the game, and with it the run.
+        if (engine::Director::getInstance().isEnding()) break;
     }
     engine::Director::getInstance().reset();
     game::setLevelSeedSource({});
     game::setMissingAssetHandler({});
+    screens::uninstallScreenFlow();
     // A fresh profile lives only as long as its run; a named folder is the caller's to keep.
     if (temporary) {
         engine::SettingsStore::getInstance().close();

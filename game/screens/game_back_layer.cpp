@@ -1,0 +1,179 @@
+#include "screens/game_back_layer.h"
+
+#include <algorithm>
+
+#include "board/game_scene.h"
+#include "data/game_data.h"
+#include "engine/director.h"
+#include "screens/level_layer.h"
+#include "screens/pending_dialogs.h"
+#include "shell/analytics.h"
+#include "shell/label_text.h"
+#include "shell/localized_string.h"
+#include "shell/string_utils.h"
+
+namespace candymode {
+
+using engine::RefPtr;
+
+namespace {
+void setCheck(engine::Node* node, bool on) {
+    if (auto* icon = dynamic_cast<engine::Sprite*>(node))
+        icon->setSpriteFrame(on ? "images/icon_check_on.png" : "images/icon_check_off.png");
+}
+
+void setShown(engine::Node* parent, int tag, bool shown) {
+    if (engine::Node* n = parent ? parent->getChildByTag(tag) : nullptr) n->setVisible(shown);
+}
+}  // namespace
+
+RefPtr<GameBackLayer> GameBackLayer::create() { return RefPtr<GameBackLayer>(new GameBackLayer()); }
+
+RefPtr<GameBackLayer> GameBackLayer::getLayer(int type, LevelState* state) {
+    RefPtr<GameBackLayer> layer = GameBackLoader::load();
+    if (!layer) return {};
+    layer->type = type;
+    layer->levelState = state;
+    return layer;
+}
+
+bool GameBackLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "lbTitle", lbTitle) ||
+           bindMember(name, node, "lbTargetScore", lbTargetScore) ||
+           bindMember(name, node, "lbTargetScoreChecked", lbTargetScoreChecked) ||
+           bindMember(name, node, "iconAddFive", iconAddFive) ||
+           bindMember(name, node, "layerTargetIce", layerTargetIce) ||
+           bindMember(name, node, "layerTargetFruit", layerTargetFruit) ||
+           bindMember(name, node, "layerTargetRation", layerTargetRation);
+}
+
+engine::ControlHandler GameBackLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &GameBackLayer::onButtonClicked);
+}
+
+void GameBackLayer::onNodeLoaded() { collectButtons(layerButtons.get(), screens::ButtonScheme::TwoStates); }
+
+GameScene* GameBackLayer::levelScene() const {
+    for (engine::Node* n = getParent(); n; n = n->getParent())
+        if (auto* scene = dynamic_cast<GameScene*>(n)) return scene;
+    return nullptr;
+}
+
+void GameBackLayer::onEnter() {
+    DialogLayer::onEnter();
+    auto* continueButton = layerButtons ? dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(1)) : nullptr;
+    if (type == kTypeOutOfMoves) {
+        if (continueButton)
+            continueButton->setTitleForState(screens::localizedWithNumber("game_continue_coins", kContinuePrice),
+                                             engine::ControlState::Normal);
+        if (lbTitle) lbTitle->setString(LocalizedString("game_unfinish", ""));
+    } else {
+        if (continueButton) continueButton->setTitleForState(LocalizedString("game_continue", ""), engine::ControlState::Normal);
+        if (iconAddFive) iconAddFive->setVisible(false);
+        if (lbTitle) lbTitle->setString(LocalizedString("game_sure_quit", ""));
+    }
+    if (layerTargetIce) layerTargetIce->setVisible(false);
+    if (layerTargetFruit) layerTargetFruit->setVisible(false);
+    if (layerTargetRation) layerTargetRation->setVisible(false);
+    ELOGD("GameBackLayer", "GameBackLayer::onEnter");
+    if (!levelState) return;
+    const LevelState& s = *levelState;
+    setLabelFormat(lbTargetScore.get(), "%d/%d", s.score, s.targetScore);
+    setCheck(lbTargetScoreChecked.get(), s.score >= s.targetScore);
+    ELOGD("GameBackLayer", "GameBackLayer levelState->levelType: %d", s.levelType);
+
+    switch (s.levelType) {
+        case 2:
+            if (!layerTargetIce) break;
+            layerTargetIce->setVisible(true);
+            setLabelFormat(layerTargetIce->getChildByTag(0), "%d/%d", s.jellyCleared, s.jellyTotal);
+            setCheck(layerTargetIce->getChildByTag(10), s.jellyCleared >= s.jellyTotal);
+            break;
+        case 3:
+            if (!layerTargetFruit) break;
+            layerTargetFruit->setVisible(true);
+            for (int i = 0; i < 2; ++i) {
+                setLabelFormat(layerTargetFruit->getChildByTag(i), "%d/%d", s.fruitDone[i], s.fruitTotal[i]);
+                setCheck(layerTargetFruit->getChildByTag(10 + i), s.fruitDone[i] >= s.fruitTotal[i]);
+            }
+            break;
+        case 5: {
+            if (!layerTargetRation) break;
+            layerTargetRation->setVisible(true);
+            int count = std::clamp(s.targetCount, 0, 3);
+            for (int i = 0; i < 3; ++i) {
+                bool used = i < count;
+                setShown(layerTargetRation.get(), 2 * i, used);
+                setShown(layerTargetRation.get(), 2 * i + 1, used);
+                setShown(layerTargetRation.get(), 10 + i, used);
+                if (!used) continue;
+                if (auto* sprite = dynamic_cast<engine::Sprite*>(layerTargetRation->getChildByTag(2 * i))) {
+                    std::string file = game::formatInt("share/candy/share/target/candy%d.png", s.targetCode[i]);
+                    if (RefPtr<engine::Sprite> picture = engine::Sprite::create(file))
+                        sprite->setSpriteFrame(RefPtr<engine::SpriteFrame>(picture->getSpriteFrame()));
+                    sprite->setScale(0.5f);
+                }
+                setLabelFormat(layerTargetRation->getChildByTag(2 * i + 1), "%d", std::max(0, s.targetLeft[i]));
+                setCheck(layerTargetRation->getChildByTag(10 + i), s.targetLeft[i] <= 0);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    RefPtr<GameBackLayer> keep(this);
+    int tag = clickHead(sender);
+    GameScene* scene = levelScene();
+    GameData* profile = GameData::getInstance();
+    if (type == kTypeOutOfMoves) {
+        switch (tag) {
+            case 1: {
+                bool bought = false;
+                if (profile->getCoinsCount() >= kContinuePrice && scene) {
+                    scene->addStep(5);
+                    profile->addCoinsCount(-kContinuePrice);
+                    scene->updateCoins();
+                    GAItem::onPurchase("plus5", 1, kContinuePrice);
+                    GAItem::onUse("plus5", 1);
+                    bought = true;
+                    close();
+                } else if (scene) {
+                    // The player can get coins there and buy here afterwards.
+                    screens::openNoCoinsDialog(*scene, 200);
+                }
+                analytics::logEvent("add_five_step", {{"type", bought ? "confirm_yes" : "confirm_no"}});
+                break;
+            }
+            case 2:
+                if (scene) scene->showFinishBar(false);
+                close();
+                analytics::logEvent("add_five_step", {{"type", "cancel"}});
+                break;
+            case 0:
+                close();
+                engine::Director::getInstance().replaceScene(screens::LevelLayer::scene());
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    switch (tag) {
+        case 2:
+            if (scene) scene->showFinishBar(false);
+            close();
+            break;
+        case 0:
+        case 1:
+            close();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace candymode

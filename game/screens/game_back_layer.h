@@ -1,0 +1,47 @@
+#pragma once
+// The continue-or-quit dialog over a running level. Type 2 (out of moves): five more moves for
+// 15 coins, or give up. Type 1 (the player wants to leave): resume, or give up. It shows the
+// level's progress from the scene's LevelState.
+
+#include "engine/label_bmfont.h"
+#include "engine/sprite.h"
+#include "play/level_state.h"
+#include "screens/dialog_layer.h"
+
+namespace candymode {
+
+class GameScene;
+
+class GameBackLayer : public screens::DialogLayer {
+public:
+    static constexpr const char* kUIFile = "candy/GameBack.ui";
+    static constexpr const char* kClassName = "GameBack";
+    static constexpr int kContinuePrice = 15;
+    static constexpr int kTypeLeave = 1, kTypeOutOfMoves = 2;
+
+    static engine::RefPtr<GameBackLayer> create();
+    // `state` is read when the dialog is shown; it must outlive the dialog (the scene's own).
+    static engine::RefPtr<GameBackLayer> getLayer(int type, LevelState* state);
+    const char* registeredName() const override { return kClassName; }
+
+    bool assignMember(const std::string& name, engine::Node* node) override;
+    engine::ControlHandler resolveControlHandler(const std::string& name) override;
+    void onNodeLoaded() override;
+    void onEnter() override;
+    void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+
+    engine::RefPtr<engine::Layer> layerButtons, layerTargetIce, layerTargetFruit, layerTargetRation;
+    engine::RefPtr<engine::LabelBMFont> lbTitle, lbTargetScore;
+    engine::RefPtr<engine::Sprite> lbTargetScoreChecked, iconAddFive;
+    int type = kTypeOutOfMoves;
+    LevelState* levelState = nullptr;
+
+protected:
+    GameBackLayer() = default;
+    // The level scene the dialog lies on, or nullptr.
+    GameScene* levelScene() const;
+};
+
+using GameBackLoader = screens::LayerLoader<GameBackLayer>;
+
+}  // namespace candymode

@@ -1,0 +1,59 @@
+#include "screens/game_fail_layer.h"
+
+#include "board/game_scene.h"
+#include "data/candy_game_data.h"
+#include "engine/director.h"
+#include "screens/level_layer.h"
+#include "shell/label_text.h"
+#include "shell/localized_string.h"
+
+namespace screens {
+
+using engine::RefPtr;
+
+RefPtr<GameFailLayer> GameFailLayer::create() { return RefPtr<GameFailLayer>(new GameFailLayer()); }
+
+RefPtr<GameFailLayer> GameFailLayer::getLayer() { return GameFailLayerLoader::load(); }
+
+bool GameFailLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "lbTitle", lbTitle) ||
+           bindMember(name, node, "lbContent", lbContent);
+}
+
+engine::ControlHandler GameFailLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &GameFailLayer::onButtonClicked);
+}
+
+void GameFailLayer::onNodeLoaded() {
+    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    if (lbTitle) lbTitle->setString(localizedWithNumber("game_fail_level", GameData::getInstance()->getCurrentLevel()));
+    setLabelString(lbContent.get(), LocalizedString("game_fail", ""));
+}
+
+void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    engine::Director& director = engine::Director::getInstance();
+    GameData* profile = GameData::getInstance();
+    switch (clickHead(sender)) {
+        case 0:
+            close();
+            director.replaceScene(LevelLayer::scene());
+            break;
+        case 1:
+            director.replaceScene(profile->getLifeCount() <= 0 ? LevelLayer::scene() : candymode::GameScene::scene());
+            break;
+        case 2: {
+            int next = profile->getCurrentLevel() + 1;
+            profile->setCurrentLevel(next);
+            // Level 270 and anything past it, or a level the catalogue lacks, go to the map.
+            bool toMap = next >= LevelLayer::kPlayableLevels ||
+                         !candymode::CandyGameData::getInstance()->isLevelPlayable(next);
+            director.replaceScene(toMap ? LevelLayer::scene() : candymode::GameScene::scene());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace screens

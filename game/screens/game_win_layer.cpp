@@ -1,0 +1,130 @@
+#include "screens/game_win_layer.h"
+
+#include "board/game_scene.h"
+#include "data/candy_game_data.h"
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/particle_system.h"
+#include "screens/level_layer.h"
+#include "screens/stars.h"
+#include "shell/analytics.h"
+#include "shell/host_messages.h"
+#include "shell/localized_string.h"
+#include "shell/online_config.h"
+#include "shell/sound.h"
+
+namespace screens {
+
+using engine::RefPtr;
+
+RefPtr<GameWinLayer> GameWinLayer::create() { return RefPtr<GameWinLayer>(new GameWinLayer()); }
+
+GameWinLayer::GameWinLayer() { addShareCallback(this); }
+
+GameWinLayer::~GameWinLayer() { removeShareCallback(this); }
+
+RefPtr<GameWinLayer> GameWinLayer::getLayer(int coins) {
+    RefPtr<GameWinLayer> layer = GameWinLayerLoader::load();
+    if (layer) layer->coins = coins;
+    return layer;
+}
+
+bool GameWinLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "starLayer", starLayer) ||
+           bindMember(name, node, "lbScore", lbScore) || bindMember(name, node, "lbCoins", lbCoins) ||
+           bindMember(name, node, "lbTitle", lbTitle);
+}
+
+engine::ControlHandler GameWinLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &GameWinLayer::onButtonClicked);
+}
+
+void GameWinLayer::onNodeLoaded() {
+    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    int level = GameData::getInstance()->getCurrentLevel();
+    if (lbTitle) lbTitle->setString(localizedWithNumber("game_win_level", level));
+    if (getConfigParams("showChaping") == "1" && ((level > 10 && level % 2 == 1) || level == 7))
+        SendMessageWithParams("showScreenAd", {});
+}
+
+void GameWinLayer::onEnter() {
+    DialogLayer::onEnter();
+    candymode::CandyGameData* data = candymode::CandyGameData::getInstance();
+    int level = data->getCurrentLevel();
+    LevelList levels = data->getLevels();
+    const LevelItem* record = level > 0 && level < static_cast<int>(levels.size()) ? levels[level] : nullptr;
+    int best = data->getLevelMaxScore(level);
+    stars = record ? starsForScore(*record, best) : 0;
+    ELOGD("GameWinLayer", "level: %d, score: %d, scoreCount: %d, getCoins: %d", level, best, stars, coins);
+    if (lbScore) lbScore->setString(std::string(LocalizedString("game_score", "")) + ": " + std::to_string(best));
+    if (lbCoins) lbCoins->setString(std::string(LocalizedString("game_get_coins", "")) + ": " + std::to_string(coins));
+    for (int i = 0; i < stars; ++i)
+        runAction(engine::Sequence::create({engine::DelayTime::create(0.3f * (i + 1)),
+                                            engine::CallFunc::create([this, i](engine::Node* n) { onShowStar(n, i); })}));
+}
+
+void GameWinLayer::onShowStar(engine::Node*, int index) {
+    ELOGD("GameWinLayer", "onShowStar index: %d", index);
+    auto* star = starLayer ? dynamic_cast<engine::Sprite*>(starLayer->getChildByTag(index)) : nullptr;
+    if (!star) return;
+    star->setSpriteFrame("images/dxx2.png");
+    if (RefPtr<engine::ParticleSystem> sparkle = engine::ParticleSystem::create("share/particle/shanliang.plist")) {
+        sparkle->setPosition(star->getPosition());
+        sparkle->setAutoRemoveOnFinish(true);
+        starLayer->addChild(sparkle, 5);
+    }
+    playEffectIfOn("sounds/star.wav");
+}
+
+void GameWinLayer::onUmShared(int err, const char* des) {
+    ELOGD("GameWinLayer", "GameWinLayer::onUmShared err: %d, des: %s", err, des ? des : "");
+    if (err != 200) return;
+    GameData* profile = GameData::getInstance();
+    int level = profile->getCurrentLevel();
+    if (profile->isLevelShared(level)) return;
+    profile->addCoinsCount(kShareReward);
+    profile->setIsLevelShared(level, true);
+    for (engine::Node* n = getParent(); n; n = n->getParent())
+        if (auto* scene = dynamic_cast<candymode::GameScene*>(n)) {
+            scene->updateCoins();
+            break;
+        }
+    GAVirtualCurrency::onReward(kShareReward, "关卡分享");
+}
+
+void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    engine::Director& director = engine::Director::getInstance();
+    GameData* profile = GameData::getInstance();
+    switch (clickHead(sender)) {
+        case 0:
+            close();
+            director.replaceScene(LevelLayer::scene());
+            break;
+        case 1: {
+            int next = profile->getCurrentLevel() + 1;
+            if (next == profile->getMaxLevel() && profile->getLifeCount() <= 0) {
+                director.replaceScene(LevelLayer::scene());
+                break;
+            }
+            profile->setCurrentLevel(next);
+            ELOGD("GameWinLayer", "GameWinLayer GameData::getInstance()->getCurrentLevel(): %d", next);
+            // Past the last level, or a level the catalogue does not hold: the map.
+            if (next > LevelLayer::kPlayableLevels || !candymode::CandyGameData::getInstance()->isLevelPlayable(next)) {
+                director.replaceScene(LevelLayer::scene());
+            } else {
+                director.replaceScene(candymode::GameScene::scene());
+            }
+            analytics::logEvent("game_win_click", {{"type", "next"}});
+            break;
+        }
+        case 2:
+            director.replaceScene(candymode::GameScene::scene());
+            analytics::logEvent("game_win_click", {{"type", "replay"}});
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace screens

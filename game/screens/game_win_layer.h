@@ -1,0 +1,48 @@
+#pragma once
+// The dialog after a won level: the best score, the coins just earned and up to three stars
+// lighting one after another; next level, replay or the map. It listens for share results
+// while it exists and rewards the first completed share of each level with 3 coins.
+
+#include "engine/label_bmfont.h"
+#include "engine/sprite.h"
+#include "screens/dialog_layer.h"
+#include "shell/share_callback.h"
+
+namespace screens {
+
+class GameWinLayer : public DialogLayer, public ShareCallback {
+public:
+    static constexpr const char* kUIFile = "GameWinLayer.ui";
+    static constexpr const char* kClassName = "GameWinLayer";
+    static constexpr int kShareReward = 3;
+
+    static engine::RefPtr<GameWinLayer> create();
+    // The dialog for a win that earned `coins`, not added anywhere.
+    static engine::RefPtr<GameWinLayer> getLayer(int coins);
+    ~GameWinLayer() override;
+    const char* registeredName() const override { return kClassName; }
+
+    bool assignMember(const std::string& name, engine::Node* node) override;
+    engine::ControlHandler resolveControlHandler(const std::string& name) override;
+    void onNodeLoaded() override;
+    void onEnter() override;
+
+    // Lights star `index` of starLayer.
+    void onShowStar(engine::Node* node, int index);
+    void onUmShared(int err, const char* des) override;
+    // Tags: 0 map, 1 next level, 2 replay.
+    void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+
+    engine::RefPtr<engine::Layer> layerButtons, starLayer;
+    engine::RefPtr<engine::LabelBMFont> lbScore, lbCoins, lbTitle;
+    int coins = 0;
+    // Stars this win shows (set when the dialog is shown).
+    int stars = 0;
+
+protected:
+    GameWinLayer();
+};
+
+using GameWinLayerLoader = LayerLoader<GameWinLayer>;
+
+}  // namespace screens

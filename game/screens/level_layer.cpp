@@ -1,0 +1,355 @@
+#include "screens/level_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "data/game_data.h"
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/sprite_frame_cache.h"
+#include "screens/level_start.h"
+#include "screens/main_scene.h"
+#include "screens/pending_dialogs.h"
+#include "screens/stars.h"
+#include "screens/toast.h"
+#include "shell/analytics.h"
+#include "shell/clock.h"
+#include "shell/host_messages.h"
+#include "shell/localized_string.h"
+#include "shell/online_config.h"
+#include "shell/sound.h"
+#include "shell/string_utils.h"
+
+namespace screens {
+
+using engine::RefPtr;
+using engine::Vec2;
+
+namespace {
+constexpr const char* kTickKey = "onTimeTick";
+
+engine::Node* childOf(engine::Node* parent, int tag) { return parent ? parent->getChildByTag(tag) : nullptr; }
+
+engine::ControlButton* buttonOf(engine::Node* parent, int tag) {
+    return dynamic_cast<engine::ControlButton*>(childOf(parent, tag));
+}
+}  // namespace
+
+RefPtr<LevelLayer> LevelLayer::create() { return RefPtr<LevelLayer>(new LevelLayer()); }
+
+LevelLayer::LevelLayer() {
+    setTouchMode(TouchMode::OneByOne);
+    setTouchPriority(0);
+    setSwallowsTouches(true);
+}
+
+LevelLayer::~LevelLayer() = default;
+
+RefPtr<LevelLayer> LevelLayer::getLayer() { return LevelLayerLoader::load(); }
+
+RefPtr<engine::Scene> LevelLayer::scene() {
+    RefPtr<engine::Scene> s = engine::Scene::create();
+    if (RefPtr<LevelLayer> layer = getLayer()) s->addChild(layer);
+    return s;
+}
+
+bool LevelLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "levels", levels) || bindMember(name, node, "layerButtons", layerButtons) ||
+           bindMember(name, node, "layerHearts", layerHearts) || bindMember(name, node, "lbCoins", lbCoins) ||
+           bindMember(name, node, "lbLeftTime", lbLeftTime) || bindMember(name, node, "lbLife", lbLife) ||
+           bindMember(name, node, "iconNew", iconNew) || bindMember(name, node, "lbStars", lbStars) ||
+           bindMember(name, node, "nodeBottom", nodeBottom);
+}
+
+engine::ControlHandler LevelLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &LevelLayer::onButtonClicked);
+}
+
+int LevelLayer::pageOfLevel(int level) {
+    return std::clamp((level - 1) / kItemsPerPage, 0, kPageCount - 1);
+}
+
+void LevelLayer::onNodeLoaded() {
+    m_gameData = candymode::CandyGameData::getInstance();
+    playMusicIfOn("sounds/bg1.mp3");
+    SendMessageWithParams("startAd", {{"show", "false"}});
+    setKeypadEnabled(true);
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("level.plist");
+    frames.addSpriteFramesWithFile("share/stars.plist");
+
+    addButton(buttonOf(nodeBottom.get(), 2));
+    engine::Node* coinGroup = childOf(layerButtons.get(), 1);
+    addButton(buttonOf(coinGroup, 0));
+    addButton(buttonOf(coinGroup, 3));
+    addButton(buttonOf(childOf(layerButtons.get(), 0), 10));
+    addButton(buttonOf(layerButtons.get(), 11));
+
+    updateCoins();
+    if (lbLeftTime) lbLeftTime->setString("00:00");
+    if (lbLife) lbLife->setString(std::to_string(m_gameData->getLifeCount()));
+
+    m_nTotalStars = totalStars();
+    if (lbStars) lbStars->setString(std::to_string(m_nTotalStars));
+
+    onTimeTick(1.0f);
+    schedule([this](float dt) { onTimeTick(dt); }, 1.0f, kTickKey);
+    ELOGD("LevelLayer", "life: %d", m_gameData->getLifeCount());
+
+    RefPtr<engine::ScrollView> view = engine::ScrollView::create(getContentSize(), getContainLayer());
+    view->setDirection(engine::ScrollView::Direction::Horizontal);
+    view->setTouchEnabled(false);
+    view->setBounceable(false);
+    setScrollView(view);
+    if (levels) {
+        levels->addChild(view, -5);
+    } else {
+        addChild(view, -5);
+    }
+    ELOGD("LevelLayer", "level view pages: %d", m_nPageCount);
+
+    setTouchEnabled(true);
+    m_nCurPage = pageOfLevel(m_gameData->getCurrentLevel());
+    ELOGD("LevelLayer", "m_nCurPage: %d, maxLevel: %d", m_nCurPage, m_gameData->getMaxLevel());
+    setCurPageBall();
+    adjustScrollView(0, false);
+
+    if (iconNew) iconNew->setVisible(false);
+    if (engine::Node* community = childOf(layerButtons.get(), 11)) community->setVisible(false);
+
+    if (getConfigParams("showLevelNoLife") == "1" && m_gameData->getLifeCount() <= 0)
+        SendMessageWithParams("startChartboost", {{"location", "LevelNoLife"}});
+}
+
+void LevelLayer::onEnter() {
+    ScreenLayer::onEnter();
+    std::string showRate = getConfigParams("showRate");
+    ELOGD("LevelLayer", "getConfigParams showRate: %s", showRate.c_str());
+    int rateFlag = game::parseIntLikeAtoi(showRate);
+    ELOGD("LevelLayer", "getConfigParams rateFlag: %d", rateFlag);
+    if (rateFlag >= 2) openCheckinDialog(*this, 50);
+}
+
+RefPtr<engine::Layer> LevelLayer::getContainLayer() {
+    engine::Size win = engine::Director::getInstance().getVisibleSize();
+    m_nPageCount = kPageCount;
+    ELOGD("LevelLayer", "关卡数：%d, 页数：%d", kItemCount, m_nPageCount);
+    RefPtr<engine::Layer> container = engine::Layer::create();
+    container->setPosition(0, 0);
+    container->setContentSize({win.width * m_nPageCount, win.height});
+    int top = static_cast<int>(win.height / 2 - 140 - 30);
+    for (int i = 0; i < kItemCount; ++i) {
+        int page = i / kItemsPerPage, column = i % 3, row = (i % kItemsPerPage) / 3;
+        RefPtr<LsTouch> item = getSpriteByLevel(i);
+        item->setPosition(win.width * page + column * kCellWidth + 70, win.height - (row * kCellHeight + 35 + top));
+        container->addChild(item, 2, i);
+    }
+    return container;
+}
+
+RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
+    const int level = index + 1;
+    const int limit = std::min(m_gameData->getMaxLevel(), kPlayableLevels);
+    LevelList records = m_gameData->getLevels();
+    const LevelItem* record = level < static_cast<int>(records.size()) ? records[level] : nullptr;
+    // A level without a usable record is shown locked, whatever the profile says.
+    bool open = index < limit && record && record->valid;
+
+    RefPtr<engine::Sprite> picture;
+    if (open) {
+        picture = engine::Sprite::createWithSpriteFrameName(game::formatInt("level/level_%d.png", record->stageType));
+        if (!picture) picture = engine::Sprite::createWithSpriteFrameName("level/level_1.png");
+    }
+    if (!picture) {
+        open = false;
+        picture = engine::Sprite::createWithSpriteFrameName("level/level_disable.png");
+    }
+    if (!picture) picture = engine::Sprite::create();
+    engine::Size size = picture->getContentSize();
+    if (open) {
+        if (RefPtr<engine::LabelBMFont> number = engine::LabelBMFont::create(std::to_string(level), "font/font_step.fnt")) {
+            number->setPosition(size.width / 2 - 2, size.height / 2);
+            picture->addChild(number);
+        }
+        int stars = starsForScore(*record, m_gameData->getLevelMaxScore(level));
+        if (RefPtr<engine::Sprite> star = engine::Sprite::createWithSpriteFrameName(game::formatInt("x%d.png", stars))) {
+            star->setPosition(size.width / 2, 10);
+            picture->addChild(star);
+        }
+    }
+    if (index == limit - 1) {
+        if (RefPtr<engine::Sprite> glow = engine::Sprite::create("level_current_light.png")) {
+            glow->setPosition(size.width / 2, size.height / 2);
+            glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 18.0f)));
+            picture->addChild(glow, -1);
+        }
+    }
+    RefPtr<LsTouch> item = LsTouch::create();
+    item->setDisplay(picture);
+    addLsTouch(item, index);
+    return item;
+}
+
+void LevelLayer::setCurPageBall() {
+    auto* dots = childOf(this, kPageDotsTag);
+    if (!dots) {
+        engine::Size visible = engine::Director::getInstance().getVisibleSize();
+        RefPtr<engine::Layer> layer = engine::Layer::create();
+        layer->setContentSize({m_nPageCount * 12.0f, 12});
+        for (int page = 0; page < m_nPageCount; ++page) {
+            RefPtr<engine::Sprite> dot = engine::Sprite::createWithSpriteFrameName("level/ball_unsel.png");
+            if (!dot) continue;
+            dot->setScale(0.6f);
+            dot->setPosition(6 + 12.0f * page, 6);
+            layer->addChild(dot, 0, page);
+        }
+        layer->setPosition(visible.width / 2 - m_nPageCount * 12 / 2.0f, static_cast<int>(visible.height / 2 - 130));
+        addChild(layer, 0, kPageDotsTag);
+        dots = layer.get();
+    }
+    for (const auto& child : dots->getChildren())
+        if (auto* dot = dynamic_cast<engine::Sprite*>(child.get()))
+            dot->setSpriteFrame(dot->getTag() == m_nCurPage ? "level/ball_sel.png" : "level/ball_unsel.png");
+}
+
+void LevelLayer::adjustScrollView(float dx, bool animated) {
+    if (dx < 0) ++m_nCurPage;
+    if (dx > 0) --m_nCurPage;
+    m_nCurPage = std::clamp(m_nCurPage, 0, m_nPageCount - 1);
+    if (scrollView_) {
+        Vec2 target(-engine::Director::getInstance().getVisibleSize().width * m_nCurPage, 0);
+        if (animated) {
+            scrollView_->setContentOffsetInDuration(target, kPageSeconds);
+        } else {
+            scrollView_->setContentOffset(target, false);
+        }
+    }
+    ELOGD("LevelLayer", "current page index: %d", m_nCurPage);
+}
+
+bool LevelLayer::touchBegan(engine::Touch* touch) {
+    ELOGD("LevelLayer", "touch begin.");
+    m_touchBeginPoint = touch->getLocation();
+    m_beginOffset = scrollView_ ? scrollView_->getContentOffset() : Vec2();
+    sendTouchMessage(touch, kTouchBegan);
+    offerTouchToButtons(touch);
+    return true;
+}
+
+void LevelLayer::touchMoved(engine::Touch* touch) {
+    // The pages follow the finger, also past the first and the last page.
+    if (scrollView_)
+        scrollView_->setContentOffset({m_beginOffset.x + touch->getLocation().x - m_touchBeginPoint.x, 0}, false);
+    forwardTouchMoved(touch);
+}
+
+void LevelLayer::touchEnded(engine::Touch* touch) {
+    RefPtr<LevelLayer> keep(this);
+    Vec2 d = touch->getLocation() - m_touchBeginPoint;
+    if (std::fabs(d.x) < kTapTolerance && std::fabs(d.y) < kTapTolerance) {
+        sendTouchMessage(touch, kTap);
+    } else if (std::fabs(d.x) > kPageFlip) {
+        adjustScrollView(d.x);
+        setCurPageBall();
+    } else {
+        adjustScrollView(0);
+    }
+    sendTouchMessage(touch, kTouchEnded);
+    forwardTouchEnded(touch);
+}
+
+void LevelLayer::touchCancelled(engine::Touch* touch) {
+    adjustScrollView(0);
+    forwardTouchCancelled(touch);
+}
+
+void LevelLayer::touchEventAction(LsTouch* item, int type) {
+    if (item) ELOGD("LevelLayer", "touch event action id: %d  type: %d", item->getEventId(), type);
+    engine::Node* container = scrollView_ ? scrollView_->getContainer() : nullptr;
+    if (container) container->removeChildByTag(kHighlightTag);
+    if (type == kTouchBegan && item && container) {
+        if (RefPtr<engine::Sprite> highlight = engine::Sprite::createWithSpriteFrameName("level/sel.png")) {
+            highlight->setScale(3.0f, 3.0f);
+            highlight->setPosition(item->getPosition());
+            container->addChild(highlight, 1, kHighlightTag);
+        }
+    }
+    if (type != kTap || !item) return;
+
+    playEffectIfOn("sounds/button_click.wav");
+    const int level = item->getEventId() + 1;
+    const int max = m_gameData->getMaxLevel();
+    const int limit = std::min(max, kPlayableLevels);
+    ELOGD("LevelLayer", "level: %d, maxLv: %d, limit: %d", level, max, limit);
+    if (level == max && m_gameData->getLifeCount() <= 0) {
+        openBuyLivesDialog(*this, 50);
+    } else if (level > kPlayableLevels) {
+        showToast(LocalizedString("level_not_open", ""), 1.0f);
+    } else if (level <= limit && m_gameData->isLevelPlayable(level)) {
+        analytics::logEvent("level_click_item", {{"__ct__", std::to_string(level)}});
+        m_gameData->setCurrentLevel(level);
+        openLevelStart(*this, level);
+    }
+}
+
+std::string LevelLayer::leftTimeText(int elapsed) {
+    int period = GameData::kLifeRefillSeconds;
+    int left = period - elapsed % period;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", left / 60, left % 60);
+    return text;
+}
+
+void LevelLayer::onTimeTick(float) {
+    if (m_gameData->getLifeCount() > GameData::kMaxLives - 1) {
+        if (lbLeftTime) lbLeftTime->setString("00:00");
+    } else {
+        int64_t elapsed64 = game::nowSeconds() - m_gameData->getLifeShortageTime();
+        if (elapsed64 < 0) {
+            // The clock went back: the profile restarts the interval from now.
+            m_gameData->updateLifeCount();
+            elapsed64 = std::max<int64_t>(0, game::nowSeconds() - m_gameData->getLifeShortageTime());
+        }
+        int elapsed = static_cast<int>(std::min<int64_t>(elapsed64, 1 << 30));
+        int period = GameData::kLifeRefillSeconds;
+        ELOGD("LevelLayer", "elapse: %d, durationCount: %d, leftElapse: %d, leftTime: %d", elapsed,
+              elapsed / period, elapsed % period, period - elapsed % period);
+        if (lbLeftTime) lbLeftTime->setString(leftTimeText(elapsed));
+        if (elapsed >= period) {
+            m_gameData->updateLifeCount();
+            if (m_gameData->getLifeCount() >= GameData::kMaxLives && lbLeftTime) lbLeftTime->setString("00:00");
+        }
+    }
+    if (lbLife) lbLife->setString(std::to_string(m_gameData->getLifeCount()));
+}
+
+void LevelLayer::updateCoins() {
+    if (lbCoins) lbCoins->setString(std::to_string(m_gameData->getCoinsCount()));
+}
+
+void LevelLayer::showToast(const std::string& text, float seconds) { showBannerToast(*this, text, seconds); }
+
+void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    switch (clickHead(sender)) {
+        case 0:
+        case 3:
+            openCoinShopDialog(*this, 50);
+            analytics::logEvent("level_click_add_coins", {{"__ct__", std::to_string(m_gameData->getCoinsCount())}});
+            break;
+        case 2:
+            openSettingsDialog(*this, 50);
+            break;
+        case 10:
+            openBuyLivesDialog(*this, 50);
+            analytics::logEvent("level_click_add_life", {{"__ct__", std::to_string(m_gameData->getLifeCount())}});
+            break;
+        default:
+            break;
+    }
+}
+
+void LevelLayer::keyBackClicked() { engine::Director::getInstance().replaceScene(MainScene::scene()); }
+
+}  // namespace screens

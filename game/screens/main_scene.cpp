@@ -1,0 +1,108 @@
+#include "screens/main_scene.h"
+
+#include <algorithm>
+
+#include "engine/director.h"
+#include "screens/level_layer.h"
+#include "screens/pending_dialogs.h"
+#include "shell/host_messages.h"
+#include "shell/localized_string.h"
+#include "shell/online_config.h"
+#include "shell/sound.h"
+#include "shell/string_utils.h"
+
+namespace screens {
+
+using engine::RefPtr;
+
+RefPtr<MainScene> MainScene::create() { return RefPtr<MainScene>(new MainScene()); }
+
+RefPtr<engine::Scene> MainScene::scene() {
+    RefPtr<engine::Scene> s = engine::Scene::create();
+    if (RefPtr<MainScene> layer = MainSceneLoader::load()) s->addChild(layer);
+    return s;
+}
+
+bool MainScene::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "menu", menu) || bindMember(name, node, "layerCenter", layerCenter) ||
+           bindMember(name, node, "lbStart", lbStart) || bindMember(name, node, "lbFeedback", lbFeedback) ||
+           bindMember(name, node, "lbMore", lbMore) || bindMember(name, node, "logo", logo) ||
+           bindMember(name, node, "menuBottom", menuBottom) || bindMember(name, node, "nodeBottom", nodeBottom);
+}
+
+engine::MenuCallback MainScene::resolveMenuHandler(const std::string& name) {
+    return engine::ui::bindMenuHandler(name, "onMenuClicked", this, &MainScene::onMenuClicked);
+}
+
+engine::ControlHandler MainScene::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &MainScene::onButtonClicked);
+}
+
+float MainScene::centerScale(float screenHeight) { return std::clamp(screenHeight / 480.0f, 0.8f, 1.0f); }
+
+void MainScene::onNodeLoaded() {
+    setKeypadEnabled(true);
+    playMusicIfOn("sounds/bg1.mp3");
+    if (layerCenter) layerCenter->setScale(centerScale(engine::Director::getInstance().getVisibleSize().height));
+    if (lbStart) lbStart->setString(LocalizedString("START", ""));
+    if (lbFeedback) lbFeedback->setString(LocalizedString("feedback", ""));
+    if (lbMore) lbMore->setString(LocalizedString("more", ""));
+
+    // Each language has its own logo: the search paths pick the file.
+    if (logo && logo->getParent()) {
+        if (RefPtr<engine::Sprite> fresh = engine::Sprite::create("logo.png")) {
+            fresh->setPosition(logo->getPosition());
+            fresh->setAnchorPoint(logo->getAnchorPoint());
+            fresh->setScale(logo->getScaleX(), logo->getScaleY());
+            engine::Node* parent = logo->getParent();
+            int z = logo->getLocalZOrder();
+            logo->removeFromParent();
+            parent->addChild(fresh, z);
+            logo = fresh;
+        }
+    }
+
+    engine::Node* moreItem = menuBottom ? menuBottom->getChildByTag(3) : nullptr;
+    if (lbMore) lbMore->setVisible(false);
+    if (moreItem) moreItem->setVisible(false);
+    std::string showRate = getConfigParams("showRate");
+    ELOGD("MainScene", "getConfigParams showRate: %s", showRate.c_str());
+    int rateFlag = game::parseIntLikeAtoi(showRate);
+    ELOGD("MainScene", "getConfigParams rateFlag: %d", rateFlag);
+    if (rateFlag > 1) {
+        if (lbMore) lbMore->setVisible(true);
+        if (moreItem) moreItem->setVisible(true);
+    }
+}
+
+void MainScene::onMenuClicked(engine::Node* sender) {
+    playEffectIfOn("sounds/button_click.wav");
+    switch (sender ? sender->getTag() : -1) {
+        case 0:
+            engine::Director::getInstance().replaceScene(LevelLayer::scene());
+            break;
+        case 1:
+            SendMessageWithParams("startFeedback", {});
+            break;
+        case 2:
+            openSettingsDialog(*this, 0);
+            break;
+        case 3:
+            SendMessageWithParams("startExchangeAd", {});
+            break;
+        default:
+            break;
+    }
+}
+
+void MainScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    if (sender && sender->getTag() == 0) SendMessageWithParams("startWeb", {});
+}
+
+void MainScene::keyBackClicked() {
+    ELOGD("MainScene", "keyBackClicked");
+    engine::Director::getInstance().end();
+}
+
+}  // namespace screens

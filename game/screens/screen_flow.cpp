@@ -1,0 +1,54 @@
+#include "screens/screen_flow.h"
+
+#include <memory>
+
+#include "board/game_scene.h"
+#include "engine/director.h"
+#include "play/level_end.h"
+#include "play/scene_dialogs.h"
+#include "screens/game_back_layer.h"
+#include "screens/game_fail_layer.h"
+#include "screens/game_win_layer.h"
+#include "screens/level_layer.h"
+#include "screens/pending_dialogs.h"
+
+namespace screens {
+
+namespace {
+constexpr int kResultDialogZ = 200;
+
+class ScreenLevelEndDialogs : public candymode::LevelEndDialogs {
+public:
+    void openWin(candymode::GameScene& scene, int coins) override {
+        if (engine::RefPtr<GameWinLayer> dialog = GameWinLayer::getLayer(coins)) scene.addChild(dialog, kResultDialogZ);
+    }
+    void openFail(candymode::GameScene& scene) override {
+        if (engine::RefPtr<GameFailLayer> dialog = GameFailLayer::getLayer()) scene.addChild(dialog, kResultDialogZ);
+    }
+    void openContinue(candymode::GameScene& scene, int type, candymode::LevelState* state) override {
+        if (engine::RefPtr<candymode::GameBackLayer> dialog = candymode::GameBackLayer::getLayer(type, state))
+            scene.addChild(dialog);
+    }
+};
+
+// Settings, coin shop and not-enough-coins are still stand-ins (pending_dialogs.h).
+class ScreenSceneDialogs : public candymode::SceneDialogs {
+public:
+    void openSettings(candymode::GameScene& scene) override { openSettingsDialog(scene, kResultDialogZ); }
+    void openCoinShop(candymode::GameScene& scene) override { openCoinShopDialog(scene, kResultDialogZ); }
+    void openNoCoins(candymode::GameScene& scene) override { openNoCoinsDialog(scene, kResultDialogZ); }
+    void showLevelMap() override { engine::Director::getInstance().replaceScene(LevelLayer::scene()); }
+};
+}  // namespace
+
+void installScreenFlow() {
+    candymode::setLevelEndDialogs(std::make_unique<ScreenLevelEndDialogs>());
+    candymode::SceneDialogs::set(std::make_unique<ScreenSceneDialogs>());
+}
+
+void uninstallScreenFlow() {
+    candymode::setLevelEndDialogs(nullptr);
+    candymode::SceneDialogs::set(nullptr);
+}
+
+}  // namespace screens
