@@ -1,0 +1,281 @@
+// The title screen and the level map played through touches on the virtual clock: which page
+// shows, when a swipe turns it, what a tap on a level does, the lives countdown and the stars.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "board/game_scene.h"
+#include "data/candy_game_data.h"
+#include "data/game_data.h"
+#include "engine/director.h"
+#include "engine/sprite_frame_cache.h"
+#include "scene_harness.h"
+#include "screens/level_layer.h"
+#include "screens/main_scene.h"
+#include "screens/pending_dialogs.h"
+#include "screens/stars.h"
+#include "screens/toast.h"
+#include "shell/clock.h"
+
+namespace {
+
+using engine::RefPtr;
+using engine::Vec2;
+using screens::LevelLayer;
+
+class LevelMapTest : public scenetest::SceneTest {
+protected:
+    void SetUp() override {
+        frameSize = {640, 960};  // 320 x 480 points
+        SceneTest::SetUp();
+        screens::clearPendingDialogRequests();
+        profile = candymode::CandyGameData::getInstance();
+    }
+
+    // Builds the map from its file and runs it; the current level picks the page.
+    LevelLayer* openMap(int currentLevel = 1) {
+        profile->setCurrentLevel(currentLevel);
+        RefPtr<engine::Scene> s = LevelLayer::scene();
+        map = nullptr;
+        for (auto& c : s->getChildren())
+            if (auto* m = dynamic_cast<LevelLayer*>(c.get())) map = m;
+        engine::Director::getInstance().replaceScene(s);
+        driver->step();
+        EXPECT_TRUE(map) << "LevelLayer.ui gave no map";
+        return map;
+    }
+
+    float offsetX() const { return map->getScrollView()->getContentOffset().x; }
+
+    // Where level `level` is on the screen now.
+    Vec2 screenPosOf(int level) const {
+        screens::LsTouch* item = map->getLsTouches()[level - 1].get();
+        return item->convertToWorldSpace({});
+    }
+
+    bool levelSceneIsNext() const {
+        engine::Scene* next = engine::Director::getInstance().getNextScene();
+        if (!next) next = engine::Director::getInstance().getRunningScene();
+        for (auto& c : next->getChildren())
+            if (dynamic_cast<candymode::GameScene*>(c.get())) return true;
+        return false;
+    }
+
+    int toasts() const {
+        int n = 0;
+        for (auto& c : map->getChildren()) n += c->getName() == screens::kToastName;
+        return n;
+    }
+
+    candymode::CandyGameData* profile = nullptr;
+    LevelLayer* map = nullptr;
+};
+
+TEST_F(LevelMapTest, CurrentLevelPicksThePage) {
+    struct Case {
+        int level, page;
+    };
+    for (Case c : {Case{1, 0}, Case{12, 0}, Case{13, 1}, Case{270, 22}}) {
+        EXPECT_EQ(LevelLayer::pageOfLevel(c.level), c.page) << c.level;
+    }
+    ASSERT_TRUE(openMap(13));
+    EXPECT_EQ(map->m_nCurPage, 1);
+    EXPECT_FLOAT_EQ(offsetX(), -320);
+    // The page's dot is the lit one.
+    auto* dots = map->getChildByTag(LevelLayer::kPageDotsTag);
+    ASSERT_TRUE(dots);
+    EXPECT_EQ(dots->getChildrenCount(), 23u);
+    auto lit = engine::SpriteFrameCache::getInstance().getSpriteFrameByName("level/ball_sel.png");
+    auto* dot1 = dynamic_cast<engine::Sprite*>(dots->getChildByTag(1));
+    auto* dot0 = dynamic_cast<engine::Sprite*>(dots->getChildByTag(0));
+    ASSERT_TRUE(dot0 && dot1 && lit);
+    EXPECT_EQ(dot1->getSpriteFrame(), lit.get());
+    EXPECT_NE(dot0->getSpriteFrame(), lit.get());
+}
+
+TEST_F(LevelMapTest, ItemsSitInThreeColumnsAndFourRowsPerPage) {
+    ASSERT_TRUE(openMap());
+    const auto& items = map->getLsTouches();
+    ASSERT_EQ(items.size(), 271u);
+    const float xs[] = {70, 160, 250}, ys[] = {375, 305, 235, 165};
+    for (int i : {0, 1, 2, 3, 11, 12, 270}) {
+        Vec2 p = items[i]->getPosition();
+        EXPECT_FLOAT_EQ(p.x, 320.0f * (i / 12) + xs[i % 3]) << i;
+        EXPECT_FLOAT_EQ(p.y, ys[(i % 12) / 3]) << i;
+    }
+}
+
+TEST_F(LevelMapTest, SwipesTurnPagesOnlyPastFiftyPoints) {
+    ASSERT_TRUE(openMap());
+    driver->drag({200, 240}, {150, 240}, 4);  // 50 points: back to the same page
+    driver->advance(0.3);
+    EXPECT_EQ(map->m_nCurPage, 0);
+    EXPECT_FLOAT_EQ(offsetX(), 0);
+    driver->drag({200, 240}, {149, 240}, 4);  // 51 points to the left: the next page
+    driver->advance(0.3);
+    EXPECT_EQ(map->m_nCurPage, 1);
+    EXPECT_FLOAT_EQ(offsetX(), -320);
+    driver->drag({100, 240}, {151, 240}, 4);  // and back
+    driver->advance(0.3);
+    EXPECT_EQ(map->m_nCurPage, 0);
+}
+
+TEST_F(LevelMapTest, SwipePastTheLastPageSnapsBack) {
+    ASSERT_TRUE(openMap(270));
+    ASSERT_EQ(map->m_nCurPage, 22);
+    driver->touchDown({200, 240});
+    driver->step();
+    driver->touchMove({149, 240});
+    driver->step();
+    // The pages follow the finger past the end...
+    EXPECT_FLOAT_EQ(offsetX(), -320 * 22 - 51);
+    driver->touchUp({149, 240});
+    // ...and glide back to the last page.
+    driver->advance(0.1);
+    EXPECT_GT(offsetX(), -320 * 22 - 51);
+    driver->advance(0.2);
+    EXPECT_EQ(map->m_nCurPage, 22);
+    EXPECT_FLOAT_EQ(offsetX(), -320 * 22);
+}
+
+TEST_F(LevelMapTest, AFingerMovingTwelvePointsIsATap) {
+    ASSERT_TRUE(openMap());
+    Vec2 level1 = screenPosOf(1);
+    driver->touchDown(level1);
+    driver->step();
+    driver->touchMove(level1 + Vec2(12, 12));
+    driver->step();
+    driver->touchUp(level1 + Vec2(12, 12));
+    driver->advance(0.3);
+    // Level 1 opens, and the pages stay where the finger left them.
+    EXPECT_TRUE(levelSceneIsNext());
+    EXPECT_FLOAT_EQ(offsetX(), 12);
+}
+
+TEST_F(LevelMapTest, ThirteenPointsIsNoTap) {
+    ASSERT_TRUE(openMap());
+    Vec2 level1 = screenPosOf(1);
+    driver->drag(level1, level1 + Vec2(0, 13), 2);
+    driver->advance(0.3);
+    EXPECT_FALSE(levelSceneIsNext());
+    EXPECT_FLOAT_EQ(offsetX(), 0);
+}
+
+TEST_F(LevelMapTest, TappingLevelsWithAndWithoutLives) {
+    profile->setMaxLevel(5);
+    profile->setLifeCount(0);
+    ASSERT_TRUE(openMap(5));
+    // The newest level needs a life: the buy-lives dialog.
+    driver->tap(screenPosOf(5));
+    EXPECT_EQ(screens::pendingDialogRequests(), std::vector<std::string>{"AddHeartLayer"});
+    EXPECT_FALSE(levelSceneIsNext());
+    // A locked level does nothing at all.
+    driver->tap(screenPosOf(6));
+    EXPECT_EQ(screens::pendingDialogRequests().size(), 1u);
+    EXPECT_EQ(toasts(), 0);
+    // An older level can be replayed without lives.
+    driver->tap(screenPosOf(3));
+    EXPECT_EQ(profile->getCurrentLevel(), 3);
+    EXPECT_TRUE(levelSceneIsNext());
+}
+
+TEST_F(LevelMapTest, TheLastItemOnlyShowsAToast) {
+    profile->setMaxLevel(270);
+    ASSERT_TRUE(openMap(270));
+    driver->tap(screenPosOf(271));
+    EXPECT_EQ(toasts(), 1);
+    EXPECT_FALSE(levelSceneIsNext());
+    EXPECT_EQ(profile->getCurrentLevel(), 270);
+}
+
+TEST_F(LevelMapTest, OpenLockedAndCurrentItemsLookDifferent) {
+    profile->setMaxLevel(5);
+    ASSERT_TRUE(openMap());
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    const auto& items = map->getLsTouches();
+    for (int i = 0; i < 5; ++i) {
+        engine::Sprite* picture = items[i]->getDisplay();
+        EXPECT_NE(picture->getSpriteFrame(), frames.getSpriteFrameByName("level/level_disable.png").get()) << i;
+        // The number and the stars, and only on the newest level the glow behind it.
+        int behind = 0;
+        for (auto& c : picture->getChildren()) behind += c->getLocalZOrder() < 0;
+        EXPECT_EQ(behind, i == 4 ? 1 : 0) << i;
+        EXPECT_GE(picture->getChildrenCount(), 2u) << i;
+    }
+    for (int i : {5, 100, 270}) {
+        engine::Sprite* picture = items[i]->getDisplay();
+        EXPECT_EQ(picture->getSpriteFrame(), frames.getSpriteFrameByName("level/level_disable.png").get()) << i;
+        EXPECT_EQ(picture->getChildrenCount(), 0u) << i;
+    }
+}
+
+TEST_F(LevelMapTest, StarsPerLevelAndInTotal) {
+    LevelList levels = profile->getLevels();
+    ASSERT_GT(levels.size(), 4u);
+    const LevelItem& one = *levels[1];
+    EXPECT_EQ(screens::starsForScore(one, one.onestar - 1), 0);
+    EXPECT_EQ(screens::starsForScore(one, one.onestar), 1);
+    EXPECT_EQ(screens::starsForScore(one, one.twostar), 2);
+    EXPECT_EQ(screens::starsForScore(one, one.threestar - 1), 2);
+    EXPECT_EQ(screens::starsForScore(one, one.threestar), 3);
+
+    profile->setMaxLevel(4);
+    profile->setLevelMaxScore(1, levels[1]->twostar);
+    profile->setLevelMaxScore(2, levels[2]->threestar + 5);
+    profile->setLevelMaxScore(3, levels[3]->onestar);
+    ASSERT_TRUE(openMap());
+    EXPECT_EQ(map->m_nTotalStars, 6);
+    EXPECT_EQ(map->lbStars->getString(), "6");
+    // The item of level 1 carries the two-star strip.
+    auto strip = engine::SpriteFrameCache::getInstance().getSpriteFrameByName("x2.png");
+    bool found = false;
+    for (auto& c : map->getLsTouches()[0]->getDisplay()->getChildren())
+        if (auto* s = dynamic_cast<engine::Sprite*>(c.get())) found |= s->getSpriteFrame() == strip.get();
+    EXPECT_TRUE(found);
+}
+
+TEST_F(LevelMapTest, LivesCountdown) {
+    EXPECT_EQ(LevelLayer::leftTimeText(100), "23:20");
+    EXPECT_EQ(LevelLayer::leftTimeText(0), "25:00");
+    EXPECT_EQ(LevelLayer::leftTimeText(1499), "0:01");
+
+    ASSERT_TRUE(openMap());
+    EXPECT_EQ(map->lbLeftTime->getString(), "00:00");  // five lives
+    profile->setLifeCount(3);
+    profile->setLifeShortageTime(static_cast<int>(game::nowSeconds()) - 100);
+    map->onTimeTick(1);
+    EXPECT_EQ(map->lbLeftTime->getString(), "23:20");
+    EXPECT_EQ(map->lbLife->getString(), "3");
+    // Every second it counts down; a full interval brings a life back.
+    driver->advance(1.0);
+    EXPECT_EQ(map->lbLeftTime->getString(), "23:19");
+    profile->setLifeShortageTime(static_cast<int>(game::nowSeconds()) - 1500);
+    map->onTimeTick(1);
+    EXPECT_EQ(profile->getLifeCount(), 4);
+    EXPECT_EQ(map->lbLife->getString(), "4");
+}
+
+TEST_F(LevelMapTest, TitleScreenLeadsToTheMapAndScalesItsCentre) {
+    EXPECT_FLOAT_EQ(screens::MainScene::centerScale(400), 400.0f / 480);
+    EXPECT_FLOAT_EQ(screens::MainScene::centerScale(300), 0.8f);
+    EXPECT_FLOAT_EQ(screens::MainScene::centerScale(600), 1.0f);
+
+    engine::Director::getInstance().replaceScene(screens::MainScene::scene());
+    driver->step();
+    auto* title = dynamic_cast<screens::MainScene*>(engine::Director::getInstance().getRunningScene()->getChildren()[0].get());
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(title->lbStart && title->menu && title->logo);
+    EXPECT_EQ(title->lbStart->getString(), "Play");
+    EXPECT_FALSE(title->lbMore->isVisible());
+    driver->tap(title->lbStart->convertToWorldSpace({title->lbStart->getContentSize().width / 2, 8}));
+    driver->step();
+    auto* running = engine::Director::getInstance().getRunningScene();
+    ASSERT_TRUE(running && !running->getChildren().empty());
+    EXPECT_TRUE(dynamic_cast<LevelLayer*>(running->getChildren()[0].get()));
+    // The back key on the map returns to the title screen.
+    driver->pressBack();
+    driver->step();
+    EXPECT_TRUE(dynamic_cast<screens::MainScene*>(engine::Director::getInstance().getRunningScene()->getChildren()[0].get()));
+}
+
+}  // namespace
