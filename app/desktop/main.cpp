@@ -1,6 +1,5 @@
-// brisk: the game in a desktop window. Until the title and level-map screens exist it opens a
-// level directly.
-//   --level N    the level to play (default 1)
+// brisk: the game in a desktop window, starting on the title screen.
+//   --level N    opens level N directly
 //   --size WxH   window size in window units (default: fits the display)
 //   --assets DIR the runtime asset tree (default: the build's own, or $BRISK_ASSETS when set)
 //   --service URL the game web service's base URL (default: the build's, or $BRISK_SERVICE_URL)
@@ -24,6 +23,8 @@
 #include "engine/platform/sdl/desktop_app.h"
 #include "engine/scene/director.h"
 #include "shell/essential_assets.h"
+#include "screens/main_scene.h"
+#include "screens/screen_flow.h"
 #include "shell/resources.h"
 #include "shell/web_service.h"
 
@@ -59,7 +60,7 @@ void onMissingAsset(const std::string& what) {
 
 int main(int argc, char** argv) {
     engine::DesktopOptions options;
-    int level = 1;
+    int level = 0;  // none: the title screen
     std::string assets = BRISK_RUNTIME_DIR;
     if (const char* env = std::getenv("BRISK_ASSETS")) assets = env;
     if (const char* env = std::getenv("BRISK_SERVICE_URL"); env && *env) {
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     if (candymode::CandyGameData::getInstance()->levelCount() == 0)
         onMissingAsset(candymode::CandyGameData::kCatalogueFile);
     if (!g_missing.empty()) return kMissingAsset;
-    if (!candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
+    if (level > 0 && !candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
         std::fprintf(stderr, "brisk: level %d is not in the catalogue\n", level);
         return 2;
     }
@@ -108,9 +109,15 @@ int main(int argc, char** argv) {
     engine::AudioEngine::getInstance().setBackend(engine::createBestAudioBackend());
     engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
 
-    GameData::getInstance()->setCurrentLevel(level);
-    engine::Director::getInstance().runWithScene(candymode::GameScene::scene());
+    screens::installScreenFlow();
+    if (level > 0) {
+        GameData::getInstance()->setCurrentLevel(level);
+        engine::Director::getInstance().runWithScene(candymode::GameScene::scene());
+    } else {
+        engine::Director::getInstance().runWithScene(screens::MainScene::scene());
+    }
     int status = app.run();
+    screens::uninstallScreenFlow();
     if (!g_missing.empty()) status = kMissingAsset;
 
     engine::Director::getInstance().reset();
