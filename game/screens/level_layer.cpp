@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "data/game_data.h"
 #include "engine/actions.h"
@@ -140,13 +141,42 @@ RefPtr<engine::Layer> LevelLayer::getContainLayer() {
     container->setPosition(0, 0);
     container->setContentSize({win.width * m_nPageCount, win.height});
     int top = static_cast<int>(win.height / 2 - 140 - 30);
+    std::vector<Vec2> at(kItemCount);
     for (int i = 0; i < kItemCount; ++i) {
         int page = i / kItemsPerPage, column = i % 3, row = (i % kItemsPerPage) / 3;
+        at[i] = Vec2(win.width * page + column * kCellWidth + 70, win.height - (row * kCellHeight + 35 + top));
         RefPtr<LsTouch> item = getSpriteByLevel(i);
-        item->setPosition(win.width * page + column * kCellWidth + 70, win.height - (row * kCellHeight + 35 + top));
+        item->setPosition(at[i]);
         container->addChild(item, 2, i);
     }
+    addPath(*container, at);
     return container;
+}
+
+void LevelLayer::addPath(engine::Node& container, const std::vector<Vec2>& at) {
+    // Dots from each level to the next on its page, under the items: gold where both ends are
+    // open, so the way travelled reads at a glance.
+    const int limit = std::min(m_gameData->getMaxLevel(), kPlayableLevels);
+    constexpr float kGap = 13, kClear = 31;
+    for (int i = 0; i + 1 < kItemCount; ++i) {
+        if ((i + 1) % kItemsPerPage == 0) continue;
+        Vec2 a = at[i], b = at[i + 1];
+        Vec2 d = b - a;
+        float length = std::sqrt(d.x * d.x + d.y * d.y);
+        if (length < 2 * kClear) continue;
+        bool travelled = i + 1 < limit;
+        int dots = static_cast<int>((length - 2 * kClear) / kGap) + 1;
+        float start = (length - (dots - 1) * kGap) / 2;
+        for (int k = 0; k < dots; ++k) {
+            RefPtr<engine::Sprite> dot =
+                engine::Sprite::createWithSpriteFrameName(travelled ? "level/ball_sel.png" : "level/ball_unsel.png");
+            if (!dot) return;
+            float t = (start + k * kGap) / length;
+            dot->setPosition(a + d * t);
+            dot->setScale(travelled ? 0.45f : 0.5f);
+            container.addChild(dot, 0);
+        }
+    }
 }
 
 RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {

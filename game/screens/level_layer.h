@@ -4,6 +4,8 @@
 // lives and settings. The map pages itself (the scroll view's own touch handling is off) and
 // finds the level under a finger through LsTouchEvent.
 
+#include <vector>
+
 #include "data/candy_game_data.h"
 #include "engine/label_bmfont.h"
 #include "engine/scene.h"
@@ -89,6 +91,8 @@ public:
 protected:
     LevelLayer();
     engine::Node* touchEventOwner() override { return this; }
+    // The dotted way from level to level on each page.
+    void addPath(engine::Node& container, const std::vector<engine::Vec2>& at);
 
 private:
     engine::RefPtr<engine::ScrollView> scrollView_;

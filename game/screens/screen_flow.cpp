@@ -27,7 +27,7 @@ public:
     }
     void openContinue(candymode::GameScene& scene, int type, candymode::LevelState* state) override {
         if (engine::RefPtr<candymode::GameBackLayer> dialog = candymode::GameBackLayer::getLayer(type, state))
-            scene.addChild(dialog);
+            scene.addChild(dialog, kResultDialogZ);  // above the scene's bars, which sit at z 10
     }
 };
 
