@@ -183,7 +183,7 @@ TEST_F(LevelEndDialogsTest, FailDialogButtons) {
         profile->setLifeCount(c.lives);
         GameFailLayer* fail = show(GameFailLayer::getLayer());
         ASSERT_TRUE(fail);
-        EXPECT_EQ(fail->lbTitle->getString(), "Level " + std::to_string(c.current));
+        EXPECT_EQ(fail->lbTitle->getString(), "Level " + std::to_string(c.current) + " failed");
         press(fail, c.button);
         EXPECT_EQ(nextScreen(), c.screen) << c.current << " " << c.button;
         EXPECT_EQ(profile->getCurrentLevel(), c.levelAfter);
