@@ -36,13 +36,14 @@ protected:
     }
 
     // Adds a dialog to the level scene as the scene's seam does and lets it enter.
+    // Kept by the caller: a dialog that closes is gone from the scene but not from the test.
     template <class D>
-    D* show(RefPtr<D> dialog, int z = 200) {
+    RefPtr<D> show(RefPtr<D> dialog, int z = 200) {
         EXPECT_TRUE(dialog);
-        if (!dialog) return nullptr;
+        if (!dialog) return {};
         scene->addChild(dialog, z);
         driver->step();
-        return dialog.get();
+        return dialog;
     }
 
     void press(screens::DialogLayer* dialog, int tag) {
@@ -98,17 +99,17 @@ TEST_F(LevelEndDialogsTest, AWonLevelEndsInTheWinDialog) {
 TEST_F(LevelEndDialogsTest, StarsLightOneAfterAnother) {
     ASSERT_TRUE(open(1));
     profile->setLevelMaxScore(1, 2000);  // exactly two stars
-    GameWinLayer* win = show(GameWinLayer::getLayer(3));
+    RefPtr<GameWinLayer> win = show(GameWinLayer::getLayer(3));
     ASSERT_TRUE(win && win->starLayer);
     EXPECT_EQ(win->stars, 2);
     driver->advance(0.25);
-    EXPECT_EQ(litStars(win), 0);
+    EXPECT_EQ(litStars(win.get()), 0);
     driver->advance(0.1);
-    EXPECT_EQ(litStars(win), 1);
+    EXPECT_EQ(litStars(win.get()), 1);
     driver->advance(0.3);
-    EXPECT_EQ(litStars(win), 2);
+    EXPECT_EQ(litStars(win.get()), 2);
     driver->advance(1.0);
-    EXPECT_EQ(litStars(win), 2);
+    EXPECT_EQ(litStars(win.get()), 2);
 }
 
 TEST_F(LevelEndDialogsTest, NextAndReplay) {
@@ -131,9 +132,9 @@ TEST_F(LevelEndDialogsTest, NextAndReplay) {
         profile->setCurrentLevel(c.current);
         profile->setMaxLevel(c.max);
         profile->setLifeCount(c.lives);
-        GameWinLayer* win = show(GameWinLayer::getLayer(1));
+        RefPtr<GameWinLayer> win = show(GameWinLayer::getLayer(1));
         ASSERT_TRUE(win);
-        press(win, c.button);
+        press(win.get(), c.button);
         EXPECT_EQ(nextScreen(), c.screen) << c.current << " " << c.button;
         EXPECT_EQ(profile->getCurrentLevel(), c.levelAfter) << c.current << " " << c.button;
         driver->step();
@@ -181,10 +182,10 @@ TEST_F(LevelEndDialogsTest, FailDialogButtons) {
         ASSERT_TRUE(open(1));
         profile->setCurrentLevel(c.current);
         profile->setLifeCount(c.lives);
-        GameFailLayer* fail = show(GameFailLayer::getLayer());
+        RefPtr<GameFailLayer> fail = show(GameFailLayer::getLayer());
         ASSERT_TRUE(fail);
         EXPECT_EQ(fail->lbTitle->getString(), "Level " + std::to_string(c.current) + " failed");
-        press(fail, c.button);
+        press(fail.get(), c.button);
         EXPECT_EQ(nextScreen(), c.screen) << c.current << " " << c.button;
         EXPECT_EQ(profile->getCurrentLevel(), c.levelAfter);
         driver->step();
@@ -195,10 +196,10 @@ TEST_F(LevelEndDialogsTest, ContinueCostsFifteenCoins) {
     ASSERT_TRUE(open(1));
     profile->setCoinsCount(15);
     scene->leftStep = 0;
-    GameBackLayer* back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
+    RefPtr<GameBackLayer> back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->getButtons()[0]->getTitleForState(engine::ControlState::Normal), "+5 moves (15 coins)");
-    press(back, 1);
+    press(back.get(), 1);
     EXPECT_EQ(profile->getCoinsCount(), 0);
     EXPECT_EQ(scene->leftStep, 5);
     EXPECT_EQ(back->getParent(), nullptr);
@@ -209,16 +210,16 @@ TEST_F(LevelEndDialogsTest, FourteenCoinsOpenTheNoCoinsDialog) {
     ASSERT_TRUE(open(1));
     profile->setCoinsCount(14);
     scene->leftStep = 0;
-    GameBackLayer* back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
+    RefPtr<GameBackLayer> back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
     ASSERT_TRUE(back);
-    press(back, 1);
+    press(back.get(), 1);
     EXPECT_EQ(profile->getCoinsCount(), 14);
     EXPECT_EQ(scene->leftStep, 0);
     EXPECT_EQ(back->getParent(), scene);
     EXPECT_EQ(screens::pendingDialogRequests(), std::vector<std::string>{"NoCoinsLayout"});
     EXPECT_EQ(usageEvents("add_five_step").back()["type"], "confirm_no");
     // Giving up leads to the fail banner and then the fail dialog.
-    press(back, 2);
+    press(back.get(), 2);
     EXPECT_EQ(back->getParent(), nullptr);
     driver->advance(4.0);
     std::vector<screens::DialogLayer*> open = screens::openDialogs();
@@ -230,20 +231,20 @@ TEST_F(LevelEndDialogsTest, ContinueInATimedLevelGivesTenSeconds) {
     ASSERT_TRUE(open(4));
     profile->setCoinsCount(20);
     int before = scene->lefttime;
-    GameBackLayer* back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
+    RefPtr<GameBackLayer> back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
     ASSERT_TRUE(back);
-    press(back, 1);
+    press(back.get(), 1);
     EXPECT_EQ(scene->lefttime, before + 10);
     EXPECT_EQ(profile->getCoinsCount(), 5);
 }
 
 TEST_F(LevelEndDialogsTest, LeavingOffersResumeAndGiveUp) {
     ASSERT_TRUE(open(1));
-    GameBackLayer* back = show(GameBackLayer::getLayer(1, scene->getLevelState()), 0);
+    RefPtr<GameBackLayer> back = show(GameBackLayer::getLayer(1, scene->getLevelState()), 0);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->lbTitle->getString(), "Leave this level?");
     EXPECT_FALSE(back->iconAddFive->isVisible());
-    press(back, 1);  // resume
+    press(back.get(), 1);  // resume
     EXPECT_EQ(back->getParent(), nullptr);
     EXPECT_FALSE(scene->isFinish);
 }
@@ -259,7 +260,7 @@ TEST_F(LevelEndDialogsTest, ProgressPanels) {
     ice.targetScore = 1000;
     ice.jellyCleared = 5;
     ice.jellyTotal = 12;
-    GameBackLayer* a = show(GameBackLayer::getLayer(2, &ice), 0);
+    RefPtr<GameBackLayer> a = show(GameBackLayer::getLayer(2, &ice), 0);
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->layerTargetIce->isVisible());
     EXPECT_FALSE(a->layerTargetFruit->isVisible());
@@ -276,7 +277,7 @@ TEST_F(LevelEndDialogsTest, ProgressPanels) {
     two.targetCode[1] = 7;
     two.targetLeft[0] = -2;
     two.targetLeft[1] = 4;
-    GameBackLayer* b = show(GameBackLayer::getLayer(2, &two), 0);
+    RefPtr<GameBackLayer> b = show(GameBackLayer::getLayer(2, &two), 0);
     ASSERT_TRUE(b);
     engine::Node* slots = b->layerTargetRation.get();
     EXPECT_TRUE(slots->isVisible());

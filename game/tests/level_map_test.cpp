@@ -38,11 +38,11 @@ protected:
         RefPtr<engine::Scene> s = LevelLayer::scene();
         map = nullptr;
         for (auto& c : s->getChildren())
-            if (auto* m = dynamic_cast<LevelLayer*>(c.get())) map = m;
+            if (auto* m = dynamic_cast<LevelLayer*>(c.get())) map = RefPtr<LevelLayer>(m);
         engine::Director::getInstance().replaceScene(s);
         driver->step();
         EXPECT_TRUE(map) << "LevelLayer.ui gave no map";
-        return map;
+        return map.get();
     }
 
     float offsetX() const { return map->getScrollView()->getContentOffset().x; }
@@ -68,7 +68,8 @@ protected:
     }
 
     candymode::CandyGameData* profile = nullptr;
-    LevelLayer* map = nullptr;
+    // Held, so a test may look at the map after a tap replaced it.
+    RefPtr<LevelLayer> map;
 };
 
 TEST_F(LevelMapTest, CurrentLevelPicksThePage) {
