@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_loader.h"
+#include "shell/essential_assets.h"
 
 namespace screens {
 
@@ -100,7 +101,11 @@ private:
     };
     static engine::RefPtr<X> take(const engine::ui::UIDocument& doc) {
         engine::RefPtr<X> layer = engine::refCast<X>(doc.root);
-        if (!layer) ELOGE("Screens", "%s did not give a %s", X::kUIFile, X::kClassName);
+        if (!layer) {
+            ELOGE("Screens", "%s did not give a %s", X::kUIFile, X::kClassName);
+            // A screen without its file cannot be shown.
+            game::reportMissingAsset(X::kUIFile);
+        }
         return layer;
     }
 };
