@@ -4,7 +4,7 @@
 
 #include "board/game_scene.h"
 #include "data/game_data.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
 #include "shell/analytics.h"

@@ -3,8 +3,8 @@
 // 15 coins, or give up. Type 1 (the player wants to leave): resume, or give up. It shows the
 // level's progress from the scene's LevelState.
 
-#include "engine/label_bmfont.h"
-#include "engine/sprite.h"
+#include "engine/nodes/sprite.h"
+#include "engine/text/label_bmfont.h"
 #include "play/level_state.h"
 #include "screens/dialog_layer.h"
 

@@ -2,7 +2,7 @@
 
 #include "board/game_scene.h"
 #include "data/candy_game_data.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "shell/label_text.h"
 #include "shell/localized_string.h"

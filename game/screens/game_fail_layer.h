@@ -1,8 +1,8 @@
 #pragma once
 // The dialog after a lost level: retry, skip to the next level, or the map.
 
-#include "engine/label_bmfont.h"
-#include "engine/label_ttf.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/text/label_ttf.h"
 #include "screens/dialog_layer.h"
 
 namespace screens {

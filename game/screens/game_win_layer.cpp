@@ -2,9 +2,9 @@
 
 #include "board/game_scene.h"
 #include "data/candy_game_data.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/particle_system.h"
+#include "engine/nodes/particle_system.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "screens/stars.h"
 #include "shell/analytics.h"

@@ -3,8 +3,8 @@
 // lighting one after another; next level, replay or the map. It listens for share results
 // while it exists and rewards the first completed share of each level with 3 coins.
 
-#include "engine/label_bmfont.h"
-#include "engine/sprite.h"
+#include "engine/nodes/sprite.h"
+#include "engine/text/label_bmfont.h"
 #include "screens/dialog_layer.h"
 #include "shell/share_callback.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "data/game_data.h"
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/director.h"
 #include "screens/level_start.h"
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"

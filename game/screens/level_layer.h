@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/candy_game_data.h"
-#include "engine/label_bmfont.h"
-#include "engine/scene.h"
-#include "engine/scroll_view.h"
-#include "engine/sprite.h"
+#include "engine/nodes/sprite.h"
+#include "engine/scene/scene.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/ui/scroll_view.h"
 #include "screens/ls_touch.h"
 #include "screens/screen_layer.h"
 

@@ -1,7 +1,7 @@
 #include "screens/level_start.h"
 
 #include "board/game_scene.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 
 namespace screens {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/node.h"
-#include "engine/sprite.h"
-#include "engine/touch.h"
+#include "engine/nodes/sprite.h"
+#include "engine/scene/node.h"
+#include "engine/scene/touch.h"
 
 namespace screens {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
 #include "shell/host_messages.h"

@@ -2,10 +2,10 @@
 // The title screen: the logo, the start button, and entries for feedback, settings and more
 // games. The first screen of the game; Start leads to the level map.
 
-#include "engine/label_bmfont.h"
-#include "engine/menu.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "engine/nodes/sprite.h"
+#include "engine/scene/scene.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/ui/menu.h"
 #include "screens/screen_layer.h"
 
 namespace screens {

@@ -1,6 +1,6 @@
 #include "screens/pending_dialogs.h"
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace screens {
 

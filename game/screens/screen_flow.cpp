@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "board/game_scene.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
 #include "screens/game_back_layer.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/control_button.h"
-#include "engine/layer.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/scene/layer.h"
+#include "engine/ui/control_button.h"
 #include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_loader.h"
 #include "shell/essential_assets.h"

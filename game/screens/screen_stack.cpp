@@ -1,6 +1,6 @@
 #include "screens/screen_stack.h"
 
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "screens/dialog_layer.h"
 
 namespace screens {

@@ -1,10 +1,10 @@
 #include "screens/toast.h"
 
-#include "engine/actions.h"
-#include "engine/director.h"
-#include "engine/label_bmfont.h"
-#include "engine/label_ttf.h"
-#include "engine/sprite.h"
+#include "engine/nodes/sprite.h"
+#include "engine/scene/actions.h"
+#include "engine/scene/director.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/text/label_ttf.h"
 
 namespace screens {
 

@@ -3,8 +3,8 @@
 // purchase and its progress panels.
 #include <gtest/gtest.h>
 
-#include "engine/director.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/scene/director.h"
 #include "play_fixture.h"
 #include "screens/game_back_layer.h"
 #include "screens/game_fail_layer.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/label_bmfont.h"
-#include "engine/log.h"
-#include "engine/menu.h"
-#include "engine/menu_item.h"
-#include "engine/scene.h"
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/menu_item.h"
 #include "scene_harness.h"
 #include "screens/dialog_layer.h"
 #include "screens/screen_stack.h"
