@@ -1,12 +1,16 @@
 #include "screens/level_start.h"
 
-#include "board/game_scene.h"
-#include "engine/scene/director.h"
+#include "screens/level_detail_layer.h"
 
 namespace screens {
 
-void openLevelStart(engine::Node&, int) {
-    engine::Director::getInstance().replaceScene(candymode::GameScene::scene());
+namespace {
+// Above the map's bars (z 10), like the map's other dialogs, so its shade covers them too.
+constexpr int kPopupZ = 50;
+}  // namespace
+
+void openLevelStart(engine::Node& map, int level) {
+    if (engine::RefPtr<LevelDetailLayer> popup = LevelDetailLayer::getLayer(level)) map.addChild(popup, kPopupZ);
 }
 
 }  // namespace screens

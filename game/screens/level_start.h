@@ -1,6 +1,6 @@
 #pragma once
-// What a tap on an open level of the map leads to. For now the level scene of that level at
-// once; the level start dialog (LevelDetailLayer) takes its place here.
+// What a tap on an open level of the map leads to: the level start popup (LevelDetailLayer) on
+// the map, whose Play button opens the level.
 
 namespace engine {
 class Node;

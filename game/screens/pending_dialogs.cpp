@@ -1,6 +1,7 @@
 #include "screens/pending_dialogs.h"
 
 #include "engine/base/log.h"
+#include "screens/pause_layer.h"
 
 namespace screens {
 
@@ -16,11 +17,14 @@ void record(const char* dialog) {
 }
 }  // namespace
 
-void openSettingsDialog(engine::Node&, int) { record("PauseLayer"); }
+void openSettingsDialog(engine::Node& parent, int z) {
+    if (engine::RefPtr<PauseLayer> dialog = PauseLayer::getLayer()) parent.addChild(dialog, z);
+}
 void openBuyLivesDialog(engine::Node&, int) { record("AddHeartLayer"); }
 void openCoinShopDialog(engine::Node&, int) { record("GetCoinsLayout"); }
 void openNoCoinsDialog(engine::Node&, int) { record("NoCoinsLayout"); }
 void openCheckinDialog(engine::Node&, int) { record("CheckinLayer"); }
+void openCouponDialog(engine::Node&, int) { record("EditBoxDialog"); }
 
 const std::vector<std::string>& pendingDialogRequests() { return requests(); }
 void clearPendingDialogRequests() { requests().clear(); }

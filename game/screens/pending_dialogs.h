@@ -1,9 +1,9 @@
 #pragma once
-// The dialogs the screens open that are built elsewhere and not yet here: settings
-// (PauseLayer), buy lives (AddHeartLayer), coin shop (GetCoinsLayout), not enough coins
-// (NoCoinsLayout) and daily tasks (CheckinLayer). Each stand-in logs the request and keeps it in
-// order, so tests and the headless runner can see what was asked; replace a stand-in's body by
-// the real dialog when it lands.
+// How the screens open the dialogs they share: settings (PauseLayer, built here), and those built
+// elsewhere and not yet here: buy lives (AddHeartLayer), coin shop (GetCoinsLayout), not enough
+// coins (NoCoinsLayout), daily tasks (CheckinLayer) and the coupon code (EditBoxDialog). Each
+// stand-in logs the request and keeps it in order, so tests and the headless runner can see what
+// was asked; replace a stand-in's body by the real dialog when it lands.
 
 #include <string>
 #include <vector>
@@ -24,8 +24,10 @@ void openCoinShopDialog(engine::Node& parent, int z);
 void openNoCoinsDialog(engine::Node& parent, int z);
 // CheckinLayer::getLayer().
 void openCheckinDialog(engine::Node& parent, int z);
+// EditBoxDialog::getLayer().
+void openCouponDialog(engine::Node& parent, int z);
 
-// What the stand-ins were asked, in order, by class name ("PauseLayer", "AddHeartLayer" ...).
+// What the stand-ins were asked, in order, by class name ("AddHeartLayer", "EditBoxDialog" ...).
 const std::vector<std::string>& pendingDialogRequests();
 void clearPendingDialogRequests();
 

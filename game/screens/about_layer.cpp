@@ -1,0 +1,70 @@
+#include "screens/about_layer.h"
+
+#include "data/game_data.h"
+#include "screens/pending_dialogs.h"
+#include "shell/label_text.h"
+#include "shell/localized_string.h"
+#include "shell/online_config.h"
+
+namespace screens {
+
+using engine::RefPtr;
+
+namespace {
+constexpr int kCouponTag = 3, kNotifyTag = 4;
+constexpr int kCouponDialogZ = 50;
+}  // namespace
+
+RefPtr<AboutLayer> AboutLayer::create() { return RefPtr<AboutLayer>(new AboutLayer()); }
+
+RefPtr<AboutLayer> AboutLayer::getLayer() { return AboutLayerLoader::load(); }
+
+bool AboutLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "lbVersion", lbVersion) ||
+           bindMember(name, node, "lbTitle", lbTitle) || bindMember(name, node, "lbLabelNotify", lbLabelNotify);
+}
+
+engine::ControlHandler AboutLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &AboutLayer::onButtonClicked);
+}
+
+void AboutLayer::onNodeLoaded() {
+    collectButtons(layerButtons.get(), ButtonScheme::ThreeStates);
+    setLabelString(lbTitle.get(), LocalizedString("lb_settings", ""));
+    setLabelString(lbLabelNotify.get(), LocalizedString("lb_label_notify", ""));
+    setLabelString(lbVersion.get(), localizedWithText("about_version", kVersion));
+    updateToggleButtons();
+    if (engine::Node* coupon = layerButtons ? layerButtons->getChildByTag(kCouponTag) : nullptr)
+        coupon->setVisible(getConfigParams("showCode") == "1");
+}
+
+void AboutLayer::updateToggleButtons() {
+    auto* button = layerButtons ? dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(kNotifyTag)) : nullptr;
+    if (!button) return;
+    const char* frame = GameData::getInstance()->isNotify() ? "images/btn_notify_on.png" : "images/btn_notify_off.png";
+    button->setBackgroundFrameForState(frame, engine::ControlState::Normal);
+    button->setBackgroundFrameForState(frame, engine::ControlState::Highlighted);
+}
+
+void AboutLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    switch (clickHead(sender)) {
+        case 0:
+            close();
+            break;
+        case kCouponTag:
+            if (engine::Node* below = getParent()) openCouponDialog(*below, kCouponDialogZ);
+            close();
+            break;
+        case kNotifyTag: {
+            GameData* profile = GameData::getInstance();
+            profile->setNotify(!profile->isNotify());
+            updateToggleButtons();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace screens

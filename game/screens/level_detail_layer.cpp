@@ -1,0 +1,95 @@
+#include "screens/level_detail_layer.h"
+
+#include <iterator>
+
+#include "board/game_scene.h"
+#include "data/candy_game_data.h"
+#include "data/level_item.h"
+#include "engine/director.h"
+#include "engine/sprite.h"
+#include "screens/stars.h"
+#include "shell/label_text.h"
+#include "shell/localized_string.h"
+
+namespace screens {
+
+using engine::RefPtr;
+
+namespace {
+// The record of a level in the catalogue; nullptr when the catalogue does not hold it.
+const LevelItem* recordOf(int level) {
+    LevelList levels = candymode::CandyGameData::getInstance()->getLevels();
+    if (level <= 0 || level >= static_cast<int>(levels.size())) return nullptr;
+    const LevelItem* item = levels[level];
+    return item && item->valid ? item : nullptr;
+}
+}  // namespace
+
+RefPtr<LevelDetailLayer> LevelDetailLayer::create() { return RefPtr<LevelDetailLayer>(new LevelDetailLayer()); }
+
+RefPtr<LevelDetailLayer> LevelDetailLayer::getLayer(int level) {
+    RefPtr<LevelDetailLayer> layer = LevelDetailLayerLoader::load();
+    if (layer) layer->level = level;
+    return layer;
+}
+
+const char* LevelDetailLayer::targetTypeKey(int stageType) {
+    static const char* const keys[] = {"target_score_complete", "target_ice_complete",    "target_trans_complete",
+                                       "target_bomb_complete",  "target_fruit_complete",  "target_unlock_complete",
+                                       "target_fruit_complete"};
+    if (stageType < 1 || stageType > static_cast<int>(std::size(keys))) return nullptr;
+    return keys[stageType - 1];
+}
+
+bool LevelDetailLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "starLayer", starLayer) ||
+           bindMember(name, node, "lbScoreTarget", lbScoreTarget) ||
+           bindMember(name, node, "lbTargetType", lbTargetType) || bindMember(name, node, "lbTitle", lbTitle);
+}
+
+engine::ControlHandler LevelDetailLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &LevelDetailLayer::onButtonClicked);
+}
+
+void LevelDetailLayer::onNodeLoaded() {
+    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    // The map made the touched level the current one before opening the popup.
+    candymode::CandyGameData* data = candymode::CandyGameData::getInstance();
+    int current = data->getCurrentLevel();
+    const LevelItem* record = recordOf(current);
+    stars = record ? starsForScore(*record, data->getLevelMaxScore(current)) : 0;
+    for (int i = 0; i < stars; ++i)
+        if (auto* star = starLayer ? dynamic_cast<engine::Sprite*>(starLayer->getChildByTag(i)) : nullptr)
+            star->setSpriteFrame("images/dxx2.png");
+}
+
+void LevelDetailLayer::onEnter() {
+    DialogLayer::onEnter();
+    setLabelString(lbTitle.get(), localizedWithNumber("level_number", level));
+    const LevelItem* record = recordOf(level);
+    if (!record) {
+        ELOGW("LevelDetailLayer", "level %d is not in the catalogue", level);
+        return;
+    }
+    const char* key = targetTypeKey(record->stageType);
+    if (!key) ELOGW("LevelDetailLayer", "level %d has the unknown goal kind %d", level, record->stageType);
+    setLabelString(lbTargetType.get(), key ? LocalizedString(key, "") : "");
+    setLabelString(lbScoreTarget.get(),
+                   std::string(LocalizedString("target_socre", "")) + ": " + std::to_string(record->onestar));
+}
+
+void LevelDetailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    switch (clickHead(sender)) {
+        case 0:
+            close();
+            break;
+        case 1:
+            engine::Director::getInstance().replaceScene(candymode::GameScene::scene());
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace screens

@@ -1,0 +1,121 @@
+#include "screens/pause_layer.h"
+
+#include "board/game_scene.h"
+#include "data/game_data.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/sprite_frame_cache.h"
+#include "screens/about_layer.h"
+#include "screens/level_layer.h"
+#include "screens/main_scene.h"
+#include "shell/sound.h"
+
+namespace screens {
+
+using engine::RefPtr;
+
+namespace {
+// The level scene the dialog lies on, if it does.
+candymode::GameScene* levelSceneBelow(engine::Node* dialog) {
+    for (engine::Node* n = dialog->getParent(); n; n = n->getParent())
+        if (auto* scene = dynamic_cast<candymode::GameScene*>(n)) return scene;
+    return nullptr;
+}
+
+template <class Screen>
+bool liesOn(engine::Node* dialog) {
+    for (engine::Node* n = dialog->getParent(); n; n = n->getParent())
+        if (dynamic_cast<Screen*>(n)) return true;
+    return false;
+}
+
+void setBackground(engine::Node* container, int tag, const char* frame) {
+    auto* button = container ? dynamic_cast<engine::ControlButton*>(container->getChildByTag(tag)) : nullptr;
+    if (!button) return;
+    button->setBackgroundFrameForState(frame, engine::ControlState::Normal);
+    button->setBackgroundFrameForState(frame, engine::ControlState::Highlighted);
+}
+}  // namespace
+
+RefPtr<PauseLayer> PauseLayer::create() { return RefPtr<PauseLayer>(new PauseLayer()); }
+
+RefPtr<PauseLayer> PauseLayer::getLayer() { return PauseLayerLoader::load(); }
+
+bool PauseLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "nodeBottom", nodeBottom);
+}
+
+engine::ControlHandler PauseLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &PauseLayer::onButtonClicked);
+}
+
+void PauseLayer::onNodeLoaded() {
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("share/icons.plist");
+    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    updateToggleButtons();
+}
+
+void PauseLayer::updateToggleButtons() {
+    GameData* profile = GameData::getInstance();
+    setBackground(layerButtons.get(), 1, "icon_quit.png");
+    setBackground(layerButtons.get(), 2, "icon_settings.png");
+    setBackground(layerButtons.get(), 3, profile->isMusicOn() ? "icon_music_on.png" : "icon_music_off.png");
+    setBackground(layerButtons.get(), 4, profile->isSoundOn() ? "icon_sound_on.png" : "icon_sound_off.png");
+}
+
+void PauseLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    GameData* profile = GameData::getInstance();
+    switch (clickHead(sender)) {
+        case 0:
+            close();
+            break;
+        case 1:
+            quit();
+            break;
+        case 2:
+            // The about dialog takes this dialog's place on the screen below.
+            if (engine::Node* below = getParent())
+                if (RefPtr<AboutLayer> about = AboutLayer::getLayer()) below->addChild(about, getLocalZOrder());
+            close();
+            break;
+        case 3:
+            switchMusic();
+            break;
+        case 4:
+            profile->setSoundOn(!profile->isSoundOn());
+            updateToggleButtons();
+            break;
+        default:
+            break;
+    }
+}
+
+void PauseLayer::quit() {
+    if (RefPtr<candymode::GameScene> scene{levelSceneBelow(this)}) {
+        close();
+        scene->onBack();
+    } else if (liesOn<LevelLayer>(this)) {
+        close();
+        engine::Director::getInstance().replaceScene(MainScene::scene());
+    } else if (liesOn<MainScene>(this)) {
+        close();
+        engine::Director::getInstance().end();
+    } else {
+        // Nowhere to quit to.
+        close();
+    }
+}
+
+void PauseLayer::switchMusic() {
+    GameData* profile = GameData::getInstance();
+    profile->setMusicOn(!profile->isMusicOn());
+    if (profile->isMusicOn()) {
+        playMusicIfOn(levelSceneBelow(this) ? kLevelMusic : kMenuMusic);
+    } else {
+        engine::AudioEngine::getInstance().stopBackgroundMusic();
+    }
+    updateToggleButtons();
+}
+
+}  // namespace screens
