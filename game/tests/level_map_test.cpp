@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "board/game_scene.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/director.h"
 #include "scene_harness.h"
+#include "screens/level_detail_layer.h"
 #include "screens/level_layer.h"
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
@@ -53,11 +53,10 @@ protected:
         return item->convertToWorldSpace({});
     }
 
-    bool levelSceneIsNext() const {
-        engine::Scene* next = engine::Director::getInstance().getNextScene();
-        if (!next) next = engine::Director::getInstance().getRunningScene();
-        for (auto& c : next->getChildren())
-            if (dynamic_cast<candymode::GameScene*>(c.get())) return true;
+    // A tap on an open level opens its start popup on the map.
+    bool startPopupIsOpen() const {
+        for (auto& c : map->getChildren())
+            if (dynamic_cast<screens::LevelDetailLayer*>(c.get())) return true;
         return false;
     }
 
@@ -148,8 +147,8 @@ TEST_F(LevelMapTest, AFingerMovingTwelvePointsIsATap) {
     driver->step();
     driver->touchUp(level1 + Vec2(12, 12));
     driver->advance(0.3);
-    // Level 1 opens, and the pages stay where the finger left them.
-    EXPECT_TRUE(levelSceneIsNext());
+    // Level 1's start popup opens, and the pages stay where the finger left them.
+    EXPECT_TRUE(startPopupIsOpen());
     EXPECT_FLOAT_EQ(offsetX(), 12);
 }
 
@@ -158,7 +157,7 @@ TEST_F(LevelMapTest, ThirteenPointsIsNoTap) {
     Vec2 level1 = screenPosOf(1);
     driver->drag(level1, level1 + Vec2(0, 13), 2);
     driver->advance(0.3);
-    EXPECT_FALSE(levelSceneIsNext());
+    EXPECT_FALSE(startPopupIsOpen());
     EXPECT_FLOAT_EQ(offsetX(), 0);
 }
 
@@ -169,7 +168,7 @@ TEST_F(LevelMapTest, TappingLevelsWithAndWithoutLives) {
     // The newest level needs a life: the buy-lives dialog.
     driver->tap(screenPosOf(5));
     EXPECT_EQ(screens::pendingDialogRequests(), std::vector<std::string>{"AddHeartLayer"});
-    EXPECT_FALSE(levelSceneIsNext());
+    EXPECT_FALSE(startPopupIsOpen());
     // A locked level does nothing at all.
     driver->tap(screenPosOf(6));
     EXPECT_EQ(screens::pendingDialogRequests().size(), 1u);
@@ -177,7 +176,7 @@ TEST_F(LevelMapTest, TappingLevelsWithAndWithoutLives) {
     // An older level can be replayed without lives.
     driver->tap(screenPosOf(3));
     EXPECT_EQ(profile->getCurrentLevel(), 3);
-    EXPECT_TRUE(levelSceneIsNext());
+    EXPECT_TRUE(startPopupIsOpen());
 }
 
 TEST_F(LevelMapTest, TheLastItemOnlyShowsAToast) {
@@ -185,7 +184,7 @@ TEST_F(LevelMapTest, TheLastItemOnlyShowsAToast) {
     ASSERT_TRUE(openMap(270));
     driver->tap(screenPosOf(271));
     EXPECT_EQ(toasts(), 1);
-    EXPECT_FALSE(levelSceneIsNext());
+    EXPECT_FALSE(startPopupIsOpen());
     EXPECT_EQ(profile->getCurrentLevel(), 270);
 }
 

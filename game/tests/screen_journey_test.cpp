@@ -1,5 +1,6 @@
 // Whole journeys through the screens, driven through brisk-headless as a finger would: title,
-// map, a level played to a win, its dialog, the next level; and a loss back to the map.
+// map, a level's start popup, the level played to a win, its dialog, the next level or the map
+// and the next level's popup; and a loss back to the map.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,13 +51,15 @@ Journey play(const std::string& script) {
 // One move that scores a lot: two colour bombs swapped into each other clear the board.
 std::string bigMove() { return "put 4 4 1 2\nput 5 4 2 2\nswap 4 4 right\nsettle\n"; }
 
-// Title -> map -> level 1 (the first item of the first page on a 568-point screen).
+// Title -> map -> level 1's start popup (the first item of the first page on a 568-point
+// screen) -> Play.
 const char* kToLevelOne =
     "set gl 999\n"
     "dump\n"
     "press lbStart\n"
     "dump\n"
     "touch 70 419\n"
+    "press layerButtons 1\n"
     "settle\n"
     "dump\n";
 
@@ -78,6 +81,25 @@ TEST(ScreenJourney, WinLeadsToTheNextLevel) {
     EXPECT_EQ(j.dumps[4]["currentLevel"], 2);
     EXPECT_EQ(j.dumps[4]["dialogs"], json::array());
     EXPECT_EQ(j.dumps[4]["leftStep"], 20);
+}
+
+TEST(ScreenJourney, AfterTheWinTheMapOpensLevelTwosStartPopup) {
+    std::string script = kToLevelOne;
+    for (int i = 0; i < 20; ++i) script += bigMove();
+    // The win dialog's map button, then level 2 (the second item of the first page).
+    script += "wait 6\npress layerButtons 0\ndump\ntouch 160 419\ndump\npress layerButtons 1\nsettle\ndump\n";
+    Journey j = play(script);
+    ASSERT_EQ(j.status, 0) << j.err;
+    ASSERT_EQ(j.dumps.size(), 6u);
+    EXPECT_EQ(j.dumps[3]["scene"], "LevelLayer");
+    EXPECT_EQ(j.dumps[3]["dialogs"], json::array());
+    EXPECT_EQ(j.dumps[4]["scene"], "LevelLayer");
+    EXPECT_EQ(j.dumps[4]["dialogs"], json::array({"LevelDetailLayer"}));
+    EXPECT_EQ(j.dumps[4]["currentLevel"], 2);
+    EXPECT_EQ(j.dumps[5]["scene"], "GameScene");
+    EXPECT_EQ(j.dumps[5]["currentLevel"], 2);
+    EXPECT_EQ(j.dumps[5]["dialogs"], json::array());
+    EXPECT_EQ(j.dumps[5]["lives"], 5) << "the life goes at the first swap, not at the start";
 }
 
 TEST(ScreenJourney, LossLeadsToTheMapWithOneLifeLess) {
@@ -117,14 +139,14 @@ TEST(ScreenJourney, DragTurnsTheMapPage) {
     // The map opens on the page of the current level (13: the second page, locked); a swipe to
     // the right brings back the first page, whose first item is level 1.
     const std::string start = "set gl 999\nset level 13\npress lbStart\n";
-    Journey stay = play(start + "touch 70 419\nsettle\ndump\n");
-    Journey swipe = play(start + "drag 100 300 250 300 0.2\nwait 0.5\ntouch 70 419\nsettle\ndump\n");
+    Journey stay = play(start + "touch 70 419\ndump\n");
+    Journey swipe = play(start + "drag 100 300 250 300 0.2\nwait 0.5\ntouch 70 419\ndump\n");
     ASSERT_EQ(stay.status, 0) << stay.err;
     ASSERT_EQ(swipe.status, 0) << swipe.err;
     ASSERT_EQ(stay.dumps.size(), 1u);
     ASSERT_EQ(swipe.dumps.size(), 1u);
-    EXPECT_EQ(stay.dumps[0]["scene"], "LevelLayer");
-    EXPECT_EQ(swipe.dumps[0]["scene"], "GameScene");
+    EXPECT_EQ(stay.dumps[0]["dialogs"], json::array());
+    EXPECT_EQ(swipe.dumps[0]["dialogs"], json::array({"LevelDetailLayer"}));
     EXPECT_EQ(swipe.dumps[0]["currentLevel"], 1);
 }
 
