@@ -15,18 +15,25 @@ constexpr int kCouponTag = 3, kNotifyTag = 4;
 constexpr int kCouponDialogZ = 50;
 }  // namespace
 
-RefPtr<AboutLayer> AboutLayer::create() { return RefPtr<AboutLayer>(new AboutLayer()); }
+RefPtr<AboutLayer> AboutLayer::create() {
+    return RefPtr<AboutLayer>(new AboutLayer());
+}
 
-RefPtr<AboutLayer> AboutLayer::getLayer() { return AboutLayerLoader::load(); }
+RefPtr<AboutLayer> AboutLayer::getLayer() {
+    return AboutLayerLoader::load();
+}
 
 bool AboutLayer::assignMember(const std::string& name, engine::Node* node) {
     using engine::ui::bindMember;
-    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "lbVersion", lbVersion) ||
-           bindMember(name, node, "lbTitle", lbTitle) || bindMember(name, node, "lbLabelNotify", lbLabelNotify);
+    return bindMember(name, node, "layerButtons", layerButtons) ||
+           bindMember(name, node, "lbVersion", lbVersion) ||
+           bindMember(name, node, "lbTitle", lbTitle) ||
+           bindMember(name, node, "lbLabelNotify", lbLabelNotify);
 }
 
 engine::ControlHandler AboutLayer::resolveControlHandler(const std::string& name) {
-    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &AboutLayer::onButtonClicked);
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &AboutLayer::onButtonClicked);
 }
 
 void AboutLayer::onNodeLoaded() {
@@ -40,9 +47,12 @@ void AboutLayer::onNodeLoaded() {
 }
 
 void AboutLayer::updateToggleButtons() {
-    auto* button = layerButtons ? dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(kNotifyTag)) : nullptr;
+    auto* button =
+        layerButtons ? dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(kNotifyTag))
+                     : nullptr;
     if (!button) return;
-    const char* frame = GameData::getInstance()->isNotify() ? "images/btn_notify_on.png" : "images/btn_notify_off.png";
+    const char* frame = GameData::getInstance()->isNotify() ? "images/btn_notify_on.png"
+                                                            : "images/btn_notify_off.png";
     button->setBackgroundFrameForState(frame, engine::ControlState::Normal);
     button->setBackgroundFrameForState(frame, engine::ControlState::Highlighted);
 }

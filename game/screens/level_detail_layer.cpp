@@ -25,7 +25,9 @@ const LevelItem* recordOf(int level) {
 }
 }  // namespace
 
-RefPtr<LevelDetailLayer> LevelDetailLayer::create() { return RefPtr<LevelDetailLayer>(new LevelDetailLayer()); }
+RefPtr<LevelDetailLayer> LevelDetailLayer::create() {
+    return RefPtr<LevelDetailLayer>(new LevelDetailLayer());
+}
 
 RefPtr<LevelDetailLayer> LevelDetailLayer::getLayer(int level) {
     RefPtr<LevelDetailLayer> layer = LevelDetailLayerLoader::load();
@@ -34,8 +36,9 @@ RefPtr<LevelDetailLayer> LevelDetailLayer::getLayer(int level) {
 }
 
 const char* LevelDetailLayer::targetTypeKey(int stageType) {
-    static const char* const keys[] = {"target_score_complete", "target_ice_complete",    "target_trans_complete",
-                                       "target_bomb_complete",  "target_fruit_complete",  "target_unlock_complete",
+    static const char* const keys[] = {"target_score_complete", "target_ice_complete",
+                                       "target_trans_complete", "target_bomb_complete",
+                                       "target_fruit_complete", "target_unlock_complete",
                                        "target_fruit_complete"};
     if (stageType < 1 || stageType > static_cast<int>(std::size(keys))) return nullptr;
     return keys[stageType - 1];
@@ -43,13 +46,16 @@ const char* LevelDetailLayer::targetTypeKey(int stageType) {
 
 bool LevelDetailLayer::assignMember(const std::string& name, engine::Node* node) {
     using engine::ui::bindMember;
-    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "starLayer", starLayer) ||
+    return bindMember(name, node, "layerButtons", layerButtons) ||
+           bindMember(name, node, "starLayer", starLayer) ||
            bindMember(name, node, "lbScoreTarget", lbScoreTarget) ||
-           bindMember(name, node, "lbTargetType", lbTargetType) || bindMember(name, node, "lbTitle", lbTitle);
+           bindMember(name, node, "lbTargetType", lbTargetType) ||
+           bindMember(name, node, "lbTitle", lbTitle);
 }
 
 engine::ControlHandler LevelDetailLayer::resolveControlHandler(const std::string& name) {
-    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &LevelDetailLayer::onButtonClicked);
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &LevelDetailLayer::onButtonClicked);
 }
 
 void LevelDetailLayer::onNodeLoaded() {
@@ -60,7 +66,8 @@ void LevelDetailLayer::onNodeLoaded() {
     const LevelItem* record = recordOf(current);
     stars = record ? starsForScore(*record, data->getLevelMaxScore(current)) : 0;
     for (int i = 0; i < stars; ++i)
-        if (auto* star = starLayer ? dynamic_cast<engine::Sprite*>(starLayer->getChildByTag(i)) : nullptr)
+        if (auto* star =
+                starLayer ? dynamic_cast<engine::Sprite*>(starLayer->getChildByTag(i)) : nullptr)
             star->setSpriteFrame("images/dxx2.png");
 }
 
@@ -73,10 +80,12 @@ void LevelDetailLayer::onEnter() {
         return;
     }
     const char* key = targetTypeKey(record->stageType);
-    if (!key) ELOGW("LevelDetailLayer", "level %d has the unknown goal kind %d", level, record->stageType);
+    if (!key)
+        ELOGW("LevelDetailLayer", "level %d has the unknown goal kind %d", level,
+              record->stageType);
     setLabelString(lbTargetType.get(), key ? LocalizedString(key, "") : "");
-    setLabelString(lbScoreTarget.get(),
-                   std::string(LocalizedString("target_socre", "")) + ": " + std::to_string(record->onestar));
+    setLabelString(lbScoreTarget.get(), std::string(LocalizedString("target_socre", "")) + ": " +
+                                            std::to_string(record->onestar));
 }
 
 void LevelDetailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {

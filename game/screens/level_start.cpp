@@ -10,7 +10,8 @@ constexpr int kPopupZ = 50;
 }  // namespace
 
 void openLevelStart(engine::Node& map, int level) {
-    if (engine::RefPtr<LevelDetailLayer> popup = LevelDetailLayer::getLayer(level)) map.addChild(popup, kPopupZ);
+    if (engine::RefPtr<LevelDetailLayer> popup = LevelDetailLayer::getLayer(level))
+        map.addChild(popup, kPopupZ);
 }
 
 }  // namespace screens

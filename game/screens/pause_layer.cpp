@@ -30,24 +30,31 @@ bool liesOn(engine::Node* dialog) {
 }
 
 void setBackground(engine::Node* container, int tag, const char* frame) {
-    auto* button = container ? dynamic_cast<engine::ControlButton*>(container->getChildByTag(tag)) : nullptr;
+    auto* button =
+        container ? dynamic_cast<engine::ControlButton*>(container->getChildByTag(tag)) : nullptr;
     if (!button) return;
     button->setBackgroundFrameForState(frame, engine::ControlState::Normal);
     button->setBackgroundFrameForState(frame, engine::ControlState::Highlighted);
 }
 }  // namespace
 
-RefPtr<PauseLayer> PauseLayer::create() { return RefPtr<PauseLayer>(new PauseLayer()); }
+RefPtr<PauseLayer> PauseLayer::create() {
+    return RefPtr<PauseLayer>(new PauseLayer());
+}
 
-RefPtr<PauseLayer> PauseLayer::getLayer() { return PauseLayerLoader::load(); }
+RefPtr<PauseLayer> PauseLayer::getLayer() {
+    return PauseLayerLoader::load();
+}
 
 bool PauseLayer::assignMember(const std::string& name, engine::Node* node) {
     using engine::ui::bindMember;
-    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "nodeBottom", nodeBottom);
+    return bindMember(name, node, "layerButtons", layerButtons) ||
+           bindMember(name, node, "nodeBottom", nodeBottom);
 }
 
 engine::ControlHandler PauseLayer::resolveControlHandler(const std::string& name) {
-    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &PauseLayer::onButtonClicked);
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &PauseLayer::onButtonClicked);
 }
 
 void PauseLayer::onNodeLoaded() {
@@ -60,8 +67,10 @@ void PauseLayer::updateToggleButtons() {
     GameData* profile = GameData::getInstance();
     setBackground(layerButtons.get(), 1, "icon_quit.png");
     setBackground(layerButtons.get(), 2, "icon_settings.png");
-    setBackground(layerButtons.get(), 3, profile->isMusicOn() ? "icon_music_on.png" : "icon_music_off.png");
-    setBackground(layerButtons.get(), 4, profile->isSoundOn() ? "icon_sound_on.png" : "icon_sound_off.png");
+    setBackground(layerButtons.get(), 3,
+                  profile->isMusicOn() ? "icon_music_on.png" : "icon_music_off.png");
+    setBackground(layerButtons.get(), 4,
+                  profile->isSoundOn() ? "icon_sound_on.png" : "icon_sound_off.png");
 }
 
 void PauseLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
@@ -76,7 +85,8 @@ void PauseLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
         case 2:
             // The about dialog takes this dialog's place on the screen below.
             if (engine::Node* below = getParent())
-                if (RefPtr<AboutLayer> about = AboutLayer::getLayer()) below->addChild(about, getLocalZOrder());
+                if (RefPtr<AboutLayer> about = AboutLayer::getLayer())
+                    below->addChild(about, getLocalZOrder());
             close();
             break;
         case 3:

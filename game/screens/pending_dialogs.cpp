@@ -24,7 +24,9 @@ void openBuyLivesDialog(engine::Node&, int) { record("AddHeartLayer"); }
 void openCoinShopDialog(engine::Node&, int) { record("GetCoinsLayout"); }
 void openNoCoinsDialog(engine::Node&, int) { record("NoCoinsLayout"); }
 void openCheckinDialog(engine::Node&, int) { record("CheckinLayer"); }
-void openCouponDialog(engine::Node&, int) { record("EditBoxDialog"); }
+void openCouponDialog(engine::Node&, int) {
+    record("EditBoxDialog");
+}
 
 const std::vector<std::string>& pendingDialogRequests() { return requests(); }
 void clearPendingDialogRequests() { requests().clear(); }

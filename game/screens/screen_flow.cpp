@@ -31,7 +31,8 @@ public:
     }
 };
 
-// Settings is the real dialog; coin shop and not-enough-coins are still stand-ins (pending_dialogs.h).
+// Settings is the real dialog; coin shop and not-enough-coins are still stand-ins
+// (pending_dialogs.h).
 class ScreenSceneDialogs : public candymode::SceneDialogs {
 public:
     void openSettings(candymode::GameScene& scene) override { openSettingsDialog(scene, kResultDialogZ); }

@@ -87,7 +87,9 @@ TEST(ScreenJourney, AfterTheWinTheMapOpensLevelTwosStartPopup) {
     std::string script = kToLevelOne;
     for (int i = 0; i < 20; ++i) script += bigMove();
     // The win dialog's map button, then level 2 (the second item of the first page).
-    script += "wait 6\npress layerButtons 0\ndump\ntouch 160 419\ndump\npress layerButtons 1\nsettle\ndump\n";
+    script +=
+        "wait 6\npress layerButtons 0\ndump\ntouch 160 419\ndump\npress layerButtons "
+        "1\nsettle\ndump\n";
     Journey j = play(script);
     ASSERT_EQ(j.status, 0) << j.err;
     ASSERT_EQ(j.dumps.size(), 6u);

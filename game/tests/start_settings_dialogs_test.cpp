@@ -120,7 +120,8 @@ protected:
     }
 
     static std::string buttonFrame(engine::Node* container, int tag) {
-        auto* b = container ? dynamic_cast<engine::ControlButton*>(container->getChildByTag(tag)) : nullptr;
+        auto* b = container ? dynamic_cast<engine::ControlButton*>(container->getChildByTag(tag))
+                            : nullptr;
         return b ? b->getBackgroundFrameForState(engine::ControlState::Normal) : "<no button>";
     }
 
@@ -164,9 +165,9 @@ TEST_F(StartSettingsDialogsTest, StartPopupNamesTheGoalOfTheLevelsKind) {
         int oneStar;
     };
     const Case cases[] = {
-        {1, "Reach the target score", 1000},   {2, "Break all the ice", 1000},
-        {3, "Bring all the fruit down", 1000}, {4, "Score big in 120 seconds", 1000},
-        {9, "Collect the pieces shown", 1000}, {11, "Reach the target score", 1000},
+        {1, "Reach the target score", 1000},     {2, "Break all the ice", 1000},
+        {3, "Bring all the fruit down", 1000},   {4, "Score big in 120 seconds", 1000},
+        {9, "Collect the pieces shown", 1000},   {11, "Reach the target score", 1000},
         {12, "Collect the pieces shown", 50000},
     };
     screens::LevelLayer* map = runMap();
@@ -177,7 +178,9 @@ TEST_F(StartSettingsDialogsTest, StartPopupNamesTheGoalOfTheLevelsKind) {
         ASSERT_TRUE(popup);
         EXPECT_EQ(labelText(popup->lbTitle.get()), "Level " + std::to_string(c.level));
         EXPECT_EQ(labelText(popup->lbTargetType.get()), c.goal) << c.level;
-        EXPECT_EQ(labelText(popup->lbScoreTarget.get()), "Target score: " + std::to_string(c.oneStar)) << c.level;
+        EXPECT_EQ(labelText(popup->lbScoreTarget.get()),
+                  "Target score: " + std::to_string(c.oneStar))
+            << c.level;
         popup->close();
     }
     // The kinds in order, the seventh reading like the fifth; nothing for unknown kinds.
@@ -279,7 +282,8 @@ TEST_F(StartSettingsDialogsTest, EverySettingsButtonOpensTheSettingsDialog) {
 
     // Level scene: the settings button and the back key, at z 200.
     ASSERT_TRUE(open(1));
-    scene->onButtonClicked(scene->layerBottom->getChildByTag(0), engine::ControlEvent::TouchUpInside);
+    scene->onButtonClicked(scene->layerBottom->getChildByTag(0),
+                           engine::ControlEvent::TouchUpInside);
     driver->step();
     ASSERT_EQ(openDialogNames(), std::vector<std::string>{"GameSetting"});
     EXPECT_EQ(topDialog<PauseLayer>()->getLocalZOrder(), 200);
@@ -408,7 +412,8 @@ TEST_F(StartSettingsDialogsTest, AboutTakesTheSettingsPlaceAndShowsTheVersion) {
     EXPECT_EQ(labelText(about->lbLabelNotify.get()), "Remind me when my lives are full");
     ASSERT_EQ(about->getButtons().size(), 3u);
     for (auto& b : about->getButtons())
-        EXPECT_EQ(b->getTitleBMFontForState(engine::ControlState::Disabled), "font/font_button.fnt");
+        EXPECT_EQ(b->getTitleBMFontForState(engine::ControlState::Disabled),
+                  "font/font_button.fnt");
     press(about, 0);
     EXPECT_TRUE(screens::openDialogs().empty());
 }

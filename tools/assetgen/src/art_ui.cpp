@@ -134,16 +134,17 @@ Image check(bool on) {
 
 // 88 x 44 points: a switch a finger hits.
 Image toggle(bool on) {
-  const float k = 1.7f;
-  Image img(static_cast<int>(104 * k), static_cast<int>(52 * k));
-  Color c = on ? hex(0x3cc84a) : hex(0xa0a8b8);
-  Sdf track = roundBox({52 * k, 26 * k}, {48 * k, 21 * k}, 21 * k);
-  fill(img, offset(track, 2 * k), darken(c, 0.5f));
-  fillVertical(img, track, darken(c, 0.15f), lighten(c, 0.15f), 5 * k, 47 * k);
-  drawLabel(img, on ? "ON" : "OFF", {(on ? 36.0f : 68.0f) * k, 26 * k}, 18 * k, hex(0xffffff), hex(0xf0f0f0), darken(c, 0.5f), 1.5f * k);
-  V2 knob{(on ? 78.0f : 26.0f) * k, 26 * k};
-  glossy(img, circle(knob, 17 * k), {hex(0xfafafa), 1.8f * k, 0.35f, 0.3f});
-  return img;
+    const float k = 1.7f;
+    Image img(static_cast<int>(104 * k), static_cast<int>(52 * k));
+    Color c = on ? hex(0x3cc84a) : hex(0xa0a8b8);
+    Sdf track = roundBox({52 * k, 26 * k}, {48 * k, 21 * k}, 21 * k);
+    fill(img, offset(track, 2 * k), darken(c, 0.5f));
+    fillVertical(img, track, darken(c, 0.15f), lighten(c, 0.15f), 5 * k, 47 * k);
+    drawLabel(img, on ? "ON" : "OFF", {(on ? 36.0f : 68.0f) * k, 26 * k}, 18 * k, hex(0xffffff),
+              hex(0xf0f0f0), darken(c, 0.5f), 1.5f * k);
+    V2 knob{(on ? 78.0f : 26.0f) * k, 26 * k};
+    glossy(img, circle(knob, 17 * k), {hex(0xfafafa), 1.8f * k, 0.35f, 0.3f});
+    return img;
 }
 
 Image panel(int size, Color fillTop, Color fillBottom, Color border, float radius, float borderW) {
