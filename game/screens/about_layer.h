@@ -3,7 +3,7 @@
 // reminders the host sets when lives are missing, and the coupon entry (shown only when the
 // online configuration asks for it).
 
-#include "engine/label_bmfont.h"
+#include "engine/text/label_bmfont.h"
 #include "screens/dialog_layer.h"
 
 namespace screens {

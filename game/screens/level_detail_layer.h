@@ -3,7 +3,7 @@
 // one star needs and the stars already earned; Play opens the level. It neither tests nor takes
 // lives: the map refuses the newest level without one, and the first swap takes it.
 
-#include "engine/label_bmfont.h"
+#include "engine/text/label_bmfont.h"
 #include "screens/dialog_layer.h"
 
 namespace screens {

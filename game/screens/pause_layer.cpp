@@ -2,9 +2,9 @@
 
 #include "board/game_scene.h"
 #include "data/game_data.h"
-#include "engine/audio_engine.h"
-#include "engine/director.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/scene/director.h"
 #include "screens/about_layer.h"
 #include "screens/level_layer.h"
 #include "screens/main_scene.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_engine.h"
-#include "engine/director.h"
-#include "engine/settings_store.h"
-#include "engine/sprite_frame_cache.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/io/settings_store.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/scene/director.h"
 #include "play_fixture.h"
 #include "screens/about_layer.h"
 #include "screens/game_back_layer.h"
