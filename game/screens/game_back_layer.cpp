@@ -27,7 +27,9 @@ void setShown(engine::Node* parent, int tag, bool shown) {
 }
 }  // namespace
 
-RefPtr<GameBackLayer> GameBackLayer::create() { return RefPtr<GameBackLayer>(new GameBackLayer()); }
+RefPtr<GameBackLayer> GameBackLayer::create() {
+    return RefPtr<GameBackLayer>(new GameBackLayer());
+}
 
 RefPtr<GameBackLayer> GameBackLayer::getLayer(int type, LevelState* state) {
     RefPtr<GameBackLayer> layer = GameBackLoader::load();
@@ -39,7 +41,8 @@ RefPtr<GameBackLayer> GameBackLayer::getLayer(int type, LevelState* state) {
 
 bool GameBackLayer::assignMember(const std::string& name, engine::Node* node) {
     using engine::ui::bindMember;
-    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "lbTitle", lbTitle) ||
+    return bindMember(name, node, "layerButtons", layerButtons) ||
+           bindMember(name, node, "lbTitle", lbTitle) ||
            bindMember(name, node, "lbTargetScore", lbTargetScore) ||
            bindMember(name, node, "lbTargetScoreChecked", lbTargetScoreChecked) ||
            bindMember(name, node, "iconAddFive", iconAddFive) ||
@@ -49,10 +52,13 @@ bool GameBackLayer::assignMember(const std::string& name, engine::Node* node) {
 }
 
 engine::ControlHandler GameBackLayer::resolveControlHandler(const std::string& name) {
-    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &GameBackLayer::onButtonClicked);
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &GameBackLayer::onButtonClicked);
 }
 
-void GameBackLayer::onNodeLoaded() { collectButtons(layerButtons.get(), screens::ButtonScheme::TwoStates); }
+void GameBackLayer::onNodeLoaded() {
+    collectButtons(layerButtons.get(), screens::ButtonScheme::TwoStates);
+}
 
 GameScene* GameBackLayer::levelScene() const {
     for (engine::Node* n = getParent(); n; n = n->getParent())
@@ -62,14 +68,19 @@ GameScene* GameBackLayer::levelScene() const {
 
 void GameBackLayer::onEnter() {
     DialogLayer::onEnter();
-    auto* continueButton = layerButtons ? dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(1)) : nullptr;
+    auto* continueButton =
+        layerButtons ? dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(1))
+                     : nullptr;
     if (type == kTypeOutOfMoves) {
         if (continueButton)
-            continueButton->setTitleForState(screens::localizedWithNumber("game_continue_coins", kContinuePrice),
-                                             engine::ControlState::Normal);
+            continueButton->setTitleForState(
+                screens::localizedWithNumber("game_continue_coins", kContinuePrice),
+                engine::ControlState::Normal);
         if (lbTitle) lbTitle->setString(LocalizedString("game_unfinish", ""));
     } else {
-        if (continueButton) continueButton->setTitleForState(LocalizedString("game_continue", ""), engine::ControlState::Normal);
+        if (continueButton)
+            continueButton->setTitleForState(LocalizedString("game_continue", ""),
+                                             engine::ControlState::Normal);
         if (iconAddFive) iconAddFive->setVisible(false);
         if (lbTitle) lbTitle->setString(LocalizedString("game_sure_quit", ""));
     }
@@ -94,8 +105,10 @@ void GameBackLayer::onEnter() {
             if (!layerTargetFruit) break;
             layerTargetFruit->setVisible(true);
             for (int i = 0; i < 2; ++i) {
-                setLabelFormat(layerTargetFruit->getChildByTag(i), "%d/%d", s.fruitDone[i], s.fruitTotal[i]);
-                setCheck(layerTargetFruit->getChildByTag(10 + i), s.fruitDone[i] >= s.fruitTotal[i]);
+                setLabelFormat(layerTargetFruit->getChildByTag(i), "%d/%d", s.fruitDone[i],
+                               s.fruitTotal[i]);
+                setCheck(layerTargetFruit->getChildByTag(10 + i),
+                         s.fruitDone[i] >= s.fruitTotal[i]);
             }
             break;
         case 5: {
@@ -108,13 +121,17 @@ void GameBackLayer::onEnter() {
                 setShown(layerTargetRation.get(), 2 * i + 1, used);
                 setShown(layerTargetRation.get(), 10 + i, used);
                 if (!used) continue;
-                if (auto* sprite = dynamic_cast<engine::Sprite*>(layerTargetRation->getChildByTag(2 * i))) {
-                    std::string file = game::formatInt("share/candy/share/target/candy%d.png", s.targetCode[i]);
+                if (auto* sprite =
+                        dynamic_cast<engine::Sprite*>(layerTargetRation->getChildByTag(2 * i))) {
+                    std::string file =
+                        game::formatInt("share/candy/share/target/candy%d.png", s.targetCode[i]);
                     if (RefPtr<engine::Sprite> picture = engine::Sprite::create(file))
-                        sprite->setSpriteFrame(RefPtr<engine::SpriteFrame>(picture->getSpriteFrame()));
+                        sprite->setSpriteFrame(
+                            RefPtr<engine::SpriteFrame>(picture->getSpriteFrame()));
                     sprite->setScale(0.5f);
                 }
-                setLabelFormat(layerTargetRation->getChildByTag(2 * i + 1), "%d", std::max(0, s.targetLeft[i]));
+                setLabelFormat(layerTargetRation->getChildByTag(2 * i + 1), "%d",
+                               std::max(0, s.targetLeft[i]));
                 setCheck(layerTargetRation->getChildByTag(10 + i), s.targetLeft[i] <= 0);
             }
             break;
@@ -145,7 +162,8 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
                     // The player can get coins there and buy here afterwards.
                     screens::openNoCoinsDialog(*scene, 200);
                 }
-                analytics::logEvent("add_five_step", {{"type", bought ? "confirm_yes" : "confirm_no"}});
+                analytics::logEvent("add_five_step",
+                                    {{"type", bought ? "confirm_yes" : "confirm_no"}});
                 break;
             }
             case 2:

@@ -11,23 +11,31 @@ namespace screens {
 
 using engine::RefPtr;
 
-RefPtr<GameFailLayer> GameFailLayer::create() { return RefPtr<GameFailLayer>(new GameFailLayer()); }
+RefPtr<GameFailLayer> GameFailLayer::create() {
+    return RefPtr<GameFailLayer>(new GameFailLayer());
+}
 
-RefPtr<GameFailLayer> GameFailLayer::getLayer() { return GameFailLayerLoader::load(); }
+RefPtr<GameFailLayer> GameFailLayer::getLayer() {
+    return GameFailLayerLoader::load();
+}
 
 bool GameFailLayer::assignMember(const std::string& name, engine::Node* node) {
     using engine::ui::bindMember;
-    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "lbTitle", lbTitle) ||
+    return bindMember(name, node, "layerButtons", layerButtons) ||
+           bindMember(name, node, "lbTitle", lbTitle) ||
            bindMember(name, node, "lbContent", lbContent);
 }
 
 engine::ControlHandler GameFailLayer::resolveControlHandler(const std::string& name) {
-    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &GameFailLayer::onButtonClicked);
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &GameFailLayer::onButtonClicked);
 }
 
 void GameFailLayer::onNodeLoaded() {
     collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
-    if (lbTitle) lbTitle->setString(localizedWithNumber("game_fail_level", GameData::getInstance()->getCurrentLevel()));
+    if (lbTitle)
+        lbTitle->setString(
+            localizedWithNumber("game_fail_level", GameData::getInstance()->getCurrentLevel()));
     setLabelString(lbContent.get(), LocalizedString("game_fail", ""));
 }
 
@@ -40,7 +48,8 @@ void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
             director.replaceScene(LevelLayer::scene());
             break;
         case 1:
-            director.replaceScene(profile->getLifeCount() <= 0 ? LevelLayer::scene() : candymode::GameScene::scene());
+            director.replaceScene(profile->getLifeCount() <= 0 ? LevelLayer::scene()
+                                                               : candymode::GameScene::scene());
             break;
         case 2: {
             int next = profile->getCurrentLevel() + 1;

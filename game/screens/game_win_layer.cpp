@@ -17,11 +17,17 @@ namespace screens {
 
 using engine::RefPtr;
 
-RefPtr<GameWinLayer> GameWinLayer::create() { return RefPtr<GameWinLayer>(new GameWinLayer()); }
+RefPtr<GameWinLayer> GameWinLayer::create() {
+    return RefPtr<GameWinLayer>(new GameWinLayer());
+}
 
-GameWinLayer::GameWinLayer() { addShareCallback(this); }
+GameWinLayer::GameWinLayer() {
+    addShareCallback(this);
+}
 
-GameWinLayer::~GameWinLayer() { removeShareCallback(this); }
+GameWinLayer::~GameWinLayer() {
+    removeShareCallback(this);
+}
 
 RefPtr<GameWinLayer> GameWinLayer::getLayer(int coins) {
     RefPtr<GameWinLayer> layer = GameWinLayerLoader::load();
@@ -31,13 +37,15 @@ RefPtr<GameWinLayer> GameWinLayer::getLayer(int coins) {
 
 bool GameWinLayer::assignMember(const std::string& name, engine::Node* node) {
     using engine::ui::bindMember;
-    return bindMember(name, node, "layerButtons", layerButtons) || bindMember(name, node, "starLayer", starLayer) ||
-           bindMember(name, node, "lbScore", lbScore) || bindMember(name, node, "lbCoins", lbCoins) ||
-           bindMember(name, node, "lbTitle", lbTitle);
+    return bindMember(name, node, "layerButtons", layerButtons) ||
+           bindMember(name, node, "starLayer", starLayer) ||
+           bindMember(name, node, "lbScore", lbScore) ||
+           bindMember(name, node, "lbCoins", lbCoins) || bindMember(name, node, "lbTitle", lbTitle);
 }
 
 engine::ControlHandler GameWinLayer::resolveControlHandler(const std::string& name) {
-    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &GameWinLayer::onButtonClicked);
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &GameWinLayer::onButtonClicked);
 }
 
 void GameWinLayer::onNodeLoaded() {
@@ -53,23 +61,32 @@ void GameWinLayer::onEnter() {
     candymode::CandyGameData* data = candymode::CandyGameData::getInstance();
     int level = data->getCurrentLevel();
     LevelList levels = data->getLevels();
-    const LevelItem* record = level > 0 && level < static_cast<int>(levels.size()) ? levels[level] : nullptr;
+    const LevelItem* record =
+        level > 0 && level < static_cast<int>(levels.size()) ? levels[level] : nullptr;
     int best = data->getLevelMaxScore(level);
     stars = record ? starsForScore(*record, best) : 0;
-    ELOGD("GameWinLayer", "level: %d, score: %d, scoreCount: %d, getCoins: %d", level, best, stars, coins);
-    if (lbScore) lbScore->setString(std::string(LocalizedString("game_score", "")) + ": " + std::to_string(best));
-    if (lbCoins) lbCoins->setString(std::string(LocalizedString("game_get_coins", "")) + ": " + std::to_string(coins));
+    ELOGD("GameWinLayer", "level: %d, score: %d, scoreCount: %d, getCoins: %d", level, best, stars,
+          coins);
+    if (lbScore)
+        lbScore->setString(std::string(LocalizedString("game_score", "")) + ": " +
+                           std::to_string(best));
+    if (lbCoins)
+        lbCoins->setString(std::string(LocalizedString("game_get_coins", "")) + ": " +
+                           std::to_string(coins));
     for (int i = 0; i < stars; ++i)
-        runAction(engine::Sequence::create({engine::DelayTime::create(0.3f * (i + 1)),
-                                            engine::CallFunc::create([this, i](engine::Node* n) { onShowStar(n, i); })}));
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.3f * (i + 1)),
+             engine::CallFunc::create([this, i](engine::Node* n) { onShowStar(n, i); })}));
 }
 
 void GameWinLayer::onShowStar(engine::Node*, int index) {
     ELOGD("GameWinLayer", "onShowStar index: %d", index);
-    auto* star = starLayer ? dynamic_cast<engine::Sprite*>(starLayer->getChildByTag(index)) : nullptr;
+    auto* star =
+        starLayer ? dynamic_cast<engine::Sprite*>(starLayer->getChildByTag(index)) : nullptr;
     if (!star) return;
     star->setSpriteFrame("images/dxx2.png");
-    if (RefPtr<engine::ParticleSystem> sparkle = engine::ParticleSystem::create("share/particle/shanliang.plist")) {
+    if (RefPtr<engine::ParticleSystem> sparkle =
+            engine::ParticleSystem::create("share/particle/shanliang.plist")) {
         sparkle->setPosition(star->getPosition());
         sparkle->setAutoRemoveOnFinish(true);
         starLayer->addChild(sparkle, 5);
@@ -108,9 +125,11 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
                 break;
             }
             profile->setCurrentLevel(next);
-            ELOGD("GameWinLayer", "GameWinLayer GameData::getInstance()->getCurrentLevel(): %d", next);
+            ELOGD("GameWinLayer", "GameWinLayer GameData::getInstance()->getCurrentLevel(): %d",
+                  next);
             // Past the last level, or a level the catalogue does not hold: the map.
-            if (next > LevelLayer::kPlayableLevels || !candymode::CandyGameData::getInstance()->isLevelPlayable(next)) {
+            if (next > LevelLayer::kPlayableLevels ||
+                !candymode::CandyGameData::getInstance()->isLevelPlayable(next)) {
                 director.replaceScene(LevelLayer::scene());
             } else {
                 director.replaceScene(candymode::GameScene::scene());

@@ -30,14 +30,18 @@ using engine::Vec2;
 namespace {
 constexpr const char* kTickKey = "onTimeTick";
 
-engine::Node* childOf(engine::Node* parent, int tag) { return parent ? parent->getChildByTag(tag) : nullptr; }
+engine::Node* childOf(engine::Node* parent, int tag) {
+    return parent ? parent->getChildByTag(tag) : nullptr;
+}
 
 engine::ControlButton* buttonOf(engine::Node* parent, int tag) {
     return dynamic_cast<engine::ControlButton*>(childOf(parent, tag));
 }
 }  // namespace
 
-RefPtr<LevelLayer> LevelLayer::create() { return RefPtr<LevelLayer>(new LevelLayer()); }
+RefPtr<LevelLayer> LevelLayer::create() {
+    return RefPtr<LevelLayer>(new LevelLayer());
+}
 
 LevelLayer::LevelLayer() {
     setTouchMode(TouchMode::OneByOne);
@@ -47,7 +51,9 @@ LevelLayer::LevelLayer() {
 
 LevelLayer::~LevelLayer() = default;
 
-RefPtr<LevelLayer> LevelLayer::getLayer() { return LevelLayerLoader::load(); }
+RefPtr<LevelLayer> LevelLayer::getLayer() {
+    return LevelLayerLoader::load();
+}
 
 RefPtr<engine::Scene> LevelLayer::scene() {
     RefPtr<engine::Scene> s = engine::Scene::create();
@@ -57,15 +63,19 @@ RefPtr<engine::Scene> LevelLayer::scene() {
 
 bool LevelLayer::assignMember(const std::string& name, engine::Node* node) {
     using engine::ui::bindMember;
-    return bindMember(name, node, "levels", levels) || bindMember(name, node, "layerButtons", layerButtons) ||
-           bindMember(name, node, "layerHearts", layerHearts) || bindMember(name, node, "lbCoins", lbCoins) ||
-           bindMember(name, node, "lbLeftTime", lbLeftTime) || bindMember(name, node, "lbLife", lbLife) ||
-           bindMember(name, node, "iconNew", iconNew) || bindMember(name, node, "lbStars", lbStars) ||
+    return bindMember(name, node, "levels", levels) ||
+           bindMember(name, node, "layerButtons", layerButtons) ||
+           bindMember(name, node, "layerHearts", layerHearts) ||
+           bindMember(name, node, "lbCoins", lbCoins) ||
+           bindMember(name, node, "lbLeftTime", lbLeftTime) ||
+           bindMember(name, node, "lbLife", lbLife) || bindMember(name, node, "iconNew", iconNew) ||
+           bindMember(name, node, "lbStars", lbStars) ||
            bindMember(name, node, "nodeBottom", nodeBottom);
 }
 
 engine::ControlHandler LevelLayer::resolveControlHandler(const std::string& name) {
-    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &LevelLayer::onButtonClicked);
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &LevelLayer::onButtonClicked);
 }
 
 int LevelLayer::pageOfLevel(int level) {
@@ -99,7 +109,8 @@ void LevelLayer::onNodeLoaded() {
     schedule([this](float dt) { onTimeTick(dt); }, 1.0f, kTickKey);
     ELOGD("LevelLayer", "life: %d", m_gameData->getLifeCount());
 
-    RefPtr<engine::ScrollView> view = engine::ScrollView::create(getContentSize(), getContainLayer());
+    RefPtr<engine::ScrollView> view =
+        engine::ScrollView::create(getContentSize(), getContainLayer());
     view->setDirection(engine::ScrollView::Direction::Horizontal);
     view->setTouchEnabled(false);
     view->setBounceable(false);
@@ -144,7 +155,8 @@ RefPtr<engine::Layer> LevelLayer::getContainLayer() {
     std::vector<Vec2> at(kItemCount);
     for (int i = 0; i < kItemCount; ++i) {
         int page = i / kItemsPerPage, column = i % 3, row = (i % kItemsPerPage) / 3;
-        at[i] = Vec2(win.width * page + column * kCellWidth + 70, win.height - (row * kCellHeight + 35 + top));
+        at[i] = Vec2(win.width * page + column * kCellWidth + 70,
+                     win.height - (row * kCellHeight + 35 + top));
         RefPtr<LsTouch> item = getSpriteByLevel(i);
         item->setPosition(at[i]);
         container->addChild(item, 2, i);
@@ -168,8 +180,8 @@ void LevelLayer::addPath(engine::Node& container, const std::vector<Vec2>& at) {
         int dots = static_cast<int>((length - 2 * kClear) / kGap) + 1;
         float start = (length - (dots - 1) * kGap) / 2;
         for (int k = 0; k < dots; ++k) {
-            RefPtr<engine::Sprite> dot =
-                engine::Sprite::createWithSpriteFrameName(travelled ? "level/ball_sel.png" : "level/ball_unsel.png");
+            RefPtr<engine::Sprite> dot = engine::Sprite::createWithSpriteFrameName(
+                travelled ? "level/ball_sel.png" : "level/ball_unsel.png");
             if (!dot) return;
             float t = (start + k * kGap) / length;
             dot->setPosition(a + d * t);
@@ -189,7 +201,8 @@ RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
 
     RefPtr<engine::Sprite> picture;
     if (open) {
-        picture = engine::Sprite::createWithSpriteFrameName(game::formatInt("level/level_%d.png", record->stageType));
+        picture = engine::Sprite::createWithSpriteFrameName(
+            game::formatInt("level/level_%d.png", record->stageType));
         if (!picture) picture = engine::Sprite::createWithSpriteFrameName("level/level_1.png");
     }
     if (!picture) {
@@ -199,12 +212,14 @@ RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
     if (!picture) picture = engine::Sprite::create();
     engine::Size size = picture->getContentSize();
     if (open) {
-        if (RefPtr<engine::LabelBMFont> number = engine::LabelBMFont::create(std::to_string(level), "font/font_step.fnt")) {
+        if (RefPtr<engine::LabelBMFont> number =
+                engine::LabelBMFont::create(std::to_string(level), "font/font_step.fnt")) {
             number->setPosition(size.width / 2 - 2, size.height / 2);
             picture->addChild(number);
         }
         int stars = starsForScore(*record, m_gameData->getLevelMaxScore(level));
-        if (RefPtr<engine::Sprite> star = engine::Sprite::createWithSpriteFrameName(game::formatInt("x%d.png", stars))) {
+        if (RefPtr<engine::Sprite> star =
+                engine::Sprite::createWithSpriteFrameName(game::formatInt("x%d.png", stars))) {
             star->setPosition(size.width / 2, 10);
             picture->addChild(star);
         }
@@ -229,19 +244,22 @@ void LevelLayer::setCurPageBall() {
         RefPtr<engine::Layer> layer = engine::Layer::create();
         layer->setContentSize({m_nPageCount * 12.0f, 12});
         for (int page = 0; page < m_nPageCount; ++page) {
-            RefPtr<engine::Sprite> dot = engine::Sprite::createWithSpriteFrameName("level/ball_unsel.png");
+            RefPtr<engine::Sprite> dot =
+                engine::Sprite::createWithSpriteFrameName("level/ball_unsel.png");
             if (!dot) continue;
             dot->setScale(0.6f);
             dot->setPosition(6 + 12.0f * page, 6);
             layer->addChild(dot, 0, page);
         }
-        layer->setPosition(visible.width / 2 - m_nPageCount * 12 / 2.0f, static_cast<int>(visible.height / 2 - 130));
+        layer->setPosition(visible.width / 2 - m_nPageCount * 12 / 2.0f,
+                           static_cast<int>(visible.height / 2 - 130));
         addChild(layer, 0, kPageDotsTag);
         dots = layer.get();
     }
     for (const auto& child : dots->getChildren())
         if (auto* dot = dynamic_cast<engine::Sprite*>(child.get()))
-            dot->setSpriteFrame(dot->getTag() == m_nCurPage ? "level/ball_sel.png" : "level/ball_unsel.png");
+            dot->setSpriteFrame(dot->getTag() == m_nCurPage ? "level/ball_sel.png"
+                                                            : "level/ball_unsel.png");
 }
 
 void LevelLayer::adjustScrollView(float dx, bool animated) {
@@ -271,7 +289,8 @@ bool LevelLayer::touchBegan(engine::Touch* touch) {
 void LevelLayer::touchMoved(engine::Touch* touch) {
     // The pages follow the finger, also past the first and the last page.
     if (scrollView_)
-        scrollView_->setContentOffset({m_beginOffset.x + touch->getLocation().x - m_touchBeginPoint.x, 0}, false);
+        scrollView_->setContentOffset(
+            {m_beginOffset.x + touch->getLocation().x - m_touchBeginPoint.x, 0}, false);
     forwardTouchMoved(touch);
 }
 
@@ -300,7 +319,8 @@ void LevelLayer::touchEventAction(LsTouch* item, int type) {
     engine::Node* container = scrollView_ ? scrollView_->getContainer() : nullptr;
     if (container) container->removeChildByTag(kHighlightTag);
     if (type == kTouchBegan && item && container) {
-        if (RefPtr<engine::Sprite> highlight = engine::Sprite::createWithSpriteFrameName("level/sel.png")) {
+        if (RefPtr<engine::Sprite> highlight =
+                engine::Sprite::createWithSpriteFrameName("level/sel.png")) {
             highlight->setScale(3.0f, 3.0f);
             highlight->setPosition(item->getPosition());
             container->addChild(highlight, 1, kHighlightTag);
@@ -340,7 +360,8 @@ void LevelLayer::onTimeTick(float) {
         if (elapsed64 < 0) {
             // The clock went back: the profile restarts the interval from now.
             m_gameData->updateLifeCount();
-            elapsed64 = std::max<int64_t>(0, game::nowSeconds() - m_gameData->getLifeShortageTime());
+            elapsed64 =
+                std::max<int64_t>(0, game::nowSeconds() - m_gameData->getLifeShortageTime());
         }
         int elapsed = static_cast<int>(std::min<int64_t>(elapsed64, 1 << 30));
         int period = GameData::kLifeRefillSeconds;
@@ -349,7 +370,8 @@ void LevelLayer::onTimeTick(float) {
         if (lbLeftTime) lbLeftTime->setString(leftTimeText(elapsed));
         if (elapsed >= period) {
             m_gameData->updateLifeCount();
-            if (m_gameData->getLifeCount() >= GameData::kMaxLives && lbLeftTime) lbLeftTime->setString("00:00");
+            if (m_gameData->getLifeCount() >= GameData::kMaxLives && lbLeftTime)
+                lbLeftTime->setString("00:00");
         }
     }
     if (lbLife) lbLife->setString(std::to_string(m_gameData->getLifeCount()));
@@ -359,27 +381,33 @@ void LevelLayer::updateCoins() {
     if (lbCoins) lbCoins->setString(std::to_string(m_gameData->getCoinsCount()));
 }
 
-void LevelLayer::showToast(const std::string& text, float seconds) { showBannerToast(*this, text, seconds); }
+void LevelLayer::showToast(const std::string& text, float seconds) {
+    showBannerToast(*this, text, seconds);
+}
 
 void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     switch (clickHead(sender)) {
         case 0:
         case 3:
             openCoinShopDialog(*this, 50);
-            analytics::logEvent("level_click_add_coins", {{"__ct__", std::to_string(m_gameData->getCoinsCount())}});
+            analytics::logEvent("level_click_add_coins",
+                                {{"__ct__", std::to_string(m_gameData->getCoinsCount())}});
             break;
         case 2:
             openSettingsDialog(*this, 50);
             break;
         case 10:
             openBuyLivesDialog(*this, 50);
-            analytics::logEvent("level_click_add_life", {{"__ct__", std::to_string(m_gameData->getLifeCount())}});
+            analytics::logEvent("level_click_add_life",
+                                {{"__ct__", std::to_string(m_gameData->getLifeCount())}});
             break;
         default:
             break;
     }
 }
 
-void LevelLayer::keyBackClicked() { engine::Director::getInstance().replaceScene(MainScene::scene()); }
+void LevelLayer::keyBackClicked() {
+    engine::Director::getInstance().replaceScene(MainScene::scene());
+}
 
 }  // namespace screens

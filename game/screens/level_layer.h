@@ -21,9 +21,9 @@ public:
     static constexpr const char* kUIFile = "LevelLayer.ui";
     static constexpr const char* kClassName = "LevelLayer";
 
-    static constexpr int kItemCount = 271;      // levels 1 .. 271; the last is a placeholder
+    static constexpr int kItemCount = 271;  // levels 1 .. 271; the last is a placeholder
     static constexpr int kPlayableLevels = 270;
-    static constexpr int kItemsPerPage = 12;    // 3 columns x 4 rows
+    static constexpr int kItemsPerPage = 12;  // 3 columns x 4 rows
     static constexpr int kPageCount = (kItemCount - 1) / kItemsPerPage + 1;
     static constexpr float kCellWidth = 90, kCellHeight = 70;
     static constexpr float kTapTolerance = 13;  // a tap moves less than this in x and in y

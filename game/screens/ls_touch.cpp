@@ -4,7 +4,9 @@
 
 namespace screens {
 
-engine::RefPtr<LsTouch> LsTouch::create() { return engine::RefPtr<LsTouch>(new LsTouch()); }
+engine::RefPtr<LsTouch> LsTouch::create() {
+    return engine::RefPtr<LsTouch>(new LsTouch());
+}
 
 void LsTouch::setDisplay(engine::RefPtr<engine::Sprite> sprite) {
     if (display_) removeChild(display_.get());
@@ -26,9 +28,10 @@ void LsTouchEvent::addLsTouch(engine::RefPtr<LsTouch> item, int id) {
 }
 
 void LsTouchEvent::removeLsTouch(LsTouch* item) {
-    items_.erase(std::remove_if(items_.begin(), items_.end(),
-                                [item](const engine::RefPtr<LsTouch>& i) { return i.get() == item; }),
-                 items_.end());
+    items_.erase(
+        std::remove_if(items_.begin(), items_.end(),
+                       [item](const engine::RefPtr<LsTouch>& i) { return i.get() == item; }),
+        items_.end());
 }
 
 bool LsTouchEvent::sendTouchMessage(engine::Touch* touch, int type) {

@@ -15,7 +15,9 @@ namespace screens {
 
 using engine::RefPtr;
 
-RefPtr<MainScene> MainScene::create() { return RefPtr<MainScene>(new MainScene()); }
+RefPtr<MainScene> MainScene::create() {
+    return RefPtr<MainScene>(new MainScene());
+}
 
 RefPtr<engine::Scene> MainScene::scene() {
     RefPtr<engine::Scene> s = engine::Scene::create();
@@ -25,10 +27,13 @@ RefPtr<engine::Scene> MainScene::scene() {
 
 bool MainScene::assignMember(const std::string& name, engine::Node* node) {
     using engine::ui::bindMember;
-    return bindMember(name, node, "menu", menu) || bindMember(name, node, "layerCenter", layerCenter) ||
-           bindMember(name, node, "lbStart", lbStart) || bindMember(name, node, "lbFeedback", lbFeedback) ||
+    return bindMember(name, node, "menu", menu) ||
+           bindMember(name, node, "layerCenter", layerCenter) ||
+           bindMember(name, node, "lbStart", lbStart) ||
+           bindMember(name, node, "lbFeedback", lbFeedback) ||
            bindMember(name, node, "lbMore", lbMore) || bindMember(name, node, "logo", logo) ||
-           bindMember(name, node, "menuBottom", menuBottom) || bindMember(name, node, "nodeBottom", nodeBottom);
+           bindMember(name, node, "menuBottom", menuBottom) ||
+           bindMember(name, node, "nodeBottom", nodeBottom);
 }
 
 engine::MenuCallback MainScene::resolveMenuHandler(const std::string& name) {
@@ -36,15 +41,19 @@ engine::MenuCallback MainScene::resolveMenuHandler(const std::string& name) {
 }
 
 engine::ControlHandler MainScene::resolveControlHandler(const std::string& name) {
-    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &MainScene::onButtonClicked);
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &MainScene::onButtonClicked);
 }
 
-float MainScene::centerScale(float screenHeight) { return std::clamp(screenHeight / 480.0f, 0.8f, 1.0f); }
+float MainScene::centerScale(float screenHeight) {
+    return std::clamp(screenHeight / 480.0f, 0.8f, 1.0f);
+}
 
 void MainScene::onNodeLoaded() {
     setKeypadEnabled(true);
     playMusicIfOn("sounds/bg1.mp3");
-    if (layerCenter) layerCenter->setScale(centerScale(engine::Director::getInstance().getVisibleSize().height));
+    if (layerCenter)
+        layerCenter->setScale(centerScale(engine::Director::getInstance().getVisibleSize().height));
     if (lbStart) lbStart->setString(LocalizedString("START", ""));
     if (lbFeedback) lbFeedback->setString(LocalizedString("feedback", ""));
     if (lbMore) lbMore->setString(LocalizedString("more", ""));

@@ -20,15 +20,27 @@ void record(const char* dialog) {
 void openSettingsDialog(engine::Node& parent, int z) {
     if (engine::RefPtr<PauseLayer> dialog = PauseLayer::getLayer()) parent.addChild(dialog, z);
 }
-void openBuyLivesDialog(engine::Node&, int) { record("AddHeartLayer"); }
-void openCoinShopDialog(engine::Node&, int) { record("GetCoinsLayout"); }
-void openNoCoinsDialog(engine::Node&, int) { record("NoCoinsLayout"); }
-void openCheckinDialog(engine::Node&, int) { record("CheckinLayer"); }
+void openBuyLivesDialog(engine::Node&, int) {
+    record("AddHeartLayer");
+}
+void openCoinShopDialog(engine::Node&, int) {
+    record("GetCoinsLayout");
+}
+void openNoCoinsDialog(engine::Node&, int) {
+    record("NoCoinsLayout");
+}
+void openCheckinDialog(engine::Node&, int) {
+    record("CheckinLayer");
+}
 void openCouponDialog(engine::Node&, int) {
     record("EditBoxDialog");
 }
 
-const std::vector<std::string>& pendingDialogRequests() { return requests(); }
-void clearPendingDialogRequests() { requests().clear(); }
+const std::vector<std::string>& pendingDialogRequests() {
+    return requests();
+}
+void clearPendingDialogRequests() {
+    requests().clear();
+}
 
 }  // namespace screens

@@ -20,13 +20,17 @@ constexpr int kResultDialogZ = 200;
 class ScreenLevelEndDialogs : public candymode::LevelEndDialogs {
 public:
     void openWin(candymode::GameScene& scene, int coins) override {
-        if (engine::RefPtr<GameWinLayer> dialog = GameWinLayer::getLayer(coins)) scene.addChild(dialog, kResultDialogZ);
+        if (engine::RefPtr<GameWinLayer> dialog = GameWinLayer::getLayer(coins))
+            scene.addChild(dialog, kResultDialogZ);
     }
     void openFail(candymode::GameScene& scene) override {
-        if (engine::RefPtr<GameFailLayer> dialog = GameFailLayer::getLayer()) scene.addChild(dialog, kResultDialogZ);
+        if (engine::RefPtr<GameFailLayer> dialog = GameFailLayer::getLayer())
+            scene.addChild(dialog, kResultDialogZ);
     }
-    void openContinue(candymode::GameScene& scene, int type, candymode::LevelState* state) override {
-        if (engine::RefPtr<candymode::GameBackLayer> dialog = candymode::GameBackLayer::getLayer(type, state))
+    void openContinue(candymode::GameScene& scene, int type,
+                      candymode::LevelState* state) override {
+        if (engine::RefPtr<candymode::GameBackLayer> dialog =
+                candymode::GameBackLayer::getLayer(type, state))
             scene.addChild(dialog, kResultDialogZ);  // above the scene's bars, which sit at z 10
     }
 };
@@ -35,10 +39,18 @@ public:
 // (pending_dialogs.h).
 class ScreenSceneDialogs : public candymode::SceneDialogs {
 public:
-    void openSettings(candymode::GameScene& scene) override { openSettingsDialog(scene, kResultDialogZ); }
-    void openCoinShop(candymode::GameScene& scene) override { openCoinShopDialog(scene, kResultDialogZ); }
-    void openNoCoins(candymode::GameScene& scene) override { openNoCoinsDialog(scene, kResultDialogZ); }
-    void showLevelMap() override { engine::Director::getInstance().replaceScene(LevelLayer::scene()); }
+    void openSettings(candymode::GameScene& scene) override {
+        openSettingsDialog(scene, kResultDialogZ);
+    }
+    void openCoinShop(candymode::GameScene& scene) override {
+        openCoinShopDialog(scene, kResultDialogZ);
+    }
+    void openNoCoins(candymode::GameScene& scene) override {
+        openNoCoinsDialog(scene, kResultDialogZ);
+    }
+    void showLevelMap() override {
+        engine::Director::getInstance().replaceScene(LevelLayer::scene());
+    }
 };
 }  // namespace
 

@@ -21,7 +21,8 @@ void present(engine::Node& parent, engine::Vec2 at, engine::RefPtr<engine::Node>
     engine::RefPtr<engine::Node> toast = engine::Node::create();
     toast->setName(kToastName);
     toast->setPosition(at);
-    if (engine::RefPtr<engine::Sprite> bg = engine::Sprite::create("title_bg.png")) toast->addChild(bg);
+    if (engine::RefPtr<engine::Sprite> bg = engine::Sprite::create("title_bg.png"))
+        toast->addChild(bg);
     if (label) toast->addChild(label);
     toast->setOpacity(0);
     toast->runAction(engine::Sequence::create(
@@ -34,7 +35,8 @@ void present(engine::Node& parent, engine::Vec2 at, engine::RefPtr<engine::Node>
 
 void showBannerToast(engine::Node& owner, const std::string& text, float seconds) {
     engine::Size screen = engine::Director::getInstance().getVisibleSize();
-    engine::RefPtr<engine::LabelBMFont> label = engine::LabelBMFont::create(text, "font/font_banner.fnt");
+    engine::RefPtr<engine::LabelBMFont> label =
+        engine::LabelBMFont::create(text, "font/font_banner.fnt");
     present(owner, {160, screen.height / 2}, label, seconds);
 }
 

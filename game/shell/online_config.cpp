@@ -22,4 +22,6 @@ void setOnlineConfigParam(const std::string& key, const std::string& value) {
     }
 }
 
-void clearOnlineConfig() { params().clear(); }
+void clearOnlineConfig() {
+    params().clear();
+}

@@ -20,6 +20,7 @@ void notifyShareCallbacks(int err, const char* des) {
     // while it is still listed.
     std::vector<ShareCallback*> listeners = g_ShareCallbacks;
     for (ShareCallback* l : listeners)
-        if (std::find(g_ShareCallbacks.begin(), g_ShareCallbacks.end(), l) != g_ShareCallbacks.end())
+        if (std::find(g_ShareCallbacks.begin(), g_ShareCallbacks.end(), l) !=
+            g_ShareCallbacks.end())
             l->onUmShared(err, des ? des : "");
 }

@@ -120,11 +120,9 @@ TEST_F(LevelEndDialogsTest, NextAndReplay) {
         int levelAfter;
     };
     const Case cases[] = {
-        {3, 4, 0, 1, "map", 3},     // the next level is the newest and no life is left
-        {3, 4, 1, 1, "level", 4},
-        {3, 10, 0, 1, "level", 4},  // an older level needs no life
-        {270, 271, 5, 1, "map", 271},
-        {3, 4, 0, 2, "level", 3},   // replay
+        {3, 4, 0, 1, "map", 3},  // the next level is the newest and no life is left
+        {3, 4, 1, 1, "level", 4},     {3, 10, 0, 1, "level", 4},  // an older level needs no life
+        {270, 271, 5, 1, "map", 271}, {3, 4, 0, 2, "level", 3},   // replay
         {3, 4, 5, 0, "map", 3},
     };
     for (const Case& c : cases) {
@@ -172,11 +170,9 @@ TEST_F(LevelEndDialogsTest, FailDialogButtons) {
         int levelAfter;
     };
     const Case cases[] = {
-        {3, 0, 1, "map", 3},  // retry without lives
-        {3, 2, 1, "level", 3},
-        {3, 0, 2, "level", 4},  // next level
-        {269, 5, 2, "map", 270},
-        {3, 5, 0, "map", 3},
+        {3, 0, 1, "map", 3},                             // retry without lives
+        {3, 2, 1, "level", 3},   {3, 0, 2, "level", 4},  // next level
+        {269, 5, 2, "map", 270}, {3, 5, 0, "map", 3},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(open(1));
@@ -198,7 +194,8 @@ TEST_F(LevelEndDialogsTest, ContinueCostsFifteenCoins) {
     scene->leftStep = 0;
     RefPtr<GameBackLayer> back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->getButtons()[0]->getTitleForState(engine::ControlState::Normal), "+5 moves (15 coins)");
+    EXPECT_EQ(back->getButtons()[0]->getTitleForState(engine::ControlState::Normal),
+              "+5 moves (15 coins)");
     press(back.get(), 1);
     EXPECT_EQ(profile->getCoinsCount(), 0);
     EXPECT_EQ(scene->leftStep, 5);
@@ -251,8 +248,11 @@ TEST_F(LevelEndDialogsTest, LeavingOffersResumeAndGiveUp) {
 
 TEST_F(LevelEndDialogsTest, ProgressPanels) {
     ASSERT_TRUE(open(1));
-    auto check = engine::SpriteFrameCache::getInstance().getSpriteFrameByName("images/icon_check_on.png");
-    auto isOn = [&](engine::Node* n) { return static_cast<engine::Sprite*>(n)->getSpriteFrame() == check.get(); };
+    auto check =
+        engine::SpriteFrameCache::getInstance().getSpriteFrameByName("images/icon_check_on.png");
+    auto isOn = [&](engine::Node* n) {
+        return static_cast<engine::Sprite*>(n)->getSpriteFrame() == check.get();
+    };
 
     candymode::LevelState ice;
     ice.levelType = 2;
@@ -264,7 +264,8 @@ TEST_F(LevelEndDialogsTest, ProgressPanels) {
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->layerTargetIce->isVisible());
     EXPECT_FALSE(a->layerTargetFruit->isVisible());
-    EXPECT_EQ(static_cast<engine::LabelBMFont*>(a->layerTargetIce->getChildByTag(0))->getString(), "5/12");
+    EXPECT_EQ(static_cast<engine::LabelBMFont*>(a->layerTargetIce->getChildByTag(0))->getString(),
+              "5/12");
     EXPECT_FALSE(isOn(a->layerTargetIce->getChildByTag(10)));
     EXPECT_EQ(a->lbTargetScore->getString(), "900/1000");
     EXPECT_FALSE(isOn(a->lbTargetScoreChecked.get()));

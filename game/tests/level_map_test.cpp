@@ -195,7 +195,9 @@ TEST_F(LevelMapTest, OpenLockedAndCurrentItemsLookDifferent) {
     const auto& items = map->getLsTouches();
     for (int i = 0; i < 5; ++i) {
         engine::Sprite* picture = items[i]->getDisplay();
-        EXPECT_NE(picture->getSpriteFrame(), frames.getSpriteFrameByName("level/level_disable.png").get()) << i;
+        EXPECT_NE(picture->getSpriteFrame(),
+                  frames.getSpriteFrameByName("level/level_disable.png").get())
+            << i;
         // The number and the stars, and only on the newest level the glow behind it.
         int behind = 0;
         for (auto& c : picture->getChildren()) behind += c->getLocalZOrder() < 0;
@@ -204,7 +206,9 @@ TEST_F(LevelMapTest, OpenLockedAndCurrentItemsLookDifferent) {
     }
     for (int i : {5, 100, 270}) {
         engine::Sprite* picture = items[i]->getDisplay();
-        EXPECT_EQ(picture->getSpriteFrame(), frames.getSpriteFrameByName("level/level_disable.png").get()) << i;
+        EXPECT_EQ(picture->getSpriteFrame(),
+                  frames.getSpriteFrameByName("level/level_disable.png").get())
+            << i;
         EXPECT_EQ(picture->getChildrenCount(), 0u) << i;
     }
 }
@@ -230,7 +234,8 @@ TEST_F(LevelMapTest, StarsPerLevelAndInTotal) {
     auto strip = engine::SpriteFrameCache::getInstance().getSpriteFrameByName("x2.png");
     bool found = false;
     for (auto& c : map->getLsTouches()[0]->getDisplay()->getChildren())
-        if (auto* s = dynamic_cast<engine::Sprite*>(c.get())) found |= s->getSpriteFrame() == strip.get();
+        if (auto* s = dynamic_cast<engine::Sprite*>(c.get()))
+            found |= s->getSpriteFrame() == strip.get();
     EXPECT_TRUE(found);
 }
 
@@ -262,12 +267,14 @@ TEST_F(LevelMapTest, TitleScreenLeadsToTheMapAndScalesItsCentre) {
 
     engine::Director::getInstance().replaceScene(screens::MainScene::scene());
     driver->step();
-    auto* title = dynamic_cast<screens::MainScene*>(engine::Director::getInstance().getRunningScene()->getChildren()[0].get());
+    auto* title = dynamic_cast<screens::MainScene*>(
+        engine::Director::getInstance().getRunningScene()->getChildren()[0].get());
     ASSERT_TRUE(title);
     ASSERT_TRUE(title->lbStart && title->menu && title->logo);
     EXPECT_EQ(title->lbStart->getString(), "Play");
     EXPECT_FALSE(title->lbMore->isVisible());
-    driver->tap(title->lbStart->convertToWorldSpace({title->lbStart->getContentSize().width / 2, 8}));
+    driver->tap(
+        title->lbStart->convertToWorldSpace({title->lbStart->getContentSize().width / 2, 8}));
     driver->step();
     auto* running = engine::Director::getInstance().getRunningScene();
     ASSERT_TRUE(running && !running->getChildren().empty());
@@ -275,7 +282,65 @@ TEST_F(LevelMapTest, TitleScreenLeadsToTheMapAndScalesItsCentre) {
     // The back key on the map returns to the title screen.
     driver->pressBack();
     driver->step();
-    EXPECT_TRUE(dynamic_cast<screens::MainScene*>(engine::Director::getInstance().getRunningScene()->getChildren()[0].get()));
+    EXPECT_TRUE(dynamic_cast<screens::MainScene*>(
+        engine::Director::getInstance().getRunningScene()->getChildren()[0].get()));
+}
+
+}  // namespace
+
+namespace {
+
+// Overlapping items: the one drawn on top takes the touch.
+class Items : public engine::Node, public screens::LsTouchEvent {
+public:
+    static engine::RefPtr<Items> create() { return engine::RefPtr<Items>(new Items()); }
+    void touchEventAction(screens::LsTouch* item, int type) override {
+        hits.push_back({item ? item->getEventId() : -1, type});
+    }
+    engine::Node* touchEventOwner() override { return this; }
+    std::vector<std::pair<int, int>> hits;
+};
+
+engine::RefPtr<screens::LsTouch> itemAt(engine::Vec2 p) {
+    engine::RefPtr<screens::LsTouch> item = screens::LsTouch::create();
+    engine::RefPtr<engine::Sprite> picture = engine::Sprite::create();
+    picture->setContentSize({40, 40});
+    picture->setAnchorPoint({0.5f, 0.5f});
+    item->setDisplay(picture);
+    item->setPosition(p);
+    return item;
+}
+
+TEST_F(LevelMapTest, OverlappingItemsGoToTheOneOnTop) {
+    engine::RefPtr<engine::Scene> s = engine::Scene::create();
+    engine::RefPtr<Items> owner = Items::create();
+    s->addChild(owner);
+    engine::RefPtr<engine::Node> low = engine::Node::create(), high = engine::Node::create();
+    owner->addChild(low, 1);
+    owner->addChild(high, 2);
+    auto a = itemAt({100, 100}), b = itemAt({110, 100}), c = itemAt({120, 100}),
+         far = itemAt({300, 300});
+    high->addChild(a);  // on top through its parent's z-order, though registered first
+    low->addChild(b);
+    low->addChild(c);  // later in the same parent: above b
+    owner->addLsTouch(a, 0);
+    owner->addLsTouch(b, 1);
+    owner->addLsTouch(c, 2);
+    owner->addLsTouch(far, 3);  // never added to the tree: not running, never hit
+    engine::Director::getInstance().replaceScene(s);
+    driver->step();
+
+    engine::Touch touch(0, {105, 100});
+    owner->sendTouchMessage(&touch, 1);
+    engine::Touch between(0, {125, 100});
+    owner->sendTouchMessage(&between, 0);
+    engine::Touch nothing(0, {300, 300});
+    owner->sendTouchMessage(&nothing, 2);
+    EXPECT_EQ(owner->hits, (std::vector<std::pair<int, int>>{{0, 1}, {2, 0}, {-1, 2}}));
+    EXPECT_EQ(owner->getPriorityTouch(b.get(), c.get()), c.get());
+    EXPECT_EQ(owner->getPriorityTouch(c.get(), a.get()), a.get());
+    // No common ancestor at or below the owner: the first wins.
+    EXPECT_EQ(owner->getPriorityTouch(a.get(), far.get()), a.get());
 }
 
 }  // namespace

@@ -32,14 +32,16 @@ Journey play(const std::string& script) {
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
-    std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --script '" + (dir / "script.txt").string() +
-                      "' >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --script '" +
+                      (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() +
+                      "' 2>'" + (dir / "err.txt").string() + "'";
     Journey j;
     int raw = std::system(cmd.c_str());
     j.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream out(dir / "out.txt");
     for (std::string line; std::getline(out, line);)
-        if (!line.empty() && line.front() == '{') j.dumps.push_back(json::parse(line, nullptr, false));
+        if (!line.empty() && line.front() == '{')
+            j.dumps.push_back(json::parse(line, nullptr, false));
     std::ifstream err(dir / "err.txt");
     std::stringstream e;
     e << err.rdbuf();
@@ -49,7 +51,9 @@ Journey play(const std::string& script) {
 }
 
 // One move that scores a lot: two colour bombs swapped into each other clear the board.
-std::string bigMove() { return "put 4 4 1 2\nput 5 4 2 2\nswap 4 4 right\nsettle\n"; }
+std::string bigMove() {
+    return "put 4 4 1 2\nput 5 4 2 2\nswap 4 4 right\nsettle\n";
+}
 
 // Title -> map -> level 1's start popup (the first item of the first page on a 568-point
 // screen) -> Play.
@@ -125,7 +129,8 @@ TEST(ScreenJourney, PressingWhatIsNotThereStopsTheRun) {
     EXPECT_TRUE(j.dumps.empty());
     j = play("press lbStart\npress layerButtons 99\n");
     EXPECT_EQ(j.status, 1);
-    EXPECT_NE(j.err.find("line 2: member 'layerButtons' of LevelLayer has no child with tag 99"), std::string::npos)
+    EXPECT_NE(j.err.find("line 2: member 'layerButtons' of LevelLayer has no child with tag 99"),
+              std::string::npos)
         << j.err;
 }
 
@@ -153,7 +158,9 @@ TEST(ScreenJourney, DragTurnsTheMapPage) {
 }
 
 #else
-TEST(ScreenJourney, NotBuilt) { GTEST_SKIP() << "brisk-headless is not part of this build"; }
+TEST(ScreenJourney, NotBuilt) {
+    GTEST_SKIP() << "brisk-headless is not part of this build";
+}
 #endif
 
 }  // namespace

@@ -38,7 +38,9 @@ public:
         return engine::ui::bindControlHandler(name, "onButtonClicked", this,
                                               &TestDialog::onButtonClicked);
     }
-    void onNodeLoaded() override { collectButtons(layerButtons.get(), screens::ButtonScheme::TwoStates); }
+    void onNodeLoaded() override {
+        collectButtons(layerButtons.get(), screens::ButtonScheme::TwoStates);
+    }
     void onButtonClicked(engine::Node* sender, engine::ControlEvent) {
         clicks.push_back(clickHead(sender));
         if (sender->getTag() == 0) close();
@@ -52,9 +54,10 @@ public:
 // Buttons at (160, 200) tag 0 "btn_close", (160, 300) tag 1 disabled; the title is a sprite in
 // the wrong-kind variant.
 std::string dialogXml(bool wrongTitle) {
-    std::string title = wrongTitle
-                            ? R"(<Sprite member="lbTitle" frame="images/white.png" x="160" y="400"/>)"
-                            : R"(<LabelBMFont member="lbTitle" text="x" font="font/font_button.fnt" x="160" y="400"/>)";
+    std::string title =
+        wrongTitle
+            ? R"(<Sprite member="lbTitle" frame="images/white.png" x="160" y="400"/>)"
+            : R"(<LabelBMFont member="lbTitle" text="x" font="font/font_button.fnt" x="160" y="400"/>)";
     return R"(<ui sheets="share/images.plist"><Layer class="TestDialog">)" + title + R"(
       <Layer member="layerButtons">
         <ControlButton tag="0" title="btn_close" background="images/btn_green.png" width="120" height="44"
@@ -71,7 +74,8 @@ public:
         RefPtr<Beneath> b(new Beneath());
         b->setTouchMode(TouchMode::OneByOne);
         b->setTouchEnabled(true);
-        RefPtr<engine::MenuItem> item = engine::MenuItem::create([b = b.get()](engine::Node*) { ++b->menuFired; });
+        RefPtr<engine::MenuItem> item =
+            engine::MenuItem::create([b = b.get()](engine::Node*) { ++b->menuFired; });
         item->setContentSize({320, 480});
         item->setPosition(160, 240);
         RefPtr<engine::Menu> menu = engine::Menu::create();
@@ -168,7 +172,8 @@ TEST_F(ScreenPatternTest, MemberOfTheWrongKindIsReportedAndLeftEmpty) {
     EXPECT_FALSE(dialog->lbTitle);
     EXPECT_TRUE(dialog->layerButtons);
     bool reported = false;
-    for (auto& l : lines) reported |= l.find("member 'lbTitle' is not a LabelBMFont") != std::string::npos;
+    for (auto& l : lines)
+        reported |= l.find("member 'lbTitle' is not a LabelBMFont") != std::string::npos;
     EXPECT_TRUE(reported);
 }
 
