@@ -3,6 +3,9 @@
 //   --size WxH   window size in window units (default: fits the display)
 //   --assets DIR the runtime asset tree (default: the build's own, or $BRISK_ASSETS when set)
 //   --service URL the game web service's base URL (default: the build's, or $BRISK_SERVICE_URL)
+//   --lang zh|en the language (default: the environment's locale)
+// It starts like the phone game: the window is the renderer's surface, and its first
+// initialisation launches the GameApplication (analytics, display, language, title screen).
 // The profile lives in the user's data folder ($XDG_DATA_HOME/brisk/ or ~/.local/share/brisk/).
 #include <cstdio>
 #include <cstdlib>
@@ -12,35 +15,29 @@
 #include <memory>
 #include <string>
 
-#include "board/game_scene.h"
 #include "data/candy_game_data.h"
-#include "data/game_data.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/random.h"
 #include "engine/io/curl/curl_http_backend.h"
 #include "engine/io/http_client.h"
 #include "engine/platform/sdl/desktop_app.h"
+#include "engine/scene/application.h"
 #include "engine/scene/director.h"
+#include "engine/scene/view.h"
 #include "shell/essential_assets.h"
-#include "screens/main_scene.h"
 #include "screens/screen_flow.h"
+#include "shell/desktop_host.h"
+#include "shell/game_application.h"
+#include "shell/renderer_hook.h"
 #include "shell/resources.h"
+#include "shell/usage_analytics.h"
 #include "shell/web_service.h"
 
 namespace {
 
-// The strings file follows the desktop's language: Chinese for zh_*, English otherwise.
-std::string desktopLanguage() {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return std::strncmp(v, "zh", 2) == 0 ? "zh" : "en";
-    }
-    return "en";
-}
-
 int usage() {
-    std::fprintf(stderr, "usage: brisk [--level N] [--size WxH] [--assets DIR] [--service URL]\n");
+    std::fprintf(stderr, "usage: brisk [--level N] [--size WxH] [--assets DIR] [--service URL] [--lang zh|en]\n");
     return 2;
 }
 
@@ -82,6 +79,13 @@ int main(int argc, char** argv) {
             level = static_cast<int>(n);
         } else if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
             assets = argv[++i];
+        } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
+            std::string lang = argv[++i];
+            if (lang != "zh" && lang != "en") {
+                std::fprintf(stderr, "brisk: --lang wants zh or en\n");
+                return 2;
+            }
+            engine::Application::setDeviceLanguage(lang);
         } else if (std::strcmp(argv[i], "--service") == 0 && i + 1 < argc) {
             game::setWebServiceBaseUrl(argv[++i]);
         } else {
@@ -94,7 +98,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::path root = std::filesystem::absolute(assets, ec);
     if (!ec) assets = root.lexically_normal().string();
-    game::setUpResources(assets, desktopLanguage());
+    // The catalogue is checked before a window opens, so a broken asset tree fails at once.
+    game::setUpResources(assets, engine::Application::deviceLanguageCode());
     if (candymode::CandyGameData::getInstance()->levelCount() == 0)
         onMissingAsset(candymode::CandyGameData::kCatalogueFile);
     if (!g_missing.empty()) return kMissingAsset;
@@ -109,15 +114,19 @@ int main(int argc, char** argv) {
     engine::AudioEngine::getInstance().setBackend(engine::createBestAudioBackend());
     engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
 
-    screens::installScreenFlow();
-    if (level > 0) {
-        GameData::getInstance()->setCurrentLevel(level);
-        engine::Director::getInstance().runWithScene(candymode::GameScene::scene());
-    } else {
-        engine::Director::getInstance().runWithScene(screens::MainScene::scene());
-    }
+    game::StartConfig start;
+    start.assetRoot = assets;
+    start.firstLevel = level;
+    game::setStartConfig(start);
+    game::registerUsageAnalyticsPlugin();
+    game::installDesktopHost();
+    engine::Director& director = engine::Director::getInstance();
+    engine::View::shared().setRenderer(director.getRenderer());
+    engine::View::shared().setFrameSize(director.getFrameSize());
+    game::rendererInit(static_cast<int>(director.getFrameSize().width), static_cast<int>(director.getFrameSize().height));
     int status = app.run();
     screens::uninstallScreenFlow();
+    game::uninstallDesktopHost();
     if (!g_missing.empty()) status = kMissingAsset;
 
     engine::Director::getInstance().reset();

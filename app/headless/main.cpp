@@ -5,8 +5,9 @@
 //                                      virtual time and writes it as a PNG (default 640x1136)
 //   --ui FILE [--assets DIR]           with --screenshot: shows the UI file FILE (assets/demo/*.ui)
 //                                      instead of the demo scene, resources found under DIR
-//   --script FILE|- [--data DIR] [--assets DIR] [--size WxH]
-//                                      plays the game from a script (docs/headless.md)
+//   --script FILE|- [--data DIR] [--assets DIR] [--size WxH] [--lang zh|en]
+//                                      plays the game from a script (docs/headless.md), in
+//                                      the given language (default en)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,7 +81,8 @@ void usage() {
                  "usage: brisk-headless --demo [SECONDS]\n"
                  "       brisk-headless --screenshot FILE.png [--size WxH] [--time SECONDS]\n"
                  "                      [--ui FILE.ui [--assets DIR]]\n"
-                 "       brisk-headless --script FILE|- [--data DIR] [--assets DIR] [--size WxH]\n");
+                 "       brisk-headless --script FILE|- [--data DIR] [--assets DIR] [--size WxH]\n"
+                 "                      [--lang zh|en]\n");
 }
 
 }  // namespace
@@ -101,6 +103,12 @@ int main(int argc, char** argv) {
             script = argv[++i];
         } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
             options.dataDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
+            options.language = argv[++i];
+            if (options.language != "zh" && options.language != "en") {
+                usage();
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
             options.assetRoot = argv[++i];
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {

@@ -17,8 +17,10 @@
 #include "engine/io/file_utils.h"
 #include "engine/io/settings_store.h"
 #include "engine/platform/headless/headless_driver.h"
+#include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "headless/layout_dump.h"
+#include "engine/scene/view.h"
 #include "screens/dialog_layer.h"
 #include "screens/main_scene.h"
 #include "screens/screen_flow.h"
@@ -26,8 +28,12 @@
 #include "shell/clock.h"
 #include "shell/essential_assets.h"
 #include "shell/label_text.h"
+#include "shell/desktop_host.h"
+#include "shell/game_application.h"
 #include "shell/random_seed.h"
+#include "shell/renderer_hook.h"
 #include "shell/resources.h"
+#include "shell/usage_analytics.h"
 #ifdef BRISK_HAS_GL
 #include "engine/platform/sdl/screenshot.h"
 #endif
@@ -404,20 +410,26 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     std::filesystem::create_directories(dataDir);
     engine::FileUtils::getInstance().setWritablePath(dataDir);
     engine::SettingsStore::getInstance().open((std::filesystem::path(dataDir) / "settings.db").string());
-    game::setUpResources(options.assetRoot, options.language);
     game::setClockOverride([] {
         return kScriptEpoch + static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
     });
     engine::Random::shared().seed(0);
-    screens::installScreenFlow();
 
     Runner runner{out, err, engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight))};
     game::setLevelSeedSource([&runner] { return runner.levelSeed(); });
     game::setMissingAssetHandler([&runner](const std::string& what) {
         if (runner.missing.empty()) runner.missing = what;
     });
-    // The game starts on the title screen; a `level` command goes straight to a level.
-    engine::Director::getInstance().runWithScene(screens::MainScene::scene());
+    // The game starts like the phone game, through the renderer hook: analytics, display,
+    // language, title screen. A `level` command goes straight to a level.
+    game::StartConfig start;
+    start.assetRoot = options.assetRoot;
+    game::setStartConfig(start);
+    engine::Application::setDeviceLanguage(options.language);
+    game::registerUsageAnalyticsPlugin();
+    game::installDesktopHost();
+    engine::View::shared().setFrameSize(runner.frame);
+    game::rendererInit(options.frameWidth, options.frameHeight);
     runner.driver.step();
     int status = 0;
     // Every run plays from the catalogue: without it nothing can start.
@@ -444,6 +456,7 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     game::setLevelSeedSource({});
     game::setMissingAssetHandler({});
     screens::uninstallScreenFlow();
+    game::uninstallDesktopHost();
     // A fresh profile lives only as long as its run; a named folder is the caller's to keep.
     if (temporary) {
         engine::SettingsStore::getInstance().close();

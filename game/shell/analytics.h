@@ -1,13 +1,14 @@
 #pragma once
-// The two analytics services, as local stand-ins: every call is appended as one JSON line to
-// "<writable path>/analytics.jsonl" and logged. Reports are fire-and-forget; nothing here fails
-// the caller.
-//
-// Usage analytics: logEvent(id, params). Game analytics: the GA* classes (account, missions,
-// items, coin rewards).
+// The two analytics services. Usage analytics goes through the plug-in g_pAnalytics
+// (shell/game_application.h): logEvent is skipped while it is null. Game analytics is the GA*
+// classes (account, missions, items, coin rewards), here a local stand-in. Both stand-ins append
+// every call as one JSON line to "<writable path>/analytics.jsonl" and log it; reports are
+// fire-and-forget and nothing here fails the caller. Application keys and ids are never written.
 
 #include <map>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace analytics {
 
@@ -18,11 +19,15 @@ void logEvent(const std::string& id, const EventParams& params = {});
 
 // The file the stand-ins append to (empty while no writable path is known).
 std::string eventLogPath();
+// Appends one record to it (and to the log).
+void appendRecord(const nlohmann::json& record);
 
 }  // namespace analytics
 
 class GAService {
 public:
+    // Starts the service with its application id (not written anywhere) and channel name.
+    static void onStart(const std::string& appId, const std::string& channel);
     // The anonymous account id of this device.
     static std::string getDeviceId();
 };
@@ -30,7 +35,10 @@ public:
 class GAAccount {
 public:
     static void setAccount(const std::string& accountId);
+    // 0: anonymous.
+    static void setAccountType(int type);
     static void setLevel(int level);
+    static void setGameServer(const std::string& server);
 };
 
 class GAMission {

@@ -11,16 +11,18 @@ std::function<void(const std::string&)>& sink() {
 }
 }  // namespace
 
-void SendMessageWithParams(const std::string& name, const MessageParams& params) {
+std::string hostMessageJson(const std::string& name, const MessageParams& params) {
     nlohmann::json j;
-    j["name"] = name;
-    j["params"] = params;
-    std::string text = j.dump();
-    if (sink()) {
-        sink()(text);
-    } else {
-        ELOGI("HostBridge", "%s", text.c_str());
-    }
+    j["calling_method_name"] = name;
+    j["calling_method_params"] = params.empty() ? nlohmann::json() : nlohmann::json(params);
+    // Text that is not UTF-8 is replaced rather than stopping the message.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void SendMessageWithParams(const std::string& name, const MessageParams& params) {
+    std::string text = hostMessageJson(name, params);
+    ELOGI("HostBridge", "%s", text.c_str());
+    if (sink()) sink()(text);
 }
 
 void setHostMessageSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }

@@ -11,7 +11,10 @@
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
 #include "shell/clock.h"
+#include "shell/game_application.h"
+#include "shell/online_config.h"
 #include "shell/resources.h"
+#include "shell/usage_analytics.h"
 
 namespace scenetest {
 
@@ -31,6 +34,10 @@ void SceneTest::SetUp() {
     engine::FileUtils::getInstance().setWritablePath(dataDir.string());
     engine::SettingsStore::getInstance().open((dataDir / "settings.db").string());
     game::setUpResources(BRISK_RUNTIME_DIR, "en");
+    // Usage-analytics events reach the event log through the stand-in plug-in.
+    game::registerUsageAnalyticsPlugin();
+    GameApplication::loadAnalyticsPlugin();
+    game::clearOnlineConfig();
     candymode::CandyGameData::getInstance()->reload();
     game::setClockOverride([] { return int64_t{1798000000} + static_cast<int64_t>(engine::Director::getInstance().getTotalTime()); });
     engine::Random::shared().seed(1);

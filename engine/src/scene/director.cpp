@@ -64,6 +64,8 @@ Vec2 Director::convertFrameToDesign(Vec2 pixel) const {
 }
 
 void Director::mainLoop(float dt) {
+    // In the background nothing runs, not even queued tasks: they wait for the foreground.
+    if (!animating_) return;
     swapScene();
     mainThreadQueue().drain();
     lastDelta_ = dt;
@@ -85,6 +87,17 @@ void Director::buildDrawList(DrawList& list) {
     if (running_) running_->visit(list, AffineTransform::identity(), 255);
 }
 
+void Director::setOpenGLView(View* view) {
+    view_ = view;
+    if (!view) return;
+    setFrameSize(view->getFrameSize());
+    if (view->getRenderer()) renderer_ = view->getRenderer();
+}
+
+void Director::restoreGraphics() {
+    if (renderer_) renderer_->restoreGraphics();
+}
+
 void Director::reset() {
     RefPtr<Scene> old = std::move(running_);
     running_.reset();
@@ -101,7 +114,9 @@ void Director::reset() {
     keypad_.removeAllDelegates();
     mainThreadQueue().drain();
     paused_ = false;
+    animating_ = true;
     ending_ = false;
+    view_ = nullptr;
     totalTime_ = 0;
     frames_ = 0;
 }

@@ -147,6 +147,9 @@ public:
     virtual ~Renderer() = default;
     // Clears the target and draws the list.
     virtual void render(const DrawList& list) = 0;
+    // The graphics context was lost and made again: forget every handle of the old one, rebuild
+    // shaders and cached state, upload textures again on the next render.
+    virtual void restoreGraphics() {}
 };
 
 }  // namespace engine

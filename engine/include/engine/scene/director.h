@@ -15,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/touch.h"
+#include "engine/scene/view.h"
 
 namespace engine {
 
@@ -58,6 +59,13 @@ public:
     // Draws the running scene into the list (used by mainLoop and screenshots).
     void buildDrawList(DrawList& list);
     void setRenderer(Renderer* r) { renderer_ = r; }
+    // Attaches the platform's surface: its frame size, and its renderer when it has one. The
+    // surface stays attached until reset(); getOpenGLView() tells whether one is.
+    void setOpenGLView(View* view);
+    View* getOpenGLView() const { return view_; }
+    // After the platform lost its graphics context and made a new one: the renderer rebuilds its
+    // shaders and uploads every texture again on its next frame.
+    void restoreGraphics();
     Renderer* getRenderer() const { return renderer_; }
 
     double getTotalTime() const { return totalTime_; }
@@ -66,12 +74,18 @@ public:
     void setPaused(bool p) { paused_ = p; }
     bool isPaused() const { return paused_; }
 
+    // Stops and restarts the frame steps (the application in the background): no scheduled call,
+    // action or drawing runs while stopped; queued tasks still run.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
     // Asks the backend to quit after this frame.
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
 
     // Leaves the running scene and clears every scheduler, action, handler and queued task
-    // (tests and shutdown).
+    // (tests and shutdown); the surface is detached.
     void reset();
 
 private:
@@ -89,11 +103,13 @@ private:
     KeypadDispatcher keypad_;
     NotificationCenter notifications_;
     Renderer* renderer_ = nullptr;
+    View* view_ = nullptr;
     DrawList frameList_;  // reused every frame: its storage stays, so drawing does not allocate
     double totalTime_ = 0;
     unsigned long frames_ = 0;
     float lastDelta_ = 0;
     bool paused_ = false;
+    bool animating_ = true;
     bool ending_ = false;
 };
 

@@ -1,7 +1,7 @@
 // Desktop backend on SDL2. Implemented: portrait resizable window, GLES2 through EGL, vsync,
 // mouse as touch 0, Escape as back, SDL text input behind engine::TextInput, real clamped frame
-// times, quit on window close or Director::end(). Not implemented: multi-touch, pause on
-// minimise (the game's lifecycle hooks come with the application class). Null twin: the headless
+// times, quit on window close or Director::end(), a minimised window as the application's
+// background (restored: foreground). Not implemented: multi-touch. Null twin: the headless
 // driver (engine/src/platform/headless).
 #include "engine/platform/sdl/desktop_app.h"
 
@@ -11,6 +11,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/sdl/gl_context.h"
+#include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/text_input.h"
 
@@ -108,6 +109,12 @@ bool DesktopApp::pumpEvents() {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.followDrawable();
+            // A minimised window is the desktop's background.
+            if (Application* app = Application::getInstance()) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) app->enterBackground();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED && !Director::getInstance().isAnimating())
+                    app->enterForeground();
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m.mouseDown) {
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);

@@ -360,6 +360,11 @@ void Gles2Renderer::contextLost() {
     m.ready = false;
 }
 
+void Gles2Renderer::restoreGraphics() {
+    contextLost();
+    init();
+}
+
 void Gles2Renderer::shutdown() {
     Impl& m = *impl_;
     if (!m.ready) return;

@@ -42,6 +42,8 @@ public:
     // The context is gone (Android surface loss): forget every GL name without deleting it, so
     // textures and shaders are made again by the next init() and render().
     void contextLost();
+    // contextLost() and init() in the new context.
+    void restoreGraphics() override;
     // Deletes the GL objects while the context is still current.
     void shutdown();
 

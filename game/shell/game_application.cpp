@@ -1,0 +1,115 @@
+#include "shell/game_application.h"
+
+#include "board/game_scene.h"
+#include "data/game_data.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/io/plugin_manager.h"
+#include "engine/scene/director.h"
+#include "engine/scene/view.h"
+#include "screens/main_scene.h"
+#include "screens/screen_flow.h"
+#include "shell/analytics.h"
+#include "shell/host_messages.h"
+#include "shell/resources.h"
+
+#ifndef BRISK_ANALYTICS_APP_KEY
+#define BRISK_ANALYTICS_APP_KEY ""
+#endif
+#ifndef BRISK_GAME_ANALYTICS_APP_ID
+#define BRISK_GAME_ANALYTICS_APP_ID ""
+#endif
+
+engine::ProtocolAnalytics* g_pAnalytics = nullptr;
+std::string s_strAppKey = BRISK_ANALYTICS_APP_KEY;
+
+namespace game {
+namespace {
+StartConfig g_start;
+}  // namespace
+
+void setStartConfig(const StartConfig& config) { g_start = config; }
+const StartConfig& startConfig() { return g_start; }
+const char* analyticsAppKey() { return BRISK_ANALYTICS_APP_KEY; }
+const char* gameAnalyticsAppId() { return BRISK_GAME_ANALYTICS_APP_ID; }
+
+}  // namespace game
+
+namespace {
+constexpr const char* kTag = "GameApplication";
+constexpr float kDesignWidth = 320;
+constexpr float kContentScale = 2.0f;
+}  // namespace
+
+void GameApplication::loadAnalyticsPlugin() {
+    s_strAppKey = game::analyticsAppKey();
+    engine::PluginProtocol* plugin = engine::PluginManager::getInstance().loadPlugin("UsageAnalytics");
+    g_pAnalytics = dynamic_cast<engine::ProtocolAnalytics*>(plugin);
+}
+
+bool GameApplication::launch() {
+    loadAnalyticsPlugin();
+    if (g_pAnalytics) {
+        g_pAnalytics->setDebugMode(false);
+        g_pAnalytics->startSession(s_strAppKey);
+        g_pAnalytics->setCaptureExceptionEnable(true);
+        g_pAnalytics->setSessionContinueMillis(10000);
+        ELOGD(kTag, "SDK version : %s", g_pAnalytics->getSDKVersion().c_str());
+        g_pAnalytics->callFuncWithParam("updateOnlineConfig");
+        g_pAnalytics->callFuncWithParam("setReportLocation", engine::PluginParam(true));
+        g_pAnalytics->callFuncWithParam("logPageView");
+    }
+
+    GAService::onStart(game::gameAnalyticsAppId(), "App Store");
+    GAAccount::setAccount(GAService::getDeviceId());
+    GAAccount::setAccountType(0);
+    GAAccount::setLevel(GameData::getInstance()->getMaxLevel());
+    std::string lang = getCurrentLanguageCode();
+    ELOGD(kTag, "langStr: %s", lang.c_str());
+    GAAccount::setGameServer(lang);
+
+    engine::Director& director = engine::Director::getInstance();
+    director.setOpenGLView(&engine::View::shared());
+    director.setDesignWidth(kDesignWidth);
+    director.setContentScaleFactor(kContentScale);
+
+    // The search paths ("./", "share/Localized_zh" for Chinese, "share/Localized_en"), the
+    // file-name lookup "fileLookup.plist" and the strings file of the language.
+    game::setUpResources(game::startConfig().assetRoot, lang);
+
+    setAnimationInterval(1.0 / 60.0);
+
+    screens::installScreenFlow();
+    int level = game::startConfig().firstLevel;
+    if (level > 0) {
+        GameData::getInstance()->setCurrentLevel(level);
+        director.runWithScene(candymode::GameScene::scene());
+    } else {
+        director.runWithScene(screens::MainScene::scene());
+    }
+    return true;
+}
+
+void GameApplication::enterBackground() {
+    engine::Director::getInstance().stopAnimation();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    audio.pauseBackgroundMusic();
+    audio.pauseAllEffects();
+    if (g_pAnalytics) g_pAnalytics->stopSession();
+
+    GameData* data = GameData::getInstance();
+    int lives = data->getLifeCount();
+    if (lives <= 4 && data->isNotify()) {
+        int delaySeconds = (GameData::kMaxLives - lives) * GameData::kLifeRefillSeconds;
+        ELOGD(kTag, "delaySeconds: %d", delaySeconds);
+        SendMessageWithParams("startAlarm", {{"delaySeconds", std::to_string(delaySeconds)}});
+    }
+}
+
+void GameApplication::enterForeground() {
+    if (g_pAnalytics) g_pAnalytics->startSession(s_strAppKey);
+    engine::Director::getInstance().startAnimation();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    if (GameData::getInstance()->isMusicOn()) audio.resumeBackgroundMusic();
+    audio.resumeAllEffects();
+}

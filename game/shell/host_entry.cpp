@@ -1,0 +1,53 @@
+#include "shell/host_entry.h"
+
+#include "data/game_data.h"
+#include "engine/base/log.h"
+#include "engine/base/task_queue.h"
+#include "engine/io/settings_store.h"
+#include "shell/analytics.h"
+#include "shell/share_callback.h"
+
+namespace game {
+namespace {
+constexpr const char* kTag = "HostEntry";
+
+// Always through the queue, also on the main thread, so an entry's effect never runs inside
+// whatever the main thread is doing at the moment.
+void later(engine::TaskQueue::Task task) { engine::mainThreadQueue().post(std::move(task)); }
+}  // namespace
+
+void hostAddCoins(int coins) {
+    ELOGD(kTag, "Java_org_quorvel_game_MainActivity_addCoins: %d", coins);
+    later([coins] {
+        GameData::getInstance()->addCoinsCount(coins);
+        GAVirtualCurrency::onReward(coins, "积分墙");
+    });
+}
+
+void hostAwardApkCoins(const std::string& key, int coins) {
+    ELOGD(kTag, "Java_org_quorvel_game_MainActivity_awardApkCoins: %s %d", key.c_str(), coins);
+    if (key.empty() || coins < 0) {
+        ELOGW(kTag, "awardApkCoins refused: key '%s', coins %d", key.c_str(), coins);
+        return;
+    }
+    // Read, pay and mark in one main-thread task: two awards for one key can never both pay.
+    later([key, coins] {
+        engine::SettingsStore& store = engine::SettingsStore::getInstance();
+        if (store.getBoolForKey(key, false)) return;
+        GameData::getInstance()->addCoinsCount(coins);
+        store.setBoolForKey(key, true);
+        GAVirtualCurrency::onReward(coins, "下载推荐");
+    });
+}
+
+void hostShareStart() { ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onShareStart"); }
+
+void hostShareComplete(int platform, int err, const std::string& des) {
+    ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onShareComplete: platform %d, err %d, des %s", platform, err,
+          des.c_str());
+    later([err, des] { notifyShareCallbacks(err, des.c_str()); });
+}
+
+void hostActCreate() { ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onActCreate"); }
+
+}  // namespace game

@@ -1,0 +1,109 @@
+// The library's native entry points for the JVM host: loading and unloading, the renderer's
+// hooks (org.quorvel.game.GameRenderer: paths, surface made, one frame, pause, resume, state) and
+// the calls of org.quorvel.game.MainActivity. MainActivity's calls come on the host's thread and
+// only post their effects to the main thread (shell/host_entry.h); the renderer's run on the
+// drawing thread, which is the game's main thread.
+#include <jni.h>
+
+#include <nlohmann/json.hpp>
+
+#include "data/game_data.h"
+#include "engine/base/log.h"
+#include "engine/base/task_queue.h"
+#include "engine/io/file_utils.h"
+#include "engine/io/settings_store.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "screens/screen_layer.h"
+#include "screens/screen_stack.h"
+#include "shell/game_application.h"
+#include "shell/host_entry.h"
+#include "shell/host_messages.h"
+#include "shell/jni/java_bridge.h"
+#include "shell/jni/jni_text.h"
+#include "shell/renderer_hook.h"
+#include "shell/usage_analytics.h"
+
+extern "C" {
+
+JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    javabridge::setJavaVM(vm);
+    GAJniHelper::setJavaVM(vm);
+    return JNI_VERSION_1_4;
+}
+
+JNIEXPORT void JNI_OnUnload(JavaVM* /*vm*/, void* /*reserved*/) {
+    ELOGD("main", "JNI_OnUnload");
+    GAJniHelper::globalDeInit();
+    javabridge::release();
+}
+
+// Where the assets are and where the player's data is kept; the device language. Before the
+// first nativeInit.
+JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeSetPaths(JNIEnv* env, jclass, jstring assetRoot,
+                                                                         jstring dataDir, jstring language) {
+    std::string data = jnitext::toUtf8(env, dataDir);
+    engine::FileUtils::getInstance().setWritablePath(data);
+    engine::SettingsStore::getInstance().open(engine::FileUtils::asFolder(data) + "settings.db");
+    game::StartConfig config;
+    config.assetRoot = jnitext::toUtf8(env, assetRoot);
+    game::setStartConfig(config);
+    engine::Application::setTargetPlatform(engine::TargetPlatform::Android);
+    engine::Application::setDeviceLanguage(jnitext::toUtf8(env, language));
+}
+
+// The renderer-initialisation hook: the surface was made (first time: the game starts).
+JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeInit(JNIEnv*, jclass, jint w, jint h) {
+    if (!engine::Director::getInstance().getOpenGLView()) {
+        setHostMessageSink([](const std::string& json) { javabridge::sendToHost(json); });
+        game::registerUsageAnalyticsPlugin();
+    }
+    game::rendererInit(static_cast<int>(w), static_cast<int>(h));
+}
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeRender(JNIEnv*, jclass, jfloat dt) {
+    engine::Director::getInstance().mainLoop(static_cast<float>(dt));
+}
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    if (engine::Application* app = engine::Application::getInstance()) app->enterBackground();
+}
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    if (engine::Application* app = engine::Application::getInstance()) app->enterForeground();
+}
+
+// What the game shows and holds, as JSON (drawing thread): the running screen, coins, lives,
+// whether frames run, the tasks waiting for the main thread.
+JNIEXPORT jstring JNICALL Java_org_quorvel_game_GameRenderer_nativeState(JNIEnv* env, jclass) {
+    engine::Director& director = engine::Director::getInstance();
+    nlohmann::json j;
+    screens::ScreenLayer* screen = screens::runningScreen();
+    j["screen"] = screen ? screen->registeredName() : (director.getRunningScene() ? "Scene" : "");
+    j["coins"] = GameData::getInstance()->getCoinsCount();
+    j["lives"] = GameData::getInstance()->getLifeCount();
+    j["animating"] = director.isAnimating();
+    j["pendingTasks"] = engine::mainThreadQueue().pending();
+    j["onMainThread"] = engine::mainThreadQueue().isMainThread();
+    return jnitext::toJava(env, j.dump());
+}
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_addCoins(JNIEnv*, jclass, jint coins) {
+    game::hostAddCoins(static_cast<int>(coins));
+}
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_awardApkCoins(JNIEnv* env, jclass, jstring key,
+                                                                        jint coins) {
+    game::hostAwardApkCoins(jnitext::toUtf8(env, key), static_cast<int>(coins));
+}
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareStart(JNIEnv*, jclass) { game::hostShareStart(); }
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareComplete(JNIEnv* env, jclass, jint platform,
+                                                                          jint err, jstring des) {
+    game::hostShareComplete(static_cast<int>(platform), static_cast<int>(err), jnitext::toUtf8(env, des));
+}
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onActCreate(JNIEnv*, jclass) { game::hostActCreate(); }
+
+}  // extern "C"

@@ -1,0 +1,12 @@
+#pragma once
+// The local stand-in of the usage-analytics plug-in "UsageAnalytics": sessions, events and the
+// named functions are appended to the event log (shell/analytics.h); "updateOnlineConfig" and
+// "getConfigParams" are the online configuration (shell/online_config.h). The key a session is
+// started with is never written.
+
+namespace game {
+
+// Makes "UsageAnalytics" loadable through the engine's plug-in manager.
+void registerUsageAnalyticsPlugin();
+
+}  // namespace game
