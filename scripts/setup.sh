@@ -14,6 +14,7 @@ PACKAGES=(
   libmp3lame-dev
   fonts-dejavu-core fonts-wqy-microhei
   python3
+  openjdk-17-jdk-headless
 )
 
 missing=()

@@ -24,7 +24,9 @@ void receive(const std::string& text) {
     }
     std::string name = message["calling_method_name"].get<std::string>();
     const nlohmann::json& params = message["calling_method_params"];
-    std::string paramText = params.is_null() ? "" : params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string paramText =
+        params.is_null() ? ""
+                         : params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     ELOGI(kTag, "message %s %s", name.c_str(), paramText.c_str());
     if (name == "startAlarm") {
         std::string delay = params.is_object() && params["delaySeconds"].is_string()
@@ -43,7 +45,9 @@ void receive(const std::string& text) {
 
 }  // namespace
 
-void installDesktopHost() { setHostMessageSink(receive); }
+void installDesktopHost() {
+    setHostMessageSink(receive);
+}
 
 void uninstallDesktopHost() {
     setHostMessageSink({});

@@ -28,10 +28,18 @@ namespace {
 StartConfig g_start;
 }  // namespace
 
-void setStartConfig(const StartConfig& config) { g_start = config; }
-const StartConfig& startConfig() { return g_start; }
-const char* analyticsAppKey() { return BRISK_ANALYTICS_APP_KEY; }
-const char* gameAnalyticsAppId() { return BRISK_GAME_ANALYTICS_APP_ID; }
+void setStartConfig(const StartConfig& config) {
+    g_start = config;
+}
+const StartConfig& startConfig() {
+    return g_start;
+}
+const char* analyticsAppKey() {
+    return BRISK_ANALYTICS_APP_KEY;
+}
+const char* gameAnalyticsAppId() {
+    return BRISK_GAME_ANALYTICS_APP_ID;
+}
 
 }  // namespace game
 
@@ -43,7 +51,8 @@ constexpr float kContentScale = 2.0f;
 
 void GameApplication::loadAnalyticsPlugin() {
     s_strAppKey = game::analyticsAppKey();
-    engine::PluginProtocol* plugin = engine::PluginManager::getInstance().loadPlugin("UsageAnalytics");
+    engine::PluginProtocol* plugin =
+        engine::PluginManager::getInstance().loadPlugin("UsageAnalytics");
     g_pAnalytics = dynamic_cast<engine::ProtocolAnalytics*>(plugin);
 }
 

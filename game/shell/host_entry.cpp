@@ -13,7 +13,9 @@ constexpr const char* kTag = "HostEntry";
 
 // Always through the queue, also on the main thread, so an entry's effect never runs inside
 // whatever the main thread is doing at the moment.
-void later(engine::TaskQueue::Task task) { engine::mainThreadQueue().post(std::move(task)); }
+void later(engine::TaskQueue::Task task) {
+    engine::mainThreadQueue().post(std::move(task));
+}
 }  // namespace
 
 void hostAddCoins(int coins) {
@@ -40,14 +42,18 @@ void hostAwardApkCoins(const std::string& key, int coins) {
     });
 }
 
-void hostShareStart() { ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onShareStart"); }
+void hostShareStart() {
+    ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onShareStart");
+}
 
 void hostShareComplete(int platform, int err, const std::string& des) {
-    ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onShareComplete: platform %d, err %d, des %s", platform, err,
-          des.c_str());
+    ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onShareComplete: platform %d, err %d, des %s",
+          platform, err, des.c_str());
     later([err, des] { notifyShareCallbacks(err, des.c_str()); });
 }
 
-void hostActCreate() { ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onActCreate"); }
+void hostActCreate() {
+    ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onActCreate");
+}
 
 }  // namespace game

@@ -29,8 +29,12 @@ public:
     void setDebugMode(bool on) override { record("setDebugMode", {{"on", on}}); }
     void startSession(const std::string&) override { record("startSession"); }
     void stopSession() override { record("stopSession"); }
-    void setCaptureExceptionEnable(bool on) override { record("setCaptureExceptionEnable", {{"on", on}}); }
-    void setSessionContinueMillis(long millis) override { record("setSessionContinueMillis", {{"millis", millis}}); }
+    void setCaptureExceptionEnable(bool on) override {
+        record("setCaptureExceptionEnable", {{"on", on}});
+    }
+    void setSessionContinueMillis(long millis) override {
+        record("setSessionContinueMillis", {{"millis", millis}});
+    }
     void logEvent(const std::string& id, const EventParams& params) override {
         record("logEvent", {{"id", id}, {"params", params}});
     }
@@ -41,7 +45,8 @@ public:
     void callFuncWithParam(const std::string& name, const engine::PluginParam& param) override {
         record("callFuncWithParam", {{"name", name}, {"param", paramJson(param)}});
     }
-    std::string callStringFuncWithParam(const std::string& name, const engine::PluginParam& param) override {
+    std::string callStringFuncWithParam(const std::string& name,
+                                        const engine::PluginParam& param) override {
         if (name != "getConfigParams") return "";
         const std::string* key = std::get_if<std::string>(&param);
         return key ? onlineConfigValue(*key) : std::string();

@@ -31,9 +31,13 @@ Application::~Application() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-Application* Application::getInstance() { return g_instance; }
+Application* Application::getInstance() {
+    return g_instance;
+}
 
-int Application::run() { return launch() ? 0 : 1; }
+int Application::run() {
+    return launch() ? 0 : 1;
+}
 
 void Application::setAnimationInterval(double seconds) {
     if (seconds > 0) animationInterval_ = seconds;
@@ -49,15 +53,21 @@ std::string Application::languageCodeOf(const std::string& locale) {
     return code;
 }
 
-void Application::setDeviceLanguage(const std::string& localeOrCode) { g_language = languageCodeOf(localeOrCode); }
+void Application::setDeviceLanguage(const std::string& localeOrCode) {
+    g_language = languageCodeOf(localeOrCode);
+}
 
-void Application::setTargetPlatform(TargetPlatform platform) { g_platform = platform; }
+void Application::setTargetPlatform(TargetPlatform platform) {
+    g_platform = platform;
+}
 
 std::string Application::deviceLanguageCode() {
     return g_language.empty() ? languageCodeOf(environmentLocale()) : g_language;
 }
 
-std::string Application::getCurrentLanguageCode() const { return deviceLanguageCode(); }
+std::string Application::getCurrentLanguageCode() const {
+    return deviceLanguageCode();
+}
 
 LanguageType Application::getCurrentLanguage() const {
     std::string code = getCurrentLanguageCode();
@@ -73,6 +83,8 @@ LanguageType Application::getCurrentLanguage() const {
     return LanguageType::Other;
 }
 
-TargetPlatform Application::getTargetPlatform() const { return g_platform; }
+TargetPlatform Application::getTargetPlatform() const {
+    return g_platform;
+}
 
 }  // namespace engine

@@ -40,7 +40,8 @@ void setJavaVM(JavaVM* vm) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_vm = vm;
     JNIEnv* e = nullptr;
-    if (vm && vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_4) == JNI_OK && e) findBridge(e);
+    if (vm && vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_4) == JNI_OK && e)
+        findBridge(e);
 }
 
 JavaVM* javaVM() {
@@ -103,6 +104,12 @@ namespace {
 JavaVM* g_gaVm = nullptr;
 }
 
-void GAJniHelper::setJavaVM(JavaVM* vm) { g_gaVm = vm; }
-void GAJniHelper::globalDeInit() { g_gaVm = nullptr; }
-JavaVM* GAJniHelper::getJavaVM() { return g_gaVm; }
+void GAJniHelper::setJavaVM(JavaVM* vm) {
+    g_gaVm = vm;
+}
+void GAJniHelper::globalDeInit() {
+    g_gaVm = nullptr;
+}
+JavaVM* GAJniHelper::getJavaVM() {
+    return g_gaVm;
+}

@@ -14,7 +14,8 @@ void setJavaVM(JavaVM* vm);
 JavaVM* javaVM();
 // From JNI_OnUnload: drops the global references.
 void release();
-// The calling thread's JNIEnv, attaching the thread (as a daemon) when it is not; null without a VM.
+// The calling thread's JNIEnv, attaching the thread (as a daemon) when it is not; null without a
+// VM.
 JNIEnv* env();
 // Calls HostBridge.onMessage(json); false (logged) when the class or method is missing or it threw.
 bool sendToHost(const std::string& json);

@@ -7,7 +7,8 @@ std::string utf16ToUtf8(const char16_t* text, size_t length) {
     out.reserve(length);
     for (size_t i = 0; i < length; ++i) {
         uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -64,8 +65,8 @@ std::u16string utf8ToUtf16(const std::string& s) {
             }
         }
         // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        if (ok && ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-                   (c >= 0xD800 && c <= 0xDFFF)))
+        if (ok && ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) ||
+                   (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF)))
             ok = false;
         if (!ok) {
             out += u'\uFFFD';
@@ -89,14 +90,16 @@ std::string toUtf8(JNIEnv* env, jstring s) {
     jsize length = env->GetStringLength(s);
     const jchar* chars = env->GetStringChars(s, nullptr);
     if (!chars) return "";
-    std::string out = utf16ToUtf8(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(length));
+    std::string out =
+        utf16ToUtf8(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(length));
     env->ReleaseStringChars(s, chars);
     return out;
 }
 
 jstring toJava(JNIEnv* env, const std::string& utf8) {
     std::u16string text = utf8ToUtf16(utf8);
-    return env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
+    return env->NewString(reinterpret_cast<const jchar*>(text.data()),
+                          static_cast<jsize>(text.size()));
 }
 
 }  // namespace jnitext

@@ -40,8 +40,10 @@ JNIEXPORT void JNI_OnUnload(JavaVM* /*vm*/, void* /*reserved*/) {
 
 // Where the assets are and where the player's data is kept; the device language. Before the
 // first nativeInit.
-JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeSetPaths(JNIEnv* env, jclass, jstring assetRoot,
-                                                                         jstring dataDir, jstring language) {
+JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeSetPaths(JNIEnv* env, jclass,
+                                                                         jstring assetRoot,
+                                                                         jstring dataDir,
+                                                                         jstring language) {
     std::string data = jnitext::toUtf8(env, dataDir);
     engine::FileUtils::getInstance().setWritablePath(data);
     engine::SettingsStore::getInstance().open(engine::FileUtils::asFolder(data) + "settings.db");
@@ -53,7 +55,8 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeSetPaths(JNIEnv*
 }
 
 // The renderer-initialisation hook: the surface was made (first time: the game starts).
-JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeInit(JNIEnv*, jclass, jint w, jint h) {
+JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeInit(JNIEnv*, jclass, jint w,
+                                                                     jint h) {
     if (!engine::Director::getInstance().getOpenGLView()) {
         setHostMessageSink([](const std::string& json) { javabridge::sendToHost(json); });
         game::registerUsageAnalyticsPlugin();
@@ -92,18 +95,24 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_addCoins(JNIEnv*, jcla
     game::hostAddCoins(static_cast<int>(coins));
 }
 
-JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_awardApkCoins(JNIEnv* env, jclass, jstring key,
-                                                                        jint coins) {
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_awardApkCoins(JNIEnv* env, jclass,
+                                                                        jstring key, jint coins) {
     game::hostAwardApkCoins(jnitext::toUtf8(env, key), static_cast<int>(coins));
 }
 
-JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareStart(JNIEnv*, jclass) { game::hostShareStart(); }
-
-JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareComplete(JNIEnv* env, jclass, jint platform,
-                                                                          jint err, jstring des) {
-    game::hostShareComplete(static_cast<int>(platform), static_cast<int>(err), jnitext::toUtf8(env, des));
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareStart(JNIEnv*, jclass) {
+    game::hostShareStart();
 }
 
-JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onActCreate(JNIEnv*, jclass) { game::hostActCreate(); }
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareComplete(JNIEnv* env, jclass,
+                                                                          jint platform, jint err,
+                                                                          jstring des) {
+    game::hostShareComplete(static_cast<int>(platform), static_cast<int>(err),
+                            jnitext::toUtf8(env, des));
+}
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onActCreate(JNIEnv*, jclass) {
+    game::hostActCreate();
+}
 
 }  // extern "C"

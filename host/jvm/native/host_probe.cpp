@@ -18,7 +18,9 @@ public:
     RecordingListener() { addShareCallback(this); }
     ~RecordingListener() override { removeShareCallback(this); }
     void onUmShared(int err, const char* des) override {
-        heard.push_back({{"err", err}, {"des", des}, {"onMainThread", engine::mainThreadQueue().isMainThread()}});
+        heard.push_back({{"err", err},
+                         {"des", des},
+                         {"onMainThread", engine::mainThreadQueue().isMainThread()}});
     }
     nlohmann::json heard = nlohmann::json::array();
 };
@@ -29,7 +31,8 @@ RecordingListener* g_listener = nullptr;
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_sendMessage(JNIEnv* env, jclass, jstring name,
+JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_sendMessage(JNIEnv* env, jclass,
+                                                                   jstring name,
                                                                    jobjectArray keyValues) {
     MessageParams params;
     jsize n = keyValues ? env->GetArrayLength(keyValues) : 0;

@@ -22,7 +22,8 @@ public:
     virtual void callFuncWithParam(const std::string& name) = 0;
     virtual void callFuncWithParam(const std::string& name, const PluginParam& param) = 0;
     // A named function that answers with text ("" when it has no answer).
-    virtual std::string callStringFuncWithParam(const std::string& name, const PluginParam& param) = 0;
+    virtual std::string callStringFuncWithParam(const std::string& name,
+                                                const PluginParam& param) = 0;
 };
 
 // Usage analytics: sessions and events.

@@ -8,7 +8,18 @@
 
 namespace engine {
 
-enum class LanguageType { English, Chinese, French, German, Italian, Spanish, Russian, Japanese, Korean, Other };
+enum class LanguageType {
+    English,
+    Chinese,
+    French,
+    German,
+    Italian,
+    Spanish,
+    Russian,
+    Japanese,
+    Korean,
+    Other
+};
 
 enum class TargetPlatform { Linux, Android, Web };
 
@@ -45,7 +56,8 @@ public:
     // when none is set.
     static void setDeviceLanguage(const std::string& localeOrCode);
     static void setTargetPlatform(TargetPlatform platform);
-    // The device language's code as getCurrentLanguageCode answers it, before any application exists.
+    // The device language's code as getCurrentLanguageCode answers it, before any application
+    // exists.
     static std::string deviceLanguageCode();
     // The two-letter code of a locale name; "en" for an empty, "C" or "POSIX" locale.
     static std::string languageCodeOf(const std::string& locale);
