@@ -7,7 +7,9 @@
 //
 // A worker plays its runs one after another in one process. The game's state that outlives a
 // scene (caches, pools, the heap) then differs with what ran before, and a few runs in a hundred
-// play out differently for the same seed; `isolated` forks every run from the same state.
+// play out differently for the same seed; `isolated` forks every run from the same state. Play
+// also follows where nodes lie in memory, so an isolated run repeats exactly only with address
+// randomisation off (setarch -R).
 
 #include <functional>
 #include <string>
@@ -31,7 +33,7 @@ struct PoolOptions {
     int workers = 1;
     std::string assetRoot;
     bool progress = true;  // a progress line on standard error
-    // Each run in its own forked process: reproducible whatever ran before, slower.
+    // Each run in its own forked process: independent of what ran before, slower.
     bool isolated = false;
 };
 
