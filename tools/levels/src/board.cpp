@@ -268,6 +268,12 @@ void checkColumnSegments(const Board& board, const std::string& file, Report& re
             report.error("%s: layer 'trans': cell (%d,%d): this portal exit's segment is never fed (its entrance lies in "
                          "a segment no start refills)", f, x, y);
         }
+    // 'begin' is a designer's choice, but a segment that empties for good is worth a second look.
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y)
+            if (board.at(x, y).marker == kBegin)
+                report.warn("%s: layer 'start': cell (%d,%d): this segment starts with 'begin' and is never refilled", f, x,
+                            y);
     // A fixed element on the top cell of a segment cuts the column below it from its refill.
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) {
