@@ -52,8 +52,8 @@ public:
     TargetPlatform getTargetPlatform() const;
 
     // The platform tells the device language: a code or a locale name ("zh_CN.UTF-8" gives
-    // "zh"). Until then the environment's locale (LC_ALL, LC_MESSAGES, LANG) decides, "en"
-    // when none is set.
+    // "zh"). Until then, and after an empty text, the environment's locale (LC_ALL,
+    // LC_MESSAGES, LANG) decides, "en" when none is set.
     static void setDeviceLanguage(const std::string& localeOrCode);
     static void setTargetPlatform(TargetPlatform platform);
     // The device language's code as getCurrentLanguageCode answers it, before any application
