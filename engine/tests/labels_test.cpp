@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -482,4 +483,16 @@ TEST_F(LabelsTest, TtfChangesRenderAgainAndColourGoesToTheVertices) {
     label->setString("");
     EXPECT_EQ(label->getTexture(), nullptr);
     EXPECT_EQ(drawn(*label).quadCount(), 0u);
+}
+
+// A size from code beyond any texture is taken as the largest one; nothing overflows.
+TEST_F(LabelsTest, TtfHugeOrNonFiniteSizesStayBounded) {
+    const float sizes[] = {100000.0f, 2147483647.0f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (float size : sizes) {
+        auto label = LabelTTF::create("W", "Arial", 10);
+        label->setFontSize(size);
+        EXPECT_LE(label->getFontSize(), LabelTTF::kMaxFontSize) << size;
+        EXPECT_LE(label->getContentSize().height, 4096) << size;
+    }
 }

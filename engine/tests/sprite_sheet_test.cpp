@@ -160,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFrame{"NegativeWidth", "<dict>" + rect(0, 0, -5, 10) + "</dict>", "not positive"},
         BadFrame{"OutsideTexture", "<dict>" + rect(100, 0, 70, 70) + "</dict>", "outside the 140x70"},
         BadFrame{"NegativeOrigin", "<dict>" + rect(-1, 0, 10, 10) + "</dict>", "outside"},
+        // Origin plus size beyond int: the check itself must not overflow.
+        BadFrame{"OriginAtIntMax", "<dict>" + rect(0, 2147483647, 10, 10) + "</dict>", "outside the 140x70"},
+        BadFrame{"SizeAtIntMax", "<dict>" + rect(5, 0, 2147483647, 10) + "</dict>", "outside the 140x70"},
+        BadFrame{"BeyondInt",
+                 "<dict><key>x</key><real>1e30</real><key>y</key><integer>0</integer><key>width</key>"
+                 "<integer>1</integer><key>height</key><integer>1</integer></dict>",
+                 "out of range 'x'"},
         BadFrame{"NotADict", "<string>0,0,70,70</string>", "not a dictionary"},
         BadFrame{"TextForNumber",
                  "<dict><key>x</key><string>left</string><key>y</key><integer>0</integer><key>width</key>"

@@ -155,6 +155,14 @@ TEST_F(UILoaderTest, MalformedFilesAreRejectedWithFileAndLine) {
                 "  </timeline>\n</ui>\n",
          "t.ui:5: track: no node named 'ghost'"},
         {"bad colour", head + "  <LayerColor color=\"#12345\"/>\n</ui>\n", "bad colour '#12345'"},
+        // One glyph of such a size would outgrow memory.
+        {"huge font size", head + "  <LabelTTF text=\"a\" fontSize=\"100000\"/>\n</ui>\n",
+         "t.ui:3: LabelTTF: bad font size (above 0, at most 512) '100000' for 'fontSize'"},
+        {"font size at INT_MAX",
+         head + "  <ControlButton title=\"a\" fontSize=\"2147483647\"/>\n</ui>\n",
+         "bad font size (above 0, at most 512) '2147483647' for 'fontSize'"},
+        {"text box font size", head + "  <EditBox placeholderFontSize=\"-3\"/>\n</ui>\n",
+         "EditBox: bad font size (above 0, at most 512) '-3' for 'placeholderFontSize'"},
     };
     for (const Case& c : cases) {
         lines.clear();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/game_scene.h"
+#include "board/map_check.h"
 #include "data/candy_game_data.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -152,6 +153,10 @@ void GameScene::loadLevel() {
     transLayer = tileMap->getLayer("trans");
     if (!titleLayer || !startLayer) {
         ELOGE("GameScene", "level %d: the map lacks its 'title' or 'start' layer", currentLevel);
+        game::reportMissingAsset(mapFile);
+        return;
+    }
+    if (!checkLevelMap(*tileMap, mapFile)) {
         game::reportMissingAsset(mapFile);
         return;
     }

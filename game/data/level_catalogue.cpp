@@ -13,6 +13,13 @@ namespace {
 
 constexpr const char* kTag = "Catalogue";
 constexpr int kMaxTargets = 4;
+// One or two colours refill into matches with no end.
+constexpr int kMinColours = 3;
+constexpr int kMaxColours = 6;
+// Counters the screens show and the game adds to (continues add moves, fruit is summed): a bound
+// far above any level keeps that arithmetic inside int.
+constexpr int kMaxCount = 9999;
+constexpr int kTimedLevel = 4;
 
 bool isBlank(const char* text) {
     if (text == nullptr) return true;
@@ -63,11 +70,24 @@ public:
             item.targetCode[k] = game::parseIntLikeAtoi(candy[size_t(2 * k + 1)]);
             item.targetAmount[k] = game::parseIntLikeAtoi(candy[size_t(2 * k + 2)]);
         }
+        // Entry 0 only fills the place of level 0, which nobody plays.
+        if (index_ > 0 && !playable(item)) return false;
         item.valid = true;
         return true;
     }
 
 private:
+    bool playable(const LevelItem& item) {
+        if (item.candynum < kMinColours || item.candynum > kMaxColours)
+            return fail("candynum", "%d is not %d..%d", item.candynum, kMinColours, kMaxColours);
+        // A timed level runs on its clock and ignores its moves.
+        if (item.stageType != kTimedLevel && (item.move < 1 || item.move > kMaxCount))
+            return fail("move", "%d is not 1..%d", item.move, kMaxCount);
+        for (int f : item.fruit)
+            if (f < 0 || f > kMaxCount) return fail("fruit", "count %d is not 0..%d", f, kMaxCount);
+        return true;
+    }
+
     bool fail(const char* field, const char* what, ...) __attribute__((format(printf, 3, 4))) {
         char detail[160];
         va_list args;

@@ -178,6 +178,18 @@ TEST_F(CatalogueTest, MalformedLevelIsRefusedAndReported) {
         {"short candy list", with([](Fields& f) { f.candy = "2,3,15"; }), "'candy' announces 2 targets"},
         {"five targets", with([](Fields& f) { f.candy = "5,1,1,2,2,3,3,4,4,5,5"; }), "'candy' target count 5"},
         {"negative targets", with([](Fields& f) { f.candy = "-1"; }), "'candy' target count -1"},
+        // Values that would hang the load, overflow the score or the fruit total, or win at once.
+        {"no colours", with([](Fields& f) { f.candynum = "0"; }), "'candynum' 0 is not 3..6"},
+        {"negative colours", with([](Fields& f) { f.candynum = "-1"; }), "'candynum' -1 is not 3..6"},
+        {"colours as text", with([](Fields& f) { f.candynum = "abc"; }), "'candynum' 0 is not 3..6"},
+        {"huge colours", with([](Fields& f) { f.candynum = "1e30"; }), "'candynum' 1 is not 3..6"},
+        {"colours at INT_MAX", with([](Fields& f) { f.candynum = "2147483647"; }), "'candynum' 2147483647"},
+        {"two colours", with([](Fields& f) { f.candynum = "2"; }), "'candynum' 2 is not 3..6"},
+        {"no moves", with([](Fields& f) { f.move = "0"; }), "'move' 0 is not 1..9999"},
+        {"moves as text", with([](Fields& f) { f.move = "abc"; }), "'move' 0 is not 1..9999"},
+        {"negative moves", with([](Fields& f) { f.move = "-1"; }), "'move' -1 is not 1..9999"},
+        {"fruit at INT_MAX", with([](Fields& f) { f.fruit = "2147483647,1"; }), "'fruit' count 2147483647"},
+        {"negative fruit", with([](Fields& f) { f.fruit = "0,-3"; }), "'fruit' count -3 is not 0..9999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,22 +16,25 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A whole number of pixels; false for a missing key or a value that is not a number.
+bool toPixels(double d, int& out) {
+    if (!std::isfinite(d) || std::fabs(d) > 2147483647.0) return false;
+    out = static_cast<int>(std::lround(d));
+    return true;
+}
+
+// A whole number of pixels; false for a missing key or a value that is not a number in int's
+// range.
 bool readPixels(const Value& frame, const char* key, int& out) {
     const Value* v = frame.find(key);
     if (!v) return false;
-    if (v->isNumber()) {
-        out = static_cast<int>(std::lround(v->asDouble()));
-        return true;
-    }
+    if (v->isNumber()) return toPixels(v->asDouble(), out);
     // Hand-written sheets sometimes store numbers as strings; accept them when they are numbers.
     if (v->isString()) {
         const std::string& s = v->asString();
         char* end = nullptr;
         double d = std::strtod(s.c_str(), &end);
         if (s.empty() || end == s.c_str() || *end != '\0') return false;
-        out = static_cast<int>(std::lround(d));
-        return true;
+        return toPixels(d, out);
     }
     return false;
 }
@@ -117,14 +120,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         else if (!readPixels(frame, "width", w)) missing = "width";
         else if (!readPixels(frame, "height", h)) missing = "height";
         if (missing) {
-            ELOGE(kTag, "%s: frame '%s': missing or non-numeric '%s'", plist.c_str(), fname, missing);
+            ELOGE(kTag, "%s: frame '%s': missing, non-numeric or out of range '%s'", plist.c_str(), fname, missing);
             continue;
         }
         if (w <= 0 || h <= 0) {
             ELOGE(kTag, "%s: frame '%s': size %dx%d is not positive", plist.c_str(), fname, w, h);
             continue;
         }
-        if (x < 0 || y < 0 || x + w > texW || y + h > texH) {
+        if (x < 0 || y < 0 || x > texW - w || y > texH - h) {
             ELOGE(kTag, "%s: frame '%s': rectangle %d,%d %dx%d lies outside the %dx%d texture", plist.c_str(),
                   fname, x, y, w, h, texW, texH);
             continue;

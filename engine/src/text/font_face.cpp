@@ -146,6 +146,8 @@ float FontFace::kerning(char32_t a, char32_t b, float pixelSize) const {
 
 void FontFace::renderGlyph(char32_t c, float pixelSize, float penX, float baselineY,
                            std::vector<uint8_t>& coverage, int width, int height) const {
+    // The glyph box is computed in int: a huge size would overflow it and the cell.
+    if (!(pixelSize > 0 && pixelSize <= kMaxGlyphPixels)) return;
     int glyph = stbtt_FindGlyphIndex(&impl_->info, int(c));
     if (glyph == 0 && c == U' ') return;
     float s = impl_->unitsToPixels(pixelSize);

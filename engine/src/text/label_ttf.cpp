@@ -50,6 +50,8 @@ void LabelTTF::setFontName(const std::string& fontName) {
 }
 
 void LabelTTF::setFontSize(float size) {
+    if (!std::isfinite(size)) size = 0;
+    size = std::min(size, kMaxFontSize);
     if (size == fontSize_) return;
     fontSize_ = size;
     render();

@@ -194,7 +194,7 @@ bool applyTTF(Attrs& a, Node* n) {
     TextVAlignment v = l->getVerticalAlignment();
     a.text("text", text);
     a.str("font", font);
-    if (!a.number("fontSize", size) || !a.pair("dimensions", dims) || !parseHAlign(a, "align", h) ||
+    if (!a.fontSize("fontSize", size) || !a.pair("dimensions", dims) || !parseHAlign(a, "align", h) ||
         !parseVAlign(a, "valign", v))
         return false;
     l->setFontName(font);
@@ -363,7 +363,7 @@ bool applyButton(Attrs& a, Node* n) {
     std::string ttf = b->getTitleTTF();
     float size = b->getTitleTTFSize();
     a.str("ttfFont", ttf);
-    if (!a.number("fontSize", size)) return false;
+    if (!a.fontSize("fontSize", size)) return false;
     if (a.has("ttfFont") || a.has("fontSize")) b->setTitleTTF(ttf, size);
     float insets[4] = {0, 0, 0, 0};
     if (a.has("capInsets")) {
@@ -464,7 +464,7 @@ bool applyEditBox(Attrs& a, Node* n) {
     a.text("text", text);
     a.text("placeholder", hint);
     a.str("font", font);
-    if (!a.number("fontSize", size) || !a.number("placeholderFontSize", hintSize) ||
+    if (!a.fontSize("fontSize", size) || !a.fontSize("placeholderFontSize", hintSize) ||
         !a.color("fontColor", color) || !a.color("placeholderColor", hintColor) ||
         !a.integer("maxLength", maxLength))
         return false;

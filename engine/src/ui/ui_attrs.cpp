@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
+#include "engine/text/label_ttf.h"
 #include "ui_context.h"
 
 namespace engine::ui::detail {
@@ -173,6 +174,16 @@ bool Attrs::number(const char* name, float& out) {
     const char* v = raw(name);
     if (!v) return true;
     if (!parseFloat(trim(v), out)) return bad(name, v, "number");
+    return true;
+}
+
+bool Attrs::fontSize(const char* name, float& out) {
+    const char* v = raw(name);
+    if (!v) return true;
+    float size = 0;
+    if (!parseFloat(trim(v), size) || size <= 0 || size > LabelTTF::kMaxFontSize)
+        return bad(name, v, "font size (above 0, at most 512)");
+    out = size;
     return true;
 }
 

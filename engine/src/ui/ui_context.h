@@ -65,6 +65,8 @@ public:
     // A text attribute, translated.
     bool text(const char* name, std::string& out);
     bool number(const char* name, float& out);
+    // A TrueType size in points: above 0, at most LabelTTF::kMaxFontSize.
+    bool fontSize(const char* name, float& out);
     bool integer(const char* name, int& out);
     bool boolean(const char* name, bool& out);
     bool color(const char* name, Color3B& out);

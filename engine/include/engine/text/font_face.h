@@ -39,8 +39,10 @@ public:
     // Pen advance of c, and the kerning between a and b, in pixels.
     float advance(char32_t c, float pixelSize) const;
     float kerning(char32_t a, char32_t b, float pixelSize) const;
+    static constexpr float kMaxGlyphPixels = 4096;
     // Adds the coverage of c, pen at (penX, baselineY) (pixels, y down), into an 8-bit buffer of
     // width x height, keeping the larger coverage where glyphs overlap; clipped to the buffer.
+    // Draws nothing for a size that is not finite, not positive or above kMaxGlyphPixels.
     void renderGlyph(char32_t c, float pixelSize, float penX, float baselineY,
                      std::vector<uint8_t>& coverage, int width, int height) const;
 

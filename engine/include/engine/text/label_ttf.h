@@ -15,6 +15,9 @@ namespace engine {
 
 class LabelTTF : public Node {
 public:
+    // Largest size in points; a larger one is taken as this (one glyph would outgrow any texture).
+    static constexpr float kMaxFontSize = 512;
+
     static RefPtr<LabelTTF> create();
     // fontSize: points. dimensions: the box in points; a zero width means no wrapping, a zero
     // height means as tall as the text.
