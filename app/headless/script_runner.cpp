@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +51,9 @@ using json = nlohmann::json;
 constexpr int64_t kScriptEpoch = 1798000000;
 // The exit status of a run stopped by a missing asset.
 constexpr int kMissingAsset = 3;
+// At most an hour of virtual time a line (longer waits take several lines), so a slip such as
+// `wait 1e9` cannot run for hours of real time.
+constexpr double kMaxWait = 3600;
 
 struct Runner {
     std::ostream& out;
@@ -203,19 +208,23 @@ struct Runner {
         if (!(in >> cmd)) return true;  // blank or comment
         std::vector<std::string> args;
         for (std::string a; in >> a;) args.push_back(a);
+        // Whole numbers within int (no wrap: 4294967297 is refused, not taken as 1).
         auto intArg = [&](size_t i, int& v) {
             if (i >= args.size()) return false;
+            errno = 0;
             char* end = nullptr;
-            long n = std::strtol(args[i].c_str(), &end, 10);
-            if (*end) return false;
+            long long n = std::strtoll(args[i].c_str(), &end, 10);
+            if (end == args[i].c_str() || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX)
+                return false;
             v = static_cast<int>(n);
             return true;
         };
+        // Finite numbers only: inf and nan are refused.
         auto numArg = [&](size_t i, double& v) {
             if (i >= args.size()) return false;
             char* end = nullptr;
             v = std::strtod(args[i].c_str(), &end);
-            return !*end;
+            return end != args[i].c_str() && !*end && std::isfinite(v);
         };
 
         if (cmd == "seed") {
@@ -232,7 +241,9 @@ struct Runner {
                 store.setBoolForKey(args[0], args[1] == "true");
             } else {
                 int v;
-                if (!intArg(1, v)) return fail(raw, "VALUE must be an integer, true or false");
+                if (!intArg(1, v))
+                    return fail(
+                        raw, "VALUE must be an integer (-2147483648 to 2147483647), true or false");
                 store.setIntegerForKey(args[0], v);
             }
             return true;
@@ -331,7 +342,8 @@ struct Runner {
         }
         if (cmd == "wait") {
             double s;
-            if (args.size() != 1 || !numArg(0, s) || s < 0) return fail(raw, "usage: wait SECONDS");
+            if (args.size() != 1 || !numArg(0, s) || s < 0 || s > kMaxWait)
+                return fail(raw, "usage: wait SECONDS (0 to 3600)");
             advance(s);
             return true;
         }
@@ -407,7 +419,12 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
         }
         dataDir = buf.data();
     }
-    std::filesystem::create_directories(dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir, ec)) {
+        err << "brisk-headless: --data " << dataDir << " is not a folder\n";
+        return 2;
+    }
     engine::FileUtils::getInstance().setWritablePath(dataDir);
     engine::SettingsStore::getInstance().open((std::filesystem::path(dataDir) / "settings.db").string());
     game::setClockOverride([] {
@@ -460,7 +477,6 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     // A fresh profile lives only as long as its run; a named folder is the caller's to keep.
     if (temporary) {
         engine::SettingsStore::getInstance().close();
-        std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
     return status;

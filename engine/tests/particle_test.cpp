@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/base/log.h"
@@ -113,6 +116,29 @@ TEST_F(ParticleTest, MissingOrMalformedFileGivesNothingAndOneLineNamingIt) {
         ASSERT_EQ(log.errors.size(), 1u);
         EXPECT_NE(log.errors[0].find(file), std::string::npos) << log.errors[0];
     }
+}
+
+// Effects start on every match: a broken file is read and reported once, not on every use, and
+// read again once it changes.
+TEST_F(ParticleTest, ABrokenFileIsReportedOnceUntilItChanges) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("brisk_particles_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    FileUtils::getInstance().setSearchPaths({dir.string() + "/"});
+    std::ofstream(dir / "fx.plist") << "<plist><dict><key>totalParticles</key>";
+    {
+        LogCapture log;
+        for (int i = 0; i < 20; ++i) EXPECT_FALSE(ParticleSystem::create("fx.plist"));
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    std::ofstream(dir / "fx.plist", std::ios::trunc)
+        << "<plist><dict><key>totalParticles</key><integer>5</integer></dict></plist>";
+    LogCapture log;
+    RefPtr<ParticleSystem> ps = ParticleSystem::create("fx.plist");
+    ASSERT_TRUE(ps);
+    EXPECT_EQ(ps->getTotalParticles(), 5);
+    EXPECT_TRUE(log.errors.empty());
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ParticleTest, EmitsAtTheRateAndParticlesDieAfterTheirLife) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,3 +295,55 @@ TEST_F(SettingsStoreTest, ConcurrentUseKeepsEveryValue) {
 }
 
 }  // namespace
+
+// A store that cannot be written at start (read-only folder, full disk) still gives the values
+// it holds; changes are kept for the session and the file is left as it was.
+TEST_F(SettingsStoreTest, UnwritableStoreAtStartKeepsItsStoredValues) {
+    enum class Fault { ReadOnlyFolder, FullDisk };
+    for (Fault fault : {Fault::ReadOnlyFolder, Fault::FullDisk}) {
+        SCOPED_TRACE(fault == Fault::ReadOnlyFolder ? "read-only folder" : "full disk");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.open(dbPath));
+            store.setIntegerForKey("life", 4);
+            store.setIntegerForKey("coins", 77);
+        }
+        const std::string before = readFile(dbPath);
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (fault == Fault::FullDisk) {
+                // Every write that would grow a file fails as on a full disk.
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{0, 0};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+            } else if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                _exit(11);  // root writes anywhere: the folder is only read-only for others
+            }
+            SettingsStore store;
+            if (store.open(dbPath) || store.isPersistent()) _exit(12);
+            if (store.getIntegerForKey("life", 5) != 4 || store.getIntegerForKey("coins", 50) != 77)
+                _exit(13);
+            store.setIntegerForKey("coins", 80);
+            store.removeKey("life");
+            if (store.getIntegerForKey("coins") != 80 || store.hasKey("life")) _exit(14);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        fs::permissions(dir, fs::perms::owner_all);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "10-11 setup, 12 opened writable, 13 stored values lost, "
+               "14 changes not kept";
+        EXPECT_EQ(readFile(dbPath), before) << "the store file changed";
+        SettingsStore store;
+        ASSERT_TRUE(store.open(dbPath));
+        EXPECT_EQ(store.getIntegerForKey("coins"), 77);
+    }
+}

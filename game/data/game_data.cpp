@@ -1,9 +1,12 @@
 #include "data/game_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/base/task_queue.h"
 #include "engine/io/settings_store.h"
@@ -22,6 +25,18 @@ std::string indexedKey(const char* format, int n) {
 }
 
 int saturate(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+
+// A stored count kept within its range when read: a number of any kind (1e300, -5) is clamped,
+// a value that is no number at all ("abc") reads as the default.
+int readCount(const std::string& key, int defaultValue, int lo, int hi = INT_MAX) {
+    if (!store().hasKey(key)) return defaultValue;
+    std::string text = store().getStringForKey(key);
+    char* end = nullptr;
+    double d = std::strtod(text.c_str(), &end);
+    while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (end == text.c_str() || *end || std::isnan(d)) return defaultValue;
+    return int(std::clamp(d, double(lo), double(hi)));
+}
 
 // Changes to the profile made off the main thread (the host's calls) run on the main thread, in
 // order, so a read-modify-write such as addCoinsCount never races the game's own.
@@ -45,14 +60,18 @@ GameData::~GameData() = default;
 
 LevelList GameData::getLevels() { return {}; }
 
-int GameData::getInt(const std::string& key) { return store().getIntegerForKey(key.c_str(), 0); }
+int GameData::getInt(const std::string& key) {
+    return readCount(key, 0, INT_MIN);
+}
 
 void GameData::setInt(const std::string& key, int value) {
     if (deferredToMainThread([this, key, value] { setInt(key, value); })) return;
     store().setIntegerForKey(key.c_str(), value);
 }
 
-int GameData::getLifeCount() { return store().getIntegerForKey("life", kMaxLives); }
+int GameData::getLifeCount() {
+    return readCount("life", kMaxLives, 0, kMaxLives);
+}
 
 void GameData::setLifeCount(int count) {
     if (deferredToMainThread([this, count] { setLifeCount(count); })) return;
@@ -92,7 +111,10 @@ int GameData::secondsToNextLife() {
     return int(kLifeRefillSeconds - elapsed % kLifeRefillSeconds);
 }
 
-int GameData::getCoinsCount() { return store().getIntegerForKey("coins", 50); }
+// Coins may go below zero (buyers check the balance); only int's limits apply.
+int GameData::getCoinsCount() {
+    return readCount("coins", 50, INT_MIN);
+}
 
 void GameData::setCoinsCount(int coins) {
     if (deferredToMainThread([this, coins] { setCoinsCount(coins); })) return;
@@ -104,15 +126,21 @@ void GameData::addCoinsCount(int delta) {
     setCoinsCount(saturate(int64_t(getCoinsCount()) + delta));
 }
 
-int GameData::getCurrentLevel() { return store().getIntegerForKey("level", 1); }
+int GameData::getCurrentLevel() {
+    return readCount("level", 1, 1);
+}
 
 void GameData::setCurrentLevel(int level) { setInt("level", level); }
 
-int GameData::getMaxLevel() { return store().getIntegerForKey("ml", 1); }
+int GameData::getMaxLevel() {
+    return readCount("ml", 1, 1);
+}
 
 void GameData::setMaxLevel(int level) { setInt("ml", level); }
 
-int GameData::getLevelMaxScore(int level) { return getInt(indexedKey("score%d", level)); }
+int GameData::getLevelMaxScore(int level) {
+    return readCount(indexedKey("score%d", level), 0, 0);
+}
 
 void GameData::setLevelMaxScore(int level, int score) { setInt(indexedKey("score%d", level), score); }
 
@@ -153,6 +181,8 @@ void GameData::setNotify(bool on) {
     store().setBoolForKey("notify", on);
 }
 
-int GameData::getGuideLevel() { return getInt("gl"); }
+int GameData::getGuideLevel() {
+    return readCount("gl", 0, 0);
+}
 
 void GameData::setGuideLevel(int level) { setInt("gl", level); }

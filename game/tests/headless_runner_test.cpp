@@ -102,6 +102,13 @@ TEST(HeadlessRunner, BadLinesStopTheRunWithTheirNumber) {
         {"level 1\nswap 4 4 sideways\n", "line 2: direction must be"},
         {"put 1 1 1 0\n", "line 1: no level is open"},
         {"level 999\n", "line 1: level 999 is not in the catalogue"},
+        // Out of range: refused, never wrapped, unbounded or taken as nothing.
+        {"level 4294967297\n", "line 1: usage: level N"},
+        {"set coins 99999999999\n", "line 1: VALUE must be an integer"},
+        {"seed 1\nwait 1e9\n", "line 2: usage: wait SECONDS (0 to 3600)"},
+        {"wait inf\n", "line 1: usage: wait SECONDS"},
+        {"wait nan\n", "line 1: usage: wait SECONDS"},
+        {"touch nan 3\n", "line 1: usage: touch X Y"},
     };
     for (const Case& c : cases) {
         ScriptRun r = runScript(c.script);
@@ -109,6 +116,15 @@ TEST(HeadlessRunner, BadLinesStopTheRunWithTheirNumber) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\nstderr: " << r.err;
         EXPECT_TRUE(dumpOf(r).is_null()) << "the run went on after the bad line: " << c.script;
     }
+}
+
+TEST(HeadlessRunner, DataThatIsNotAFolderIsRefused) {
+    fs::path file = fs::temp_directory_path() / ("brisk-runner-data-" + std::to_string(::getpid()));
+    std::ofstream(file) << "not a folder";
+    ScriptRun r = runScript("dump\n", "--data '" + file.string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("is not a folder"), std::string::npos) << r.err;
+    fs::remove(file);
 }
 
 TEST(HeadlessRunner, TheSeedFixesTheRun) {

@@ -204,6 +204,45 @@ TEST_F(ProfileTest, CoinsMayGoNegativeButNeverWrap) {
     EXPECT_EQ(gd().getCoinsCount(), INT32_MAX);
 }
 
+// Values another program or an old version stored with the wrong type or out of range.
+TEST_F(ProfileTest, WrongTypedValuesAreClampedToTheirRangesWhenRead) {
+    struct Case {
+        const char* key;
+        const char* stored;  // written as text; "" means a real number below
+        double real;
+        int expected;
+    };
+    const Case cases[] = {
+        {"life", "abc", 0, 5},  // no number: the default
+        {"life", "-3", 0, 0},
+        {"life", "", 1e300, 5},
+        {"coins", "", 1e300, INT32_MAX},
+        {"coins", "", -1e300, INT32_MIN},
+        {"coins", "99999999999", 0, INT32_MAX},
+        {"coins", "77", 0, 77},
+        {"ml", "-5", 0, 1},
+        {"ml", "abc", 0, 1},
+        {"level", "0", 0, 1},
+        {"gl", "-2", 0, 0},
+        {"score4", "-100", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + (*c.stored ? c.stored : std::to_string(c.real)));
+        if (*c.stored)
+            store().setStringForKey(c.key, c.stored);
+        else
+            store().setStringForKey(c.key, std::to_string(c.real));
+        int got = std::string(c.key) == "life"    ? gd().getLifeCount()
+                  : std::string(c.key) == "coins" ? gd().getCoinsCount()
+                  : std::string(c.key) == "ml"    ? gd().getMaxLevel()
+                  : std::string(c.key) == "level" ? gd().getCurrentLevel()
+                  : std::string(c.key) == "gl"    ? gd().getGuideLevel()
+                                                  : gd().getLevelMaxScore(4);
+        EXPECT_EQ(got, c.expected);
+        store().removeKey(c.key);
+    }
+}
+
 TEST_F(ProfileTest, HostThreadChangesRunOnTheMainThreadInOrder) {
     std::thread host([this] {
         gd().addCoinsCount(25);

@@ -16,6 +16,9 @@ int64_t Value::asInt64() const {
         case Type::Real: {
             double d = std::get<double>(data_);
             if (!std::isfinite(d)) return 0;
+            // Beyond int64 the conversion is undefined: saturate.
+            if (d >= 9223372036854775807.0) return INT64_MAX;
+            if (d <= -9223372036854775808.0) return INT64_MIN;
             return static_cast<int64_t>(d);
         }
         case Type::String:

@@ -151,6 +151,14 @@ bool SettingsStore::openLocked(const std::string& path) {
     }
     if (result != OpenResult::Ok) {
         closeLocked();
+        if (tryOpenReadOnlyLocked(path)) {
+            ELOGE(kTag,
+                  "cannot write %s (%s); its values are read, changes are kept in memory for "
+                  "this session",
+                  path.c_str(), why.c_str());
+            state_ = State::ReadOnly;
+            return false;
+        }
         ELOGE(kTag, "cannot open %s (%s); settings are kept in memory for this session",
               path.c_str(), why.c_str());
         state_ = State::Memory;
@@ -243,6 +251,46 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
     return OpenResult::Ok;
 }
 
+// A store that cannot take writes may still hold the player's values. A WAL beside it holds
+// the latest of them and needs the shared-memory file SQLite keeps with it; without a WAL the
+// file is complete on its own and is read as immutable (no locks, no companion files).
+bool SettingsStore::tryOpenReadOnlyLocked(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::string why;
+    if (!headerLooksValid(path, why)) return false;
+    std::string uri = "file:";
+    for (char c : fs::absolute(path, ec).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    auto walSize = fs::file_size(path + "-wal", ec);
+    bool hasWal = !ec && walSize > 0;
+    if (!hasWal) uri += "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v3(db_, "SELECT value FROM settings WHERE key = ?1", -1,
+                                SQLITE_PREPARE_PERSISTENT, &get_, nullptr);
+    if (rc == SQLITE_OK) {
+        // Reads the table once, so a store that only looks readable is caught here.
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM settings", -1, &probe, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(probe) == SQLITE_ROW ? SQLITE_OK : SQLITE_ERROR;
+        sqlite3_finalize(probe);
+    }
+    if (rc != SQLITE_OK) {
+        closeLocked();
+        return false;
+    }
+    return true;
+}
+
 std::string SettingsStore::moveAsideLocked(const std::string& path) {
     auto exists = [](const std::string& p) {
         std::error_code ec;
@@ -277,10 +325,11 @@ bool SettingsStore::readLocked(const std::string& key, Value& out) {
     ensureOpenLocked();
     auto held = memory_.find(key);
     if (held != memory_.end()) {
+        if (held->second.isNull()) return false;
         out = held->second;
         return true;
     }
-    if (state_ != State::Open) return false;
+    if (state_ != State::Open && state_ != State::ReadOnly) return false;
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(get_);
     bool found = rc == SQLITE_ROW;
@@ -363,6 +412,8 @@ void SettingsStore::removeKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureOpenLocked();
     memory_.erase(key);
+    // The file still holds the key: remember that it is gone.
+    if (state_ == State::ReadOnly) memory_[key] = Value();
     if (state_ != State::Open) return;
     sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(remove_);

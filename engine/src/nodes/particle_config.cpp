@@ -1,6 +1,12 @@
 #include "engine/nodes/particle_config.h"
 
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+
 #include "engine/base/log.h"
+#include "engine/io/file_utils.h"
 #include "engine/io/plist.h"
 
 namespace engine {
@@ -125,10 +131,32 @@ std::optional<ParticleConfig> particleConfigFromValue(const Value& root,
 }
 
 std::optional<ParticleConfig> loadParticleConfig(const std::string& plistFile) {
+    // Effects are started many times a level: each file is read once, a broken one too (its
+    // fault is logged once), until the file itself changes.
+    struct Entry {
+        timespec modified;
+        off_t size;
+        std::optional<ParticleConfig> config;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Entry> cache;
+    std::string path = FileUtils::getInstance().fullPathForFilename(plistFile);
+    struct stat st {};
+    bool found = !path.empty() && ::stat(path.c_str(), &st) == 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (found) {
+        auto it = cache.find(path);
+        if (it != cache.end() && it->second.size == st.st_size &&
+            it->second.modified.tv_sec == st.st_mtim.tv_sec &&
+            it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
+            return it->second.config;
+    }
     // The plist reader logs its own line (file missing, XML fault) naming the file.
     std::optional<Value> root = parsePlistFile(plistFile);
-    if (!root) return std::nullopt;
-    return particleConfigFromValue(*root, plistFile);
+    std::optional<ParticleConfig> config;
+    if (root) config = particleConfigFromValue(*root, plistFile);
+    if (found) cache[path] = Entry{st.st_mtim, st.st_size, config};
+    return config;
 }
 
 }  // namespace engine

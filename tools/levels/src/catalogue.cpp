@@ -3,10 +3,15 @@
 #include <tinyxml2.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+
+#include "xml_problem.h"
 
 namespace levels {
 namespace {
+
+constexpr int kMaxCount = 9999;
 
 int atoiLike(const std::string& s) { return std::atoi(s.c_str()); }
 
@@ -89,8 +94,13 @@ void checkPlayable(const LevelInfo& l, size_t index, const std::string& file, Re
     }
     if (l.candynum < 3 || l.candynum > 6) fault("candynum must be 3..6");
     if (l.passtype < 1 || l.passtype > 7) fault("passtype must be 1..7");
+    // The game refuses counts it could not add up or show.
+    if (l.passtype != 4 && l.move > kMaxCount) fault("more than 9999 moves");
     if (l.fruit[0] < 0 || l.fruit[1] < 0) fault("fruit counts must not be negative");
-    if (l.passtype == 3 && l.fruit[0] + l.fruit[1] <= 0) fault("a fruit level needs fruit to bring down");
+    if (l.fruit[0] > kMaxCount || l.fruit[1] > kMaxCount)
+        fault("fruit counts must be at most 9999");
+    if (l.passtype == 3 && int64_t(l.fruit[0]) + l.fruit[1] <= 0)
+        fault("a fruit level needs fruit to bring down");
     if (l.passtype == 5 && l.targetCount == 0) fault("a collection level needs at least one target");
     if (l.targetCount > 3) fault("only the first three targets are shown and judged; use at most three");
     for (int k = 0; k < l.targetCount; ++k) {
@@ -107,7 +117,7 @@ std::optional<std::vector<LevelInfo>> readCatalogue(const std::string& text, con
                                                     Report& report) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        report.error("%s: line %d: %s", file.c_str(), doc.ErrorLineNum(), doc.ErrorStr());
+        report.error("%s: line %d: %s", file.c_str(), doc.ErrorLineNum(), xmlProblem(doc).c_str());
         return std::nullopt;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();

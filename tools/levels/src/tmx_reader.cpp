@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "xml_problem.h"
+
 namespace levels {
 namespace {
 
@@ -131,7 +133,7 @@ std::optional<TmxMap> readTmx(const std::string& text, const std::string& file, 
                               Report& report) {
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        report.error("%s: line %d: %s", file.c_str(), doc.ErrorLineNum(), doc.ErrorStr());
+        report.error("%s: line %d: %s", file.c_str(), doc.ErrorLineNum(), xmlProblem(doc).c_str());
         return std::nullopt;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();
@@ -176,11 +178,18 @@ std::optional<TmxMap> readTmx(const std::string& text, const std::string& file, 
                     continue;
                 }
                 tinyxml2::XMLDocument tsxDoc;
-                const tinyxml2::XMLElement* tsxRoot = nullptr;
-                if (tsxDoc.Parse(tsx->data(), tsx->size()) == tinyxml2::XML_SUCCESS) tsxRoot = tsxDoc.RootElement();
+                if (tsxDoc.Parse(tsx->data(), tsx->size()) != tinyxml2::XML_SUCCESS) {
+                    report.error("%s: line %d: %s", set.source.c_str(), tsxDoc.ErrorLineNum(),
+                                 xmlProblem(tsxDoc).c_str());
+                    usable = false;
+                    continue;
+                }
+                const tinyxml2::XMLElement* tsxRoot = tsxDoc.RootElement();
                 if (tsxRoot == nullptr || std::string(tsxRoot->Name()) != "tileset") {
-                    report.error("%s: line %d: %s is not a tile set", set.source.c_str(), tsxDoc.ErrorLineNum(),
-                                 tsxDoc.ErrorStr() ? tsxDoc.ErrorStr() : "no <tileset>");
+                    report.error(
+                        "%s: line %d: not a tile set: the root element is <%s>, not <tileset>",
+                        set.source.c_str(), tsxRoot ? tsxRoot->GetLineNum() : 1,
+                        tsxRoot ? tsxRoot->Name() : "");
                     usable = false;
                     continue;
                 }
@@ -206,7 +215,7 @@ std::optional<TmxMap> readTmx(const std::string& text, const std::string& file, 
               [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
     for (size_t i = 0; i + 1 < map.tilesets.size(); ++i) {
         const Tileset& a = map.tilesets[i];
-        if (a.firstGid + uint32_t(a.tileCount) > map.tilesets[i + 1].firstGid) {
+        if (uint64_t(a.firstGid) + uint64_t(a.tileCount) > map.tilesets[i + 1].firstGid) {
             report.error("%s: tile sets '%s' and '%s' overlap in GIDs", file.c_str(), a.name.c_str(),
                          map.tilesets[i + 1].name.c_str());
         }

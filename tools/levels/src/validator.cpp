@@ -1,6 +1,7 @@
 #include "validator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -27,10 +28,13 @@ void checkTilesetPicture(const Tileset& set, Report& report) {
         report.error("%s: needs an <image> and a column count", set.source.c_str());
         return;
     }
-    int rows = (set.tileCount + set.columns - 1) / set.columns;
-    if (set.imageWidth != set.columns * kTilePixels || set.imageHeight != rows * kTilePixels) {
-        report.error("%s: image '%s' is declared %dx%d, the grid needs %dx%d", set.source.c_str(), set.image.c_str(),
-                     set.imageWidth, set.imageHeight, set.columns * kTilePixels, rows * kTilePixels);
+    // Counts up to INT_MAX: the grid is worked out in 64 bits.
+    int64_t rows = (int64_t(set.tileCount) + set.columns - 1) / set.columns;
+    int64_t width = int64_t(set.columns) * kTilePixels, height = rows * kTilePixels;
+    if (set.imageWidth != width || set.imageHeight != height) {
+        report.error("%s: image '%s' is declared %dx%d, the grid needs %lldx%lld",
+                     set.source.c_str(), set.image.c_str(), set.imageWidth, set.imageHeight,
+                     static_cast<long long>(width), static_cast<long long>(height));
     }
 }
 

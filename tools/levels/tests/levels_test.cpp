@@ -258,6 +258,55 @@ TEST(MapChecks, FileFormatFaults) {
     EXPECT_TRUE(check(replaced("1,1,1,1,1,1,1,1,1,", "2147483649,1,1,1,1,1,1,1,1,")).hasError("flipped"));
 }
 
+// Tile sets that are something else, or whose counts overflow the picture's grid, and XML faults
+// said in words rather than as the parser's enum names.
+TEST(MapChecks, BrokenTileSetsAndXmlAreNamed) {
+    const std::string map = writeTmx(plainBoard(), false);
+    auto withBoardSet = [&](std::function<std::string(std::string)> edit) {
+        FileReader reader = [&](const std::string& name) -> std::optional<std::string> {
+            if (name == kBoardTilesetFile) return edit(writeBoardTileset());
+            return kTilesets(name);
+        };
+        Report report;
+        validateMap(8, scoreLevel(), map, "t.tmx", reader, report);
+        return report;
+    };
+    auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string)> edit;
+        const char* expected;
+    } cases[] = {
+        {"a map for a tile set", [&](std::string) { return map; },
+         "board.tsx: line 2: not a tile set: the root element is <map>, not <tileset>"},
+        {"tile count at INT_MAX",
+         [&](std::string t) {
+             size_t at = t.find("tilecount=\"");
+             size_t end = t.find('"', at + 11);
+             return t.replace(at, end - at + 1, "tilecount=\"2147483647\"");
+         },
+         "the grid needs 770x"},
+        {"unclosed element", [&](std::string t) { return replace(t, "</tileset>", ""); },
+         "board.tsx: line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Report r = withBoardSet(c.edit);
+        EXPECT_TRUE(r.hasError(c.expected)) << join(r.errors());
+        for (const std::string& e : r.errors()) {
+            EXPECT_EQ(e.find("XML_"), std::string::npos) << e;
+            EXPECT_EQ(e.find("  "), std::string::npos) << "an empty name in: " << e;
+        }
+    }
+    Report r = check(replace(map, "</map>", "</mop>"));
+    EXPECT_TRUE(r.hasError("t.tmx: line")) << join(r.errors());
+    EXPECT_TRUE(r.hasError("closed by a tag of another name")) << join(r.errors());
+}
+
 // --- guides -----------------------------------------------------------------------------------
 
 std::vector<MapLayer> asLayers(const std::string& tmx) {
@@ -342,14 +391,27 @@ TEST(CatalogueChecks, FaultsAreReported) {
         const char* expected;
     } cases[] = {
         {head + level(rising, "1", "0") + "</stages>", nullptr},
-        {head + level("<onestar>5</onestar><twostar>2</twostar><threestar>3</threestar>", "1", "0") + "</stages>",
+        {head +
+             level("<onestar>5</onestar><twostar>2</twostar><threestar>3</threestar>", "1", "0") +
+             "</stages>",
          "star thresholds must rise"},
         {head + level(rising, "5", "0") + "</stages>", "needs at least one target"},
         {head + level(rising, "5", "2,3,15") + "</stages>", "announces 2 targets"},
         {head + level(rising, "5", "1,6,10") + "</stages>", "not among the level's colours"},
         {head + "<!-- note -->" + level(rising, "1", "0") + "</stages>", "only level elements"},
         {head + "</stages>", "no playable level"},
-        {head + level(rising, "1", "0").replace(3, 18, "<stageid>4</stageid>") + "</stages>", "stageid differs"},
+        {head + level(rising, "1", "0").replace(3, 18, "<stageid>4</stageid>") + "</stages>",
+         "stageid differs"},
+        {head +
+             level(rising, "3", "0")
+                 .replace(level(rising, "3", "0").find("0,0"), 3, "2147483647,0") +
+             "</stages>",
+         "fruit counts must be at most 9999"},
+        {head +
+             level(rising, "1", "0")
+                 .replace(level(rising, "1", "0").find("<move>20"), 8, "<move>10000") +
+             "</stages>",
+         "more than 9999 moves"},
     };
     for (const Case& c : cases) {
         Report r;

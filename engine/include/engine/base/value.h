@@ -40,7 +40,11 @@ public:
     bool isDict() const { return type() == Type::Dictionary; }
 
     // String: leading integer as atoi reads it; real: truncated; bool: 0/1; others: 0.
-    int asInt() const { return static_cast<int>(asInt64()); }
+    // Saturates at int's limits rather than wrapping.
+    int asInt() const {
+        int64_t v = asInt64();
+        return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
+    }
     int64_t asInt64() const;
     // String: leading number as atof reads it; others as for asInt.
     double asDouble() const;

@@ -1,8 +1,10 @@
 #pragma once
 // Typed key-value settings (int, bool, string) on SQLite, durable at once: every set is its own
 // committed statement in WAL mode with synchronous=FULL, so a value that was set survives a
-// crash, a kill or a power cut. A corrupt file is moved aside, never deleted; when no file can
-// be used at all, values live in memory for the session and the game keeps running.
+// crash, a kill or a power cut. A corrupt file is moved aside, never deleted. A file that can be
+// read but not written (a read-only folder, a full disk) is opened read-only: its values are read
+// and changes live in memory for the session. When no file can be used at all, values live in
+// memory for the session. Either way the game keeps running.
 // Thread-safe.
 
 #include <map>
@@ -48,12 +50,14 @@ public:
     void removeKey(const std::string& key);
 
 private:
-    enum class State { Closed, Open, Memory };
+    // ReadOnly: values are read from the file, changes are held in memory_.
+    enum class State { Closed, Open, ReadOnly, Memory };
     enum class OpenResult { Ok, Corrupt, Failed };
 
     void ensureOpenLocked();
     bool openLocked(const std::string& path);
     OpenResult tryOpenLocked(const std::string& path, std::string& why);
+    bool tryOpenReadOnlyLocked(const std::string& path);
     void closeLocked();
     // The name the corrupt file now has, or "" when it could not be moved.
     std::string moveAsideLocked(const std::string& path);
@@ -67,7 +71,8 @@ private:
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
-    // Values whose write failed (or all values, in memory mode): read before the file.
+    // Values whose write failed (or all changes, in read-only and memory mode): read before the
+    // file. A null value is a key removed while the file could not be written.
     std::map<std::string, Value> memory_;
 };
 
