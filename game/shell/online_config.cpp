@@ -72,7 +72,9 @@ void updateOnlineConfig() {
             return;
         }
         std::map<std::string, std::string> online;
-        if (readDocument(response.body, online, "/config.json")) params() = std::move(online);
+        if (!readDocument(response.body, online, "/config.json")) return;
+        ELOGI(kTag, "%zu value(s) from the service", online.size());
+        params() = std::move(online);
     };
     engine::HttpClient::getInstance().send(std::move(request));
 }

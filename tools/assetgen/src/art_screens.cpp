@@ -127,7 +127,9 @@ Image logo(bool chinese) {
   Image img(600, 280);
   // Candy decorations around the title.
   const int colours[] = {3, 1, 5, 6, 2, 4};
-  const V2 spots[] = {{52, 70}, {548, 64}, {84, 214}, {520, 212}, {300, 246}, {30, 150}};
+  V2 spots[] = {{52, 70}, {548, 64}, {84, 214}, {520, 212}, {300, 246}, {30, 150}};
+  // The Chinese title has the name beneath it: the bottom piece moves aside to leave it clear.
+  if (chinese) spots[4] = {420, 244};
   for (int i = 0; i < 6; ++i) img.drawScaled(pieceImage(colours[i], 0), spots[i].x, spots[i].y, 0.85f);
   if (chinese) {
     drawLabel(img, "轻快消消乐", {300, 128}, 96, hex(0xfff6b0), hex(0xff8a1c), hex(0x7a1a4a), 7, 520);
