@@ -83,6 +83,11 @@ void HttpClient::setBackend(std::unique_ptr<HttpBackend> backend) {
     old.reset();
 }
 
+size_t HttpClient::pendingRequests() const {
+    std::lock_guard<std::mutex> lock(handlersMutex_);
+    return handlers_.size();
+}
+
 void HttpClient::setLimits(const HttpLimits& limits) {
     std::lock_guard<std::mutex> lock(mutex_);
     limits_ = limits;

@@ -85,6 +85,9 @@ public:
     // Shuts the backend down as setBackend(nullptr) does; call before the process exits.
     void shutdown() { setBackend(nullptr); }
 
+    // Requests sent whose handler has not run yet (scripted runs wait for them).
+    size_t pendingRequests() const;
+
     // Limits for requests sent from now on.
     void setLimits(const HttpLimits& limits);
     HttpLimits limits() const;
@@ -95,7 +98,7 @@ private:
     std::unique_ptr<HttpBackend> backend_;
     HttpLimits limits_;
     // Handlers waiting for their completion, kept on the main thread's side.
-    std::mutex handlersMutex_;
+    mutable std::mutex handlersMutex_;
     std::unordered_map<uint64_t, std::function<void(const HttpResponse&)>> handlers_;
     uint64_t nextId_ = 1;
 };

@@ -291,6 +291,16 @@ TEST_F(HttpClientTest, RequestsCompleteInTheOrderTheyWereSent) {
     EXPECT_EQ(order, (std::vector<std::string>{"/hello", "/missing", "/redirect", "/broken"}));
 }
 
+TEST_F(HttpClientTest, ARequestIsPendingUntilItsHandlerRan) {
+    EXPECT_EQ(HttpClient::getInstance().pendingRequests(), 0u);
+    Delivery a, b;
+    send(url("/hello"), a);
+    send(url("/missing"), b);
+    EXPECT_EQ(HttpClient::getInstance().pendingRequests(), 2u);
+    pumpUntil({&a, &b});
+    EXPECT_EQ(HttpClient::getInstance().pendingRequests(), 0u);
+}
+
 TEST_F(HttpClientTest, ShutdownCancelsTheRequestInFlightAndTheQueuedOnes) {
     Delivery slow, queued1, queued2;
     send(url("/slow"), slow);
