@@ -2,6 +2,11 @@
 
 #include "engine/base/log.h"
 #include "screens/pause_layer.h"
+#include "services/add_heart_layer.h"
+#include "services/checkin_layer.h"
+#include "services/edit_box_dialog.h"
+#include "services/get_coins_layout.h"
+#include "services/no_coins_layout.h"
 
 namespace screens {
 
@@ -12,7 +17,7 @@ std::vector<std::string>& requests() {
 }
 
 void record(const char* dialog) {
-    ELOGI("Screens", "not built yet: %s", dialog);
+    ELOGI("Screens", "open: %s", dialog);
     requests().emplace_back(dialog);
 }
 }  // namespace
@@ -20,20 +25,25 @@ void record(const char* dialog) {
 void openSettingsDialog(engine::Node& parent, int z) {
     if (engine::RefPtr<PauseLayer> dialog = PauseLayer::getLayer()) parent.addChild(dialog, z);
 }
-void openBuyLivesDialog(engine::Node&, int) {
+void openBuyLivesDialog(engine::Node& parent, int z) {
     record("AddHeartLayer");
+    if (auto dialog = services::AddHeartLayer::getLayer()) parent.addChild(dialog, z);
 }
-void openCoinShopDialog(engine::Node&, int) {
+void openCoinShopDialog(engine::Node& parent, int z) {
     record("GetCoinsLayout");
+    if (auto dialog = services::GetCoinsLayout::getLayer()) parent.addChild(dialog, z);
 }
-void openNoCoinsDialog(engine::Node&, int) {
+void openNoCoinsDialog(engine::Node& parent, int z) {
     record("NoCoinsLayout");
+    if (auto dialog = services::NoCoinsLayout::getLayer()) parent.addChild(dialog, z);
 }
-void openCheckinDialog(engine::Node&, int) {
+void openCheckinDialog(engine::Node& parent, int z) {
     record("CheckinLayer");
+    if (auto dialog = services::CheckinLayer::getLayer()) parent.addChild(dialog, z);
 }
-void openCouponDialog(engine::Node&, int) {
+void openCouponDialog(engine::Node& parent, int z) {
     record("EditBoxDialog");
+    if (auto dialog = services::EditBoxDialog::getLayer()) parent.addChild(dialog, z);
 }
 
 const std::vector<std::string>& pendingDialogRequests() {

@@ -1,9 +1,9 @@
 #pragma once
-// How the screens open the dialogs they share: settings (PauseLayer, built here), and those built
-// elsewhere and not yet here: buy lives (AddHeartLayer), coin shop (GetCoinsLayout), not enough
-// coins (NoCoinsLayout), daily tasks (CheckinLayer) and the coupon code (EditBoxDialog). Each
-// stand-in logs the request and keeps it in order, so tests and the headless runner can see what
-// was asked; replace a stand-in's body by the real dialog when it lands.
+// How the screens open the dialogs they share: settings (PauseLayer, built here), and those of
+// services/: buy lives (AddHeartLayer), coin shop (GetCoinsLayout), not enough coins
+// (NoCoinsLayout), daily tasks (CheckinLayer) and the coupon code (EditBoxDialog). Each of those
+// also logs the request and keeps it in order, so tests and the headless runner can see what was
+// asked.
 
 #include <string>
 #include <vector>

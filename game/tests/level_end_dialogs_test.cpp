@@ -215,6 +215,10 @@ TEST_F(LevelEndDialogsTest, FourteenCoinsOpenTheNoCoinsDialog) {
     EXPECT_EQ(back->getParent(), scene);
     EXPECT_EQ(screens::pendingDialogRequests(), std::vector<std::string>{"NoCoinsLayout"});
     EXPECT_EQ(usageEvents("add_five_step").back()["type"], "confirm_no");
+    std::vector<screens::DialogLayer*> above = screens::openDialogs();
+    ASSERT_EQ(above.size(), 2u);
+    EXPECT_STREQ(above.back()->registeredName(), "NoCoinsLayout");
+    above.back()->close();
     // Giving up leads to the fail banner and then the fail dialog.
     press(back.get(), 2);
     EXPECT_EQ(back->getParent(), nullptr);

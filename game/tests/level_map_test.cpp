@@ -11,6 +11,8 @@
 #include "scene_harness.h"
 #include "screens/level_detail_layer.h"
 #include "screens/level_layer.h"
+#include "screens/dialog_layer.h"
+#include "screens/screen_stack.h"
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
 #include "screens/stars.h"
@@ -169,6 +171,10 @@ TEST_F(LevelMapTest, TappingLevelsWithAndWithoutLives) {
     driver->tap(screenPosOf(5));
     EXPECT_EQ(screens::pendingDialogRequests(), std::vector<std::string>{"AddHeartLayer"});
     EXPECT_FALSE(startPopupIsOpen());
+    std::vector<screens::DialogLayer*> open = screens::openDialogs();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_STREQ(open[0]->registeredName(), "AddHeartLayer");
+    open[0]->close();
     // A locked level does nothing at all.
     driver->tap(screenPosOf(6));
     EXPECT_EQ(screens::pendingDialogRequests().size(), 1u);

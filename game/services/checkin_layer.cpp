@@ -1,0 +1,164 @@
+#include "services/checkin_layer.h"
+
+#include "data/game_data.h"
+#include "engine/base/log.h"
+#include "engine/io/settings_store.h"
+#include "screens/toast.h"
+#include "services/coin_labels.h"
+#include "services/web_answer.h"
+#include "shell/analytics.h"
+#include "shell/host_messages.h"
+#include "shell/localized_string.h"
+#include "shell/online_config.h"
+#include "shell/web_service.h"
+
+namespace services {
+
+using engine::RefPtr;
+
+namespace {
+constexpr const char* kTag = "CheckinLayer";
+constexpr int kCloseTag = 0, kCheckinTag = 1, kShareTag = 2, kRateTag = 3;
+// Share and rate are offered once the player has passed this level.
+constexpr int kShareFromLevel = 6;
+
+engine::SettingsStore& store() {
+    return engine::SettingsStore::getInstance();
+}
+}  // namespace
+
+RefPtr<CheckinLayer> CheckinLayer::create() {
+    return RefPtr<CheckinLayer>(new CheckinLayer());
+}
+
+RefPtr<CheckinLayer> CheckinLayer::getLayer() {
+    return CheckinLayerLoader::load();
+}
+
+bool CheckinLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "nodes", nodes) || bindMember(name, node, "lbTitle", lbTitle) ||
+           bindMember(name, node, "lbInfo", lbInfo);
+}
+
+engine::ControlHandler CheckinLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &CheckinLayer::onButtonClicked);
+}
+
+void CheckinLayer::onNodeLoaded() {
+    collectButtons(nodes.get(), screens::ButtonScheme::ThreeStates);
+    if (lbTitle) lbTitle->setString(LocalizedString("task_everyday", ""));
+    if (lbInfo) {
+        lbInfo->setString(LocalizedString("task_info", ""));
+        lbInfo->setVisible(false);
+    }
+    const bool passedLevel = GameData::getInstance()->getMaxLevel() > kShareFromLevel;
+    if (nodes) {
+        for (int tag : {kShareTag, kRateTag}) {
+            if (engine::Node* button = nodes->getChildByTag(tag)) button->setVisible(passedLevel);
+        }
+    }
+    if (getConfigParams("showRateInfo") == "1" && passedLevel) {
+        rewardsEnabled = true;
+        if (lbInfo) lbInfo->setVisible(true);
+    }
+}
+
+void CheckinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    switch (clickHead(sender)) {
+        case kCloseTag:
+            refreshCoinLabels(getParent());
+            close();
+            break;
+        case kCheckinTag:
+            // One request at a time: the button stays off until its answer.
+            if (waiting_) break;
+            checkin();
+            setButtonEnable(false);
+            break;
+        case kShareTag:
+            startShare();
+            if (rewardsEnabled) payOnce(kSharedKey, "分享");
+            break;
+        case kRateTag:
+            SendMessageWithParams("startRate", {{"to_be_called", "onRated"}});
+            if (rewardsEnabled) payOnce(kRatedKey, "评分");
+            break;
+        default:
+            break;
+    }
+}
+
+void CheckinLayer::payOnce(const char* key, const char* reason) {
+    if (store().getBoolForKey(key, false)) return;
+    // The flag first: a reward is never paid twice, even if the process dies in between.
+    store().setBoolForKey(key, true);
+    GameData::getInstance()->addCoinsCount(kReward);
+    GAVirtualCurrency::onReward(kReward, reason);
+}
+
+void CheckinLayer::startShare() {
+    SendMessageWithParams("startShare", {{"to_be_called", "onShared"},
+                                         {"content", LocalizedString("share_content", "")},
+                                         {"imagePath", ""}});
+}
+
+void CheckinLayer::checkin() {
+    engine::HttpRequest request;
+    request.url = game::webServiceUrl("/checkin.php");
+    request.tag = "checkin";
+    // The request holds the dialog, so the answer is handled even after it closed.
+    request.onComplete = [self = RefPtr<CheckinLayer>(this)](const engine::HttpResponse& r) {
+        self->onHttpRequestCompleted(r);
+    };
+    waiting_ = true;
+    engine::HttpClient::getInstance().send(std::move(request));
+}
+
+void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) {
+    ELOGD(kTag, "onHttpRequestCompleted");
+    waiting_ = false;
+    if (!response.succeeded) {
+        setButtonEnable(true);
+        showToast(LocalizedString("checkin_network_fail", ""), 1.0f);
+        return;
+    }
+    ELOGD(kTag, "response code: %ld", response.status);
+    if (!isServiceAnswer(response)) {
+        setButtonEnable(true);
+        showToast(LocalizedString("checkin_network_fail", ""), 1.0f);
+        ELOGD(kTag, "response failed");
+        ELOGD(kTag, "error buffer: %s",
+              response.body.size() > kMaxAnswerBytes ? "answer too long" : response.error.c_str());
+        return;
+    }
+    ELOGD(kTag, "response: %s", response.body.c_str());
+    LocalDay day = localDayOf(readLikeAtoi(response.body));
+    int key = day.key();
+    ELOGD(kTag, "timeinfo year: %d, month: %d, day: %d, tt: %d", day.yearsSince1900, day.month,
+          day.day, key);
+    if (store().getIntegerForKey(kCheckinKey, 0) == key) {
+        showToast(LocalizedString("checkin_had", ""), 1.0f);
+    } else {
+        // The day first: a check-in is never paid twice for one day.
+        store().setIntegerForKey(kCheckinKey, key);
+        GameData::getInstance()->addCoinsCount(kReward);
+        showToast(LocalizedString("checkin_success", ""), 1.0f);
+        GAVirtualCurrency::onReward(kReward, "签到");
+    }
+    refreshCoinLabels(getParent());
+    setButtonEnable(true);
+}
+
+void CheckinLayer::setButtonEnable(bool enabled) {
+    if (!nodes) return;
+    if (auto* button = dynamic_cast<engine::ControlButton*>(nodes->getChildByTag(kCheckinTag)))
+        button->setEnabled(enabled);
+}
+
+void CheckinLayer::showToast(const std::string& text, float seconds) {
+    screens::showSystemToast(*this, text, seconds);
+}
+
+}  // namespace services
