@@ -6,7 +6,9 @@
 #include "engine/scene/director.h"
 #include "play_fixture.h"
 #include "screens/game_win_layer.h"
+#include "screens/dialog_layer.h"
 #include "screens/level_layer.h"
+#include "screens/screen_stack.h"
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
 
@@ -58,7 +60,8 @@ TEST_F(AnalyticsEventsTest, TheLevelMapReportsLevelTapsAndItsShopButtons) {
     {
         RefPtr<screens::LevelLayer> map = openMap();
         ASSERT_TRUE(map);
-        press(map.get(), 0);   // coin shop
+        press(map.get(), 0);  // coin shop, which hands over to the daily tasks
+        for (screens::DialogLayer* dialog : screens::openDialogs()) dialog->close();
         press(map.get(), 10);  // buy lives
     }
     {
