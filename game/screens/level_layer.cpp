@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/game_data.h"
+#include "engine/nodes/scale9_sprite.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
@@ -166,27 +167,46 @@ RefPtr<engine::Layer> LevelLayer::getContainLayer() {
 }
 
 void LevelLayer::addPath(engine::Node& container, const std::vector<Vec2>& at) {
-    // Dots from each level to the next on its page, under the items: gold where both ends are
-    // open, so the way travelled reads at a glance.
+    // Stones from each level to the next on its page, under the items: gold where the player has
+    // been. Along a row the way runs straight; from the end of a row it runs back through the
+    // gap under that row into the first level of the next, so it never passes behind a level.
     const int limit = std::min(m_gameData->getMaxLevel(), kPlayableLevels);
-    constexpr float kGap = 13, kClear = 31;
+    constexpr float kGap = 12, kClear = 32;
     for (int i = 0; i + 1 < kItemCount; ++i) {
         if ((i + 1) % kItemsPerPage == 0) continue;
         Vec2 a = at[i], b = at[i + 1];
-        Vec2 d = b - a;
-        float length = std::sqrt(d.x * d.x + d.y * d.y);
-        if (length < 2 * kClear) continue;
-        bool travelled = i + 1 < limit;
-        int dots = static_cast<int>((length - 2 * kClear) / kGap) + 1;
-        float start = (length - (dots - 1) * kGap) / 2;
-        for (int k = 0; k < dots; ++k) {
-            RefPtr<engine::Sprite> dot = engine::Sprite::createWithSpriteFrameName(
-                travelled ? "level/ball_sel.png" : "level/ball_unsel.png");
-            if (!dot) return;
-            float t = (start + k * kGap) / length;
-            dot->setPosition(a + d * t);
-            dot->setScale(travelled ? 0.45f : 0.5f);
-            container.addChild(dot, 0);
+        std::vector<Vec2> way{a};
+        if (b.y < a.y - 1) {
+            float mid = (a.y + b.y) / 2;
+            way.push_back({a.x - kCellWidth / 4, mid});
+            way.push_back({b.x + kCellWidth / 4, mid});
+        }
+        way.push_back(b);
+        float length = 0;
+        for (size_t k = 1; k < way.size(); ++k) length += (way[k] - way[k - 1]).length();
+        int stones = static_cast<int>(length / kGap);
+        float step = length / static_cast<float>(std::max(stones, 1));
+        const bool travelled = i + 1 < limit;
+        const int pageFirst = i / kItemsPerPage * kItemsPerPage;
+        const int pageEnd = std::min(pageFirst + kItemsPerPage, kItemCount);
+        size_t seg = 1;
+        float segStart = 0;
+        for (int k = 1; k < stones; ++k) {
+            float t = k * step;
+            while (seg + 1 < way.size() && t > segStart + (way[seg] - way[seg - 1]).length())
+                segStart += (way[seg] - way[seg - 1]).length(), ++seg;
+            Vec2 d = way[seg] - way[seg - 1];
+            float segLength = d.length();
+            Vec2 p = way[seg - 1] + d * ((t - segStart) / std::max(segLength, 1.0f));
+            bool hidden = false;
+            for (int j = pageFirst; j < pageEnd && !hidden; ++j)
+                hidden = (p - at[j]).length() < kClear;
+            if (hidden) continue;
+            RefPtr<engine::Sprite> stone = engine::Sprite::createWithSpriteFrameName(
+                travelled ? "level/path_on.png" : "level/path_off.png");
+            if (!stone) return;
+            stone->setPosition(p);
+            container.addChild(stone, 0);
         }
     }
 }
@@ -255,11 +275,39 @@ void LevelLayer::setCurPageBall() {
                            static_cast<int>(visible.height / 2 - 130));
         addChild(layer, 0, kPageDotsTag);
         dots = layer.get();
+        addPageCaption(*layer);
     }
     for (const auto& child : dots->getChildren())
         if (auto* dot = dynamic_cast<engine::Sprite*>(child.get()))
             dot->setSpriteFrame(dot->getTag() == m_nCurPage ? "level/ball_sel.png"
                                                             : "level/ball_unsel.png");
+    if (pageCaption_) {
+        int first = m_nCurPage * kItemsPerPage + 1;
+        int last = std::min(first + kItemsPerPage - 1, kPlayableLevels);
+        char text[96];
+        std::snprintf(text, sizeof text, LocalizedString("level_page_range", ""), first, last);
+        pageCaption_->setString(text);
+    }
+}
+
+void LevelLayer::addPageCaption(engine::Node& dots) {
+    // The dots sit on a dark pill of their own, so that they never read as the way between
+    // levels, with the levels of the page written under it.
+    Vec2 at = dots.getPosition();
+    float width = m_nPageCount * 12.0f;
+    if (RefPtr<engine::Scale9Sprite> pill = engine::Scale9Sprite::createWithSpriteFrameName(
+            "level/page_pill.png", engine::Rect(10, 0, 12, 20))) {
+        pill->setAnchorPoint({0.5f, 0.5f});
+        pill->setContentSize({width + 14, 20});
+        pill->setPosition(at.x + width / 2, at.y + 6);
+        addChild(pill, -1);
+    }
+    pageCaption_ = engine::LabelBMFont::create("", "font/font_button.fnt");
+    if (pageCaption_) {
+        pageCaption_->setScale(0.85f);
+        pageCaption_->setPosition(at.x + width / 2, at.y - 14);
+        addChild(pageCaption_, 0);
+    }
 }
 
 void LevelLayer::adjustScrollView(float dx, bool animated) {

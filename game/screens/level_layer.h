@@ -93,9 +93,12 @@ protected:
     engine::Node* touchEventOwner() override { return this; }
     // The dotted way from level to level on each page.
     void addPath(engine::Node& container, const std::vector<engine::Vec2>& at);
+    // The pill under the page dots and the caption naming the page's levels.
+    void addPageCaption(engine::Node& dots);
 
 private:
     engine::RefPtr<engine::ScrollView> scrollView_;
+    engine::RefPtr<engine::LabelBMFont> pageCaption_;
 };
 
 using LevelLayerLoader = LayerLoader<LevelLayer>;

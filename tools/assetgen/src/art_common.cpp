@@ -26,6 +26,7 @@ const Registry& registry() {
     addBoardArt(reg);
     addUiArt(reg);
     addScreenArt(reg);
+    addMapArt(reg);
     return reg;
   }();
   return r;

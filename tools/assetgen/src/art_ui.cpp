@@ -106,22 +106,6 @@ Image iconButton(const std::string& kind) {
   return img;
 }
 
-Image starPicture(int size, bool lit) {
-  Image img(size, size);
-  float k = size / 64.0f;
-  V2 c{32 * k, 33 * k};
-  Sdf s = star(c, 29 * k, 14 * k, 5, 0, 4 * k);
-  if (lit) {
-    glow(img, s, hex(0xfff2a0, 0.6f), 4 * k);
-    glossy(img, s, {hex(0xffd21f), 2.4f * k, 0.3f, 0.6f, hex(0xe8890a)});
-  } else {
-    fill(img, offset(s, 2.4f * k), hex(0x3a3a5a, 0.8f));
-    fillVertical(img, s, hex(0x8a8fb0), hex(0x5a5f80), 4 * k, 60 * k);
-    fill(img, intersect(offset(s, -5 * k), ellipse(c - V2{0, 8 * k}, 14 * k, 7 * k)), hex(0xffffff, 0.15f));
-  }
-  return img;
-}
-
 Image check(bool on) {
   Image img(44, 44);
   V2 c{22, 22};
@@ -190,6 +174,18 @@ Image clockIcon(int size) {
   fill(img, capsule(c, c + V2{8 * k, 0}, 2.0f * k), hex(0x2a3a6a));
   fill(img, circle(c, 2.6f * k), hex(0xf0504a));
   fill(img, roundBox(c + V2{0, -22 * k}, {5 * k, 2.5f * k}, 1.5f * k), hex(0x2a3a6a));
+  return img;
+}
+
+// A score goal: a bullseye (a star would read as the stars a level has earned).
+Image targetIcon(int size) {
+  Image img(size, size);
+  float k = size / 26.0f;
+  V2 c{13 * k, 13 * k};
+  fill(img, circle(c, 12.5f * k), hex(0xffffff));
+  fill(img, circle(c, 10 * k), hex(0xf0404a));
+  fill(img, circle(c, 7 * k), hex(0xffffff));
+  fill(img, circle(c, 4 * k), hex(0xf0404a));
   return img;
 }
 
@@ -298,88 +294,6 @@ Image taskIcon(const std::string& kind) {
   return img;
 }
 
-// Level map: one item per goal kind, a locked item, the glow of the current level, the
-// selection highlight and the page dots.
-Color kindColour(int kind) {
-  switch (kind) {
-    case 1: return hex(0x2f8cf2);
-    case 2: return hex(0x2ec4e8);
-    case 3: return hex(0x3ccc3a);
-    case 4: return hex(0xff8a1c);
-    case 5: return hex(0xf0508a);
-    default: return hex(0xb24ee6);
-  }
-}
-
-Image levelItem(int kind) {
-  Image img(116, 116);
-  V2 c{58, 56};
-  Color col = kindColour(kind);
-  glow(img, circle(c + V2{0, 4}, 48), {0, 0, 0, 0.35f}, 4);
-  fill(img, circle(c + V2{0, 4}, 48), darken(col, 0.5f));
-  glossy(img, circle(c, 46), {col, 2.6f, 0.0f, 0.5f, darken(col, 0.35f)});
-  stroke(img, circle(c, 39), 2.5f, withAlpha(lighten(col, 0.6f), 0.6f));
-  Image badge = kindBadge(kind, 40);
-  img.draw(badge, 76, 0);
-  return img;
-}
-
-Image levelLocked() {
-  Image img(116, 116);
-  V2 c{58, 56};
-  Color col = hex(0x8a90a8);
-  glow(img, circle(c + V2{0, 4}, 48), {0, 0, 0, 0.35f}, 4);
-  fill(img, circle(c + V2{0, 4}, 48), darken(col, 0.5f));
-  glossy(img, circle(c, 46), {col, 2.6f, 0.0f, 0.3f, darken(col, 0.3f)});
-  Sdf shackle = intersect(outline(roundBox(c + V2{0, -10}, {12, 14}, 12), 5), roundBox(c + V2{0, -14}, {18, 12}, 0));
-  fill(img, offset(shackle, 1.5f), hex(0x3a3a4a));
-  fill(img, shackle, hex(0xdde2ea));
-  Sdf body = roundBox(c + V2{0, 8}, {19, 15}, 5);
-  fill(img, offset(body, 1.8f), hex(0x5a3a08));
-  fillVertical(img, body, hex(0xffe07a), hex(0xe09a1a), c.y - 7, c.y + 23);
-  fill(img, circle(c + V2{0, 6}, 3.6f), hex(0x5a3a08));
-  fill(img, capsule(c + V2{0, 7}, c + V2{0, 14}, 1.8f), hex(0x5a3a08));
-  return img;
-}
-
-Image currentGlow() {
-  Image img(220, 220);
-  V2 c{110, 110};
-  fill(img, circle(c, 106), [c](V2 p, float) {
-    V2 d = p - c;
-    float r = len(d) / 106.0f;
-    float ang = std::atan2(d.y, d.x);
-    float rays = 0.5f + 0.5f * std::cos(ang * 12);
-    float a = (1 - r) * (0.35f + 0.65f * rays * rays) * smoothstep(0.0f, 0.35f, r + 0.1f);
-    return Color{1.0f, 0.93f, 0.55f, std::clamp(a, 0.0f, 1.0f)};
-  });
-  return img;
-}
-
-Image selection() {
-  Image img(44, 44);
-  glow(img, ring({22, 22}, 17, 3), hex(0xffffff, 0.85f), 4);
-  stroke(img, circle({22, 22}, 17), 2.5f, hex(0xffffff));
-  return img;
-}
-
-Image pageDot(bool on) {
-  Image img(28, 28);
-  if (on) glossy(img, circle({14, 14}, 11), {hex(0xffd21f), 1.8f, 0.25f, 0.5f, hex(0xe8890a)});
-  else fill(img, circle({14, 14}, 9.5f), hex(0xffffff, 0.45f));
-  return img;
-}
-
-Image starStrip(int lit) {
-  Image img(96, 34);
-  for (int i = 0; i < 3; ++i) {
-    Image s = starPicture(34, i < lit);
-    float y = i == 1 ? 15.0f : 18.0f;
-    img.drawScaled(s, 18.0f + i * 30, y, i == 1 ? 0.95f : 0.82f);
-  }
-  return img;
-}
-
 // The moves badge of the head-up panel: a raised tile under the moves caption and number.
 Image movesBadge() {
     Image img(112, 112);
@@ -470,6 +384,33 @@ Image settingsButton() {
 
 }  // namespace
 
+Image starPicture(int size, bool lit) {
+  Image img(size, size);
+  float k = size / 64.0f;
+  V2 c{32 * k, 33 * k};
+  Sdf s = star(c, 29 * k, 14 * k, 5, 0, 4 * k);
+  if (lit) {
+    glow(img, s, hex(0xfff2a0, 0.6f), 4 * k);
+    glossy(img, s, {hex(0xffd21f), 2.4f * k, 0.3f, 0.6f, hex(0xe8890a)});
+  } else {
+    fill(img, offset(s, 2.4f * k), hex(0x3a3a5a, 0.8f));
+    fillVertical(img, s, hex(0x8a8fb0), hex(0x5a5f80), 4 * k, 60 * k);
+    fill(img, intersect(offset(s, -5 * k), ellipse(c - V2{0, 8 * k}, 14 * k, 7 * k)), hex(0xffffff, 0.15f));
+  }
+  return img;
+}
+
+Color kindColour(int kind) {
+  switch (kind) {
+    case 1: return hex(0x2f8cf2);
+    case 2: return hex(0x2ec4e8);
+    case 3: return hex(0x3ccc3a);
+    case 4: return hex(0xff8a1c);
+    case 5: return hex(0xf0508a);
+    default: return hex(0xb24ee6);
+  }
+}
+
 Image kindBadge(int kind, int size) {
   Image img(size, size);
   float k = size / 40.0f;
@@ -478,7 +419,7 @@ Image kindBadge(int kind, int size) {
   fill(img, circle(c, 15.5f * k), kindColour(kind));
   Image inner;
   switch (kind) {
-    case 1: inner = starPicture(static_cast<int>(26 * k), true); break;
+    case 1: inner = targetIcon(static_cast<int>(26 * k)); break;
     case 2: inner = registry().paint("tile_ice2.png"); break;
     case 3: inner = pieceImage(11, 0); break;
     case 4: inner = clockIcon(static_cast<int>(26 * k)); break;
@@ -541,13 +482,6 @@ void addUiArt(Registry& r) {
   r.put("icon_sound_on.png", [] { return iconButton("sound_on"); });
   r.put("icon_sound_off.png", [] { return iconButton("sound_off"); });
 
-  for (int k = 1; k <= 7; ++k) r.put("level/level_" + std::to_string(k) + ".png", [k] { return levelItem(k); });
-  r.put("level/level_disable.png", levelLocked);
-  r.put("level/sel.png", selection);
-  r.put("level/ball_sel.png", [] { return pageDot(true); });
-  r.put("level/ball_unsel.png", [] { return pageDot(false); });
-  r.put("level_current_light.png", currentGlow);
-  for (int s = 0; s <= 3; ++s) r.put("x" + std::to_string(s) + ".png", [s] { return starStrip(s); });
 }
 
 }  // namespace assetgen
