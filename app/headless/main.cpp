@@ -5,7 +5,7 @@
 //                                      virtual time and writes it as a PNG (default 640x1136)
 //   --ui FILE [--assets DIR]           with --screenshot: shows the UI file FILE (assets/demo/*.ui)
 //                                      instead of the demo scene, resources found under DIR
-//   --script FILE|- [--data DIR] [--assets DIR] [--size WxH] [--lang zh|en]
+//   --script FILE|- [--data DIR] [--assets DIR] [--size WxH] [--lang zh|en] [--service URL]
 //                                      plays the game from a script (docs/headless.md), in
 //                                      the given language (default en)
 #include <cstdio>
@@ -82,7 +82,7 @@ void usage() {
                  "       brisk-headless --screenshot FILE.png [--size WxH] [--time SECONDS]\n"
                  "                      [--ui FILE.ui [--assets DIR]]\n"
                  "       brisk-headless --script FILE|- [--data DIR] [--assets DIR] [--size WxH]\n"
-                 "                      [--lang zh|en]\n");
+                 "                      [--lang zh|en] [--service URL]\n");
 }
 
 }  // namespace
@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
             }
         } else if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
             options.assetRoot = argv[++i];
+        } else if (std::strcmp(argv[i], "--service") == 0 && i + 1 < argc) {
+            options.serviceUrl = argv[++i];
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             shot = argv[++i];
         } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {

@@ -16,7 +16,10 @@
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/random.h"
+#include "engine/base/task_queue.h"
+#include "engine/io/curl/curl_http_backend.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/http_client.h"
 #include "engine/io/settings_store.h"
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/scene/application.h"
@@ -36,6 +39,8 @@
 #include "shell/renderer_hook.h"
 #include "shell/resources.h"
 #include "shell/usage_analytics.h"
+#include "shell/web_service.h"
+#include "engine/ui/edit_box.h"
 #ifdef BRISK_HAS_GL
 #include "engine/platform/sdl/screenshot.h"
 #endif
@@ -104,6 +109,26 @@ struct Runner {
 
     // What `press` looks in: the topmost dialog, else the running screen (the level scene
     // included); its registered name for messages.
+    // The first text-entry box under `node`, depth first.
+    static engine::EditBox* findEditBox(engine::Node* node) {
+        if (auto* box = dynamic_cast<engine::EditBox*>(node)) return box;
+        for (auto& c : node->getChildren())
+            if (engine::EditBox* box = findEditBox(c.get())) return box;
+        return nullptr;
+    }
+
+    // Delivers every answer of the web service as it arrives, in real time, without advancing
+    // the virtual clock; false when one is still missing after 30 s.
+    static bool waitForNetwork() {
+        auto& client = engine::HttpClient::getInstance();
+        for (int i = 0; i < 15'000 && client.pendingRequests() > 0; ++i) {
+            usleep(2000);
+            engine::mainThreadQueue().drain();
+        }
+        engine::mainThreadQueue().drain();
+        return client.pendingRequests() == 0;
+    }
+
     engine::Node* pressTarget(std::string& name) const {
         std::vector<screens::DialogLayer*> dialogs = screens::openDialogs();
         if (!dialogs.empty()) {
@@ -316,6 +341,22 @@ struct Runner {
             afterInput();
             return true;
         }
+        if (cmd == "type") {
+            if (args.size() != 1) return fail(raw, "usage: type TEXT");
+            std::string where;
+            engine::Node* target = pressTarget(where);
+            engine::EditBox* box = target ? findEditBox(target) : nullptr;
+            if (!box) return fail(raw, "no text box on " + (where.empty() ? std::string("the screen") : where));
+            box->setText(args[0]);
+            driver.step();
+            return true;
+        }
+        if (cmd == "net") {
+            if (!args.empty()) return fail(raw, "usage: net");
+            if (!waitForNetwork()) return fail(raw, "no answer from the web service within 30 s");
+            driver.step();
+            return true;
+        }
         if (cmd == "touch") {
             double x, y;
             if (args.size() != 2 || !numArg(0, x) || !numArg(1, y)) return fail(raw, "usage: touch X Y");
@@ -446,6 +487,10 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     game::registerUsageAnalyticsPlugin();
     game::installDesktopHost();
     engine::View::shared().setFrameSize(runner.frame);
+    if (!options.serviceUrl.empty()) {
+        game::setWebServiceBaseUrl(options.serviceUrl);
+        engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
+    }
     game::rendererInit(options.frameWidth, options.frameHeight);
     runner.driver.step();
     int status = 0;
@@ -469,6 +514,9 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
         // The back key on the title screen ends the game, and with it the run.
         if (engine::Director::getInstance().isEnding()) break;
     }
+    // Requests still out are cancelled; their handlers run before the scene goes.
+    engine::HttpClient::getInstance().shutdown();
+    engine::mainThreadQueue().drain();
     engine::Director::getInstance().reset();
     game::setLevelSeedSource({});
     game::setMissingAssetHandler({});

@@ -13,6 +13,8 @@ struct ScriptOptions {
     std::string dataDir;    // profile folder; a fresh temporary one when empty
     std::string language = "en";
     int frameWidth = 640, frameHeight = 1136;  // pixels; the design is 320 points wide
+    // The game web service's base URL; empty: no network (every request fails at once).
+    std::string serviceUrl;
 };
 
 // Runs the script; 0 on success, non-zero after a message naming the bad line.

@@ -1,6 +1,7 @@
 #include "services/add_heart_layer.h"
 
 #include "data/game_data.h"
+#include "services/button_state.h"
 #include "services/coin_labels.h"
 #include "services/no_coins_layout.h"
 #include "shell/analytics.h"
@@ -89,8 +90,8 @@ void AddHeartLayer::buyOne() {
 void AddHeartLayer::disableBuyButtons() {
     if (!layerButtons) return;
     for (int tag : {kAllTag, kOneTag}) {
-        if (auto* button = dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(tag)))
-            button->setEnabled(false);
+        setButtonUsable(dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(tag)),
+                        false);
     }
 }
 

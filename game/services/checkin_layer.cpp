@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/io/settings_store.h"
 #include "screens/toast.h"
+#include "services/button_state.h"
 #include "services/coin_labels.h"
 #include "services/web_answer.h"
 #include "shell/analytics.h"
@@ -153,8 +154,8 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
 
 void CheckinLayer::setButtonEnable(bool enabled) {
     if (!nodes) return;
-    if (auto* button = dynamic_cast<engine::ControlButton*>(nodes->getChildByTag(kCheckinTag)))
-        button->setEnabled(enabled);
+    setButtonUsable(dynamic_cast<engine::ControlButton*>(nodes->getChildByTag(kCheckinTag)),
+                    enabled);
 }
 
 void CheckinLayer::showToast(const std::string& text, float seconds) {

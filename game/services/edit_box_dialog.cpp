@@ -97,10 +97,12 @@ void EditBoxDialog::onNodeLoaded() {
 }
 
 void EditBoxDialog::updateLabel(const std::string& text) {
-    ELOGD(kTag, "updateLabel code: %s", maskedCode(text).c_str());
+    // The label shows a code or a message; only a code is masked in the log.
+    std::string logged = looksLikeCode(text) ? maskedCode(text) : text;
+    ELOGD(kTag, "updateLabel code: %s", logged.c_str());
     std::string shown = LocalizedString("code_promote", "") + text;
     if (codeLabel_) codeLabel_->setString(shown);
-    ELOGD(kTag, "updateLabel %s", (LocalizedString("code_promote", "") + maskedCode(text)).c_str());
+    ELOGD(kTag, "updateLabel %s", (LocalizedString("code_promote", "") + logged).c_str());
 }
 
 void EditBoxDialog::getCoupon() {
