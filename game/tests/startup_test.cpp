@@ -272,4 +272,16 @@ TEST_F(StartupTest, TheDesignIs320WideAndTallerScreensShowMoreHeight) {
     }
 }
 
+TEST_F(StartupTest, KeysAndIdsNeverReachTheEventLog) {
+    start();
+    ASSERT_TRUE(g_pAnalytics);
+    g_pAnalytics->startSession("usage-key-7f3a");
+    GAService::onStart("game-id-91c2", "App Store");
+    std::ifstream in(analytics::eventLogPath());
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.find("usage-key-7f3a"), std::string::npos);
+    EXPECT_EQ(all.find("game-id-91c2"), std::string::npos);
+    EXPECT_NE(all.find(R"x(["(set)","App Store"])x"), std::string::npos);
+}
+
 }  // namespace
