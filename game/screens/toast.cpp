@@ -1,5 +1,8 @@
 #include "screens/toast.h"
 
+#include <algorithm>
+
+#include "engine/nodes/scale9_sprite.h"
 #include "engine/nodes/sprite.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
@@ -11,6 +14,7 @@ namespace screens {
 namespace {
 constexpr float kFadeSeconds = 0.25f;
 constexpr int kToastZ = 1000;
+constexpr float kTextMargin = 32;
 
 void onToastDismiss(engine::Node* node) {
     if (node) node->removeFromParent();
@@ -21,8 +25,13 @@ void present(engine::Node& parent, engine::Vec2 at, engine::RefPtr<engine::Node>
     engine::RefPtr<engine::Node> toast = engine::Node::create();
     toast->setName(kToastName);
     toast->setPosition(at);
-    if (engine::RefPtr<engine::Sprite> bg = engine::Sprite::create("title_bg.png"))
+    // The pill stretches (its round ends kept) to hold a text longer than the picture.
+    if (engine::RefPtr<engine::Scale9Sprite> bg = engine::Scale9Sprite::create("title_bg.png")) {
+        engine::Size size = bg->getOriginalSize();
+        if (label) size.width = std::max(size.width, label->getContentSize().width + kTextMargin);
+        bg->setPreferredSize(size);
         toast->addChild(bg);
+    }
     if (label) toast->addChild(label);
     toast->setOpacity(0);
     toast->runAction(engine::Sequence::create(

@@ -59,6 +59,10 @@ void CheckinLayer::onNodeLoaded() {
         for (int tag : {kShareTag, kRateTag}) {
             if (engine::Node* button = nodes->getChildByTag(tag)) button->setVisible(passedLevel);
         }
+        // Alone, the check-in takes the middle row, so the card does not look half empty.
+        engine::Node* checkinButton = nodes->getChildByTag(kCheckinTag);
+        engine::Node* middle = nodes->getChildByTag(kShareTag);
+        if (!passedLevel && checkinButton && middle) checkinButton->setPositionY(middle->getPositionY());
     }
     if (getConfigParams("showRateInfo") == "1" && passedLevel) {
         rewardsEnabled = true;
