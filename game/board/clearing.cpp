@@ -17,8 +17,6 @@ using engine::RefPtr;
 namespace {
 constexpr const char* kTag = "GameScene";
 constexpr uint32_t kSingleIceGid = 4;
-constexpr int kHintBlinkTag = 101;
-constexpr int kCountdownPulseTag = 106;
 constexpr int kBoxResults[5] = {TYPE_BLOCKER, TYPE_BLOCKER + 1, TYPE_BLOCKER + 2, TYPE_CHOCOLATE,
                                 TYPE_MOVABLE_BLOCKER};
 

@@ -1,0 +1,130 @@
+// brisk in the browser (game.js + game.wasm + game.data, on web/index.html). Until the title and
+// level-map screens exist it opens a level directly. The page's address chooses:
+//   ?level=N       the level to play (default 1)
+//   ?service=URL   the game web service's base URL (default: /service on the page's own server,
+//                  which web/serve.py passes on to the service)
+// The asset tree is preloaded at /assets; the profile lives in the page's local storage.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "board/game_scene.h"
+#include "data/candy_game_data.h"
+#include "data/game_data.h"
+#include "engine/audio/audio_backend_factory.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/io/fetch/fetch_http_backend.h"
+#include "engine/io/http_client.h"
+#include "engine/platform/web/web_app.h"
+#include "engine/scene/director.h"
+#include "shell/essential_assets.h"
+#include "shell/resources.h"
+#include "shell/web_service.h"
+
+namespace {
+
+constexpr const char* kAssetRoot = "/assets";
+constexpr const char* kTag = "brisk";
+
+// The value of ?name= in the page's address, or "".
+EM_JS(char*, brisk_query_param, (const char* name), {
+    var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+
+// The page's origin ("http://127.0.0.1:8000"); the caller frees the copy.
+EM_JS(char*, brisk_page_origin, (), {
+    var v = window.location.origin;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+
+// "zh" when the browser's first language is Chinese, else "en".
+EM_JS(int, brisk_prefers_chinese, (), {
+    var lang = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
+    return lang.toLowerCase().indexOf("zh") === 0 ? 1 : 0;
+});
+
+// Tells the page the game stopped on an error (it shows the message over the canvas).
+EM_JS(void, brisk_report_failure, (const char* message), {
+    if (Module.briskFailed) Module.briskFailed(UTF8ToString(message));
+});
+
+std::string queryParam(const char* name) {
+    char* v = brisk_query_param(name);
+    if (!v) return {};
+    std::string s = v;
+    std::free(v);
+    return s;
+}
+
+std::string g_missing;
+
+void onMissingAsset(const std::string& what) {
+    if (!g_missing.empty()) return;
+    g_missing = what;
+    ELOGE(kTag, "missing or unusable asset %s", what.c_str());
+    brisk_report_failure(("missing or unusable asset " + what).c_str());
+    engine::Director::getInstance().end();
+}
+
+// Lives as long as the page: the browser calls its frames after main() returned.
+engine::WebApp* g_app = nullptr;
+
+}  // namespace
+
+int main() {
+    int level = 1;
+    if (std::string v = queryParam("level"); !v.empty()) {
+        char* end = nullptr;
+        long n = std::strtol(v.c_str(), &end, 10);
+        if (*end || n < 1 || n > 100000) {
+            brisk_report_failure("?level= wants a level number");
+            return 2;
+        }
+        level = static_cast<int>(n);
+    }
+    if (std::string url = queryParam("service"); !url.empty()) {
+        game::setWebServiceBaseUrl(url);
+    } else if (char* origin = brisk_page_origin()) {
+        game::setWebServiceBaseUrl(std::string(origin) + "/service");
+        std::free(origin);
+    }
+
+    game::setMissingAssetHandler(onMissingAsset);
+    game::setUpResources(kAssetRoot, brisk_prefers_chinese() ? "zh" : "en");
+    if (candymode::CandyGameData::getInstance()->levelCount() == 0)
+        onMissingAsset(candymode::CandyGameData::kCatalogueFile);
+    if (!g_missing.empty()) return 3;
+    if (!candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
+        brisk_report_failure(("level " + std::to_string(level) + " is not in the catalogue").c_str());
+        return 2;
+    }
+    engine::Random::shared().seed(static_cast<uint64_t>(std::time(nullptr)));
+
+    g_app = new engine::WebApp();
+    if (!g_app->open()) {
+        brisk_report_failure("this browser gives no WebGL with a stencil buffer");
+        return 1;
+    }
+    engine::AudioEngine::getInstance().setBackend(engine::createBestAudioBackend());
+    engine::HttpClient::getInstance().setBackend(std::make_unique<engine::FetchHttpBackend>());
+
+    GameData::getInstance()->setCurrentLevel(level);
+    engine::Director::getInstance().runWithScene(candymode::GameScene::scene());
+    ELOGI(kTag, "started level %d", level);
+    g_app->run();
+    return 0;
+}

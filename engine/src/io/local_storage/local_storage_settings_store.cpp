@@ -1,0 +1,209 @@
+// The settings store in the browser. Implemented: every typed get and set of SettingsStore on
+// window.localStorage under the key "<path>/<key>", one synchronous setItem per set, so a value
+// is in the browser's storage before the call returns and is read back after a reload; values
+// carry their kind ("i" + decimal integer, "s" + text), so reads convert as on the desktop.
+// When the page has no local storage (storage switched off, an opaque origin) or a write is
+// refused (quota), the values live in memory for the session and one line says so. Not
+// implemented: moving a corrupt store aside (the browser owns the storage's integrity).
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/io/settings_store.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "SettingsStore";
+constexpr const char* kDefaultPath = "brisk";
+
+// 1 when the page can read and write local storage.
+EM_JS(int, brisk_storage_usable, (), {
+    try {
+        var probe = "__brisk_probe__";
+        window.localStorage.setItem(probe, "1");
+        window.localStorage.removeItem(probe);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// The stored text of `key`, or null (0) when absent; the caller frees the copy.
+EM_JS(char*, brisk_storage_get, (const char* key), {
+    try {
+        var v = window.localStorage.getItem(UTF8ToString(key));
+        if (v === null) return 0;
+        var n = lengthBytesUTF8(v) + 1;
+        var p = _malloc(n);
+        stringToUTF8(v, p, n);
+        return p;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// 1 once the browser took the value.
+EM_JS(int, brisk_storage_set, (const char* key, const char* value), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(void, brisk_storage_remove, (const char* key), {
+    try {
+        window.localStorage.removeItem(UTF8ToString(key));
+    } catch (e) {
+    }
+});
+
+std::string encode(const Value& value) {
+    if (value.isString()) return "s" + value.asString();
+    return "i" + std::to_string(value.asInt64());
+}
+
+Value decode(const std::string& text) {
+    if (!text.empty() && text[0] == 'i') return Value(static_cast<int64_t>(std::strtoll(text.c_str() + 1, nullptr, 10)));
+    if (!text.empty() && text[0] == 's') return Value(text.substr(1));
+    return Value(text);  // written by hand in the browser's tools: read it as text
+}
+
+}  // namespace
+
+SettingsStore& SettingsStore::getInstance() {
+    static SettingsStore instance;
+    return instance;
+}
+
+SettingsStore::~SettingsStore() = default;
+
+bool SettingsStore::open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeLocked();
+    memory_.clear();
+    return openLocked(path);
+}
+
+void SettingsStore::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeLocked();
+    memory_.clear();
+}
+
+std::string SettingsStore::path() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return path_;
+}
+
+bool SettingsStore::isPersistent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_ == State::Open;
+}
+
+void SettingsStore::closeLocked() {
+    // Nothing is held open: every set already went to the browser.
+    db_ = nullptr;
+    get_ = set_ = remove_ = nullptr;
+    state_ = State::Closed;
+}
+
+void SettingsStore::ensureOpenLocked() {
+    if (state_ != State::Closed) return;
+    openLocked(path_.empty() ? kDefaultPath : path_);
+}
+
+bool SettingsStore::openLocked(const std::string& path) {
+    path_ = path;
+    if (!brisk_storage_usable()) {
+        ELOGE(kTag, "the page has no local storage; settings are kept in memory for this session");
+        state_ = State::Memory;
+        return false;
+    }
+    state_ = State::Open;
+    return true;
+}
+
+SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string&, std::string&) {
+    return OpenResult::Ok;
+}
+
+std::string SettingsStore::moveAsideLocked(const std::string&) { return {}; }
+
+bool SettingsStore::readLocked(const std::string& key, Value& out) {
+    ensureOpenLocked();
+    auto held = memory_.find(key);
+    if (held != memory_.end()) {
+        out = held->second;
+        return true;
+    }
+    if (state_ != State::Open) return false;
+    char* text = brisk_storage_get((path_ + "/" + key).c_str());
+    if (!text) return false;
+    out = decode(text);
+    std::free(text);
+    return true;
+}
+
+void SettingsStore::writeLocked(const std::string& key, const Value& value) {
+    ensureOpenLocked();
+    if (state_ == State::Open && brisk_storage_set((path_ + "/" + key).c_str(), encode(value).c_str())) {
+        memory_.erase(key);
+        return;
+    }
+    if (state_ == State::Open) ELOGE(kTag, "writing '%s' failed: the browser refused it (quota?)", key.c_str());
+    // Keep the value for this session so the game reads what it set.
+    memory_[key] = value;
+}
+
+int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Value v;
+    return readLocked(key, v) ? v.asInt() : defaultValue;
+}
+
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeLocked(key, Value(value));
+}
+
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Value v;
+    return readLocked(key, v) ? v.asBool() : defaultValue;
+}
+
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeLocked(key, Value(value));
+}
+
+std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Value v;
+    return readLocked(key, v) ? v.asString() : defaultValue;
+}
+
+void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeLocked(key, Value(value));
+}
+
+bool SettingsStore::hasKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Value v;
+    return readLocked(key, v);
+}
+
+void SettingsStore::removeKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureOpenLocked();
+    memory_.erase(key);
+    if (state_ == State::Open) brisk_storage_remove((path_ + "/" + key).c_str());
+}
+
+}  // namespace engine
