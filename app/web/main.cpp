@@ -80,6 +80,29 @@ void onMissingAsset(const std::string& what) {
     engine::Director::getInstance().end();
 }
 
+// The open level's moves and score, written to the page's log whenever they change, so the
+// page (and the end-to-end test) can follow play.
+void reportPlay() {
+    static int lastMoves = -1, lastScore = -1, lastLevel = -1;
+    engine::Scene* s = engine::Director::getInstance().getRunningScene();
+    candymode::GameScene* g = nullptr;
+    if (s) {
+        for (auto& c : s->getChildren()) {
+            if ((g = dynamic_cast<candymode::GameScene*>(c.get()))) break;
+        }
+    }
+    if (!g) {
+        lastLevel = -1;
+        return;
+    }
+    int level = GameData::getInstance()->getCurrentLevel();
+    if (g->leftStep == lastMoves && g->score == lastScore && level == lastLevel) return;
+    lastMoves = g->leftStep;
+    lastScore = g->score;
+    lastLevel = level;
+    ELOGI(kTag, "level %d: moves left %d, score %d", level, lastMoves, lastScore);
+}
+
 // Lives as long as the page: the browser calls its frames after main() returned.
 engine::WebApp* g_app = nullptr;
 
@@ -125,6 +148,6 @@ int main() {
     GameData::getInstance()->setCurrentLevel(level);
     engine::Director::getInstance().runWithScene(candymode::GameScene::scene());
     ELOGI(kTag, "started level %d", level);
-    g_app->run();
+    g_app->run(reportPlay);
     return 0;
 }
