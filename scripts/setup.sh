@@ -15,7 +15,14 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   python3
   openjdk-17-jdk-headless
+  emscripten chromium
 )
+
+# Node.js and npm (the web build's tools and its end-to-end test): Debian's, unless the machine
+# already has a node with npm of its own.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

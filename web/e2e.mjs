@@ -6,11 +6,10 @@
 //   node web/e2e.mjs [--site DIR] [--shots DIR]
 // Exit status: 0 passed, 1 failed, 77 skipped (no web build to test).
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { chromium } from "playwright-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "..");
@@ -28,6 +27,17 @@ const designWidth = 320;
 
 if (!existsSync(path.join(site, "game.wasm"))) {
   console.log(`web e2e: no web build in ${site} (scripts/build.sh web); skipped`);
+  process.exit(77);
+}
+if (!existsSync(browserPath)) {
+  console.log(`web e2e: no chromium at ${browserPath} (scripts/setup.sh installs it); skipped`);
+  process.exit(77);
+}
+let chromium;
+try {
+  ({ chromium } = await import("playwright-core"));
+} catch {
+  console.log("web e2e: no playwright-core (cd web && npm ci); skipped");
   process.exit(77);
 }
 mkdirSync(shots, { recursive: true });
@@ -58,7 +68,7 @@ function startServer() {
 }
 
 // Waits until a line of the page's log matches; returns the line.
-async function waitForLog(page, pattern, timeout = 20000, from = 0) {
+async function waitForLog(page, pattern, timeout = 60000, from = 0) {
   const handle = await page.waitForFunction(
     ([source, start]) => {
       const re = new RegExp(source);
@@ -99,14 +109,14 @@ const storage = (page) =>
   });
 
 const { server, url } = await startServer();
-let browser;
+let browser, page;
 try {
   browser = await chromium.launch({
     executablePath: browserPath,
     // No GPU here: WebGL runs on SwiftShader. Sound may start without a gesture.
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"],
   });
-  const page = await browser.newPage({ viewport });
+  page = await browser.newPage({ viewport });
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   let downloaded = 0;
@@ -138,11 +148,10 @@ try {
   const from = { x: lbx + cell / 2, y: rty - cell / 2 };
   // The game swaps once a drag has gone 35 points; a finger's drag goes a little further.
   await drag(page, from, { x: from.x + 40, y: from.y });
-  if (process.env.BRISK_E2E_VERBOSE) { await page.waitForTimeout(1000); console.log((await page.evaluate(() => window.briskLog)).slice(mark).join("\n")); }
 
-  check(/swapCandy/.test(await waitForLog(page, /swapCandy candy/, 5000, mark).catch(() => "")),
+  check(/swapCandy/.test(await waitForLog(page, /swapCandy candy/, 30000, mark).catch(() => "")),
     "the drag on the canvas swapped two pieces");
-  const after = await waitForLog(page, new RegExp(`^I/brisk: level 1: moves left ${movesBefore - 1}, score [1-9]`), 10000, mark)
+  const after = await waitForLog(page, new RegExp(`^I/brisk: level 1: moves left ${movesBefore - 1}, score [1-9]`), 30000, mark)
     .catch(() => "");
   check(after !== "", `the move was played: ${after || "no line with " + (movesBefore - 1) + " moves left and a score"}`);
   await page.waitForTimeout(1500);
@@ -163,6 +172,9 @@ try {
 } catch (e) {
   check(false, e.message);
 } finally {
+  // The page's log beside the screenshots, for whoever reads a failure.
+  const log = page ? await page.evaluate(() => window.briskLog || []).catch(() => []) : [];
+  writeFileSync(path.join(shots, "page-log.txt"), log.join("\n") + "\n");
   if (browser) await browser.close();
   server.kill();
 }

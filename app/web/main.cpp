@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,7 @@ constexpr const char* kAssetRoot = "/assets";
 constexpr const char* kTag = "brisk";
 
 // The value of ?name= in the page's address, or "".
+// clang-format off
 EM_JS(char*, brisk_query_param, (const char* name), {
     var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
     if (v === null) return 0;
@@ -41,8 +43,10 @@ EM_JS(char*, brisk_query_param, (const char* name), {
     stringToUTF8(v, p, n);
     return p;
 });
+// clang-format on
 
 // The page's origin ("http://127.0.0.1:8000"); the caller frees the copy.
+// clang-format off
 EM_JS(char*, brisk_page_origin, (), {
     var v = window.location.origin;
     var n = lengthBytesUTF8(v) + 1;
@@ -50,17 +54,22 @@ EM_JS(char*, brisk_page_origin, (), {
     stringToUTF8(v, p, n);
     return p;
 });
+// clang-format on
 
 // "zh" when the browser's first language is Chinese, else "en".
+// clang-format off
 EM_JS(int, brisk_prefers_chinese, (), {
     var lang = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
     return lang.toLowerCase().indexOf("zh") === 0 ? 1 : 0;
 });
+// clang-format on
 
 // Tells the page the game stopped on an error (it shows the message over the canvas).
+// clang-format off
 EM_JS(void, brisk_report_failure, (const char* message), {
     if (Module.briskFailed) Module.briskFailed(UTF8ToString(message));
 });
+// clang-format on
 
 std::string queryParam(const char* name) {
     char* v = brisk_query_param(name);
@@ -127,12 +136,20 @@ int main() {
     }
 
     game::setMissingAssetHandler(onMissingAsset);
-    game::setUpResources(kAssetRoot, brisk_prefers_chinese() ? "zh" : "en");
+    // The CJK font is left out of the default web build (docs/web.md): Chinese needs a build
+    // with it, English is what the page shows otherwise.
+    bool chinese = brisk_prefers_chinese() != 0;
+    if (chinese && !std::filesystem::exists(std::string(kAssetRoot) + "/fonts/wqy-microhei.ttc")) {
+        ELOGW(kTag, "this build has no CJK font; the texts are English");
+        chinese = false;
+    }
+    game::setUpResources(kAssetRoot, chinese ? "zh" : "en");
     if (candymode::CandyGameData::getInstance()->levelCount() == 0)
         onMissingAsset(candymode::CandyGameData::kCatalogueFile);
     if (!g_missing.empty()) return 3;
     if (!candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
-        brisk_report_failure(("level " + std::to_string(level) + " is not in the catalogue").c_str());
+        brisk_report_failure(
+            ("level " + std::to_string(level) + " is not in the catalogue").c_str());
         return 2;
     }
     engine::Random::shared().seed(static_cast<uint64_t>(std::time(nullptr)));

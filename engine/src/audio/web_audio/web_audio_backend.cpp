@@ -8,6 +8,7 @@
 namespace engine {
 namespace {
 
+// clang-format off
 EM_JS(int, brisk_audio_open, (), {
     var Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
@@ -51,7 +52,9 @@ EM_JS(int, brisk_audio_open, (), {
     };
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, brisk_audio_close, (), {
     var a = Module.briskAudio;
     if (!a) return;
@@ -60,7 +63,9 @@ EM_JS(void, brisk_audio_close, (), {
     a.ctx.close();
     Module.briskAudio = null;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, brisk_audio_music, (const char* cpath, int loop), {
     var a = Module.briskAudio;
     var path = UTF8ToString(cpath);
@@ -89,8 +94,10 @@ EM_JS(int, brisk_audio_music, (const char* cpath, int loop), {
     });
     return 1;
 });
+// clang-format on
 
 // 1 when there was music to act on.
+// clang-format off
 EM_JS(int, brisk_audio_music_control, (int what), {
     var a = Module.briskAudio;
     if (!a || !a.music) return 0;
@@ -108,7 +115,9 @@ EM_JS(int, brisk_audio_music_control, (int what), {
     }
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, brisk_audio_effect, (const char* cpath), {
     var a = Module.briskAudio;
     var path = UTF8ToString(cpath);
@@ -126,7 +135,9 @@ EM_JS(int, brisk_audio_effect, (const char* cpath), {
     });
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, brisk_audio_effects_control, (int what), {
     var a = Module.briskAudio;
     if (!a) return;
@@ -146,8 +157,11 @@ EM_JS(void, brisk_audio_effects_control, (int what), {
         a.ctx.resume();
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, brisk_audio_preload, (const char* cpath), { Module.briskAudio.load(UTF8ToString(cpath)); });
+// clang-format on
 
 }  // namespace
 
@@ -156,7 +170,9 @@ std::unique_ptr<WebAudioBackend> WebAudioBackend::open() {
     return std::unique_ptr<WebAudioBackend>(new WebAudioBackend());
 }
 
-WebAudioBackend::~WebAudioBackend() { brisk_audio_close(); }
+WebAudioBackend::~WebAudioBackend() {
+    brisk_audio_close();
+}
 
 void WebAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
     playing_ = brisk_audio_music(path.c_str(), loop ? 1 : 0) != 0;
@@ -180,12 +196,20 @@ unsigned WebAudioBackend::playEffect(const std::string& path) {
     return brisk_audio_effect(path.c_str()) ? nextId_++ : 0;
 }
 
-void WebAudioBackend::pauseAllEffects() { brisk_audio_effects_control(1); }
+void WebAudioBackend::pauseAllEffects() {
+    brisk_audio_effects_control(1);
+}
 
-void WebAudioBackend::resumeAllEffects() { brisk_audio_effects_control(2); }
+void WebAudioBackend::resumeAllEffects() {
+    brisk_audio_effects_control(2);
+}
 
-void WebAudioBackend::stopAllEffects() { brisk_audio_effects_control(0); }
+void WebAudioBackend::stopAllEffects() {
+    brisk_audio_effects_control(0);
+}
 
-void WebAudioBackend::preloadEffect(const std::string& path) { brisk_audio_preload(path.c_str()); }
+void WebAudioBackend::preloadEffect(const std::string& path) {
+    brisk_audio_preload(path.c_str());
+}
 
 }  // namespace engine

@@ -15,6 +15,7 @@ uint32_t gNextId = 1;
 
 // Starts a GET; calls brisk_fetch_finish(id, status, body, length, error) once it settles.
 // Headers come as "name\nvalue\n" pairs.
+// clang-format off
 EM_JS(void, brisk_fetch_start,
       (uint32_t id, const char* url, const char* headers, double totalMs, double maxBytes), {
     var target = UTF8ToString(url);
@@ -64,7 +65,9 @@ EM_JS(void, brisk_fetch_start,
             done(0, null, why);
         });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, brisk_fetch_abort, (uint32_t id), {
     var fetches = Module.briskFetches || {};
     if (fetches[id]) {
@@ -73,11 +76,12 @@ EM_JS(void, brisk_fetch_abort, (uint32_t id), {
         abort.abort("cancelled");
     }
 });
+// clang-format on
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void brisk_fetch_finish(uint32_t id, int status, const char* body, int length,
-                                                        const char* error) {
+extern "C" EMSCRIPTEN_KEEPALIVE void brisk_fetch_finish(uint32_t id, int status, const char* body,
+                                                        int length, const char* error) {
     FetchHttpBackend::finish(id, status, body, length, error);
 }
 
@@ -92,7 +96,8 @@ FetchHttpBackend::~FetchHttpBackend() {
     }
 }
 
-void FetchHttpBackend::perform(const HttpRequest& request, const HttpLimits& limits, Completion done) {
+void FetchHttpBackend::perform(const HttpRequest& request, const HttpLimits& limits,
+                               Completion done) {
     gActive = this;
     uint32_t id = gNextId++;
     pending_[id] = Pending{request.tag, std::move(done)};
@@ -102,11 +107,13 @@ void FetchHttpBackend::perform(const HttpRequest& request, const HttpLimits& lim
         if (name.find('\n') != std::string::npos || value.find('\n') != std::string::npos) continue;
         headers += name + "\n" + value + "\n";
     }
-    brisk_fetch_start(id, request.url.c_str(), headers.c_str(), static_cast<double>(limits.totalTimeoutMs),
+    brisk_fetch_start(id, request.url.c_str(), headers.c_str(),
+                      static_cast<double>(limits.totalTimeoutMs),
                       static_cast<double>(limits.maxBodyBytes));
 }
 
-void FetchHttpBackend::finish(uint32_t id, int status, const char* body, int length, const char* error) {
+void FetchHttpBackend::finish(uint32_t id, int status, const char* body, int length,
+                              const char* error) {
     if (!gActive) return;
     auto it = gActive->pending_.find(id);
     if (it == gActive->pending_.end()) return;

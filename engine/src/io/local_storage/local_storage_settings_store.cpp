@@ -20,6 +20,7 @@ constexpr const char* kTag = "SettingsStore";
 constexpr const char* kDefaultPath = "brisk";
 
 // 1 when the page can read and write local storage.
+// clang-format off
 EM_JS(int, brisk_storage_usable, (), {
     try {
         var probe = "__brisk_probe__";
@@ -30,8 +31,10 @@ EM_JS(int, brisk_storage_usable, (), {
         return 0;
     }
 });
+// clang-format on
 
 // The stored text of `key`, or null (0) when absent; the caller frees the copy.
+// clang-format off
 EM_JS(char*, brisk_storage_get, (const char* key), {
     try {
         var v = window.localStorage.getItem(UTF8ToString(key));
@@ -44,8 +47,10 @@ EM_JS(char*, brisk_storage_get, (const char* key), {
         return 0;
     }
 });
+// clang-format on
 
 // 1 once the browser took the value.
+// clang-format off
 EM_JS(int, brisk_storage_set, (const char* key, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -54,13 +59,16 @@ EM_JS(int, brisk_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, brisk_storage_remove, (const char* key), {
     try {
         window.localStorage.removeItem(UTF8ToString(key));
     } catch (e) {
     }
 });
+// clang-format on
 
 std::string encode(const Value& value) {
     if (value.isString()) return "s" + value.asString();
@@ -68,7 +76,8 @@ std::string encode(const Value& value) {
 }
 
 Value decode(const std::string& text) {
-    if (!text.empty() && text[0] == 'i') return Value(static_cast<int64_t>(std::strtoll(text.c_str() + 1, nullptr, 10)));
+    if (!text.empty() && text[0] == 'i')
+        return Value(static_cast<int64_t>(std::strtoll(text.c_str() + 1, nullptr, 10)));
     if (!text.empty() && text[0] == 's') return Value(text.substr(1));
     return Value(text);  // written by hand in the browser's tools: read it as text
 }
@@ -132,7 +141,9 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string&, std::
     return OpenResult::Ok;
 }
 
-std::string SettingsStore::moveAsideLocked(const std::string&) { return {}; }
+std::string SettingsStore::moveAsideLocked(const std::string&) {
+    return {};
+}
 
 bool SettingsStore::readLocked(const std::string& key, Value& out) {
     ensureOpenLocked();
@@ -151,11 +162,13 @@ bool SettingsStore::readLocked(const std::string& key, Value& out) {
 
 void SettingsStore::writeLocked(const std::string& key, const Value& value) {
     ensureOpenLocked();
-    if (state_ == State::Open && brisk_storage_set((path_ + "/" + key).c_str(), encode(value).c_str())) {
+    if (state_ == State::Open &&
+        brisk_storage_set((path_ + "/" + key).c_str(), encode(value).c_str())) {
         memory_.erase(key);
         return;
     }
-    if (state_ == State::Open) ELOGE(kTag, "writing '%s' failed: the browser refused it (quota?)", key.c_str());
+    if (state_ == State::Open)
+        ELOGE(kTag, "writing '%s' failed: the browser refused it (quota?)", key.c_str());
     // Keep the value for this session so the game reads what it set.
     memory_[key] = value;
 }
@@ -182,7 +195,8 @@ void SettingsStore::setBoolForKey(const std::string& key, bool value) {
     writeLocked(key, Value(value));
 }
 
-std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
+std::string SettingsStore::getStringForKey(const std::string& key,
+                                           const std::string& defaultValue) {
     std::lock_guard<std::mutex> lock(mutex_);
     Value v;
     return readLocked(key, v) ? v.asString() : defaultValue;

@@ -12,9 +12,15 @@ namespace {
 // Deeper trees are refused, so a hostile file cannot exhaust the stack.
 constexpr int kMaxDepth = 500;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80; }
-bool isNameChar(unsigned char c) { return isNameStart(c) || std::isdigit(c) || c == '-' || c == '.'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isNameStart(unsigned char c) {
+    return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80;
+}
+bool isNameChar(unsigned char c) {
+    return isNameStart(c) || std::isdigit(c) || c == '-' || c == '.';
+}
 
 void appendUtf8(std::string& out, unsigned long cp) {
     if (cp < 0x80) {
@@ -48,7 +54,8 @@ std::string expand(const char* p, const char* end, bool entities) {
             out += *p++;
             continue;
         }
-        const char* semi = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(end - p)));
+        const char* semi =
+            static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(end - p)));
         if (!semi || semi - p > 12) {
             out += *p++;
             continue;
@@ -84,7 +91,9 @@ std::string expand(const char* p, const char* end, bool entities) {
     return out;
 }
 
-bool nameMatches(const XMLElement* e, const char* name) { return !name || std::strcmp(e->Name(), name) == 0; }
+bool nameMatches(const XMLElement* e, const char* name) {
+    return !name || std::strcmp(e->Name(), name) == 0;
+}
 
 }  // namespace
 
@@ -94,7 +103,8 @@ public:
 
     void run() {
         parseChildren(&doc_, 0, nullptr);
-        if (doc_.error_ == XML_SUCCESS && !doc_.RootElement()) fail(XML_ERROR_EMPTY_DOCUMENT, "no element");
+        if (doc_.error_ == XML_SUCCESS && !doc_.RootElement())
+            fail(XML_ERROR_EMPTY_DOCUMENT, "no element");
     }
 
 private:
@@ -131,8 +141,8 @@ private:
         doc_.errorLine_ = line > 0 ? line : line_;
         char buf[256];
         std::snprintf(buf, sizeof buf, "Error=%s ErrorID=%d (0x%x) Line number=%d: %s",
-                      XMLDocument::ErrorIDToName(error), static_cast<int>(error), static_cast<int>(error),
-                      doc_.errorLine_, detail);
+                      XMLDocument::ErrorIDToName(error), static_cast<int>(error),
+                      static_cast<int>(error), doc_.errorLine_, detail);
         doc_.errorStr_ = buf;
     }
     template <class T>
@@ -154,18 +164,22 @@ private:
         return std::string(start, p_);
     }
 
-    // Children of `parent` up to its end tag (`closing`), or to the end of the text for the document.
+    // Children of `parent` up to its end tag (`closing`), or to the end of the text for the
+    // document.
     void parseChildren(XMLNode* parent, int depth, const std::string* closing) {
         while (doc_.error_ == XML_SUCCESS) {
             const char* textStart = p_;
             int textLine = line_;
             skipSpace();
             if (atEnd()) {
-                if (closing) fail(XML_ERROR_PARSING_ELEMENT, ("unclosed element " + *closing).c_str(), parent->line_);
+                if (closing)
+                    fail(XML_ERROR_PARSING_ELEMENT, ("unclosed element " + *closing).c_str(),
+                         parent->line_);
                 return;
             }
             if (*p_ != '<') {
-                // The text keeps its leading whitespace but is dated by its first visible character.
+                // The text keeps its leading whitespace but is dated by its first visible
+                // character.
                 int visibleLine = line_;
                 p_ = textStart;
                 line_ = textLine;
@@ -194,7 +208,8 @@ private:
                 advance(4);
                 const char* start = p_;
                 const char* bodyEnd = nullptr;
-                if (!skipPast("-->", &bodyEnd)) return fail(XML_ERROR_PARSING_COMMENT, "unclosed comment", line);
+                if (!skipPast("-->", &bodyEnd))
+                    return fail(XML_ERROR_PARSING_COMMENT, "unclosed comment", line);
                 auto c = std::make_unique<XMLComment>();
                 c->value_.assign(start, bodyEnd);
                 adopt(parent, std::move(c), line);
@@ -202,8 +217,10 @@ private:
                 advance(9);
                 const char* start = p_;
                 const char* bodyEnd = nullptr;
-                if (!skipPast("]]>", &bodyEnd)) return fail(XML_ERROR_PARSING_CDATA, "unclosed CDATA", line);
-                if (parent == &doc_) return fail(XML_ERROR_PARSING_TEXT, "CDATA outside the root", line);
+                if (!skipPast("]]>", &bodyEnd))
+                    return fail(XML_ERROR_PARSING_CDATA, "unclosed CDATA", line);
+                if (parent == &doc_)
+                    return fail(XML_ERROR_PARSING_TEXT, "CDATA outside the root", line);
                 auto t = std::make_unique<XMLText>();
                 t->value_.assign(start, bodyEnd);
                 t->cdata_ = true;
@@ -214,7 +231,8 @@ private:
                 const char* start = p_;
                 const char* bodyEnd = nullptr;
                 if (!skipPast(decl ? "?>" : ">", &bodyEnd))
-                    return fail(decl ? XML_ERROR_PARSING_DECLARATION : XML_ERROR_PARSING_UNKNOWN, "unclosed", line);
+                    return fail(decl ? XML_ERROR_PARSING_DECLARATION : XML_ERROR_PARSING_UNKNOWN,
+                                "unclosed", line);
                 auto u = std::make_unique<XMLUnknown>();
                 u->value_.assign(start, bodyEnd);
                 adopt(parent, std::move(u), line);
@@ -234,7 +252,8 @@ private:
 
     void parseElement(XMLNode* parent, int depth) {
         int line = line_;
-        if (depth > kMaxDepth) return fail(XML_ELEMENT_DEPTH_EXCEEDED, "elements nested too deeply", line);
+        if (depth > kMaxDepth)
+            return fail(XML_ELEMENT_DEPTH_EXCEEDED, "elements nested too deeply", line);
         advance(1);  // '<'
         std::string n = name();
         if (n.empty()) return fail(XML_ERROR_PARSING_ELEMENT, "element without a name", line);
@@ -243,7 +262,8 @@ private:
         XMLElement* e = adopt(parent, std::move(owned), line);
         while (true) {
             skipSpace();
-            if (atEnd()) return fail(XML_ERROR_PARSING_ELEMENT, ("unclosed tag " + n).c_str(), line);
+            if (atEnd())
+                return fail(XML_ERROR_PARSING_ELEMENT, ("unclosed tag " + n).c_str(), line);
             if (*p_ == '>') {
                 advance(1);
                 parseChildren(e, depth, &n);
@@ -257,19 +277,23 @@ private:
             std::string an = name();
             skipSpace();
             if (an.empty() || atEnd() || *p_ != '=')
-                return fail(XML_ERROR_PARSING_ATTRIBUTE, ("bad attribute in " + n).c_str(), attrLine);
+                return fail(XML_ERROR_PARSING_ATTRIBUTE, ("bad attribute in " + n).c_str(),
+                            attrLine);
             advance(1);
             skipSpace();
             if (atEnd() || (*p_ != '"' && *p_ != '\''))
-                return fail(XML_ERROR_PARSING_ATTRIBUTE, ("unquoted value of " + an).c_str(), attrLine);
+                return fail(XML_ERROR_PARSING_ATTRIBUTE, ("unquoted value of " + an).c_str(),
+                            attrLine);
             char quote = *p_;
             advance(1);
             const char* start = p_;
             while (!atEnd() && *p_ != quote && *p_ != '<') advance(1);
             if (atEnd() || *p_ != quote)
-                return fail(XML_ERROR_PARSING_ATTRIBUTE, ("unclosed value of " + an).c_str(), attrLine);
+                return fail(XML_ERROR_PARSING_ATTRIBUTE, ("unclosed value of " + an).c_str(),
+                            attrLine);
             if (e->FindAttribute(an.c_str()))
-                return fail(XML_ERROR_PARSING_ATTRIBUTE, ("attribute " + an + " given twice").c_str(), attrLine);
+                return fail(XML_ERROR_PARSING_ATTRIBUTE,
+                            ("attribute " + an + " given twice").c_str(), attrLine);
             auto a = std::make_unique<XMLAttribute>();
             a->name_ = an;
             a->value_ = expand(start, p_, doc_.processEntities_);
@@ -335,7 +359,8 @@ namespace {
 // Numbers read as tinyxml2 reads them: sscanf, so leading space is allowed and trailing text is
 // ignored; "0x" numbers are hexadecimal.
 template <class T>
-XMLError queryNumber(const XMLElement* e, const char* name, T* out, const char* fmt, const char* hexFmt) {
+XMLError queryNumber(const XMLElement* e, const char* name, T* out, const char* fmt,
+                     const char* hexFmt) {
     const char* v = e->Attribute(name);
     if (!v) return XML_NO_ATTRIBUTE;
     const char* s = v;
@@ -440,13 +465,25 @@ XMLError XMLDocument::Parse(const char* xml, size_t nBytes) {
 }
 
 const char* XMLDocument::ErrorIDToName(XMLError error) {
-    static const char* const kNames[XML_ERROR_COUNT] = {
-        "XML_SUCCESS", "XML_NO_ATTRIBUTE", "XML_WRONG_ATTRIBUTE_TYPE", "XML_ERROR_FILE_NOT_FOUND",
-        "XML_ERROR_FILE_COULD_NOT_BE_OPENED", "XML_ERROR_FILE_READ_ERROR", "XML_ERROR_PARSING_ELEMENT",
-        "XML_ERROR_PARSING_ATTRIBUTE", "XML_ERROR_PARSING_TEXT", "XML_ERROR_PARSING_CDATA",
-        "XML_ERROR_PARSING_COMMENT", "XML_ERROR_PARSING_DECLARATION", "XML_ERROR_PARSING_UNKNOWN",
-        "XML_ERROR_EMPTY_DOCUMENT", "XML_ERROR_MISMATCHED_ELEMENT", "XML_ERROR_PARSING",
-        "XML_CAN_NOT_CONVERT_TEXT", "XML_NO_TEXT_NODE", "XML_ELEMENT_DEPTH_EXCEEDED"};
+    static const char* const kNames[XML_ERROR_COUNT] = {"XML_SUCCESS",
+                                                        "XML_NO_ATTRIBUTE",
+                                                        "XML_WRONG_ATTRIBUTE_TYPE",
+                                                        "XML_ERROR_FILE_NOT_FOUND",
+                                                        "XML_ERROR_FILE_COULD_NOT_BE_OPENED",
+                                                        "XML_ERROR_FILE_READ_ERROR",
+                                                        "XML_ERROR_PARSING_ELEMENT",
+                                                        "XML_ERROR_PARSING_ATTRIBUTE",
+                                                        "XML_ERROR_PARSING_TEXT",
+                                                        "XML_ERROR_PARSING_CDATA",
+                                                        "XML_ERROR_PARSING_COMMENT",
+                                                        "XML_ERROR_PARSING_DECLARATION",
+                                                        "XML_ERROR_PARSING_UNKNOWN",
+                                                        "XML_ERROR_EMPTY_DOCUMENT",
+                                                        "XML_ERROR_MISMATCHED_ELEMENT",
+                                                        "XML_ERROR_PARSING",
+                                                        "XML_CAN_NOT_CONVERT_TEXT",
+                                                        "XML_NO_TEXT_NODE",
+                                                        "XML_ELEMENT_DEPTH_EXCEEDED"};
     return error >= 0 && error < XML_ERROR_COUNT ? kNames[error] : "XML_ERROR_UNKNOWN";
 }
 

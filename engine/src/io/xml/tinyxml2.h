@@ -69,8 +69,12 @@ public:
     const char* Value() const { return value_.c_str(); }
     int GetLineNum() const { return line_; }
     const XMLNode* Parent() const { return parent_; }
-    const XMLNode* FirstChild() const { return children_.empty() ? nullptr : children_.front().get(); }
-    const XMLNode* LastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
+    const XMLNode* FirstChild() const {
+        return children_.empty() ? nullptr : children_.front().get();
+    }
+    const XMLNode* LastChild() const {
+        return children_.empty() ? nullptr : children_.back().get();
+    }
     const XMLNode* NextSibling() const { return next_; }
     const XMLNode* PreviousSibling() const { return prev_; }
     bool NoChildren() const { return children_.empty(); }
@@ -124,7 +128,9 @@ public:
     // The attribute's value; with `value`, only when it equals that text.
     const char* Attribute(const char* name, const char* value = nullptr) const;
     const XMLAttribute* FindAttribute(const char* name) const;
-    const XMLAttribute* FirstAttribute() const { return attributes_.empty() ? nullptr : attributes_.front().get(); }
+    const XMLAttribute* FirstAttribute() const {
+        return attributes_.empty() ? nullptr : attributes_.front().get();
+    }
 
     XMLError QueryIntAttribute(const char* name, int* value) const;
     XMLError QueryUnsignedAttribute(const char* name, unsigned* value) const;

@@ -61,9 +61,12 @@ struct WebApp::Impl {
     // The drawing buffer follows the canvas's size on the page.
     void followCanvas() {
         double w = 0, h = 0;
-        if (emscripten_get_element_css_size(canvas(), &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0 || h <= 0) return;
+        if (emscripten_get_element_css_size(canvas(), &w, &h) != EMSCRIPTEN_RESULT_SUCCESS ||
+            w <= 0 || h <= 0)
+            return;
         double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
-        int pw = static_cast<int>(std::lround(w * ratio)), ph = static_cast<int>(std::lround(h * ratio));
+        int pw = static_cast<int>(std::lround(w * ratio)),
+            ph = static_cast<int>(std::lround(h * ratio));
         cssW = w;
         cssH = h;
         if (pw == pixelW && ph == pixelH) return;
@@ -86,22 +89,22 @@ struct WebApp::Impl {
             y = e->clientY - top;
         }
         switch (type) {
-        case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            if (e->button != 0 || m.mouseDown) return EM_FALSE;
-            m.mouseDown = true;
-            touches.touchesBegan({{0, m.toDesign(x, y)}});
-            return EM_TRUE;
-        case EMSCRIPTEN_EVENT_MOUSEMOVE:
-            if (!m.mouseDown) return EM_FALSE;
-            touches.touchesMoved({{0, m.toDesign(x, y)}});
-            return EM_TRUE;
-        case EMSCRIPTEN_EVENT_MOUSEUP:
-            if (e->button != 0 || !m.mouseDown) return EM_FALSE;
-            m.mouseDown = false;
-            touches.touchesEnded({{0, m.toDesign(x, y)}});
-            return EM_TRUE;
-        default:
-            return EM_FALSE;
+            case EMSCRIPTEN_EVENT_MOUSEDOWN:
+                if (e->button != 0 || m.mouseDown) return EM_FALSE;
+                m.mouseDown = true;
+                touches.touchesBegan({{0, m.toDesign(x, y)}});
+                return EM_TRUE;
+            case EMSCRIPTEN_EVENT_MOUSEMOVE:
+                if (!m.mouseDown) return EM_FALSE;
+                touches.touchesMoved({{0, m.toDesign(x, y)}});
+                return EM_TRUE;
+            case EMSCRIPTEN_EVENT_MOUSEUP:
+                if (e->button != 0 || !m.mouseDown) return EM_FALSE;
+                m.mouseDown = false;
+                touches.touchesEnded({{0, m.toDesign(x, y)}});
+                return EM_TRUE;
+            default:
+                return EM_FALSE;
         }
     }
 
@@ -113,23 +116,24 @@ struct WebApp::Impl {
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            changed.push_back({kFirstFingerId + static_cast<int>(t.identifier), m.toDesign(t.targetX, t.targetY)});
+            changed.push_back({kFirstFingerId + static_cast<int>(t.identifier),
+                               m.toDesign(t.targetX, t.targetY)});
         }
         if (changed.empty()) return EM_TRUE;
         TouchDispatcher& touches = Director::getInstance().getTouchDispatcher();
         switch (type) {
-        case EMSCRIPTEN_EVENT_TOUCHSTART:
-            touches.touchesBegan(changed);
-            break;
-        case EMSCRIPTEN_EVENT_TOUCHMOVE:
-            touches.touchesMoved(changed);
-            break;
-        case EMSCRIPTEN_EVENT_TOUCHEND:
-            touches.touchesEnded(changed);
-            break;
-        default:
-            touches.touchesCancelled(changed);
-            break;
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                touches.touchesBegan(changed);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                touches.touchesMoved(changed);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHEND:
+                touches.touchesEnded(changed);
+                break;
+            default:
+                touches.touchesCancelled(changed);
+                break;
         }
         // Handled here: the browser must not also send the mouse events it makes from touches.
         return EM_TRUE;
@@ -188,14 +192,18 @@ struct WebApp::Impl {
 };
 
 // The canvas's top left in client coordinates, for events that reach the window.
+// clang-format off
 EM_JS(void, brisk_canvas_origin, (const char* selector, double* left, double* top), {
     var el = document.querySelector(UTF8ToString(selector));
     var r = el ? el.getBoundingClientRect() : {left: 0, top: 0};
     HEAPF64[left >> 3] = r.left;
     HEAPF64[top >> 3] = r.top;
 });
+// clang-format on
 
-void WebApp::Impl::canvasOrigin(double& left, double& top) const { brisk_canvas_origin(canvas(), &left, &top); }
+void WebApp::Impl::canvasOrigin(double& left, double& top) const {
+    brisk_canvas_origin(canvas(), &left, &top);
+}
 
 WebApp::WebApp() : impl_(new Impl()) {}
 
@@ -223,7 +231,8 @@ bool WebApp::open(const WebOptions& options) {
     }
     emscripten_webgl_make_context_current(m.context);
     EmscriptenWebGLContextAttributes got;
-    if (emscripten_webgl_get_context_attributes(m.context, &got) == EMSCRIPTEN_RESULT_SUCCESS && !got.stencil)
+    if (emscripten_webgl_get_context_attributes(m.context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+        !got.stencil)
         ELOGW(kTag, "the WebGL context has no stencil buffer; clipping is off");
     if (!m.renderer.init()) {
         emscripten_webgl_destroy_context(m.context);
@@ -281,7 +290,8 @@ void WebApp::close() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     TextInput::stop();
     TextInput::setBackend(nullptr);
-    if (Director::getInstance().getRenderer() == &m.renderer) Director::getInstance().setRenderer(nullptr);
+    if (Director::getInstance().getRenderer() == &m.renderer)
+        Director::getInstance().setRenderer(nullptr);
     m.renderer.shutdown();
     emscripten_webgl_destroy_context(m.context);
     m.context = 0;

@@ -88,14 +88,18 @@ int decodeSymbol(BitReader& in, const Huffman& h) {
     return -1;
 }
 
-const uint16_t kLenBase[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
-                             35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-const uint8_t kLenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t kDistBase[] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129,
-                              193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-const uint8_t kDistExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const uint16_t kLenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const uint8_t kLenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                             2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const uint16_t kDistBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                              33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                              1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint8_t kDistExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-bool inflateBlock(BitReader& in, std::vector<uint8_t>& out, const Huffman& lit, const Huffman& dist) {
+bool inflateBlock(BitReader& in, std::vector<uint8_t>& out, const Huffman& lit,
+                  const Huffman& dist) {
     while (true) {
         int sym = decodeSymbol(in, lit);
         if (sym < 0) return false;
@@ -128,7 +132,8 @@ bool dynamicTables(BitReader& in, Huffman& lit, Huffman& dist) {
     hdist += 1;
     hclen += 4;
     if (hlit > 286 || hdist > 30) return false;
-    static const uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    static const uint8_t kOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                       11, 4,  12, 3, 13, 2, 14, 1, 15};
     uint8_t lengths[320] = {};
     for (unsigned i = 0; i < hclen; ++i) {
         unsigned v = 0;
@@ -162,7 +167,8 @@ bool dynamicTables(BitReader& in, Huffman& lit, Huffman& dist) {
         while (repeat--) lengths[index++] = static_cast<uint8_t>(value);
     }
     if (lengths[256] == 0) return false;
-    return build(lit, lengths, static_cast<int>(hlit)) && build(dist, lengths + hlit, static_cast<int>(hdist));
+    return build(lit, lengths, static_cast<int>(hlit)) &&
+           build(dist, lengths + hlit, static_cast<int>(hdist));
 }
 
 bool inflateRaw(BitReader& in, std::vector<uint8_t>& out) {

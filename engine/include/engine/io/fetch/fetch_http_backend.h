@@ -28,7 +28,8 @@ public:
     void perform(const HttpRequest& request, const HttpLimits& limits, Completion done) override;
 
     // Called from the page's script when fetch() settles (not for the game's own use).
-    static void finish(uint32_t id, int status, const char* body, int bodyLength, const char* error);
+    static void finish(uint32_t id, int status, const char* body, int bodyLength,
+                       const char* error);
 
 private:
     struct Pending {
