@@ -1,7 +1,8 @@
 // The end-to-end test of the web build: serves build/web/site on a loopback port, opens it in
-// Debian's chromium through playwright-core, plays a swap on level 1 with the mouse on the
-// canvas, and checks through the page's log and screenshots that the move was played and that
-// the profile in the browser's storage is still there after a reload.
+// Debian's chromium through playwright-core, starts the game from the title screen, opens level 1
+// from the map, plays a swap with the mouse on the canvas, and checks through the page's log and
+// screenshots that the move was played and that the profile in the browser's storage is still
+// there after a reload.
 //
 //   node web/e2e.mjs [--site DIR] [--shots DIR]
 // Exit status: 0 passed, 1 failed, 77 skipped (no web build to test).
@@ -98,6 +99,28 @@ async function drag(page, from, to) {
   await page.mouse.up();
 }
 
+async function tap(page, x, y) {
+  const p = await designToPage(page, x, y);
+  await page.mouse.click(p.x, p.y);
+}
+
+// Presses a named member of the topmost dialog or screen, where the game says it is.
+async function press(page, name, tag = -1) {
+  const where = await page.evaluate(
+    ([n, t]) => window.Module.ccall("brisk_member_centre", "string", ["string", "number"], [n, t]),
+    [name, tag],
+  );
+  if (!where) throw new Error(`no member ${name}${tag >= 0 ? " " + tag : ""} on the screen`);
+  const [x, y] = where.split(",").map(Number);
+  await tap(page, x, y);
+}
+
+// The screen's height in design points.
+async function designHeight(page) {
+  const box = await page.locator("#canvas").boundingBox();
+  return (box.height * designWidth) / box.width;
+}
+
 const storage = (page) =>
   page.evaluate(() => {
     const out = {};
@@ -127,24 +150,46 @@ try {
     }
   });
 
-  // Load: the level scene is up and takes input.
+  // Load: the title screen is up.
   const started = Date.now();
   await page.goto(url);
-  await waitForLog(page, /^I\/brisk: level 1: moves left \d+/);
+  await waitForLog(page, /^I\/brisk: screen MainScene$/);
   const loadMs = Date.now() - started;
   const files = ["game.js", "game.wasm", "game.data"].map((f) => statSync(path.join(site, f)).size);
   const total = files.reduce((a, b) => a + b, 0);
-  console.log(`web e2e: page ready in ${loadMs} ms; download ${(total / 1048576).toFixed(2)} MB ` +
+  console.log(`web e2e: title screen in ${loadMs} ms; download ${(total / 1048576).toFixed(2)} MB ` +
     `(game.js ${files[0]}, game.wasm ${files[1]}, game.data ${files[2]} bytes; ${downloaded} bytes fetched)`);
-  const movesBefore = Number((await waitForLog(page, /^I\/brisk: level 1: moves left \d+/)).match(/moves left (\d+)/)[1]);
+  await page.waitForTimeout(800);
+  await page.screenshot({ path: path.join(shots, "01-title.png") });
+  const fresh = await storage(page);
+
+  // Title -> level map -> level 1's start dialog -> level 1.
+  let mark = await logLength(page);
+  await press(page, "lbStart");
+  await waitForLog(page, /^I\/brisk: screen LevelLayer$/, 60000, mark);
+  await page.waitForTimeout(800);
+  await page.screenshot({ path: path.join(shots, "02-map.png") });
+  // Level 1 is the first item of the map's first page, 70 points from the left.
+  const h = await designHeight(page);
+  mark = await logLength(page);
+  await tap(page, 70, h - 35 - Math.floor(h / 2 - 170));
+  await waitForLog(page, /^I\/brisk: screen LevelDetailLayer$/, 60000, mark);
+  await page.waitForTimeout(600);
+  await page.screenshot({ path: path.join(shots, "03-level-1-start.png") });
+  mark = await logLength(page);
+  await press(page, "layerButtons", 1);
+  await waitForLog(page, /^I\/brisk: screen GameScene$/, 60000, mark);
+  const opened = await waitForLog(page, /^I\/brisk: level 1: moves left \d+/, 60000, mark);
+  const movesBefore = Number(opened.match(/moves left (\d+)/)[1]);
+  check(true, `level 1 opened from the map (${movesBefore} moves)`);
 
   // Level 1 opens with the swap guide; its cut-out holds the move: the top-left piece goes right.
-  const cut = await waitForLog(page, /GuideLayer: lb: [\d.]+,[\d.]+, rt: [\d.]+,[\d.]+/);
+  const cut = await waitForLog(page, /GuideLayer: lb: [\d.]+,[\d.]+, rt: [\d.]+,[\d.]+/, 60000, mark);
   const [lbx, , rtx, rty] = cut.match(/[\d.]+/g).map(Number);
   const cell = (rtx - lbx) / 2;
-  await page.waitForTimeout(800);  // the guide's panel has slid in
-  await page.screenshot({ path: path.join(shots, "01-level-1.png") });
-  const mark = await logLength(page);
+  await page.waitForTimeout(800); // the guide's panel has slid in
+  await page.screenshot({ path: path.join(shots, "04-level-1.png") });
+  mark = await logLength(page);
   const from = { x: lbx + cell / 2, y: rty - cell / 2 };
   // The game swaps once a drag has gone 35 points; a finger's drag goes a little further.
   await drag(page, from, { x: from.x + 40, y: from.y });
@@ -155,19 +200,22 @@ try {
     .catch(() => "");
   check(after !== "", `the move was played: ${after || "no line with " + (movesBefore - 1) + " moves left and a score"}`);
   await page.waitForTimeout(1500);
-  const shotAfter = await page.screenshot({ path: path.join(shots, "02-after-swap.png") });
+  await page.screenshot({ path: path.join(shots, "05-after-swap.png") });
   const profile = await storage(page);
-  check(Object.keys(profile).length > 0, `the profile is in the browser's storage (${Object.keys(profile).length} keys)`);
+  const played = Object.keys(profile).filter((k) => profile[k] !== fresh[k]);
+  check(played.length > 0, `playing wrote the profile to the browser's storage (${played.join(", ")})`);
 
   // Reload: the same storage is read back, and the game starts again from it.
+  mark = 0;
   await page.reload();
-  await waitForLog(page, /^I\/brisk: level 1: moves left \d+/);
+  await waitForLog(page, /^I\/brisk: screen MainScene$/);
   const reloaded = await storage(page);
-  const kept = Object.entries(profile).every(([k, v]) => reloaded[k] === v);
-  check(kept, "the profile was kept across the reload");
-  await page.waitForTimeout(1500);
-  await page.screenshot({ path: path.join(shots, "03-reloaded.png") });
-  check(shotAfter.length > 0, `screenshots in ${shots}`);
+  const lost = Object.keys(profile).filter((k) => reloaded[k] !== profile[k]);
+  check(lost.length === 0, `the profile was kept across the reload${lost.length ? "; changed: " + lost.join(", ") : ""}`);
+  await press(page, "lbStart");
+  await waitForLog(page, /^I\/brisk: screen LevelLayer$/);
+  await page.waitForTimeout(800);
+  await page.screenshot({ path: path.join(shots, "06-map-after-reload.png") });
   check(errors.length === 0, `no script errors${errors.length ? ": " + errors.join("; ") : ""}`);
 } catch (e) {
   check(false, e.message);

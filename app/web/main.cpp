@@ -1,6 +1,7 @@
-// brisk in the browser (game.js + game.wasm + game.data, on web/index.html). Until the title and
-// level-map screens exist it opens a level directly. The page's address chooses:
-//   ?level=N       the level to play (default 1)
+// brisk in the browser (game.js + game.wasm + game.data, on web/index.html), starting on the
+// title screen like the phone game: the canvas's WebGL context is the renderer's surface, and the
+// renderer hook's first call launches the GameApplication. The page's address chooses:
+//   ?level=N       opens level N directly
 //   ?service=URL   the game web service's base URL (default: /service on the page's own server,
 //                  which web/serve.py passes on to the service)
 // The asset tree is preloaded at /assets; the profile lives in the page's local storage.
@@ -13,9 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "board/game_scene.h"
 #include "data/candy_game_data.h"
-#include "data/game_data.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -23,10 +22,17 @@
 #include "engine/io/fetch/fetch_http_backend.h"
 #include "engine/io/http_client.h"
 #include "engine/platform/web/web_app.h"
+#include "engine/scene/application.h"
 #include "engine/scene/director.h"
+#include "engine/scene/view.h"
+#include "shell/desktop_host.h"
 #include "shell/essential_assets.h"
+#include "shell/game_application.h"
+#include "shell/renderer_hook.h"
 #include "shell/resources.h"
+#include "shell/usage_analytics.h"
 #include "shell/web_service.h"
+#include "web/page_probe.h"
 
 namespace {
 
@@ -89,36 +95,13 @@ void onMissingAsset(const std::string& what) {
     engine::Director::getInstance().end();
 }
 
-// The open level's moves and score, written to the page's log whenever they change, so the
-// page (and the end-to-end test) can follow play.
-void reportPlay() {
-    static int lastMoves = -1, lastScore = -1, lastLevel = -1;
-    engine::Scene* s = engine::Director::getInstance().getRunningScene();
-    candymode::GameScene* g = nullptr;
-    if (s) {
-        for (auto& c : s->getChildren()) {
-            if ((g = dynamic_cast<candymode::GameScene*>(c.get()))) break;
-        }
-    }
-    if (!g) {
-        lastLevel = -1;
-        return;
-    }
-    int level = GameData::getInstance()->getCurrentLevel();
-    if (g->leftStep == lastMoves && g->score == lastScore && level == lastLevel) return;
-    lastMoves = g->leftStep;
-    lastScore = g->score;
-    lastLevel = level;
-    ELOGI(kTag, "level %d: moves left %d, score %d", level, lastMoves, lastScore);
-}
-
 // Lives as long as the page: the browser calls its frames after main() returned.
 engine::WebApp* g_app = nullptr;
 
 }  // namespace
 
 int main() {
-    int level = 1;
+    int level = 0;  // none: the title screen
     if (std::string v = queryParam("level"); !v.empty()) {
         char* end = nullptr;
         long n = std::strtol(v.c_str(), &end, 10);
@@ -143,11 +126,14 @@ int main() {
         ELOGW(kTag, "this build has no CJK font; the texts are English");
         chinese = false;
     }
-    game::setUpResources(kAssetRoot, chinese ? "zh" : "en");
+    engine::Application::setTargetPlatform(engine::TargetPlatform::Web);
+    engine::Application::setDeviceLanguage(chinese ? "zh" : "en");
+    // The catalogue is checked before the game starts, so a broken asset tree fails at once.
+    game::setUpResources(kAssetRoot, engine::Application::deviceLanguageCode());
     if (candymode::CandyGameData::getInstance()->levelCount() == 0)
         onMissingAsset(candymode::CandyGameData::kCatalogueFile);
     if (!g_missing.empty()) return 3;
-    if (!candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
+    if (level > 0 && !candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
         brisk_report_failure(
             ("level " + std::to_string(level) + " is not in the catalogue").c_str());
         return 2;
@@ -162,9 +148,19 @@ int main() {
     engine::AudioEngine::getInstance().setBackend(engine::createBestAudioBackend());
     engine::HttpClient::getInstance().setBackend(std::make_unique<engine::FetchHttpBackend>());
 
-    GameData::getInstance()->setCurrentLevel(level);
-    engine::Director::getInstance().runWithScene(candymode::GameScene::scene());
-    ELOGI(kTag, "started level %d", level);
-    g_app->run(reportPlay);
+    game::StartConfig start;
+    start.assetRoot = kAssetRoot;
+    start.firstLevel = level;
+    game::setStartConfig(start);
+    game::registerUsageAnalyticsPlugin();
+    // Host messages are logged to the page and shares answered as a host would.
+    game::installDesktopHost();
+    engine::Director& director = engine::Director::getInstance();
+    engine::View::shared().setRenderer(director.getRenderer());
+    engine::View::shared().setFrameSize(director.getFrameSize());
+    game::rendererInit(static_cast<int>(director.getFrameSize().width),
+                       static_cast<int>(director.getFrameSize().height));
+    ELOGI(kTag, "started");
+    g_app->run(webapp::reportAfterFrame);
     return 0;
 }

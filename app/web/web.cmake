@@ -9,7 +9,8 @@ if(NOT BRISK_RUNTIME_DIR)
   message(FATAL_ERROR "brisk-web needs BRISK_RUNTIME_DIR: the asset tree of a native build")
 endif()
 
-add_executable(brisk-web ${CMAKE_CURRENT_SOURCE_DIR}/web/main.cpp)
+add_executable(brisk-web ${CMAKE_CURRENT_SOURCE_DIR}/web/main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/web/page_probe.cpp)
+target_include_directories(brisk-web PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(brisk-web PRIVATE game engine_web engine_web_audio engine_http_fetch
   engine_settings_local_storage brisk_warnings)
 set_target_properties(brisk-web PROPERTIES OUTPUT_NAME game SUFFIX ".js"
@@ -27,6 +28,7 @@ target_link_options(brisk-web PRIVATE
   "SHELL:-sMIN_WEBGL_VERSION=1"
   "SHELL:-sMAX_WEBGL_VERSION=1"
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+  "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--preload-file ${BRISK_RUNTIME_DIR}@/assets"
   ${_exclude})
 # Relinked (and the data file repacked) whenever the native build regenerated the tree.

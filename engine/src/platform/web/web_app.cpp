@@ -2,9 +2,9 @@
 // and no alpha on the page's canvas, drawing buffer at the canvas's CSS size times the device
 // pixel ratio, the mouse as touch 0, touch-screen fingers as touches 1.., Escape as back, keys
 // to text-entry boxes while one is focused, frames on requestAnimationFrame with clamped real
-// times, a lost WebGL context rebuilt when the browser restores it. Not implemented: a pause
-// when the tab is hidden (the browser stops animation frames there anyway), the on-screen
-// keyboard of phones. Null twin: the headless driver (engine/src/platform/headless).
+// times, a hidden tab as the application's background, a lost WebGL context rebuilt when the
+// browser restores it. Not implemented: the on-screen keyboard of phones. Null twin: the headless
+// driver (engine/src/platform/headless).
 #include "engine/platform/web/web_app.h"
 
 #include <emscripten/emscripten.h>
@@ -17,6 +17,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/gles2/gles2_renderer.h"
+#include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/text_input.h"
 
@@ -180,6 +181,18 @@ struct WebApp::Impl {
         return EM_TRUE;
     }
 
+    // A hidden tab is the browser's background: the game stops its frames and sound there.
+    static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+        Application* app = Application::getInstance();
+        if (!app) return EM_FALSE;
+        if (e->hidden) {
+            app->enterBackground();
+        } else if (!Director::getInstance().isAnimating()) {
+            app->enterForeground();
+        }
+        return EM_FALSE;
+    }
+
     static void onAnimationFrame(void* data) {
         Impl& m = *static_cast<Impl*>(data);
         double now = emscripten_get_now();
@@ -252,6 +265,7 @@ bool WebApp::open(const WebOptions& options) {
     emscripten_set_touchend_callback(c, &m, EM_TRUE, &Impl::onTouch);
     emscripten_set_touchcancel_callback(c, &m, EM_TRUE, &Impl::onTouch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &m, EM_TRUE, &Impl::onKey);
+    emscripten_set_visibilitychange_callback(&m, EM_TRUE, &Impl::onVisibility);
     emscripten_set_webglcontextlost_callback(c, &m, EM_TRUE, &Impl::onContextLost);
     emscripten_set_webglcontextrestored_callback(c, &m, EM_TRUE, &Impl::onContextRestored);
     TextInput::setBackend(&m.textInput);
@@ -288,6 +302,7 @@ void WebApp::close() {
     emscripten_set_touchend_callback(c, nullptr, EM_TRUE, nullptr);
     emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
     TextInput::stop();
     TextInput::setBackend(nullptr);
     if (Director::getInstance().getRenderer() == &m.renderer)
