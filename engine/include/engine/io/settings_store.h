@@ -5,7 +5,8 @@
 // read but not written (a read-only folder, a full disk) is opened read-only: its values are read
 // and changes live in memory for the session. When no file can be used at all, values live in
 // memory for the session. Either way the game keeps running.
-// Thread-safe.
+// Thread-safe. The web build defines this class over the page's local storage instead
+// (engine/src/io/local_storage), with the same reads and conversions.
 
 #include <map>
 #include <mutex>
