@@ -205,6 +205,7 @@ void LevelLayer::addPath(engine::Node& container, const std::vector<Vec2>& at) {
             RefPtr<engine::Sprite> stone = engine::Sprite::createWithSpriteFrameName(
                 travelled ? "level/path_on.png" : "level/path_off.png");
             if (!stone) return;
+            stone->setName("pathStone");
             stone->setPosition(p);
             container.addChild(stone, 0);
         }
@@ -251,6 +252,7 @@ RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
             picture->addChild(glow, -1);
         }
     }
+    picture->setName("levelPicture");
     RefPtr<LsTouch> item = LsTouch::create();
     item->setDisplay(picture);
     addLsTouch(item, index);
@@ -262,6 +264,7 @@ void LevelLayer::setCurPageBall() {
     if (!dots) {
         engine::Size visible = engine::Director::getInstance().getVisibleSize();
         RefPtr<engine::Layer> layer = engine::Layer::create();
+        layer->setName("pageDots");
         layer->setContentSize({m_nPageCount * 12.0f, 12});
         for (int page = 0; page < m_nPageCount; ++page) {
             RefPtr<engine::Sprite> dot =
@@ -297,6 +300,7 @@ void LevelLayer::addPageCaption(engine::Node& dots) {
     float width = m_nPageCount * 12.0f;
     if (RefPtr<engine::Scale9Sprite> pill = engine::Scale9Sprite::createWithSpriteFrameName(
             "level/page_pill.png", engine::Rect(10, 0, 12, 20))) {
+        pill->setName("pagePill");
         pill->setAnchorPoint({0.5f, 0.5f});
         pill->setContentSize({width + 14, 20});
         pill->setPosition(at.x + width / 2, at.y + 6);
@@ -304,6 +308,7 @@ void LevelLayer::addPageCaption(engine::Node& dots) {
     }
     pageCaption_ = engine::LabelBMFont::create("", "font/font_button.fnt");
     if (pageCaption_) {
+        pageCaption_->setName("pageCaption");
         pageCaption_->setScale(0.85f);
         pageCaption_->setPosition(at.x + width / 2, at.y - 14);
         addChild(pageCaption_, 0);

@@ -2,76 +2,14 @@
 // `layout` command: the board, the head-up panel and the booster bar stay apart and on the screen,
 // every button is big enough for a finger and every text is big enough to read.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string>
+#include "layout_support.h"
 
 namespace {
 
 #ifdef BRISK_HEADLESS_EXE
 
-namespace fs = std::filesystem;
-using json = nlohmann::json;
-
-// Runs the script at a frame of w x h pixels and returns its last JSON line (null on failure).
-json lastJson(const std::string& script, int w, int h, std::string& err) {
-    fs::path dir = fs::temp_directory_path() / ("brisk-layout-" + std::to_string(::getpid()) + "-" +
-                                                std::to_string(w) + "x" + std::to_string(h));
-    fs::create_directories(dir);
-    std::ofstream(dir / "script.txt") << script;
-    std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --size " + std::to_string(w) +
-                      "x" + std::to_string(h) + " --script '" + (dir / "script.txt").string() +
-                      "' >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() +
-                      "'";
-    int raw = std::system(cmd.c_str());
-    std::ifstream out(dir / "out.txt"), errs(dir / "err.txt");
-    std::stringstream e;
-    e << errs.rdbuf();
-    err = e.str();
-    json last;
-    for (std::string line; std::getline(out, line);)
-        if (!line.empty() && line.front() == '{') last = json::parse(line, nullptr, false);
-    fs::remove_all(dir);
-    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0 ? last : json();
-}
-
-struct Box {
-    double x = 0, y = 0, w = 0, h = 0;
-    double right() const { return x + w; }
-    double top() const { return y + h; }
-    bool contains(const Box& o, double slack = 0.5) const {
-        return o.x >= x - slack && o.y >= y - slack && o.right() <= right() + slack &&
-               o.top() <= top() + slack;
-    }
-    bool apart(const Box& o) const {
-        return right() <= o.x || o.right() <= x || top() <= o.y || o.top() <= y;
-    }
-};
-
-Box boxOf(const json& node) {
-    const json& r = node["rect"];
-    return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
-}
-
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "[" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << "]";
-}
-
-bool under(const json& node, const std::string& root) {
-    std::string path = node["path"];
-    return path == root || path.rfind(root + "/", 0) == 0;
-}
-
-struct Screen {
-    int pixelsWide, pixelsHigh;
-    int points() const { return pixelsHigh * 320 / pixelsWide; }  // the design is 320 points wide
-};
+using namespace layout;
 
 class LevelLayoutTest : public ::testing::TestWithParam<Screen> {};
 
