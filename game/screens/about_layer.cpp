@@ -42,8 +42,24 @@ void AboutLayer::onNodeLoaded() {
     setLabelString(lbLabelNotify.get(), LocalizedString("lb_label_notify", ""));
     setLabelString(lbVersion.get(), localizedWithText("about_version", kVersion));
     updateToggleButtons();
-    if (engine::Node* coupon = layerButtons ? layerButtons->getChildByTag(kCouponTag) : nullptr)
-        coupon->setVisible(getConfigParams("showCode") == "1");
+    if (engine::Node* coupon = layerButtons ? layerButtons->getChildByTag(kCouponTag) : nullptr) {
+        bool shown = getConfigParams("showCode") == "1";
+        coupon->setVisible(shown);
+        if (!shown) closeCouponGap();
+    }
+}
+
+void AboutLayer::closeCouponGap() {
+    // Without the coupon entry OK moves up into its row and the panel ends under OK, its top edge
+    // where it was.
+    constexpr float kRow = 56;
+    engine::Node* ok = layerButtons->getChildByTag(0);
+    engine::Node* panel = getChildByName("panel");
+    if (!ok || !panel) return;
+    ok->setPositionY(ok->getPositionY() + kRow);
+    engine::Size size = panel->getContentSize();
+    panel->setContentSize({size.width, size.height - kRow});
+    panel->setPositionY(panel->getPositionY() + kRow / 2);
 }
 
 void AboutLayer::updateToggleButtons() {

@@ -32,6 +32,9 @@ public:
 
 protected:
     AboutLayer() = default;
+
+private:
+    void closeCouponGap();
 };
 
 using AboutLayerLoader = LayerLoader<AboutLayer>;
