@@ -50,16 +50,20 @@ void AboutLayer::onNodeLoaded() {
 }
 
 void AboutLayer::closeCouponGap() {
-    // Without the coupon entry OK moves up into its row and the panel ends under OK, its top edge
-    // where it was.
-    constexpr float kRow = 56;
+    // Without the coupon entry OK takes its row (the hidden entry takes OK's) and the panel ends
+    // under OK, its top edge where it was.
     engine::Node* ok = layerButtons->getChildByTag(0);
+    engine::Node* coupon = layerButtons->getChildByTag(kCouponTag);
     engine::Node* panel = getChildByName("panel");
-    if (!ok || !panel) return;
-    ok->setPositionY(ok->getPositionY() + kRow);
+    if (!ok || !coupon || !panel) return;
+    float okY = ok->getPositionY(), row = okY - coupon->getPositionY();
+    constexpr float kOkLower = 8;  // OK is the taller button
+    ok->setPositionY(coupon->getPositionY() - kOkLower);
+    coupon->setPositionY(okY);
+    float shift = -row - kOkLower;
     engine::Size size = panel->getContentSize();
-    panel->setContentSize({size.width, size.height - kRow});
-    panel->setPositionY(panel->getPositionY() + kRow / 2);
+    panel->setContentSize({size.width, size.height - shift});
+    panel->setPositionY(panel->getPositionY() + shift / 2);
 }
 
 void AboutLayer::updateToggleButtons() {
