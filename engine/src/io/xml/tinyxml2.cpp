@@ -103,8 +103,11 @@ public:
 
     void run() {
         parseChildren(&doc_, 0, nullptr);
-        if (doc_.error_ == XML_SUCCESS && !doc_.RootElement())
+        // Comments or a declaration alone still make a document; nothing at all does not.
+        if (doc_.error_ == XML_SUCCESS && !doc_.FirstChild()) {
             fail(XML_ERROR_EMPTY_DOCUMENT, "no element");
+            doc_.errorLine_ = 0;  // as tinyxml2 reports it
+        }
     }
 
 private:
