@@ -1,8 +1,8 @@
 // The end-to-end test of the web build: serves build/web/site on a loopback port, opens it in
 // Debian's chromium through playwright-core, starts the game from the title screen, opens level 1
-// from the map, plays a swap with the mouse on the canvas, and checks through the page's log and
-// screenshots that the move was played and that the profile in the browser's storage is still
-// there after a reload.
+// from the map (finger taps), plays a swap with the mouse on the canvas, presses the back key,
+// and checks through the page's log and screenshots that the move was played and that the
+// profile in the browser's storage is still there after a reload.
 //
 //   node web/e2e.mjs [--site DIR] [--shots DIR]
 // Exit status: 0 passed, 1 failed, 77 skipped (no web build to test).
@@ -99,9 +99,10 @@ async function drag(page, from, to) {
   await page.mouse.up();
 }
 
+// A finger's tap (touch events); the swap below is played with the mouse.
 async function tap(page, x, y) {
   const p = await designToPage(page, x, y);
-  await page.mouse.click(p.x, p.y);
+  await page.touchscreen.tap(p.x, p.y);
 }
 
 // Presses a named member of the topmost dialog or screen, where the game says it is.
@@ -139,7 +140,7 @@ try {
     // No GPU here: WebGL runs on SwiftShader. Sound may start without a gesture.
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"],
   });
-  page = await browser.newPage({ viewport });
+  page = await browser.newPage({ viewport, hasTouch: true });
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   let downloaded = 0;
@@ -201,6 +202,13 @@ try {
   check(after !== "", `the move was played: ${after || "no line with " + (movesBefore - 1) + " moves left and a score"}`);
   await page.waitForTimeout(1500);
   await page.screenshot({ path: path.join(shots, "05-after-swap.png") });
+  // The back key (Escape) in a level opens its settings dialog.
+  mark = await logLength(page);
+  await page.keyboard.press("Escape");
+  const back = await waitForLog(page, /^I\/brisk: screen GameSetting$/, 30000, mark).catch(() => "");
+  check(back !== "", "Escape, the back key, opened the level's settings dialog");
+  await page.waitForTimeout(600);
+  await page.screenshot({ path: path.join(shots, "06-back-key.png") });
   const profile = await storage(page);
   const played = Object.keys(profile).filter((k) => profile[k] !== fresh[k]);
   check(played.length > 0, `playing wrote the profile to the browser's storage (${played.join(", ")})`);
@@ -215,7 +223,7 @@ try {
   await press(page, "lbStart");
   await waitForLog(page, /^I\/brisk: screen LevelLayer$/);
   await page.waitForTimeout(800);
-  await page.screenshot({ path: path.join(shots, "06-map-after-reload.png") });
+  await page.screenshot({ path: path.join(shots, "07-map-after-reload.png") });
   check(errors.length === 0, `no script errors${errors.length ? ": " + errors.join("; ") : ""}`);
 } catch (e) {
   check(false, e.message);
