@@ -167,8 +167,8 @@ TEST_F(StartSettingsDialogsTest, StartPopupNamesTheGoalOfTheLevelsKind) {
     const Case cases[] = {
         {1, "Reach the target score", 1000},     {2, "Break all the ice", 1000},
         {3, "Bring all the fruit down", 1000},   {4, "Score big in 120 seconds", 1000},
-        {9, "Collect the pieces shown", 1000},   {11, "Reach the target score", 1000},
-        {12, "Collect the pieces shown", 50000},
+        {9, "Collect the target pieces", 1000},   {11, "Reach the target score", 1000},
+        {12, "Collect the target pieces", 50000},
     };
     screens::LevelLayer* map = runMap();
     ASSERT_TRUE(map);

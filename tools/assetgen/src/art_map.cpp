@@ -140,7 +140,8 @@ Image mapScene() {
   fillVertical(img, back, hex(0x9ae88a), hex(0x62c86a), 96, H);
   // Lollipop trees on the far hills.
   const struct { float x, y, h, r; uint32_t c; } trees[] = {
-      {70, 150, 46, 24, 0xff5a8a}, {190, 128, 52, 26, 0xffb21f}, {452, 150, 44, 22, 0x8a6af0},
+      // Clear of the settings button in the bottom-left corner.
+      {176, 140, 46, 24, 0xff5a8a}, {300, 122, 52, 26, 0xffb21f}, {452, 150, 44, 22, 0x8a6af0},
       {590, 142, 50, 25, 0x2fb8f2}};
   for (const auto& t : trees) {
     V2 b{t.x, t.y};
@@ -157,7 +158,7 @@ Image mapScene() {
   fill(img, intersect(front, outline(translate(front, {0, 6}), 3)), hex(0xffffff, 0.18f));
   // Gumdrops and sugar flowers on the near hill.
   const struct { float x, y, r; uint32_t c; } drops[] = {
-      {40, 250, 16, 0xf0508a}, {118, 232, 12, 0xffd21f}, {262, 214, 14, 0x2f8cf2},
+      {168, 250, 16, 0xf0508a}, {226, 226, 12, 0xffd21f}, {262, 214, 14, 0x2f8cf2},
       {402, 220, 13, 0xff8a1c}, {520, 238, 16, 0xb24ee6}, {612, 252, 12, 0x3ccc3a}};
   for (const auto& d : drops) {
     Sdf drop = intersect(ellipse({d.x, d.y}, d.r, d.r * 1.1f), roundBox({d.x, d.y - d.r * 0.3f}, {d.r + 2, d.r}, 0));
