@@ -62,7 +62,8 @@ void CheckinLayer::onNodeLoaded() {
         // Alone, the check-in takes the middle row, so the card does not look half empty.
         engine::Node* checkinButton = nodes->getChildByTag(kCheckinTag);
         engine::Node* middle = nodes->getChildByTag(kShareTag);
-        if (!passedLevel && checkinButton && middle) checkinButton->setPositionY(middle->getPositionY());
+        if (!passedLevel && checkinButton && middle)
+            checkinButton->setPositionY(middle->getPositionY());
     }
     if (getConfigParams("showRateInfo") == "1" && passedLevel) {
         rewardsEnabled = true;
