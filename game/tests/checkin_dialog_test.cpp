@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <ctime>
 
 #include "engine/io/settings_store.h"
@@ -48,8 +49,10 @@ protected:
     }
     // Checks in and waits for the answer; the toasts shown on the map.
     std::vector<std::string> checkIn(CheckinLayer* d) {
+        holdAnswers = true;
         press(d, 1);
         EXPECT_FALSE(button(d, 1)->isEnabled()) << "the button waits for the answer";
+        holdAnswers = false;
         waitForAnswers();
         EXPECT_TRUE(button(d, 1)->isEnabled());
         return toastTexts(*map);
@@ -63,10 +66,13 @@ protected:
     void serveStub(int status, std::string body) {
         stub = std::make_unique<httplib::Server>();
         stub->set_keep_alive_max_count(1);  // no idle connection to wait for when it stops
-        stub->Get("/checkin.php", [status, body](const httplib::Request&, httplib::Response& res) {
-            res.status = status;
-            res.set_content(body, "text/plain");
-        });
+        stub->Get("/checkin.php",
+                  [this, status, body](const httplib::Request&, httplib::Response& res) {
+                      for (int i = 0; i < 10'000 && holdAnswers; ++i)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      res.status = status;
+                      res.set_content(body, "text/plain");
+                  });
         int stubPort = stub->bind_to_any_port("127.0.0.1");
         ASSERT_GT(stubPort, 0);
         stubThread = std::thread([this] { stub->listen_after_bind(); });
@@ -146,10 +152,12 @@ TEST_F(CheckinDialogTest, AnswersThatAreNoTimeOrNoAnswerAtAll) {
 TEST_F(CheckinDialogTest, AnAnswerAfterTheDialogClosedStillPaysOnceWithoutAToast) {
     profile->setCoinsCount(0);
     RefPtr<CheckinLayer> tasks = openTasks();
+    holdAnswers = true;
     press(tasks.get(), 1);
     press(tasks.get(), 0);
     EXPECT_EQ(tasks->getParent(), nullptr);
     tasks = nullptr;  // only the request holds the dialog now
+    holdAnswers = false;
     waitForAnswers();
     EXPECT_EQ(profile->getCoinsCount(), 25);
     EXPECT_EQ(storedDay(), services::localDayOf(serviceNow).key());

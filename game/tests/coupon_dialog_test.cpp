@@ -101,9 +101,11 @@ TEST_F(CouponDialogTest, ASecondPressWhileTheFirstIsOnItsWaySpendsNoSecondUse) {
     profile->setCoinsCount(0);
     RefPtr<EditBoxDialog> d = openCoupon();
     d->getEditBox()->setText("TWICE234");
+    holdAnswers = true;
     press(d.get(), 1);
     press(d.get(), 1);
     EXPECT_EQ(engine::HttpClient::getInstance().pendingRequests(), 1u);
+    holdAnswers = false;
     waitForAnswers();
     EXPECT_EQ(profile->getCoinsCount(), 30);
 }
@@ -119,8 +121,10 @@ TEST_F(CouponDialogTest, ACodeWithUrlCharactersArrivesUnchanged) {
 
 TEST_F(CouponDialogTest, TheOwnCodeIsFetchedOnceKeptAndNeverRedeemedHere) {
     setOnlineConfigParam("showMyCode", "1");
+    holdAnswers = true;
     RefPtr<EditBoxDialog> d = openCoupon();
     EXPECT_EQ(d->getCodeLabel()->getString(), text("code_promote") + text("code_get_loading"));
+    holdAnswers = false;
     waitForAnswers();
     std::string mine = myCode();
     ASSERT_EQ(mine.size(), 8u);

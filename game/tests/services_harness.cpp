@@ -36,7 +36,11 @@ void ServicesTest::SetUp() {
     ASSERT_TRUE(storage) << error;
     service::ServiceOptions options;
     options.port = 0;
-    options.clock = [this] { return serviceNow.load(); };
+    options.clock = [this] {
+        for (int i = 0; i < 10'000 && holdAnswers; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return serviceNow.load();
+    };
     options.log = [](const std::string&) {};
     web = std::make_unique<service::Service>(*storage, options);
     port = web->bind();

@@ -56,6 +56,9 @@ protected:
     int port = -1;
     // The service's clock, seconds since the epoch.
     std::atomic<int64_t> serviceNow{1'394'020'800};  // 5 March 2014, noon UTC
+    // While set, the service holds every answer that reads its clock (at most 10 s), so a test
+    // can act before the answer arrives.
+    std::atomic<bool> holdAnswers{false};
     engine::RefPtr<screens::LevelLayer> map;
     GameData* profile = nullptr;
 };
