@@ -38,9 +38,9 @@ void expectFingersAndEyes(const json& node) {
     }
 }
 
-class MapLayoutTest : public ::testing::TestWithParam<Screen> {};
+class ScreenLayoutTest : public ::testing::TestWithParam<Screen> {};
 
-TEST_P(MapLayoutTest, BarItemsWayAndPageIndicatorApart) {
+TEST_P(ScreenLayoutTest, MapBarItemsWayAndPageIndicatorApart) {
     std::string err;
     json j = lastJson(std::string(kPlayer) + "press lbStart\nlayout\n", GetParam().pixelsWide,
                       GetParam().pixelsHigh, err);
@@ -99,6 +99,28 @@ TEST_P(MapLayoutTest, BarItemsWayAndPageIndicatorApart) {
         EXPECT_TRUE(caption.apart(item));
     }
     for (const Box& s : stones) EXPECT_TRUE(pagePill.apart(s)) << "a stone at " << s;
+}
+
+TEST_P(ScreenLayoutTest, TitleScreenOnScreenAndApart) {
+    std::string err;
+    json j = lastJson("layout\n", GetParam().pixelsWide, GetParam().pixelsHigh, err);
+    ASSERT_TRUE(j.is_object()) << err;
+    Box screen{0, 0, j["screen"][0].get<double>(), j["screen"][1].get<double>()};
+    std::vector<json> shown;
+    for (const json& n : j["nodes"]) {
+        expectFingersAndEyes(n);
+        if (n["name"] == "" && n["path"] == "") continue;  // the background
+        EXPECT_TRUE(screen.contains(boxOf(n), 0)) << describe(n) << " leaves the screen";
+        shown.push_back(n);
+    }
+    // The logo, the menu entries and the bottom row do not overlap; a label lies on its entry.
+    for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            bool label = shown[a]["kind"] == "LabelBMFont" || shown[b]["kind"] == "LabelBMFont";
+            if (label) continue;
+            EXPECT_TRUE(boxOf(shown[a]).apart(boxOf(shown[b])))
+                << describe(shown[a]) << " overlaps " << describe(shown[b]);
+        }
 }
 
 struct Dialog {
@@ -193,7 +215,7 @@ std::string screenName(const Screen& s) {
 }
 
 // 320 x 480 and 320 x 568 phones and a 375 x 700 one (597 design points high).
-INSTANTIATE_TEST_SUITE_P(Heights, MapLayoutTest, ::testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(Heights, ScreenLayoutTest, ::testing::ValuesIn(kScreens),
                          [](const testing::TestParamInfo<Screen>& info) {
                              return screenName(info.param);
                          });
