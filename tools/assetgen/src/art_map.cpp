@@ -172,6 +172,15 @@ Image mapScene() {
   return img;
 }
 
+// A soft cloud for the sky between the top bar and the first row of levels (90 x 30 points).
+Image mapCloud() {
+  Image img(180, 60);
+  Sdf cloud = unite(unite(circle({60, 34}, 22), circle({96, 26}, 26)), unite(circle({128, 36}, 18), roundBox({92, 44}, {66, 12}, 12)));
+  glow(img, cloud, hex(0xffffff, 0.35f), 5);
+  fillVertical(img, cloud, hex(0xffffff, 0.85f), hex(0xe4f4ff, 0.75f), 0, 58);
+  return img;
+}
+
 }  // namespace
 
 Image levelLocked() {
@@ -206,6 +215,7 @@ void addMapArt(Registry& r) {
   r.put("images/stat_pill.png", statPill);
   r.put("images/btn_plus_small.png", plusBadge44);
   r.put("share/map_scene.png", mapScene);
+  r.put("share/map_cloud.png", mapCloud);
 }
 
 }  // namespace assetgen
