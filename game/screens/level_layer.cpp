@@ -177,9 +177,18 @@ void LevelLayer::addPath(engine::Node& container, const std::vector<Vec2>& at) {
         Vec2 a = at[i], b = at[i + 1];
         std::vector<Vec2> way{a};
         if (b.y < a.y - 1) {
-            float mid = (a.y + b.y) / 2;
-            way.push_back({a.x - kCellWidth / 4, mid});
-            way.push_back({b.x + kCellWidth / 4, mid});
+            // Down out of the row's last level, a round bend into the gap, along it, and a bend
+            // down into the next row's first level.
+            float mid = (a.y + b.y) / 2, r = std::min(kCellHeight / 3, (a.x - b.x) / 2);
+            constexpr int kBend = 6;
+            for (int k = 0; k <= kBend; ++k) {
+                float t = static_cast<float>(M_PI / 2) * k / kBend;
+                way.push_back({a.x - r + r * std::cos(t), mid + r - r * std::sin(t)});
+            }
+            for (int k = 0; k <= kBend; ++k) {
+                float t = static_cast<float>(M_PI / 2) * k / kBend;
+                way.push_back({b.x + r - r * std::sin(t), mid - r + r * std::cos(t)});
+            }
         }
         way.push_back(b);
         float length = 0;
