@@ -133,6 +133,8 @@ const storage = (page) =>
   });
 
 const { server, url } = await startServer();
+// The server goes with the test, however the test ends.
+process.on("exit", () => server.kill());
 let browser, page;
 try {
   browser = await chromium.launch({
