@@ -62,6 +62,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     compact();
 }
 
+void ActionManager::forgetTarget(Node* target) {
+    removeAllActionsFromTarget(target);
+    auto it = index_.find(target);
+    if (it == index_.end()) return;
+    // Still listed while an update runs (it compacts afterwards): detached, it is dropped then.
+    it->second->target = nullptr;
+    index_.erase(it);
+    lastTarget_ = nullptr;
+}
+
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* e = find(target);
     if (!e) return;
@@ -157,8 +167,11 @@ void ActionManager::compact() {
     for (auto& e : elements_) any |= e->actions.empty();
     if (!any) return;
     lastTarget_ = nullptr;
-    for (auto& e : elements_)
-        if (e->actions.empty()) index_.erase(e->target);
+    for (auto& e : elements_) {
+        if (!e->actions.empty() || !e->target) continue;
+        auto it = index_.find(e->target);
+        if (it != index_.end() && it->second == e.get()) index_.erase(it);
+    }
     // An empty element holds no action, so dropping it destroys nothing that could call back.
     std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return e->actions.empty(); });
 }

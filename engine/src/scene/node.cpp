@@ -22,7 +22,7 @@ Node::~Node() {
     // A node that dies while still holding timers, actions or observers must not leave them behind.
     Director& d = Director::getInstance();
     d.getScheduler().unscheduleAllForTarget(this);
-    d.getActionManager().removeAllActionsFromTarget(this);
+    d.getActionManager().forgetTarget(this);
     d.getNotificationCenter().removeAllObservers(this);
     for (auto& c : children_) c->parent_ = nullptr;
 }

@@ -71,11 +71,12 @@ void LabelBMFont::layout() {
     const float scale = config_->getScale();
     std::vector<char32_t> codes = decodeUtf8(text_);
 
-    // A glyph the font lacks is reported once per font; it takes no room.
-    static std::set<std::pair<const BMFontConfiguration*, char32_t>> reported;
+    // A glyph the font lacks is reported once per font file (not per configuration: a purged
+    // one's address may be reused by another font); it takes no room.
+    static std::set<std::pair<std::string, char32_t>> reported;
     for (char32_t c : codes) {
         if (c == U'\n' || c == U'\r' || config_->getChar(c)) continue;
-        if (reported.insert({config_.get(), c}).second)
+        if (reported.insert({fntFile_, c}).second)
             ELOGW("BMFont", "%s: no glyph for U+%04X", fntFile_.c_str(), unsigned(c));
     }
 

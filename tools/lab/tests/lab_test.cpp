@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <string>
 
 #include "board/candy.h"
 #include "greedy_policy.h"
@@ -117,6 +120,58 @@ TEST(LabRun, PlaysRealLevelsToTheirEnd) {
     EXPECT_EQ(stats[0].runs, 2);
     EXPECT_NE(plotSvg(stats).find("<polyline"), std::string::npos);
     EXPECT_NE(statsCsv(stats).find("\n6,2,2,"), std::string::npos);
+}
+
+// Same level, seed and code, same run: whether runs follow each other in one process or each is
+// forked from the set-up state, and wherever the heap puts things. The temporary folder's name
+// changes the size of the path strings the session allocates, and so where later nodes land;
+// with the order of actions following addresses, 8 of these 20 runs changed with it.
+TEST(LabRun, SameSeedSameRunWhereverTheHeapLies) {
+    namespace fs = std::filesystem;
+    const char* old = std::getenv("TMPDIR");
+    const std::string keep = old ? old : "";
+    const fs::path base = fs::temp_directory_path();
+    std::vector<Job> jobs;
+    for (int level : {9, 12})
+        for (int seed = 1; seed <= 10; ++seed) jobs.push_back({level, seed});
+    std::vector<RunResult> first;
+    std::string firstWhere;
+    for (const char* name : {"h", "heap-layout", "heap-layout-with-a-much-longer-folder-name"}) {
+        fs::path dir = base / name;
+        fs::create_directories(dir);
+        setenv("TMPDIR", dir.c_str(), 1);
+        for (bool isolated : {false, true}) {
+            PoolOptions options;
+            options.workers = 2;
+            options.assetRoot = BRISK_RUNTIME_DIR;
+            options.progress = false;
+            options.isolated = isolated;
+            std::vector<Crash> crashes;
+            std::vector<RunResult> runs = runAll(jobs, options, crashes);
+            EXPECT_TRUE(crashes.empty());
+            std::string where = std::string(name) + (isolated ? ", isolated" : ", one process");
+            if (first.empty()) {
+                first = runs;
+                firstWhere = where;
+                continue;
+            }
+            ASSERT_EQ(runs.size(), first.size());
+            for (size_t i = 0; i < runs.size(); ++i) {
+                const RunResult &a = first[i], &b = runs[i];
+                EXPECT_TRUE(a.score == b.score && a.won == b.won &&
+                            a.movesPlayed == b.movesPlayed &&
+                            a.movesLeftAtGoal == b.movesLeftAtGoal && a.fault == b.fault)
+                    << "level " << a.level << " seed " << a.seed << ": score " << a.score << " ("
+                    << firstWhere << ") against " << b.score << " (" << where << ")";
+            }
+        }
+        fs::remove_all(dir);
+    }
+    if (old) {
+        setenv("TMPDIR", keep.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the actions of every node, in the order the nodes first got an action. Actions may stop
+// Runs the actions of every node, in the order the nodes first got an action; a node allocated
+// where a dead one lay is a newcomer, not the dead one's heir. Actions may stop
 // themselves, other actions, or remove their node while they run. A removed action is destroyed
 // only once the lists are consistent, so its death may release nodes that stop their own actions.
 
@@ -21,6 +22,9 @@ public:
     void addAction(RefPtr<Action> action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
+    // A dying node: its actions go, and its element no longer answers for its address, so a
+    // node allocated there later starts afresh, at the end of the order and unpaused.
+    void forgetTarget(Node* target);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
