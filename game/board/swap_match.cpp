@@ -91,8 +91,10 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
         SwapPiece pb{b->type, b->power, b->getX(), b->getY(), b->getPosition()};
         removeCandy(pa.x, pa.y, true);
         removeCandy(pb.x, pb.y, true);
-        combineSpecials(pa, pb);
+        // The move is counted before its pass starts: a pass that moves nothing settles the board
+        // at once, and a settle that does not see the move skips the end decision and the search.
         removeStep();
+        combineSpecials(pa, pb);
         return;
     }
 
@@ -109,8 +111,8 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
     bool foundA = getResult(a, 1);
     bool foundB = getResult(b, 1);
     if (foundA || foundB) {
+        removeStep();  // before the pass, as above
         clearResult(1);
-        removeStep();
         return;
     }
 

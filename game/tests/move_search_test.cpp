@@ -253,6 +253,30 @@ TEST_F(MoveSearchTest, FifthFailedSearchInARowLosesAndASuccessResetsTheCount) {
     EXPECT_EQ(scene->openedDialogs.back().name, kFailDialog);
 }
 
+// A move whose cascade moves nothing (its holes lie under blockers, out of every slide's reach)
+// ends its pass at once, inside the swap: the settle must still see the move counted, and so
+// judge the level and search. Here no move is left: banner, shuffle, and the fifth failure loses.
+TEST_F(MoveSearchTest, AMoveWhosePassMovesNothingStillSearchesAndADeadBoardLoses) {
+    // Two layers: the line's neighbours lose one and stay, so no hit opens a way down.
+    fillWith(101, POWER_BLOCK);
+    for (Cell c : {Cell{3, 4}, {3, 3}, {4, 2}}) put(c.x, c.y, 6);
+    // Swapped away, the movable blocker leaves no colour that could ever make a move.
+    put(3, 2, TYPE_MOVABLE_BLOCKER, POWER_NONE);
+    const int steps = scene->leftStep;
+    scene->lastSettledStep = steps;  // the intro's settle
+
+    scene->swapCandy(scene->candyAt(4, 2), scene->candyAt(3, 2), false);
+    wait(0.5);
+    EXPECT_EQ(scene->leftStep, steps - 1);
+    EXPECT_EQ(scene->lastSettledStep, steps - 1) << "the settle saw the move";
+    EXPECT_EQ(scene->noSolutionCount, 1) << "the settle searched";
+    EXPECT_EQ(banners(), 1u);
+    wait(12.0);
+    EXPECT_EQ(count("shuffleCandys"), 4);
+    EXPECT_EQ(count("showFinishBar lose: no move after 5 searches"), 1);
+    EXPECT_TRUE(scene->isFinish);
+}
+
 TEST_F(MoveSearchTest, HintBlinksAfterFiveSecondsThenEverySeven) {
     fillWithoutMoves();
     for (Cell c : {Cell{3, 3}, {4, 3}, {5, 4}}) put(c.x, c.y, 6);

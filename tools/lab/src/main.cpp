@@ -1,8 +1,8 @@
 // brisk-lab: plays levels with a greedy bot through the real game and reports how hard they are.
 //   brisk-lab [--levels 1-270|3,5,9] [--runs 100] [--seed 1] [--jobs N] [--assets DIR]
 //             [--out PREFIX] [--runs-csv FILE] [--isolated]
-// --isolated plays each run in a process of its own, forked from one set-up state (independent of
-// what ran before; slower; to repeat a run exactly, also turn address randomisation off: setarch -R).
+// --isolated plays each run in a process of its own, forked from one set-up state (a crash ends
+// only that run; slower).
 // Writes PREFIX.csv (per level) and PREFIX.svg (win and three-star rate over the levels), prints a
 // summary per 30 levels, and lists any run on which the game crashed.
 #include <unistd.h>

@@ -31,8 +31,7 @@ T* sharedArray(size_t n) {
 
 // A worker sets up its session once and plays run after run. Isolated, it plays each run in a
 // child forked from that state, so every run starts from the same process state whatever ran
-// before it (the same seed gives the same run on any number of workers) and a crash ends only
-// that run; it costs about four times the time.
+// before it and a crash ends only that run; it costs about four times the time.
 [[noreturn]] void workerMain(int slot, const std::vector<Job>& jobs, Shared* shared,
                              RunResult* results, int* signals, const PoolOptions& options) {
     {

@@ -5,11 +5,9 @@
 // progress. A worker that dies (a crash in the game) is reported with the run it was playing,
 // and a new worker carries on with the remaining runs.
 //
-// A worker plays its runs one after another in one process. The game's state that outlives a
-// scene (caches, pools, the heap) then differs with what ran before, and a few runs in a hundred
-// play out differently for the same seed; `isolated` forks every run from the same state. Play
-// also follows where nodes lie in memory, so an isolated run repeats exactly only with address
-// randomisation off (setarch -R).
+// A worker plays its runs one after another in one process; `isolated` forks every run from the
+// same set-up state instead, so that a crash ends only that run. Either way the same level and
+// seed give the same run.
 
 #include <functional>
 #include <string>
