@@ -24,6 +24,10 @@ void GameScene::onHintHide(engine::Node* node) {
     touchCandy.reset();
     lastDropCombo = 0;
     poping = false;
+    if (elementPass_) {
+        resumeSettle();
+        return;
+    }
 
     // A timed level counts no moves, so leftStep never changes there: every settle of such a
     // level comes from a move, a booster or the clock running out, and each one goes on to the
@@ -59,7 +63,12 @@ void GameScene::onHintHide(engine::Node* node) {
             // Input stays blocked until this search: run in the middle of a new move, it would
             // release input while that move's cascade is still running.
             poping = true;
-            scheduleOnce([this](float) { findSolutionRetry(); }, 1.0f, kSearchKey);
+            scheduleOnce(
+                [this](float) {
+                    // The pass filling the bear's old cell runs the search when it ends.
+                    if (!elementPass_) findSolutionRetry();
+                },
+                1.0f, kSearchKey);
         } else {
             findSolutionRetry();
         }
@@ -188,7 +197,31 @@ bool GameScene::checkBear() {
     return true;
 }
 
-void GameScene::onBearMoved(engine::Node*) { releaseAfterElement(); }
+void GameScene::onBearMoved(engine::Node*) {
+    // The bear's old cell is filled at once, by a pass of its own, rather than left empty until
+    // the next move's cascade: the board is still between moves, and a still board has no hole.
+    elementPass_ = true;
+    poping = true;
+    clearResult(1);
+}
+
+void GameScene::resumeSettle() {
+    // What that pass cleared counts in this move: the goal may be met now. The elements have had
+    // their turn and do not act again.
+    elementPass_ = false;
+    bool decided = awardTime();
+    if (decided) isFinish = true;
+    decided = decided || judgeFinish();
+    if (decided || isFinish) {
+        unschedule(kSearchKey);
+        return;
+    }
+    if (isScheduled(kSearchKey)) {
+        poping = true;  // the settle's delayed search releases input
+    } else {
+        findSolutionRetry();
+    }
+}
 
 void GameScene::releaseAfterElement() {
     // The settle keeps input blocked until its delayed search, which releases it.

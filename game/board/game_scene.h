@@ -181,6 +181,9 @@ public:
     bool portalCanPass(int x, int top) const;
     // The c-th new piece of a segment pass, for cell (x, i), starting above the segment top.
     void createRefillCandy(int x, int i, int top, int c, int combo);
+    // Once a wave has nothing left to move: a new plain piece in every board cell still empty,
+    // landing with `combo`; false when there was none.
+    bool fillStrandedHoles(int combo);
     // Second stage of every pending area bomb still on the board; empties both lists.
     void fireSecondStageBombs();
     // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
@@ -216,8 +219,12 @@ public:
     bool countDownBombs();
     // A neighbour chocolate or a machine may take: plain, of a colour, not on a portal end.
     bool isPlainTarget(const Candy* c) const;
-    // End of a machine's fade or the bear's jump: input is released unless a search is pending.
+    // End of a machine's fade: input is released unless a search is pending.
     void releaseAfterElement();
+    // Set from the bear's landing until the gravity pass that fills its old cell has ended; that
+    // pass's settle resumes the move's settle at the end decision (resumeSettle).
+    bool elementPass_ = false;
+    void resumeSettle();
 
     // --- moves, score, goals and the end (play/moves_score.cpp) ---
     void removeStep();

@@ -246,6 +246,9 @@ void GameScene::onClearEndFinish(int combo) {
 
     int depth = std::max(combo, waveCombo);
     if (pendingAreaBombs.empty() && pendingBigAreaBombs.empty()) {
+        // Nothing moves any more: a cell that is still empty can be reached by no fall, portal
+        // or slide. It gets a new piece where it is; those landings go on with the wave.
+        if (fillStrandedHoles(combo)) return;
         ELOGD("GameScene", "onClearEnd all clear finish");
         waveCombo = 0;
         if (depth < 2) {

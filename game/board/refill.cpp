@@ -1,10 +1,11 @@
 // What the gravity pass brings in and takes out: new pieces above a "start" cell (fruit, the
-// +5-seconds piece, replacement countdown bombs), fruit leaving at a fruit exit, and the second
-// stage of the area bombs once the board is still.
+// +5-seconds piece, replacement countdown bombs), new pieces in cells nothing else can reach,
+// fruit leaving at a fruit exit, and the second stage of the area bombs once the board is still.
 #include <algorithm>
 #include <utility>
 
 #include "board/game_scene.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/scene/actions.h"
@@ -60,6 +61,39 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     piece->runAction(fall);
     trackFalling(piece.get());
     if (pieceLayer) pieceLayer->addChild(piece);
+}
+
+bool GameScene::fillStrandedHoles(int combo) {
+    bool filled = false;
+    int colours = std::max(colorCount, 1);
+    for (int x = 0; x < kBoardSize; ++x) {
+        for (int y = 0; y < kBoardSize; ++y) {
+            if (!isValidCandyXY(x, y) || hasPieceAt(x, y)) continue;
+            // A plain colour: fruit, timers and bombs come in from the columns' tops only.
+            int type = static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1;
+            RefPtr<Candy> piece = Candy::create(type, POWER_NONE);
+            if (!piece) continue;
+            engine::Vec2 at = xyToBoxPos(x, y);
+            piece->setPosition(at);
+            piece->isMoving = 1;
+            piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+            candies[x][y] = piece;
+            ELOGD("GameScene", "fillStrandedHoles x: %d, y: %d", x, y);
+            // Lands at once, like a piece coming out of a portal; it only grows into view.
+            RefPtr<Candy> keep = piece;
+            auto land = engine::Sequence::create(
+                {engine::Place::create(at),
+                 engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
+            land->setTag(kTagTeleport);
+            piece->setScale(0.2f);
+            piece->runAction(engine::ScaleTo::create(0.2f, 1.0f));
+            piece->runAction(land);
+            trackFalling(piece.get());
+            if (pieceLayer) pieceLayer->addChild(piece);
+            filled = true;
+        }
+    }
+    return filled;
 }
 
 bool GameScene::removeXR(int x, int y) {

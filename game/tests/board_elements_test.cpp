@@ -343,17 +343,25 @@ TEST_F(BoardElementsTest, BearJumpsOntoTheOnlyPlainPiece) {
 
     settleAfterMove();
     EXPECT_EQ(at(6, 2), bear);
-    EXPECT_EQ(at(1, 1), nullptr) << "the old cell waits for the next cascade";
+    EXPECT_EQ(at(1, 1), nullptr) << "the old cell is empty while the bear jumps";
     EXPECT_EQ(bear->getX(), 6);
     EXPECT_EQ(bear->getY(), 2);
     EXPECT_EQ(eaten->getParent(), nullptr);
     EXPECT_EQ(scene->bearCandy.get(), bear);
     EXPECT_TRUE(scene->poping);
+    Candy* above = at(1, 2);
     wait(0.55);
     EXPECT_EQ(bear->getPosition().x, GameScene::xyToBoxPos(6, 2).x);
     EXPECT_EQ(bear->getPosition().y, GameScene::xyToBoxPos(6, 2).y);
+    // Landed: its old cell is filled from above at once, and input waits for the search.
+    EXPECT_EQ(at(1, 1), above);
+    EXPECT_TRUE(scene->poping);
+    ASSERT_TRUE(settle());
+    EXPECT_NE(at(1, 8), nullptr) << boardText();
 
-    // No plain piece left: the bear stays where it is, and still the search waits.
+    // No plain piece left (the column's new piece made special too): the bear stays where it is,
+    // and still the search waits.
+    if (at(1, 8)->isBasicType()) put(1, 8, at(1, 8)->type, POWER_S);
     settleAfterMove();
     EXPECT_EQ(at(6, 2), bear);
     EXPECT_TRUE(scene->poping);
@@ -447,6 +455,32 @@ TEST_F(BoardElementsMoveTest, BearBesideAMatchSleepsThreeSettles) {
     settleAfterMove();
     EXPECT_NE(at(7, 1), bear);
     EXPECT_EQ(at(bear->getX(), bear->getY()), bear);
+}
+
+// The bear's old cell is filled by a pass of its own before input comes back; the points of that
+// pass count in the move, and the bear jumps once per move, also in a timed level, whose settles
+// all go on to the elements.
+TEST_F(BoardElementsMoveTest, TheBearsOldCellIsFilledBeforeInputComesBack) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level == 1 ? "moves level" : "timed level");
+        open(level);
+        put(4, 4, TYPE_BEAR, POWER_BLOCK);
+        scene->bearCandy = scene->candies[4][4];
+        Candy* bear = at(4, 4);
+        swap(7, 2, 'r');
+        ASSERT_TRUE(settle());
+        Cell jumped{bear->getX(), bear->getY()};
+        EXPECT_NE(jumped, (Cell{4, 4}));
+        EXPECT_EQ(at(jumped.x, jumped.y), bear);
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                EXPECT_NE(at(x, y), nullptr) << x << "," << y << "\n" << boardText();
+        EXPECT_FALSE(scene->poping);
+        // Nothing else happens until the next move.
+        wait(3.0);
+        EXPECT_EQ(at(jumped.x, jumped.y), bear);
+        EXPECT_FALSE(scene->poping);
+    }
 }
 
 TEST_F(BoardElementsMoveTest, CountdownBombAtZeroAfterAMoveLosesTheLevel) {

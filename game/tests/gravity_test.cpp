@@ -271,6 +271,35 @@ TEST_F(GravityTest, AHoleOnlyPulsingBombsCanReachIsStillFilled) {
     EXPECT_TRUE(boardFull()) << boardText();
 }
 
+// A hole that no fall, portal or slide can reach (under a blocker whose diagonal neighbours
+// cannot move either) gets a new plain piece in place once nothing else moves: the still board
+// has no empty cell. Where a slide can reach it, the slide fills it (the tests above).
+TEST_F(GravityTest, AHoleNothingCanReachGetsANewPieceInPlace) {
+    for (int power : {candymode::POWER_LOCK, candymode::POWER_COVER}) {
+        SCOPED_TRACE(power == candymode::POWER_LOCK ? "locked neighbours" : "covered neighbours");
+        ASSERT_TRUE(open(kBlockerLevel));
+        put(1, 5, patternColour(1, 5), power);
+        put(3, 5, patternColour(3, 5), power);
+        std::vector<RefPtr<Candy>> before = allPieces();  // kept alive: no address is reused
+        std::set<Candy*> old;
+        for (auto& p : before) old.insert(p.get());
+        takeOff(2, 4);
+        startPass();
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(boardFull()) << boardText();
+        EXPECT_TRUE(scene->fallingPieces.empty());
+        RefPtr<Candy> filled = scene->candies[2][4];
+        ASSERT_TRUE(filled);
+        EXPECT_FALSE(old.count(filled.get())) << "a new piece";
+        EXPECT_TRUE(filled->isBasicType());
+        EXPECT_EQ(filled->power, candymode::POWER_NONE);
+        wait(0.3);
+        EXPECT_EQ(filled->getScale(), 1.0f);
+        EXPECT_EQ(filled->getPosition(), GameScene::xyToBoxPos(2, 4));
+        EXPECT_EQ(scene->candies[2][5]->type, candymode::TYPE_BLOCKER);
+    }
+}
+
 // --- "begin" columns ---
 
 TEST_F(GravityTest, ABeginColumnIsNeverRefilledOnlySlidInto) {

@@ -12,8 +12,11 @@ Use the AddressSanitizer build to catch memory faults:
 
     cmake --preset asan && cmake --build --preset asan
     tools/sweep/level_sweep.py --exe build/asan/app/brisk-headless --seeds 20
+    tools/sweep/level_sweep.py --levels 100-150,191 --seeds 10 --jobs 6 --logs /tmp/sweep
 
-Prints one line per failing run and the totals; exits 1 when any run failed.
+Prints one line per failing run, a table of the failing levels and the totals; exits 1 when any
+run failed. With --logs, every failing run leaves its script there (level<N>-seed<S>.script, to
+replay it with `brisk-headless --script FILE`) and, for a crash, the runner's error output.
 """
 
 import argparse
@@ -102,9 +105,11 @@ class Runner:
     def __init__(self, exe, env):
         self.proc = subprocess.Popen([exe, "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True, env=env, bufsize=1)
+        self.script = []  # every line sent, so that a failing run can be replayed
 
     def send(self, *lines):
         for line in lines:
+            self.script.append(line)
             self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()
 
@@ -201,7 +206,63 @@ def play(exe, level, seed, env, log_dir=None, specials=0):
             os.makedirs(log_dir, exist_ok=True)
             with open(os.path.join(log_dir, f"level{level}-seed{seed}.txt"), "w") as f:
                 f.write(err)
+    if log_dir and (result["crash"] or result["holes"] or result["mismatch"] or not result["decided"]):
+        os.makedirs(log_dir, exist_ok=True)
+        with open(os.path.join(log_dir, f"level{level}-seed{seed}.script"), "w") as f:
+            f.write("\n".join(runner.script) + "\n")
     return result
+
+
+def parse_levels(text):
+    """'1-12,40,100-110' -> [1..12, 40, 100..110]."""
+    out = []
+    for part in text.split(","):
+        part = part.strip()
+        if not part:
+            continue
+        if "-" in part:
+            a, b = part.split("-", 1)
+            out.extend(range(int(a), int(b) + 1))
+        else:
+            out.append(int(part))
+    return out
+
+
+def problems_of(r):
+    out = []
+    if r["crash"]:
+        out.append("crash: " + r["crash"])
+    if r["holes"]:
+        out.append("holes: " + json.dumps(r["holes"][:3]))
+    if r["mismatch"]:
+        out.append("score: " + r["mismatch"])
+    if not r["decided"] and not r["crash"]:
+        out.append(f"undecided after {MAX_STEPS} steps")
+    return out
+
+
+def print_table(results):
+    """One row per level that had a failing run: how many runs of each kind failed, and the seeds."""
+    by_level = {}
+    for r in results:
+        by_level.setdefault(r["level"], []).append(r)
+    rows = []
+    for level in sorted(by_level):
+        runs = by_level[level]
+        bad = [r for r in runs if problems_of(r)]
+        if not bad:
+            continue
+        count = lambda pred: sum(1 for r in runs if pred(r))
+        rows.append((level, len(runs), count(lambda r: r["won"]), count(lambda r: r["crash"]),
+                     count(lambda r: r["holes"]), count(lambda r: r["mismatch"]),
+                     count(lambda r: not r["decided"] and not r["crash"]),
+                     " ".join(str(r["seed"]) for r in bad)))
+    if not rows:
+        return
+    print()
+    print(f"{'level':>5} {'runs':>4} {'won':>4} {'crash':>5} {'holes':>5} {'score':>5} {'undec':>5}  failing seeds")
+    for row in rows:
+        print(f"{row[0]:>5} {row[1]:>4} {row[2]:>4} {row[3]:>5} {row[4]:>5} {row[5]:>5} {row[6]:>5}  {row[7]}")
 
 
 def catalogue_levels(path):
@@ -212,8 +273,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--exe", default=os.path.join(ROOT, "build", "asan", "app", "brisk-headless"))
     ap.add_argument("--catalogue", default=os.path.join(ROOT, "assets", "share", "candy", "share", "stage.xml"))
-    ap.add_argument("--levels", help="comma-separated level numbers (default: every level of the catalogue)")
+    ap.add_argument("--levels", help="level numbers and ranges, e.g. 1-12,40,100-110 (default: every level of the catalogue)")
     ap.add_argument("--seeds", type=int, default=20, help="seeds 1..N per level")
+    ap.add_argument("--first-seed", type=int, default=1, help="the first seed (seeds FIRST..FIRST+N-1)")
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 2))
     ap.add_argument("--json", help="write every run's result to this file")
     ap.add_argument("--specials", type=int, default=0,
@@ -221,28 +283,23 @@ def main():
     ap.add_argument("--logs", help="write the runner's error output of every crashed run into this folder")
     args = ap.parse_args()
 
-    levels = [int(n) for n in args.levels.split(",")] if args.levels else catalogue_levels(args.catalogue)
+    levels = parse_levels(args.levels) if args.levels else catalogue_levels(args.catalogue)
     env = dict(os.environ)
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
-    runs = [(level, seed) for level in levels for seed in range(1, args.seeds + 1)]
+    seeds = range(args.first_seed, args.first_seed + args.seeds)
+    runs = [(level, seed) for level in levels for seed in seeds]
+    # Each worker thread waits on its own runner process, so the runs go on --jobs cores at once.
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         results = list(pool.map(lambda r: play(args.exe, r[0], r[1], env, args.logs, args.specials), runs))
 
     failed = 0
     for r in results:
-        problems = []
-        if r["crash"]:
-            problems.append("crash: " + r["crash"])
-        if r["holes"]:
-            problems.append("holes: " + json.dumps(r["holes"][:3]))
-        if r["mismatch"]:
-            problems.append("score: " + r["mismatch"])
-        if not r["decided"] and not r["crash"]:
-            problems.append(f"undecided after {MAX_STEPS} steps")
+        problems = problems_of(r)
         if problems:
             failed += 1
             print(f"level {r['level']} seed {r['seed']}: " + "; ".join(problems))
+    print_table(results)
     total = lambda key: sum(1 for r in results if r[key])
     print(f"levels {len(levels)} x seeds {args.seeds} = {len(results)} runs; moves {sum(r['moves'] for r in results)}; "
           f"won {total('won')}; crashes {total('crash')}; runs with holes {total('holes')}; "
