@@ -25,8 +25,10 @@ import os
 import random
 import subprocess
 import sys
+import tempfile
+import threading
 import xml.etree.ElementTree as ET
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ThreadPoolExecutor, as_completed
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -103,8 +105,11 @@ def holes(state):
 
 class Runner:
     def __init__(self, exe, env):
+        # The game's log goes to a file: a pipe nobody reads until the end fills up on a long run
+        # and leaves the runner blocked on its log while we wait for its dump.
+        self.err = tempfile.TemporaryFile(mode="w+")
         self.proc = subprocess.Popen([exe, "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True, env=env, bufsize=1)
+                                     stderr=self.err, text=True, env=env, bufsize=1)
         self.script = []  # every line sent, so that a failing run can be replayed
 
     def send(self, *lines):
@@ -125,12 +130,15 @@ class Runner:
             self.proc.stdin.close()
         except BrokenPipeError:
             pass
-        err = self.proc.stderr.read()
         self.proc.stdout.read()
-        return self.proc.wait(), err
+        code = self.proc.wait()
+        self.err.seek(0)
+        err = self.err.read()
+        self.err.close()
+        return code, err
 
 
-def play(exe, level, seed, env, log_dir=None, specials=0):
+def play(exe, level, seed, env, log_dir=None, specials=0, timeout=300):
     """Plays one run; a dict of what happened."""
     rng = random.Random(seed * 1000 + level)
     # Odd seeds fire specials as soon as they can; even seeds keep them, so that many levels end
@@ -139,6 +147,9 @@ def play(exe, level, seed, env, log_dir=None, specials=0):
     result = {"level": level, "seed": seed, "moves": 0, "crash": None, "holes": [], "mismatch": None,
               "decided": False, "won": False}
     runner = Runner(exe, env)
+    # A runner caught in an endless loop is stopped and counted as a crash.
+    timer = threading.Timer(timeout, runner.proc.kill)
+    timer.start()
     try:
         runner.send(f"seed {seed}", "set gl 999", f"level {level}")
         state = runner.dump()
@@ -198,10 +209,16 @@ def play(exe, level, seed, env, log_dir=None, specials=0):
     except (EOFError, BrokenPipeError, json.JSONDecodeError) as e:
         result["crash"] = f"runner stopped ({type(e).__name__})"
     code, err = runner.close()
+    timed_out = not timer.is_alive() and code != 0
+    timer.cancel()
+    if timed_out:
+        err += f"\nbrisk-headless: killed after {timeout} s\n"
     if code != 0 or "ERROR: AddressSanitizer" in err or "runtime error:" in err:
         lines = err.strip().splitlines()
         tail = [l for l in lines if "ERROR" in l or "runtime error" in l or "brisk-headless:" in l] or lines[-1:]
         result["crash"] = f"exit {code}: " + (tail[0] if tail else "")
+        if timed_out:
+            result["crash"] = f"hung: killed after {timeout} s"
         if log_dir:
             os.makedirs(log_dir, exist_ok=True)
             with open(os.path.join(log_dir, f"level{level}-seed{seed}.txt"), "w") as f:
@@ -280,6 +297,8 @@ def main():
     ap.add_argument("--json", help="write every run's result to this file")
     ap.add_argument("--specials", type=int, default=0,
                     help="put this many random specials on the opening board of every run (a stress pass)")
+    ap.add_argument("--timeout", type=int, default=300, help="seconds of wall time before a run counts as hung")
+    ap.add_argument("--progress", type=int, default=0, help="print a progress line to stderr every N runs")
     ap.add_argument("--logs", help="write the runner's error output of every crashed run into this folder")
     args = ap.parse_args()
 
@@ -290,8 +309,14 @@ def main():
     seeds = range(args.first_seed, args.first_seed + args.seeds)
     runs = [(level, seed) for level in levels for seed in seeds]
     # Each worker thread waits on its own runner process, so the runs go on --jobs cores at once.
+    results = []
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        results = list(pool.map(lambda r: play(args.exe, r[0], r[1], env, args.logs, args.specials), runs))
+        futures = [pool.submit(play, args.exe, level, seed, env, args.logs, args.specials, args.timeout) for level, seed in runs]
+        for future in as_completed(futures):
+            results.append(future.result())
+            if args.progress and len(results) % args.progress == 0:
+                print(f"{len(results)}/{len(runs)} runs", file=sys.stderr, flush=True)
+    results.sort(key=lambda r: (r["level"], r["seed"]))
 
     failed = 0
     for r in results:
