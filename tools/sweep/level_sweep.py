@@ -213,6 +213,8 @@ def play(exe, level, seed, env, log_dir=None, specials=0, timeout=300):
     timer.cancel()
     if timed_out:
         err += f"\nbrisk-headless: killed after {timeout} s\n"
+    # Cells the game had to fill in place because no fall, portal or slide could reach them.
+    result["stranded"] = err.count("fillStrandedHoles x:")
     if code != 0 or "ERROR: AddressSanitizer" in err or "runtime error:" in err:
         lines = err.strip().splitlines()
         tail = [l for l in lines if "ERROR" in l or "runtime error" in l or "brisk-headless:" in l] or lines[-1:]
@@ -328,7 +330,8 @@ def main():
     total = lambda key: sum(1 for r in results if r[key])
     print(f"levels {len(levels)} x seeds {args.seeds} = {len(results)} runs; moves {sum(r['moves'] for r in results)}; "
           f"won {total('won')}; crashes {total('crash')}; runs with holes {total('holes')}; "
-          f"score mismatches {total('mismatch')}; undecided {sum(1 for r in results if not r['decided'] and not r['crash'])}")
+          f"score mismatches {total('mismatch')}; undecided {sum(1 for r in results if not r['decided'] and not r['crash'])}; "
+          f"cells filled in place {sum(r.get('stranded', 0) for r in results)} in {total('stranded')} runs")
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)
