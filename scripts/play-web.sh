@@ -16,34 +16,8 @@ done
 ./scripts/build.sh web
 ./scripts/build.sh debug brisk-service
 
-# The same folder the desktop game keeps its data in.
-if [[ "${XDG_DATA_HOME:-}" == /* ]]; then
-  data="$XDG_DATA_HOME/brisk"
-elif [ -n "${HOME:-}" ]; then
-  data="$HOME/.local/share/brisk"
-else
-  data="${TMPDIR:-/tmp}/brisk"
-fi
-mkdir -p "$data"
-service=build/debug/server/brisk-service
-db="$data/service.db"
-if [ ! -e "$db" ]; then
-  "$service" config set showCode 1 --sqlite "$db"
-  "$service" config set showMyCode 1 --sqlite "$db"
-fi
-fifo="$(mktemp -u)"
-mkfifo "$fifo"
-"$service" serve --port 0 --sqlite "$db" >"$fifo" 2>>"$data/service.log" &
-service_pid=$!
-stop_service() {
-  kill -TERM "$service_pid" 2>/dev/null || true
-  wait "$service_pid" 2>/dev/null || true
-  rm -f "$fifo"
-}
-trap stop_service EXIT
-read -r line <"$fifo" || true
-rm -f "$fifo"
-service_port="${line#listening on }"
+. scripts/lib/local_service.sh
+start_local_service build/debug/server/brisk-service
 service_url=""
 if [[ "$service_port" =~ ^[0-9]+$ ]]; then
   service_url="http://127.0.0.1:$service_port"
