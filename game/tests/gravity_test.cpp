@@ -540,6 +540,24 @@ TEST_F(GravityTest, TimedLevelsRefillAboutOneTimePieceInFifty) {
 
 // --- the end of a wave ---
 
+// A frame of cells round a hole in the middle (m6.tmx): chocolate has spread over the tops of
+// columns 0 and 1 down to a machine at (0,4) and a blocker at (1,4). The cells under them are
+// fed by no column start and reached by no slide (their other neighbours up are holes or fixed
+// elements); once nothing else moves they get new pieces, and the still board has no hole.
+TEST_F(GravityTest, CellsUnderChocolateCoveredColumnTopsAreFilled) {
+    ASSERT_TRUE(open(kBlockerLevel, "share/candy/share/map/m6.tmx"));
+    for (int x : {0, 1})
+        for (int y = 5; y <= 8; ++y) put(x, y, candymode::TYPE_CHOCOLATE, candymode::POWER_BLOCK);
+    put(0, 4, candymode::TYPE_MACHINE, candymode::POWER_BLOCK);
+    put(1, 4, candymode::TYPE_BLOCKER + 1, candymode::POWER_BLOCK);
+    for (auto [x, y] : {std::pair{0, 3}, {0, 2}, {1, 3}}) takeOff(x, y);
+    startPass();
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(boardFull()) << boardText();
+    EXPECT_EQ(scene->candies[0][8]->type, candymode::TYPE_CHOCOLATE) << "the elements stay";
+    EXPECT_EQ(scene->candies[0][4]->type, candymode::TYPE_MACHINE);
+}
+
 TEST_F(GravityTest, AWaveWithoutLinesEndsWithoutPraise) {
     ASSERT_TRUE(open(kBlockerLevel));
     size_t overlays = scene->overlayLayer->getChildren().size();
