@@ -12,7 +12,8 @@ PACKAGES=(
   libstb-dev
   libsdl2-dev libsdl2-mixer-dev libgles2-mesa-dev libegl1-mesa-dev
   libmp3lame-dev
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei fonttools
+  xvfb
   python3
   openjdk-17-jdk-headless
   emscripten chromium

@@ -18,6 +18,7 @@ namespace {
 unsigned g_nextId = 1;
 void (*g_releaseHook)(Texture*) = nullptr;
 unsigned g_sizeChanges = 0;
+unsigned g_decodes = 0;
 }  // namespace
 
 RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale,
@@ -35,15 +36,48 @@ RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uin
 
 RefPtr<Texture> Texture::createFromEncoded(const std::vector<uint8_t>& data, const std::string& name, float scale) {
     int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n, 4);
-    if (!px) {
+    if (data.size() > static_cast<size_t>(INT32_MAX) ||
+        !stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n) || w <= 0 || h <= 0) {
         ELOGE("texture", "%s: cannot decode: %s", name.c_str(), stbi_failure_reason());
         return {};
     }
-    std::vector<uint8_t> rgba(px, px + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(px);
-    return createWithPixels(w, h, std::move(rgba), scale, name);
+    RefPtr<Texture> t(new Texture());
+    t->width_ = w;
+    t->height_ = h;
+    t->scale_ = scale > 0 ? scale : 1;
+    t->name_ = name;
+    t->encoded_ = data;
+    t->id_ = g_nextId++;
+    return t;
 }
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (pixels_.empty() && !encoded_.empty()) decode();
+    return pixels_;
+}
+
+void Texture::decode() const {
+    ++g_decodes;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(encoded_.data(), static_cast<int>(encoded_.size()), &w, &h, &n, 4);
+    const size_t size = static_cast<size_t>(width_) * height_ * 4;
+    if (px && w == width_ && h == height_) {
+        pixels_.assign(px, px + size);
+    } else {
+        ELOGE("texture", "%s: cannot decode: %s", name_.c_str(),
+              px ? "size differs from its header" : stbi_failure_reason());
+        pixels_.assign(size, 0);
+    }
+    stbi_image_free(px);
+}
+
+void Texture::releasePixels() {
+    if (encoded_.empty()) return;
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+}
+
+unsigned Texture::decodeCount() { return g_decodes; }
 
 void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
@@ -51,6 +85,8 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
+    encoded_.clear();
+    encoded_.shrink_to_fit();
     ++version_;
 }
 

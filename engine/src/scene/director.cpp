@@ -85,6 +85,7 @@ void Director::mainLoop(float dt) {
 void Director::buildDrawList(DrawList& list) {
     list.setDesignWidth(designWidth_);
     if (running_) running_->visit(list, AffineTransform::identity(), 255);
+    list.mergeBatches();
 }
 
 void Director::setOpenGLView(View* view) {

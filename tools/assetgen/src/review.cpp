@@ -1,11 +1,13 @@
 // Review pictures outside the runtime tree: a contact sheet of every frame with its name,
 // and a preview of a board laid out as the level scene lays it out.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "art.h"
+#include "font_subset.h"
 #include "generate.h"
 #include "plist_writer.h"
 #include "text.h"
@@ -139,6 +141,12 @@ void copyTrueType(BuildContext& ctx) {
       }
       std::string dst = ctx.out + "/" + e.name;
       makeParentDirs(dst);
+      if (it->second == std::string(ASSETGEN_FONT_CJK)) {
+        // 5 MB of Chinese glyphs of which the game shows a few hundred.
+        std::string why;
+        if (subsetFont(it->second, dst, gameCodepoints(ctx.stringsDir + "/../.."), why)) continue;
+        std::fprintf(stderr, "assetgen: %s; copying the whole face\n", why.c_str());
+      }
       std::error_code ec;
       std::filesystem::copy_file(it->second, dst, std::filesystem::copy_options::overwrite_existing, ec);
       if (ec) ctx.fail("cannot copy " + it->second + ": " + ec.message());

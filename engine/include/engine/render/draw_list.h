@@ -77,6 +77,13 @@ public:
     }
     // Empties the list and keeps its storage, so a list reused every frame stops allocating.
     void clear();
+    // Once the list is complete: moves each batch back to join an earlier one of the same
+    // texture, blend and stencil state when nothing drawn between them overlaps it, so the
+    // pieces of one sheet, interleaved with other pictures, cost one draw call. The picture is
+    // the same, since only quads that share no pixel change their order (or additive quads,
+    // whose sum has no order). A stencil clear is a barrier. The Director calls it on every
+    // frame it builds.
+    void mergeBatches();
     // Design points across the target's width, set by the Director that fills the list, so a
     // renderer maps points to pixels without asking the scene layer.
     void setDesignWidth(float points) { designWidth_ = points; }
@@ -133,6 +140,19 @@ private:
 
     std::vector<Quad> quads_;
     std::vector<DrawCommand> commands_;
+    // mergeBatches' scratch space, kept so that merging every frame does not allocate.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    struct Group {
+        uint32_t key;  // its first command: texture, blend and stencil state
+        Box bounds;
+    };
+    std::vector<Box> boxes_;
+    std::vector<Group> groups_;
+    std::vector<std::vector<uint32_t>> groupCommands_;  // per group, its commands in order
+    std::vector<Quad> mergedQuads_;
+    std::vector<DrawCommand> mergedCommands_;
     std::vector<Level> levels_;
     StencilState stencil_;  // currentStencil(), kept up to date by the mask calls
     bool drawingMask_ = false;

@@ -1,7 +1,10 @@
 #pragma once
 // A picture in memory: RGBA pixels (straight alpha, rows from the top) and the handle a
-// renderer gave it when it was uploaded. Its size in points is its size in pixels divided by its
-// scale (pixels per design point; 2 for the pictures, which are authored at twice the design size).
+// renderer gave it when it was uploaded. A picture read from a file keeps its encoded bytes and
+// the size from its header, and decodes them when its pixels are first asked for: a run that
+// never draws it never pays for it, and a renderer frees the pixels once they are uploaded. Its
+// size in points is its size in pixels divided by its scale (pixels per design point; 2 for the
+// pictures, which are authored at twice the design size).
 
 #include <cstdint>
 #include <map>
@@ -17,7 +20,8 @@ class Texture : public Ref {
 public:
     static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale = 2.0f,
                                             std::string name = "");
-    // Decodes a PNG (or any format stb_image reads) from memory; empty on failure.
+    // A PNG in memory, decoded on first use; empty when its header is unreadable. Pixels that
+    // then fail to decode log once and read as transparent.
     static RefPtr<Texture> createFromEncoded(const std::vector<uint8_t>& data, const std::string& name,
                                              float scale = 2.0f);
 
@@ -26,7 +30,12 @@ public:
     float getScale() const { return scale_; }
     Size getContentSize() const { return {width_ / scale_, height_ / scale_}; }
     const std::string& getName() const { return name_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const;
+    // Frees the decoded pixels of a picture that can decode them again (after an upload).
+    void releasePixels();
+    bool hasDecodedPixels() const { return !pixels_.empty(); }
+    // Pictures decoded since the process started (benchmarks, tests).
+    static unsigned decodeCount();
     // Replaces the pixels (labels that re-render); the renderer uploads again.
     void updatePixels(int width, int height, std::vector<uint8_t> rgba);
     // Bumped by every change of the pixels; renderers compare it with what they uploaded.
@@ -52,7 +61,9 @@ private:
     int width_ = 0, height_ = 0;
     float scale_ = 2;
     std::string name_;
-    std::vector<uint8_t> pixels_;
+    void decode() const;
+    mutable std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> encoded_;  // empty: pixels_ is the only copy
     unsigned version_ = 1;
     unsigned id_ = 0;
 };

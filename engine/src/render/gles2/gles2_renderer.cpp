@@ -164,6 +164,8 @@ struct Gles2Renderer::Impl {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t->pixels().data());
             t->uploadedVersion = t->version();
+            // The driver holds its own copy now; a picture that can decode again frees ours.
+            t->releasePixels();
         }
     }
 

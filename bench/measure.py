@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Whole-process measurements of the release build: start-up, level opening, whole moves through
+brisk-headless, memory, the desktop window's first frame and the asset tree.
+
+    bench/measure.py [--build build/release] [--runs 20] [--cpu 0] [--only NAME,...]
+
+Every run is pinned to one core (taskset -c CPU). Times are wall clock from just before exec
+to the process's end (or, for the window, to its first drawn frame); the table gives the
+minimum and the median over the runs, since a loaded machine only ever adds time. Memory: the
+peak resident set of the process (ru_maxrss) and the peak of its anonymous memory (heap, stacks,
+private maps), sampled from /proc every half millisecond. Scenarios:
+
+  start    brisk-headless to the title screen's first frame (script: dump)
+  level    the same, then level 1 opened and dumped; opening = level - start (CPU time)
+  moves    a recorded script of whole moves on level 7 against the same script without them
+  memory   title, map and a level (press lbStart, level 1, settle): peak anonymous and resident
+  window   brisk under Xvfb on Mesa's software renderer: first drawn frame, peak memory
+  assets   the size of the runtime asset tree
+"""
+import argparse
+import json
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def status_kb(pid, field):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def run_once(cmd, cpu, stdin_text="", env=None, sample=False):
+    """Runs cmd once; returns (wall ms, CPU ms, peak anonymous kB when sampled, stdout, stderr)."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    full = ["taskset", "-c", str(cpu)] + cmd
+    t0 = time.monotonic_ns()
+    e = dict(os.environ, **(env or {}))
+    e["BRISK_PROBE_T0"] = str(t0)
+    p = subprocess.Popen(full, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=e)
+    peak_anon = [0]
+    done = threading.Event()
+
+    def sampler():
+        while not done.is_set():
+            peak_anon[0] = max(peak_anon[0], status_kb(p.pid, "RssAnon"))
+            time.sleep(0.0005)
+
+    th = threading.Thread(target=sampler) if sample else None
+    if th:
+        th.start()
+    out, err = p.communicate(stdin_text.encode())
+    wall = (time.monotonic_ns() - t0) / 1e6
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1000
+    done.set()
+    if th:
+        th.join()
+    if p.returncode != 0:
+        raise RuntimeError(f"{' '.join(cmd)} exited {p.returncode}: {err.decode()[-400:]}")
+    return wall, cpu, peak_anon[0], out.decode(), err.decode()
+
+
+def peak_rss_kb(cmd, cpu, stdin_text="", env=None):
+    """Peak resident set of one run, through GNU time's format."""
+    tf = tempfile.NamedTemporaryFile(delete=False)
+    tf.close()
+    full = ["/usr/bin/time", "-f", "%M", "-o", tf.name, "taskset", "-c", str(cpu)] + cmd
+    subprocess.run(full, input=stdin_text.encode(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   env=dict(os.environ, **(env or {})), check=True)
+    with open(tf.name) as f:
+        kb = int(f.read().strip().splitlines()[-1])
+    os.unlink(tf.name)
+    return kb
+
+
+def summary(values):
+    return min(values), statistics.median(values)
+
+
+class Headless:
+    def __init__(self, build, cpu):
+        self.exe = os.path.join(build, "app", "brisk-headless")
+        self.cpu = cpu
+
+    def times(self, script, runs, sample=False):
+        """Wall and CPU times of `runs` runs of the script, and their peak anonymous memory."""
+        walls, cpus, anons = [], [], []
+        for _ in range(runs):
+            wall, cpu, anon, _, _ = run_once([self.exe, "--script", "-"], self.cpu, script, sample=sample)
+            walls.append(wall)
+            cpus.append(cpu)
+            anons.append(anon)
+        return walls, cpus, anons
+
+
+def basic_types(cell):
+    return cell and 1 <= cell["type"] <= 6 and cell["power"] in (0,)
+
+
+def find_swap(board, tried):
+    """The first swap in board order that lines up three plain pieces, skipping tried ones."""
+    def t(x, y):
+        if 0 <= x < 9 and 0 <= y < 9 and basic_types(board[x][y]):
+            return board[x][y]["type"]
+        return 0
+
+    def line(g, x, y):
+        k = g(x, y)
+        if not k:
+            return False
+        def run(dx, dy):
+            n, i = 0, 1
+            while g(x + dx * i, y + dy * i) == k:
+                n, i = n + 1, i + 1
+            return n
+        return run(-1, 0) + run(1, 0) >= 2 or run(0, -1) + run(0, 1) >= 2
+
+    for x in range(9):
+        for y in range(9):
+            for dx, dy, name in ((1, 0, "right"), (0, 1, "up")):
+                if (x, y, name) in tried or not t(x, y) or not t(x + dx, y + dy):
+                    continue
+                def g(cx, cy):
+                    if (cx, cy) == (x, y):
+                        return t(x + dx, y + dy)
+                    if (cx, cy) == (x + dx, y + dy):
+                        return t(x, y)
+                    return t(cx, cy)
+                if line(g, x, y) or line(g, x + dx, y + dy):
+                    return x, y, name
+    return None
+
+
+def record_moves(exe, level, count):
+    """Plays `count` whole moves of `level` through a pipe and returns the script lines."""
+    head = ["seed 1", "set gl 999", f"level {level}", "moves 999"]
+    p = subprocess.Popen([exe, "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True)
+    for line in head:
+        p.stdin.write(line + "\n")
+    lines, made, tried = [], 0, set()
+    while made < count:
+        p.stdin.write("dump\n")
+        p.stdin.flush()
+        state = json.loads(p.stdout.readline())
+        if state["isFinish"]:
+            break
+        swap = find_swap(state["board"], tried)
+        if not swap:
+            break
+        cmd = f"swap {swap[0]} {swap[1]} {swap[2]}"
+        p.stdin.write(cmd + "\nsettle\ndump\n")
+        p.stdin.flush()
+        after = json.loads(p.stdout.readline())
+        lines += [cmd, "settle"]
+        if after["leftStep"] < state["leftStep"]:
+            made, tried = made + 1, set()
+        else:
+            tried.add(swap)
+    p.stdin.close()
+    p.wait()
+    return head, lines, made
+
+
+def fmt(v):
+    return f"{v:.1f}"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
+    ap.add_argument("--runs", type=int, default=20)
+    ap.add_argument("--cpu", type=int, default=0)
+    ap.add_argument("--only", default="start,level,moves,memory,window,assets")
+    args = ap.parse_args()
+    only = set(args.only.split(","))
+    h = Headless(args.build, args.cpu)
+    rows = []
+
+    if only & {"start", "level"}:
+        start, start_cpu, _ = h.times("dump\n", args.runs)
+        rows.append(("start to the title's first frame (headless), wall ms", *summary(start)))
+        rows.append(("the same, CPU ms (user + system)", *summary(start_cpu)))
+        if "level" in only:
+            lvl, lvl_cpu, _ = h.times("level 1\ndump\n", args.runs)
+            rows.append(("start, level 1 opened and dumped (headless), wall ms", *summary(lvl)))
+            rows.append(("the same, CPU ms", *summary(lvl_cpu)))
+            rows.append(("level opening (the difference), CPU ms", min(lvl_cpu) - min(start_cpu),
+                         statistics.median(lvl_cpu) - statistics.median(start_cpu)))
+
+    if "moves" in only:
+        head, lines, made = record_moves(h.exe, 7, 100)
+        base = "\n".join(head) + "\n"
+        full = base + "\n".join(lines) + "\n"
+        runs = max(5, args.runs // 4)
+        with_moves, with_cpu, _ = h.times(full, runs)
+        without, without_cpu, _ = h.times(base, runs)
+        per = (min(with_cpu) - min(without_cpu)) / made
+        rows.append((f"{made} whole moves of level 7 through brisk-headless, CPU ms", *summary(with_cpu)))
+        rows.append(("the same script without the moves, CPU ms", *summary(without_cpu)))
+        rows.append(("whole moves per second of CPU through brisk-headless", 1000 / per if per > 0 else 0, 0))
+
+    if "memory" in only:
+        script = "dump\npress lbStart\nwait 1\nlevel 1\nsettle\nwait 2\ndump\n"
+        _, _, anons = h.times(script, 5, sample=True)
+        rss = [peak_rss_kb([h.exe, "--script", "-"], args.cpu, script) for _ in range(3)]
+        rows.append(("title, map, level 1: peak anonymous memory (headless), MB", max(anons) / 1024, 0))
+        rows.append(("title, map, level 1: peak resident (headless), MB", min(rss) / 1024, 0))
+
+    if "window" in only:
+        rows += window(args)
+
+    if "assets" in only:
+        tree = os.path.join(args.build, "runtime")
+        total = 0
+        for d, _, files in os.walk(tree):
+            for f in files:
+                total += os.path.getsize(os.path.join(d, f))
+        rows.append(("asset tree, MB", total / 1e6, 0))
+
+    print(f"| measurement | min | median |")
+    print(f"|---|---|---|")
+    for name, a, b in rows:
+        print(f"| {name} | {fmt(a)} | {fmt(b) if b else '-'} |")
+
+
+def window(args):
+    """The desktop window under Xvfb with Mesa's software renderer (llvmpipe)."""
+    if not shutil.which("Xvfb"):
+        print("window: no Xvfb (apt-get install xvfb); skipped", file=sys.stderr)
+        return []
+    probe = os.path.join(tempfile.mkdtemp(), "first_frame_probe.so")
+    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", probe, os.path.join(HERE, "first_frame_probe.c"), "-ldl"],
+                   check=True)
+    display = ":97"
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    data = tempfile.mkdtemp()
+    env = {"DISPLAY": display, "LD_PRELOAD": probe, "LIBGL_ALWAYS_SOFTWARE": "1", "XDG_DATA_HOME": data,
+           "SDL_AUDIODRIVER": "dummy", "BRISK_SERVICE_URL": "http://127.0.0.1:9"}
+    exe = os.path.join(args.build, "app", "brisk")
+    rows = []
+    try:
+        firsts, cpus = [], []
+        for _ in range(max(5, args.runs // 2)):
+            _, _, _, _, err = run_once([exe, "--size", "320x568"], args.cpu, env=dict(env, BRISK_PROBE_FRAMES="1"))
+            firsts += [float(l.split()[3]) for l in err.splitlines() if l.startswith("probe: first frame")]
+            cpus += [float(l.split()[2]) for l in err.splitlines() if l.startswith("probe: cpu")]
+        rows.append(("desktop window: launch to first drawn frame (title), wall ms", *summary(firsts)))
+        rows.append(("the same, CPU ms of the process (all threads)", *summary(cpus)))
+        peaks = []
+        for args_ in (["--size", "320x568"], ["--size", "320x568", "--level", "1"]):
+            _, _, _, _, err = run_once([exe] + args_, args.cpu, env=dict(env, BRISK_PROBE_FRAMES="120"))
+            hwm = [int(l.split()[2]) for l in err.splitlines() if l.startswith("probe: VmHWM")]
+            anon = [int(l.split()[2]) for l in err.splitlines() if l.startswith("probe: RssAnon")]
+            peaks.append((hwm[0] if hwm else 0, anon[0] if anon else 0))
+        rows.append(("desktop window, 120 frames of the title: peak resident, MB", peaks[0][0] / 1024, 0))
+        rows.append(("desktop window, 120 frames of level 1: peak resident, MB", peaks[1][0] / 1024, 0))
+        rows.append(("desktop window, level 1: anonymous memory at the end, MB", peaks[1][1] / 1024, 0))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(data, ignore_errors=True)
+    return rows
+
+
+if __name__ == "__main__":
+    main()
