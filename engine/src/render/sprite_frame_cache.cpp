@@ -50,7 +50,7 @@ RefPtr<Texture> loadSheetTexture(const std::string& plist, const std::string& pl
         ELOGE(kTag, "%s: texture '%s' not found next to the sheet", plist.c_str(), texName.c_str());
         return {};
     }
-    RefPtr<Texture> t = Texture::createFromEncoded(data, key, scale);
+    RefPtr<Texture> t = Texture::createFromEncoded(std::move(data), key, scale);
     if (!t) {
         ELOGE(kTag, "%s: texture '%s' cannot be decoded", plist.c_str(), texName.c_str());
         return {};

@@ -1,5 +1,10 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <utility>
+
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 
@@ -34,7 +39,7 @@ RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uin
     return t;
 }
 
-RefPtr<Texture> Texture::createFromEncoded(const std::vector<uint8_t>& data, const std::string& name, float scale) {
+RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name, float scale) {
     int w = 0, h = 0, n = 0;
     if (data.size() > static_cast<size_t>(INT32_MAX) ||
         !stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n) || w <= 0 || h <= 0) {
@@ -46,7 +51,7 @@ RefPtr<Texture> Texture::createFromEncoded(const std::vector<uint8_t>& data, con
     t->height_ = h;
     t->scale_ = scale > 0 ? scale : 1;
     t->name_ = name;
-    t->encoded_ = data;
+    t->encoded_ = std::move(data);
     t->id_ = g_nextId++;
     return t;
 }
@@ -58,17 +63,52 @@ const std::vector<uint8_t>& Texture::pixels() const {
 
 void Texture::decode() const {
     ++g_decodes;
+    std::string error = decodeInto();
+    if (!error.empty()) ELOGE("texture", "%s: cannot decode: %s", name_.c_str(), error.c_str());
+}
+
+std::string Texture::decodeInto() const {
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load_from_memory(encoded_.data(), static_cast<int>(encoded_.size()), &w, &h, &n, 4);
     const size_t size = static_cast<size_t>(width_) * height_ * 4;
+    std::string error;
     if (px && w == width_ && h == height_) {
         pixels_.assign(px, px + size);
     } else {
-        ELOGE("texture", "%s: cannot decode: %s", name_.c_str(),
-              px ? "size differs from its header" : stbi_failure_reason());
+        error = px ? "size differs from its header" : stbi_failure_reason();
         pixels_.assign(size, 0);
     }
     stbi_image_free(px);
+    return error;
+}
+
+void Texture::decodeTogether(const std::vector<Texture*>& textures) {
+    std::vector<Texture*> todo;
+    for (Texture* t : textures)
+        if (t && t->pixels_.empty() && !t->encoded_.empty() && std::find(todo.begin(), todo.end(), t) == todo.end())
+            todo.push_back(t);
+    unsigned cores = std::thread::hardware_concurrency();
+#ifdef __EMSCRIPTEN__
+    cores = 1;  // no worker threads in the browser build
+#endif
+    if (todo.size() < 2 || cores < 2) {
+        for (Texture* t : todo) t->decode();
+        return;
+    }
+    // Largest first, so that the threads finish together.
+    std::sort(todo.begin(), todo.end(), [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
+    std::vector<std::string> errors(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < todo.size();) errors[i] = todo[i]->decodeInto();
+    };
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < std::min<size_t>(cores, todo.size()); ++k) workers.emplace_back(work);
+    work();
+    for (std::thread& w : workers) w.join();
+    g_decodes += static_cast<unsigned>(todo.size());
+    for (size_t i = 0; i < todo.size(); ++i)
+        if (!errors[i].empty()) ELOGE("texture", "%s: cannot decode: %s", todo[i]->name_.c_str(), errors[i].c_str());
 }
 
 void Texture::releasePixels() {
@@ -111,7 +151,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name) {
         ELOGE("texture", "%s: not found", name.c_str());
         return {};
     }
-    RefPtr<Texture> t = Texture::createFromEncoded(data, name);
+    RefPtr<Texture> t = Texture::createFromEncoded(std::move(data), name);
     if (t) textures_[name] = t;
     return t;
 }

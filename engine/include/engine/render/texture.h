@@ -22,7 +22,7 @@ public:
                                             std::string name = "");
     // A PNG in memory, decoded on first use; empty when its header is unreadable. Pixels that
     // then fail to decode log once and read as transparent.
-    static RefPtr<Texture> createFromEncoded(const std::vector<uint8_t>& data, const std::string& name,
+    static RefPtr<Texture> createFromEncoded(std::vector<uint8_t> data, const std::string& name,
                                              float scale = 2.0f);
 
     int pixelsWide() const { return width_; }
@@ -36,6 +36,9 @@ public:
     bool hasDecodedPixels() const { return !pixels_.empty(); }
     // Pictures decoded since the process started (benchmarks, tests).
     static unsigned decodeCount();
+    // Decodes those of `textures` that are not decoded yet, several at once on worker threads
+    // (a frame that opens a screen uploads a handful of large pictures together).
+    static void decodeTogether(const std::vector<Texture*>& textures);
     // Replaces the pixels (labels that re-render); the renderer uploads again.
     void updatePixels(int width, int height, std::vector<uint8_t> rgba);
     // Bumped by every change of the pixels; renderers compare it with what they uploaded.
@@ -62,6 +65,8 @@ private:
     float scale_ = 2;
     std::string name_;
     void decode() const;
+    // Fills pixels_; an error message when the bytes do not decode (then transparent pixels).
+    std::string decodeInto() const;
     mutable std::vector<uint8_t> pixels_;
     std::vector<uint8_t> encoded_;  // empty: pixels_ is the only copy
     unsigned version_ = 1;

@@ -139,6 +139,7 @@ struct Gles2Renderer::Impl {
     Color4F clear{0, 0, 0, 1};
     size_t lastDrawCalls = 0;
     bool ready = false;
+    std::vector<Texture*> pending;  // render's scratch list
 
     void bindTexture(Texture* t) {
         if (!t) {
@@ -275,6 +276,14 @@ void Gles2Renderer::render(const DrawList& list) {
         glUniform4fv(p->transform, 1, transform);
         glUniform1i(p->texture, 0);
     }
+
+    // Pictures this frame uploads for the first time are decoded together.
+    m.pending.clear();
+    for (const DrawCommand& c : list.commands())
+        if (c.texture && (!c.texture->handle || c.texture->uploadedVersion != c.texture->version()) &&
+            !c.texture->hasDecodedPixels())
+            m.pending.push_back(c.texture);
+    if (m.pending.size() > 1) Texture::decodeTogether(m.pending);
 
     const Program* program = nullptr;
     int blend = -1;
