@@ -7,6 +7,8 @@
 // It starts like the phone game: the window is the renderer's surface, and its first
 // initialisation launches the GameApplication (analytics, display, language, title screen).
 // The profile lives in the user's data folder ($XDG_DATA_HOME/brisk/ or ~/.local/share/brisk/).
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,9 @@ void onMissingAsset(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Decoded pictures are freed once uploaded; a fixed threshold keeps such large blocks mapped
+    // on their own, so they go back to the system at once instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     engine::DesktopOptions options;
     int level = 0;  // none: the title screen
     std::string assets = BRISK_RUNTIME_DIR;

@@ -1,12 +1,13 @@
 // The level scene's frames: opening a level from cold caches (scene built, map loaded, first frame
 // drawn), the busiest frames (a colour bomb swapped with a striped piece: every piece of that
 // colour turns striped and fires, with particles and falling refills), and the longest frame
-// step of the game logic over a run of 100 moves. Frame times are measured one by one with a
-// steady clock; the counters report the worst and the mean.
+// step of the game logic over a run of 100 moves. Frames are timed one by one in CPU time of
+// the thread, so that a busy machine taking the core away does not count; the counters report
+// the worst and the mean.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 #include "bench_session.h"
 
@@ -15,10 +16,10 @@ namespace {
 using bench::Session;
 using candymode::Candy;
 using candymode::GameScene;
-using Clock = std::chrono::steady_clock;
-
-double microsSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+double cpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
 // Scene built, map loaded, first frame drawn, with no picture decoded or sheet read before.
@@ -83,9 +84,9 @@ void BM_BusiestFrame(benchmark::State& state) {
         scene->swapCandy(scene->candyAt(x, y), scene->candyAt(x + 1, y), false);
         for (int f = 0; f < 60 * 20 && !(scene->isInputAccepted() && f > 0) && !scene->isFinish;
              ++f) {
-            auto t0 = Clock::now();
+            double t0 = cpuMicros();
             session.driver().step();
-            double us = microsSince(t0);
+            double us = cpuMicros() - t0;
             worst = std::max(worst, us);
             sum += us;
             ++frames;
@@ -121,9 +122,9 @@ void BM_CascadeSteps(benchmark::State& state) {
             }
             scene->swapCandy(a, b, false);
             for (int f = 0; f < 60 * 60; ++f) {
-                auto t0 = Clock::now();
+                double t0 = cpuMicros();
                 session.driver().step();
-                worst = std::max(worst, microsSince(t0));
+                worst = std::max(worst, cpuMicros() - t0);
                 if (scene->isInputAccepted() || scene->isFinish) break;
             }
             ++moves;

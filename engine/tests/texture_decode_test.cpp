@@ -1,0 +1,116 @@
+// A picture read from a file decodes when its pixels are first asked for, frees them on request
+// and decodes again; bytes that are not a picture give no texture, and a body that does not
+// decode reads as transparent pixels of the header's size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/render/texture.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+using engine::Texture;
+
+// A 3 x 2 PNG whose pixel i is (i, 2i, 3i, 255 - i).
+std::vector<uint8_t> smallPng() {
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 6; ++i)
+        for (int v : {i, 2 * i, 3 * i, 255 - i}) px.push_back(static_cast<uint8_t>(v));
+    std::vector<uint8_t> out;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* o = static_cast<std::vector<uint8_t>*>(ctx);
+            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, 3, 2, 4, px.data(), 3 * 4);
+    return out;
+}
+
+struct Errors {
+    Errors() {
+        engine::setLogSink([this](engine::LogPriority p, const std::string&, const std::string& line) {
+            if (p == engine::LogPriority::Error) lines.push_back(line);
+        });
+    }
+    ~Errors() { engine::setLogSink({}); }
+    std::vector<std::string> lines;
+};
+
+TEST(TextureDecode, SizeComesFromTheHeaderAndPixelsOnFirstUseAgainAfterRelease) {
+    unsigned before = Texture::decodeCount();
+    auto t = Texture::createFromEncoded(smallPng(), "small.png");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->pixelsWide(), 3);
+    EXPECT_EQ(t->pixelsHigh(), 2);
+    EXPECT_FLOAT_EQ(t->getContentSize().width, 1.5f);
+    EXPECT_FALSE(t->hasDecodedPixels());
+    EXPECT_EQ(Texture::decodeCount(), before);
+
+    const std::vector<uint8_t>& px = t->pixels();
+    ASSERT_EQ(px.size(), 24u);
+    EXPECT_EQ(px[5 * 4 + 0], 5);
+    EXPECT_EQ(px[5 * 4 + 2], 15);
+    EXPECT_EQ(px[5 * 4 + 3], 250);
+    t->pixels();
+    EXPECT_EQ(Texture::decodeCount(), before + 1);
+
+    t->releasePixels();
+    EXPECT_FALSE(t->hasDecodedPixels());
+    EXPECT_EQ(t->pixels()[5 * 4 + 1], 10);
+    EXPECT_EQ(Texture::decodeCount(), before + 2);
+}
+
+TEST(TextureDecode, PixelsMadeInMemoryAreNeverReleased) {
+    auto t = Texture::createWithPixels(1, 1, {1, 2, 3, 4});
+    ASSERT_TRUE(t);
+    t->releasePixels();
+    EXPECT_EQ(t->pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST(TextureDecode, BadBytes) {
+    Errors errors;
+    EXPECT_FALSE(Texture::createFromEncoded({'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, "junk.png"));
+    EXPECT_FALSE(Texture::createFromEncoded({}, "empty.png"));
+    ASSERT_EQ(errors.lines.size(), 2u);
+
+    // A good header with a broken body: the size stands, the pixels are transparent, one error.
+    std::vector<uint8_t> png = smallPng();
+    png.resize(png.size() - 20);
+    auto t = Texture::createFromEncoded(png, "cut.png");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(errors.lines.size(), 2u);
+    EXPECT_EQ(t->pixels(), std::vector<uint8_t>(24, 0));
+    ASSERT_EQ(errors.lines.size(), 3u);
+    EXPECT_NE(errors.lines[2].find("cut.png"), std::string::npos);
+}
+
+TEST(TextureDecode, DecodedTogetherAsEachAlone) {
+    std::vector<engine::RefPtr<Texture>> held;
+    std::vector<Texture*> all;
+    for (int i = 0; i < 6; ++i) {
+        held.push_back(Texture::createFromEncoded(smallPng(), "p" + std::to_string(i) + ".png"));
+        all.push_back(held.back().get());
+    }
+    all.push_back(all[0]);  // twice in the list, decoded once
+    unsigned before = Texture::decodeCount();
+    Texture::decodeTogether(all);
+    EXPECT_EQ(Texture::decodeCount(), before + 6);
+    auto alone = Texture::createFromEncoded(smallPng(), "alone.png");
+    for (Texture* t : all) {
+        EXPECT_TRUE(t->hasDecodedPixels());
+        EXPECT_EQ(t->pixels(), alone->pixels());
+    }
+}
+
+}  // namespace
