@@ -185,6 +185,11 @@ void ControlButton::setMargins(float horizontal, float vertical) {
     needsLayout();
 }
 
+void ControlButton::setTitleOffset(Vec2 offset) {
+    titleOffset_ = offset;
+    needsLayout();
+}
+
 void ControlButton::needsLayout() {
     if (building_) return;
     ControlState s = getState();
@@ -217,7 +222,7 @@ void ControlButton::needsLayout() {
         }
     }
     titleLabel_->setAnchorPoint({0.5f, 0.5f});
-    titleLabel_->setPosition(size.width / 2, size.height / 2);
+    titleLabel_->setPosition(size.width / 2 + titleOffset_.x, size.height / 2 + titleOffset_.y);
     addChild(titleLabel_, 1);
 }
 

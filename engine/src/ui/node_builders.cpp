@@ -376,6 +376,11 @@ bool applyButton(Attrs& a, Node* n) {
         !a.boolean("zoomOnTouchDown", zoom) || !a.boolean("highlighted", highlighted))
         return false;
     if (margins.x >= 0) b->setMargins(margins.x, margins.y);
+    if (a.has("titleOffset")) {
+        Vec2 offset;
+        if (!a.pair("titleOffset", offset)) return false;
+        b->setTitleOffset(offset);
+    }
     b->setEnabled(enabled);
     b->setZoomOnTouchDown(zoom);
     // Shows the pressed look without a touch (galleries, screenshots).

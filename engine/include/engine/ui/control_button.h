@@ -86,6 +86,9 @@ public:
     void setPreferredSize(Size s);
     Size getPreferredSize() const { return preferredSize_; }
     void setMargins(float horizontal, float vertical);
+    // Moves the title off the centre, to leave room for an icon drawn on the button.
+    void setTitleOffset(Vec2 offset);
+    Vec2 getTitleOffset() const { return titleOffset_; }
     // Grows a little while highlighted.
     void setZoomOnTouchDown(bool on) { zoomOnTouchDown_ = on; }
     bool getZoomOnTouchDown() const { return zoomOnTouchDown_; }
@@ -132,6 +135,7 @@ protected:
     Vec2 baseScale_{1, 1};
     Size preferredSize_;
     float marginH_ = 12, marginV_ = 6;
+    Vec2 titleOffset_;
     bool zoomOnTouchDown_ = true;
 
     bool enabled_ = true;
