@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei fonttools
   xvfb
   python3
+  clang libclang-rt-14-dev
   openjdk-17-jdk-headless
   emscripten chromium
 )

@@ -1,0 +1,9 @@
+// The strings files (share/local/Localized_*, UTF-8 or UTF-16): any bytes give a table.
+#include "fuzz_support.h"
+#include "shell/localized_string.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::silenceLog();
+    game::parseStringsFile(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
