@@ -1,5 +1,7 @@
 #include "service.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -58,10 +60,15 @@ Service::Service(Storage& storage, ServiceOptions options)
     server_.set_keep_alive_timeout(2);
     // httplib's default also sets SO_REUSEPORT, which would let a second service start on a
     // taken port and silently share its traffic; a taken port must be an error.
+    // An answer goes out as headers and body in two writes: with Nagle's algorithm the body waits
+    // for the client's delayed acknowledgement, 40 ms on every kept-alive request (measured with
+    // brisk-service-load). Accepted sockets take TCP_NODELAY from the listening one.
     server_.set_socket_options([](socket_t sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
+    server_.set_tcp_nodelay(true);
     routes();
 }
 
