@@ -36,6 +36,43 @@ int closedPort() {
     return ntohs(addr.sin_port);
 }
 
+// Answers one connection with headers that promise 100 bytes, sends 4 and closes: a server that
+// dies in the middle of its answer.
+class EarlyClosingServer {
+public:
+    EarlyClosingServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 1);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char buf[1024];
+            (void)!::read(c, buf, sizeof buf);
+            const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n1700";
+            (void)!::write(c, answer, sizeof answer - 1);
+            ::close(c);
+        });
+    }
+    ~EarlyClosingServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
 struct Delivery {
     bool arrived = false;
     bool onMainThread = false;
@@ -256,8 +293,12 @@ TEST_F(HttpClientTest, NoResponseIsAFailureWithStatusZeroAndAnError) {
     limits.totalTimeoutMs = 300;
     HttpClient::getInstance().setLimits(limits);
 
+    EarlyClosingServer early;
     const FailureCase cases[] = {
         {"refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", "cannot connect: "},
+        // A part of the body is no answer: "1700" of a promised 100 bytes must not pass as one.
+        {"closed early", "http://127.0.0.1:" + std::to_string(early.port()) + "/checkin.php",
+         "transfer failed: "},
         {"timeout", url("/slow"), "timed out: "},
         {"redirect loop", url("/loop"), "too many redirects: "},
         {"not http", "file:///etc/hostname", "bad url: "},
