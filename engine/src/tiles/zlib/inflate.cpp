@@ -263,7 +263,8 @@ int inflate(z_stream* strm, int) {
     if (s.result != Z_OK) return s.result;
     size_t n = std::min<size_t>(strm->avail_out, s.out.size() - s.handedOut);
     if (n == 0 && s.handedOut < s.out.size()) return Z_BUF_ERROR;
-    std::memcpy(strm->next_out, s.out.data() + s.handedOut, n);
+    // An empty output (a stream of no bytes) has no data pointer; memcpy must not see it.
+    if (n > 0) std::memcpy(strm->next_out, s.out.data() + s.handedOut, n);
     s.handedOut += n;
     strm->next_out += n;
     strm->avail_out -= static_cast<uInt>(n);
