@@ -19,6 +19,9 @@ using engine::RefPtr;
 namespace {
 constexpr const char* kTag = "EditBoxDialog";
 constexpr int kCloseTag = 0, kRedeemTag = 1, kBoxPlaceTag = 2, kCodeLabelTag = 3;
+constexpr int kTitleTag = 4, kIconTag = 5;
+// Points between the title's icon and its first letter.
+constexpr float kIconGap = 8;
 constexpr const char* kRedeemRequest = "use_coupon";
 constexpr const char* kIssueRequest = "create";
 
@@ -73,14 +76,15 @@ void EditBoxDialog::onNodeLoaded() {
         button->setTitleForState(LocalizedString(key.c_str(), ""), engine::ControlState::Normal);
         addButton(button);
     }
+    placeTitleIcon();
     if (engine::Node* place = rootSprite->getChildByTag(kBoxPlaceTag)) {
-        editBox_ = engine::EditBox::create(place->getContentSize(), "images/white.png");
+        editBox_ = engine::EditBox::create(place->getContentSize(), "images/input_bg.png");
         editBox_->setPosition(place->getPosition());
         editBox_->setAnchorPoint(place->getAnchorPoint());
-        editBox_->setFontSize(12);
+        editBox_->setFontSize(14);
         editBox_->setFontColor({0, 0, 0});
         editBox_->setPlaceHolder(LocalizedString("code_input_hint", ""));
-        editBox_->setPlaceholderFontSize(10);
+        editBox_->setPlaceholderFontSize(12);
         editBox_->setPlaceholderFontColor({166, 166, 166});
         editBox_->setMaxLength(static_cast<int>(kCodeBytes));
         editBox_->setDelegate(this);
@@ -94,6 +98,18 @@ void EditBoxDialog::onNodeLoaded() {
         updateLabel(LocalizedString("code_get_loading", ""));
         getCoupon();
     }
+}
+
+void EditBoxDialog::placeTitleIcon() {
+    engine::Node* title = rootSprite->getChildByTag(kTitleTag);
+    engine::Node* icon = rootSprite->getChildByTag(kIconTag);
+    if (!title || !icon) return;
+    // Icon and title centred together on the title's line, whatever the language makes it wide.
+    float titleWidth = title->getBoundingBox().size.width;
+    float iconWidth = icon->getBoundingBox().size.width;
+    float left = rootSprite->getContentSize().width / 2 - (iconWidth + kIconGap + titleWidth) / 2;
+    icon->setPositionX(left + iconWidth * icon->getAnchorPoint().x);
+    title->setPositionX(left + iconWidth + kIconGap + titleWidth * title->getAnchorPoint().x);
 }
 
 void EditBoxDialog::updateLabel(const std::string& text) {

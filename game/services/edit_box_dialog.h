@@ -35,6 +35,8 @@ public:
 
     void useCoupon(const std::string& code);
     void getCoupon();
+    // The title's icon beside the title, the pair centred.
+    void placeTitleIcon();
     // The code label: localized "code_promote" followed by `text`.
     void updateLabel(const std::string& text);
     void onHttpRequestCompleted(const engine::HttpResponse& response);

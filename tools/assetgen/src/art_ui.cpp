@@ -438,6 +438,8 @@ void addUiArt(Registry& r) {
   r.put("images/btn_notify_on.png", [] { return toggle(true); });
   r.put("images/btn_notify_off.png", [] { return toggle(false); });
   r.put("images/bg_user_guide.png", [] { return panel(84, hex(0xfffaf0), hex(0xffeacc), hex(0xff9a3a), 22, 5); });
+  // The frame of a text box: a white field with the cards' warm rim.
+  r.put("images/input_bg.png", [] { return panel(64, hex(0xffffff), hex(0xfffaf2), hex(0xe0a060), 14, 3); });
   r.put("images/white.png", [] { Image i(16, 16); i.fill(hex(0xffffff)); return i; });
   r.put("images/dialog_bg.png", [] { return panel(128, hex(0xfff8ec), hex(0xffe2b8), hex(0xe07a2a), 32, 7); });
   r.put("images/panel.png", [] { return panel(80, hex(0xfff0d8), hex(0xf8dcb4), hex(0xe8b888), 18, 3); });

@@ -65,7 +65,7 @@ public:
     void onExit() override;
 
     // Space between the frame and the text, in points.
-    static constexpr float kPadding = 4;
+    static constexpr float kPadding = 10;
 
 protected:
     EditBox();
