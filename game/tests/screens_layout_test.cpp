@@ -153,6 +153,14 @@ std::vector<Dialog> dialogs() {
          std::string("set gl 999\nseed 3\nlevel 12\nmoves 1\n") + kSmallMove + "wait 3\n"},
         {"Quit", std::string("set gl 999\nseed 3\nlevel 12\n") + kSmallMove +
                      "back\npress layerButtons 1\nwait 0.5\n"},
+        // The lives pill of the map's bar opens the buy-lives dialog; too few coins lead on.
+        {"BuyLives",
+         std::string(kPlayer) + "set coins 5\npress lbStart\ntouch 100 {bar}\nwait 0.3\n"},
+        {"NoCoins",
+         std::string(kPlayer) +
+             "set coins 5\npress lbStart\ntouch 100 {bar}\npress layerButtons 2\nwait 0.3\n"},
+        {"DailyTasks", std::string(kPlayer) + "set coins 5\npress lbStart\ntouch 100 {bar}\n"
+                                              "press layerButtons 2\npress btnConfirm\nwait 0.3\n"},
     };
 }
 
@@ -162,9 +170,12 @@ TEST_P(DialogLayoutTest, ContentOnThePanelApartAndBigEnough) {
     const auto& [screenSize, dialog] = GetParam();
     char script[4096];
     std::snprintf(script, sizeof script, dialog.script.c_str(), firstRowY(screenSize.points()));
+    // {bar}: the height of the map's top bar.
+    std::string text = script;
+    for (size_t at; (at = text.find("{bar}")) != std::string::npos;)
+        text.replace(at, 5, std::to_string(screenSize.points() - 30));
     std::string err;
-    json j = lastJson(std::string(script) + "layout\n", screenSize.pixelsWide,
-                      screenSize.pixelsHigh, err);
+    json j = lastJson(text + "layout\n", screenSize.pixelsWide, screenSize.pixelsHigh, err);
     ASSERT_TRUE(j.is_object()) << err;
     Box screen{0, 0, j["screen"][0].get<double>(), j["screen"][1].get<double>()};
 
