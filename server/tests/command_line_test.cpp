@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -25,11 +27,16 @@ Outcome runService(const std::vector<std::string>& args, const std::string& fold
     argv.insert(argv.end(), args.begin(), args.end());
     ChildProcess child;
     Outcome run;
-    std::string errPath = folder + "/stderr.txt";
+    // A file of its own: tests of other processes run beside this one in the same folder.
+    std::string errPath = folder + "/stderr-XXXXXX";
+    int fd = mkstemp(errPath.data());
+    if (fd < 0) return run;
+    close(fd);
     if (!child.start(argv, errPath)) return run;
     run.out = child.readAll();
     run.status = child.wait();
     run.err = readFile(errPath);
+    unlink(errPath.c_str());
     return run;
 }
 
