@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
@@ -279,10 +280,11 @@ TEST_P(ServiceTest, RequestLogsNameTheActionButNoCode) {
     redeem("A&B=C%D+");
     // A line is written after its answer went out; stopping waits for every worker.
     service_.stop();
+    // A worker logs after its answer went out, so two answers in a row may log in either order.
     std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "GET /coupon.php action=create 200");
-    EXPECT_EQ(lines[1], "GET /coupon.php action=use_coupon 200");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "GET /coupon.php action=create 200"), 1);
+    EXPECT_GE(std::count(lines.begin(), lines.end(), "GET /coupon.php action=use_coupon 200"), 1);
     for (const auto& line : lines) {
         for (const std::string& secret : {own, std::string("SECR2345"), std::string("A&B"),
                                           std::string("%26"), std::string("code=")}) {
