@@ -368,46 +368,6 @@ void SettingsStore::writeLocked(const std::string& key, const Value& value) {
     }
 }
 
-int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Value v;
-    return readLocked(key, v) ? v.asInt() : defaultValue;
-}
-
-void SettingsStore::setIntegerForKey(const std::string& key, int value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    writeLocked(key, Value(value));
-}
-
-bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Value v;
-    return readLocked(key, v) ? v.asBool() : defaultValue;
-}
-
-void SettingsStore::setBoolForKey(const std::string& key, bool value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    writeLocked(key, Value(value));
-}
-
-std::string SettingsStore::getStringForKey(const std::string& key,
-                                           const std::string& defaultValue) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Value v;
-    return readLocked(key, v) ? v.asString() : defaultValue;
-}
-
-void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    writeLocked(key, Value(value));
-}
-
-bool SettingsStore::hasKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Value v;
-    return readLocked(key, v);
-}
-
 void SettingsStore::removeKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureOpenLocked();
