@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/base/log.h"
 
@@ -25,6 +26,9 @@ struct Transfer {
     std::string body;
     size_t limit = 0;
     bool overflow = false;
+    // The blank line that ends the last response's headers arrived. libcurl takes a connection
+    // closed in the middle of the headers for a complete response without a body.
+    bool headersEnded = false;
     const std::atomic<bool>* stopping = nullptr;
 };
 
@@ -36,6 +40,18 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         return 0;  // curl aborts with CURLE_WRITE_ERROR
     }
     t->body.append(data, n);
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        t->headersEnded = false;  // a new response (after a redirect or an interim one)
+    } else if (line == "\r\n" || line == "\n") {
+        t->headersEnded = true;
+    }
     return n;
 }
 
@@ -88,6 +104,8 @@ HttpResponse transfer(CURL* curl, const HttpRequest& request, const HttpLimits& 
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
@@ -108,6 +126,8 @@ HttpResponse transfer(CURL* curl, const HttpRequest& request, const HttpLimits& 
     } else if (rc != CURLE_OK) {
         response.error =
             std::string(kindOf(rc)) + ": " + (errorText[0] ? errorText : curl_easy_strerror(rc));
+    } else if (!t.headersEnded) {
+        response.error = "transfer failed: the connection closed inside the headers";
     } else {
         response.succeeded = true;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);

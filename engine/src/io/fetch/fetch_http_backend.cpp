@@ -51,13 +51,38 @@ EM_JS(void, brisk_fetch_start,
                 done(0, null, "response body over the limit");
                 return;
             }
-            return response.arrayBuffer().then(function(buffer) {
-                if (buffer.byteLength > maxBytes) {
-                    done(0, null, "response body over the limit");
-                } else {
-                    done(response.status, new Uint8Array(buffer), null);
-                }
-            });
+            if (!response.body) {
+                done(response.status, null, null);
+                return;
+            }
+            // Read piece by piece, so that a body without a length (or one that never ends) is
+            // given up at the limit instead of being held in memory until the timeout.
+            var reader = response.body.getReader();
+            var parts = [];
+            var total = 0;
+            var pump = function() {
+                return reader.read().then(function(piece) {
+                    if (piece.done) {
+                        var bytes = new Uint8Array(total);
+                        var at = 0;
+                        for (var i = 0; i < parts.length; i++) {
+                            bytes.set(parts[i], at);
+                            at += parts[i].length;
+                        }
+                        done(response.status, bytes, null);
+                        return;
+                    }
+                    total += piece.value.length;
+                    if (total > maxBytes) {
+                        abort.abort("too large");
+                        done(0, null, "response body over the limit");
+                        return;
+                    }
+                    parts.push(piece.value);
+                    return pump();
+                });
+            };
+            return pump();
         })
         .catch(function(err) {
             var why = abort.signal.aborted ? (abort.signal.reason === "timeout" ? "timeout" : "aborted")

@@ -2,7 +2,8 @@
 // The desktop HTTP backend on libcurl.
 //   implemented: GET over http and https, request headers, redirects (up to the limit, http and
 //                https only), connect and total timeouts, a response body limit (checked against
-//                Content-Length first, then while receiving), one worker thread that runs the
+//                Content-Length first, then while receiving), a connection closed before the
+//                end of the headers taken as no response, one worker thread that runs the
 //                requests one at a time in the order they were sent.
 //   not implemented: other methods, request bodies, cookies, content decoding, proxies set
 //                from code (curl's environment variables still apply).

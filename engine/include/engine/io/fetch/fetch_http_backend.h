@@ -1,8 +1,9 @@
 #pragma once
 // The browser's HTTP backend on fetch().
 //   implemented: GET with request headers, a total timeout (an AbortController), the response
-//                body limit (checked against Content-Length first, then on the body read), any
-//                number of requests at once, completions on the page's one thread.
+//                body limit (checked against Content-Length first, then piece by piece as the
+//                body is read, so an endless body stops at the limit), any number of requests
+//                at once, completions on the page's one thread.
 //   not implemented: the connect timeout apart from the total one, a redirect limit (the
 //                browser follows up to 20), other methods, request bodies. A request to another
 //                origin needs that server to allow it (CORS); when it does not, the browser

@@ -36,11 +36,12 @@ int closedPort() {
     return ntohs(addr.sin_port);
 }
 
-// Answers one connection with headers that promise 100 bytes, sends 4 and closes: a server that
-// dies in the middle of its answer.
+// Answers one connection with the start of an answer and closes: a server that dies in the
+// middle of it. By default headers that promise 100 bytes, then 4 of them.
 class EarlyClosingServer {
 public:
-    EarlyClosingServer() {
+    explicit EarlyClosingServer(
+        std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n1700") {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -50,13 +51,12 @@ public:
         socklen_t len = sizeof addr;
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, answer = std::move(answer)] {
             int c = ::accept(fd_, nullptr, nullptr);
             if (c < 0) return;
             char buf[1024];
             (void)!::read(c, buf, sizeof buf);
-            const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n1700";
-            (void)!::write(c, answer, sizeof answer - 1);
+            (void)!::write(c, answer.data(), answer.size());
             ::close(c);
         });
     }
@@ -294,10 +294,15 @@ TEST_F(HttpClientTest, NoResponseIsAFailureWithStatusZeroAndAnError) {
     HttpClient::getInstance().setLimits(limits);
 
     EarlyClosingServer early;
+    EarlyClosingServer inHeaders("HTTP/1.1 200 OK\r\nContent-Le");
     const FailureCase cases[] = {
         {"refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", "cannot connect: "},
         // A part of the body is no answer: "1700" of a promised 100 bytes must not pass as one.
         {"closed early", "http://127.0.0.1:" + std::to_string(early.port()) + "/checkin.php",
+         "transfer failed: "},
+        // libcurl alone calls this a 200 with an empty body.
+        {"closed inside the headers",
+         "http://127.0.0.1:" + std::to_string(inHeaders.port()) + "/checkin.php",
          "transfer failed: "},
         {"timeout", url("/slow"), "timed out: "},
         {"redirect loop", url("/loop"), "too many redirects: "},
