@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,10 @@ enum class Fault {
 };
 
 const char* faultName(Fault fault);
+// How GoogleTest prints a fault in test names and messages.
+inline void PrintTo(Fault fault, std::ostream* out) {
+    *out << faultName(fault);
+}
 
 class FaultyServer {
 public:
