@@ -1,12 +1,14 @@
 // The check-in and coupon dialogs through the real libcurl client against a server that
 // misbehaves (hangs, closes early, redirects for ever, sends megabytes or never stops): each
 // ends in the dialog's own failure toast, pays and stores nothing, and leaves the dialog usable,
-// so that a retry against the real service pays exactly once. A dialog closed or a scene left
-// while its request hangs lets go of the dialog once the request gives up, paying nothing.
+// so that a retry against the real service pays exactly once; the online configuration keeps
+// its local values. A dialog closed or a scene left while its request hangs lets go of the
+// dialog once the request gives up, paying nothing.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "engine/base/task_queue.h"
 #include "engine/io/http_client.h"
@@ -140,6 +142,17 @@ TEST_P(ServiceFaultCaseTest, CouponFailsWithItsToastPaysNothingAndARetryPaysOnce
     EXPECT_EQ(profile->getCoinsCount(), 110);
     EXPECT_EQ(map->lbCoins->getString(), "110");
     EXPECT_EQ(d->getParent(), nullptr);
+}
+
+TEST_P(ServiceFaultCaseTest, TheOnlineConfigurationKeepsTheLocalValues) {
+    std::ofstream(game::localOnlineConfigPath()) << R"({"showCode": "1", "showRate": "2"})";
+    FaultyServer bad(GetParam());
+    game::setWebServiceBaseUrl(bad.url());
+    game::updateOnlineConfig();
+    waitForAnswers();
+    EXPECT_GE(bad.requests(), 1);
+    EXPECT_EQ(game::onlineConfigValue("showCode"), "1");
+    EXPECT_EQ(game::onlineConfigValue("showRate"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultCaseTest,
