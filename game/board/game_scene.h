@@ -373,6 +373,7 @@ public:
     int shuffleBuyCount = 0;
     int addStepCount = 0;
     int removedCount = 0;
+    int winCoins = 0;  // the reward of the won level, stored by judgeFinish, shown by stageWin
     std::unique_ptr<LevelState> levelStateRecord;
     int bonusPhase = 0;
     std::vector<engine::RefPtr<Candy>> awardPieces;

@@ -76,6 +76,7 @@ int GameData::getLifeCount() {
 void GameData::setLifeCount(int count) {
     if (deferredToMainThread([this, count] { setLifeCount(count); })) return;
     int n = std::clamp(count, 0, kMaxLives);
+    Change change;
     if (getLifeCount() >= kMaxLives && n < kMaxLives) setLifeShortageTime(int(game::nowSeconds()));
     setInt("life", n);
 }
@@ -97,6 +98,9 @@ void GameData::updateLifeCount() {
         setLifeShortageTime(int(now));
         return;
     }
+    // The lives and the interval they came from together, or a kill between them would pay
+    // the same wait again at the next start.
+    Change change;
     addLifeCount(saturate(elapsed / kLifeRefillSeconds));
     setLifeShortageTime(int(now - elapsed % kLifeRefillSeconds));
 }

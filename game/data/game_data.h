@@ -8,11 +8,23 @@
 #include <string>
 
 #include "data/level_item.h"
+#include "engine/io/settings_store.h"
 
 class GameData {
 public:
     static constexpr int kMaxLives = 5;
     static constexpr int kLifeRefillSeconds = 1500;
+
+    // Changes that belong together (a purchase and its price, a won level and its reward) made
+    // while a Change lives are stored in one commit when it ends: a kill or a full disk never
+    // keeps some of them without the others. Main thread only, like the setters it groups.
+    class Change {
+    public:
+        Change() = default;
+
+    private:
+        engine::SettingsStore::Batch batch_;
+    };
 
     // The profile, made on the first call and never destroyed.
     static GameData* getInstance();

@@ -59,6 +59,8 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
                 SceneDialogs::get().openNoCoins(*this);
             } else {
                 int guideId = introGuideId(tag);
+                // The introduction's flag and the price in one commit.
+                GameData::Change change;
                 if (!profile->isPropIntroed(guideId)) {
                     showGuideLayer(guideId);
                     profile->setPropIntroed(guideId, true);

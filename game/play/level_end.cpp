@@ -83,17 +83,26 @@ bool GameScene::judgeFinish() {
 
     GameData* profile = GameData::getInstance();
     if (win) {
-        // The life taken by the first swap of the newest level comes back.
-        if (level == profile->getMaxLevel()) profile->addLifeCount(1);
-        profile->updateLifeCount();
-        if (profile->getMaxLevel() < level + 1) {
-            profile->setMaxLevel(level + 1);
-            GAAccount::setAccount(GAService::getDeviceId());
-            GAAccount::setLevel(level + 1);
+        {
+            // Everything a win stores, its coins too, in one commit: a kill during the banner
+            // keeps the whole win or none of it, never the unlock without its reward.
+            GameData::Change change;
+            // The life taken by the first swap of the newest level comes back.
+            if (level == profile->getMaxLevel()) profile->addLifeCount(1);
+            profile->updateLifeCount();
+            if (profile->getMaxLevel() < level + 1) {
+                profile->setMaxLevel(level + 1);
+                GAAccount::setAccount(GAService::getDeviceId());
+                GAAccount::setLevel(level + 1);
+            }
+            if (score > profile->getLevelMaxScore(level)) profile->setLevelMaxScore(level, score);
+            // A finished tutorial is not forced on the player again.
+            onGuidedLevelWon();
+            // More coins for levels with more colours, and for more pieces taken off; at least
+            // one. Shown by stageWin after the banner.
+            winCoins = std::max(1, std::min(4 - std::abs(colorCount - 6), removedCount / 100));
+            profile->addCoinsCount(winCoins);
         }
-        if (score > profile->getLevelMaxScore(level)) profile->setLevelMaxScore(level, score);
-        // A finished tutorial is not forced on the player again.
-        onGuidedLevelWon();
         showFinishBar(true);
     } else {
         // From level 5 on a loss first offers more moves; the banner comes from that dialog.
@@ -154,9 +163,8 @@ void GameScene::onShowFinishBar(engine::Node* node, bool win) {
 }
 
 void GameScene::stageWin() {
-    // More coins for levels with more colours, and for more pieces taken off; at least one.
-    int coins = std::max(1, std::min(4 - std::abs(colorCount - 6), removedCount / 100));
-    GameData::getInstance()->addCoinsCount(coins);
+    // The coins were stored with the win by judgeFinish.
+    int coins = winCoins;
     updateCoins();
     GAVirtualCurrency::onReward(coins, "过关奖励");
     levelEndDialogs().openWin(*this, coins);

@@ -100,8 +100,13 @@ void GameWinLayer::onUmShared(int err, const char* des) {
     GameData* profile = GameData::getInstance();
     int level = profile->getCurrentLevel();
     if (profile->isLevelShared(level)) return;
-    profile->addCoinsCount(kShareReward);
-    profile->setIsLevelShared(level, true);
+    {
+        // The reward and the flag that it was paid in one commit: a kill between them would
+        // pay the same share again.
+        GameData::Change change;
+        profile->addCoinsCount(kShareReward);
+        profile->setIsLevelShared(level, true);
+    }
     for (engine::Node* n = getParent(); n; n = n->getParent())
         if (auto* scene = dynamic_cast<candymode::GameScene*>(n)) {
             scene->updateCoins();

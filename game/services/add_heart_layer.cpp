@@ -66,8 +66,12 @@ void AddHeartLayer::buyAll() {
         openNoCoins();
         return;
     }
-    profile->setLifeCount(GameData::kMaxLives);
-    profile->addCoinsCount(-kPriceAll);
+    {
+        // The lives and their price in one commit: a kill never pays without giving them.
+        GameData::Change change;
+        profile->setLifeCount(GameData::kMaxLives);
+        profile->addCoinsCount(-kPriceAll);
+    }
     GAItem::onPurchase("heart5", 1, kPriceAll);
     refreshCoinLabels(getParent());
     close();
@@ -80,8 +84,11 @@ void AddHeartLayer::buyOne() {
         openNoCoins();
         return;
     }
-    profile->addLifeCount(1);
-    profile->addCoinsCount(-kPriceOne);
+    {
+        GameData::Change change;
+        profile->addLifeCount(1);
+        profile->addCoinsCount(-kPriceOne);
+    }
     GAItem::onPurchase("heart", 1, kPriceOne);
     refreshCoinLabels(getParent());
     if (profile->getLifeCount() == GameData::kMaxLives) disableBuyButtons();

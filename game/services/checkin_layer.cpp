@@ -98,9 +98,12 @@ void CheckinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
 
 void CheckinLayer::payOnce(const char* key, const char* reason) {
     if (store().getBoolForKey(key, false)) return;
-    // The flag first: a reward is never paid twice, even if the process dies in between.
-    store().setBoolForKey(key, true);
-    GameData::getInstance()->addCoinsCount(kReward);
+    {
+        // The flag and the reward in one commit: never paid twice, never marked unpaid.
+        GameData::Change change;
+        store().setBoolForKey(key, true);
+        GameData::getInstance()->addCoinsCount(kReward);
+    }
     GAVirtualCurrency::onReward(kReward, reason);
 }
 
@@ -147,9 +150,12 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
     if (store().getIntegerForKey(kCheckinKey, 0) == key) {
         showToast(LocalizedString("checkin_had", ""), 1.0f);
     } else {
-        // The day first: a check-in is never paid twice for one day.
-        store().setIntegerForKey(kCheckinKey, key);
-        GameData::getInstance()->addCoinsCount(kReward);
+        {
+            // The day and the reward in one commit: one check-in a day, never marked unpaid.
+            GameData::Change change;
+            store().setIntegerForKey(kCheckinKey, key);
+            GameData::getInstance()->addCoinsCount(kReward);
+        }
         showToast(LocalizedString("checkin_success", ""), 1.0f);
         GAVirtualCurrency::onReward(kReward, "签到");
     }

@@ -36,8 +36,12 @@ void hostAwardApkCoins(const std::string& key, int coins) {
     later([key, coins] {
         engine::SettingsStore& store = engine::SettingsStore::getInstance();
         if (store.getBoolForKey(key, false)) return;
-        GameData::getInstance()->addCoinsCount(coins);
-        store.setBoolForKey(key, true);
+        {
+            // Paid and marked in one commit: a kill between them would pay the key again.
+            engine::SettingsStore::Batch batch(store);
+            GameData::getInstance()->addCoinsCount(coins);
+            store.setBoolForKey(key, true);
+        }
         GAVirtualCurrency::onReward(coins, "下载推荐");
     });
 }

@@ -235,7 +235,13 @@ TEST_F(MovesScoreTest, CoinsForAWinFollowColoursAndPiecesRemoved) {
         s->openedDialogs.clear();
         s->colorCount = c.colours;
         s->removedCount = c.removed;
+        s->finishJudged = s->isFinish = false;
+        s->leftStep = 0;
+        s->score = s->levelItem->onestar;
         int before = GameData::getInstance()->getCoinsCount();
+        // The coins are stored with the win; the dialog after the banner shows them.
+        ASSERT_TRUE(s->judgeFinish());
+        EXPECT_EQ(GameData::getInstance()->getCoinsCount(), before + c.coins);
         s->stageWin();
         EXPECT_EQ(GameData::getInstance()->getCoinsCount(), before + c.coins);
         ASSERT_EQ(s->openedDialogs.size(), 1u);

@@ -92,30 +92,33 @@ SettingsStore::~SettingsStore() {
 }
 
 bool SettingsStore::open(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     closeLocked();
     memory_.clear();
     return openLocked(path);
 }
 
 void SettingsStore::close() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     // Values held only in memory cannot outlive the session anyway; a reopen starts from the file.
     closeLocked();
     memory_.clear();
 }
 
 std::string SettingsStore::path() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return path_;
 }
 
 bool SettingsStore::isPersistent() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return state_ == State::Open;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return state_ == State::Open && !writeFailing_;
 }
 
 void SettingsStore::closeLocked() {
+    // A last try for changes held since writes failed.
+    if (state_ == State::Open) flushLocked();
+    writeFailing_ = false;
     sqlite3_finalize(get_);
     sqlite3_finalize(set_);
     sqlite3_finalize(remove_);
@@ -344,43 +347,55 @@ bool SettingsStore::readLocked(const std::string& key, Value& out) {
 
 void SettingsStore::writeLocked(const std::string& key, const Value& value) {
     ensureOpenLocked();
-    if (state_ != State::Open) {
-        memory_[key] = value;
-        return;
-    }
-    sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (value.isString()) {
-        const std::string& s = value.asString();
-        sqlite3_bind_text(set_, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_int64(set_, 2, value.asInt64());
-    }
-    // Autocommit: the step is one committed transaction, synced to the WAL before it returns.
-    int rc = sqlite3_step(set_);
-    sqlite3_reset(set_);
-    sqlite3_clear_bindings(set_);
-    if (rc == SQLITE_DONE) {
-        memory_.erase(key);
-    } else {
-        // Keep the value for this session so the game reads what it set.
-        ELOGE(kTag, "writing '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
-        memory_[key] = value;
-    }
+    memory_[key] = value;
+    if (batchDepth_ == 0) flushLocked();
 }
 
-void SettingsStore::removeKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ensureOpenLocked();
-    memory_.erase(key);
-    // The file still holds the key: remember that it is gone.
-    if (state_ == State::ReadOnly) memory_[key] = Value();
-    if (state_ != State::Open) return;
-    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(remove_);
-    sqlite3_reset(remove_);
-    sqlite3_clear_bindings(remove_);
-    if (rc != SQLITE_DONE)
-        ELOGE(kTag, "removing '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+void SettingsStore::flushLocked() {
+    if (state_ != State::Open || memory_.empty()) return;
+    // One transaction for everything held: a batch, or what piled up while writes failed, is
+    // in the file completely or not at all.
+    auto exec = [this](const char* sql) {
+        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    bool ok = exec("BEGIN IMMEDIATE");
+    for (auto it = memory_.begin(); ok && it != memory_.end(); ++it) {
+        const std::string& key = it->first;
+        const Value& value = it->second;
+        sqlite3_stmt* stmt = value.isNull() ? remove_ : set_;
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (value.isString()) {
+            const std::string& text = value.asString();
+            sqlite3_bind_text(stmt, 2, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
+        } else if (!value.isNull()) {
+            sqlite3_bind_int64(stmt, 2, value.asInt64());
+        }
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    // COMMIT returns once the WAL is synced (synchronous=FULL).
+    if (ok) ok = exec("COMMIT");
+    if (ok) {
+        memory_.clear();
+        if (writeFailing_) {
+            ELOGI(kTag, "%s takes writes again; the changes kept in memory are stored",
+                  path_.c_str());
+            writeFailing_ = false;
+        }
+        return;
+    }
+    std::string why = sqlite3_errmsg(db_);
+    // A failed statement may or may not have ended the transaction (SQLITE_FULL does).
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    if (!writeFailing_) {
+        ELOGE(kTag,
+              "cannot write %s (%s); changes are kept in memory and stored once it takes writes "
+              "again",
+              path_.c_str(), why.c_str());
+        writeFailing_ = true;
+    }
 }
 
 }  // namespace engine

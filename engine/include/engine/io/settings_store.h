@@ -1,10 +1,14 @@
 #pragma once
 // Typed key-value settings (int, bool, string) on SQLite, durable at once: every set is its own
-// committed statement in WAL mode with synchronous=FULL, so a value that was set survives a
-// crash, a kill or a power cut. A corrupt file is moved aside, never deleted. A file that can be
-// read but not written (a read-only folder, a full disk) is opened read-only: its values are read
-// and changes live in memory for the session. When no file can be used at all, values live in
-// memory for the session. Either way the game keeps running.
+// committed transaction in WAL mode with synchronous=FULL, so a value that was set survives a
+// crash, a kill or a power cut. Writes that belong together go in one Batch, committed as one
+// transaction: after a kill either all of them are stored or none. A corrupt file is moved
+// aside, never deleted. A file that can be read but not written at start (a read-only folder, a
+// full disk) is opened read-only: its values are read and changes live in memory for the
+// session. When writes start failing later (the disk filled up), the file keeps its last
+// committed values, the changes are held in memory and said in the log once, and the next write
+// that succeeds stores them all. When no file can be used at all, values live in memory for the
+// session. Either way the game keeps running.
 // Thread-safe. The web build defines this class over the page's local storage instead
 // (engine/src/io/local_storage), with the same reads and conversions.
 
@@ -25,6 +29,19 @@ public:
     // open() was called before.
     static SettingsStore& getInstance();
 
+    // Holds the store for its thread while it lives; the writes made meanwhile (sets and
+    // removes, through any accessor) are committed together when the outermost Batch ends.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store = SettingsStore::getInstance());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
+
     SettingsStore() = default;
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -36,7 +53,7 @@ public:
     // Closes the file; the next use reopens the same path.
     void close();
     std::string path() const;
-    // False while values are kept in memory only.
+    // False while changes are kept in memory only (no usable file, or writes failing).
     bool isPersistent() const;
 
     // Reads convert between kinds: a string "12" reads as 12, "true" or a non-zero number as
@@ -63,18 +80,27 @@ private:
     // The name the corrupt file now has, or "" when it could not be moved.
     std::string moveAsideLocked(const std::string& path);
     bool readLocked(const std::string& key, Value& out);
+    // A null value removes the key.
     void writeLocked(const std::string& key, const Value& value);
+    // Stores the changes held in memory_ in one commit (when the file takes writes); on failure
+    // they stay held and the first failure of a run of them is logged.
+    void flushLocked();
 
-    mutable std::mutex mutex_;
+    // Recursive: a Batch holds it while the accessors take it again.
+    mutable std::recursive_mutex mutex_;
     State state_ = State::Closed;
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
-    // Values whose write failed (or all changes, in read-only and memory mode): read before the
-    // file. A null value is a key removed while the file could not be written.
+    // Changes not in the file yet: those of an open Batch, those whose write failed, and in
+    // read-only and memory mode all of them. Read before the file; a null value is a key
+    // removed.
     std::map<std::string, Value> memory_;
+    int batchDepth_ = 0;
+    // Writes are failing; said once until one succeeds again.
+    bool writeFailing_ = false;
 };
 
 }  // namespace engine

@@ -2,9 +2,12 @@
 // window.localStorage under the key "<path>/<key>", one synchronous setItem per set, so a value
 // is in the browser's storage before the call returns and is read back after a reload; values
 // carry their kind ("i" + decimal integer, "s" + text), so reads convert as on the desktop.
-// When the page has no local storage (storage switched off, an opaque origin) or a write is
-// refused (quota), the values live in memory for the session and one line says so. Not
-// implemented: moving a corrupt store aside (the browser owns the storage's integrity).
+// When the page has no local storage (storage switched off, an opaque origin) the values live in
+// memory for the session and one line says so. When a write is refused (quota), it and the
+// writes after it are held in memory and read from there, one line says so, and the next write
+// the browser takes stores them all. A Batch is stored by setItem calls in one run of the
+// page's script, which nothing else interleaves. Not implemented: moving a corrupt store aside
+// (the browser owns the storage's integrity).
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -92,30 +95,32 @@ SettingsStore& SettingsStore::getInstance() {
 SettingsStore::~SettingsStore() = default;
 
 bool SettingsStore::open(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     closeLocked();
     memory_.clear();
     return openLocked(path);
 }
 
 void SettingsStore::close() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     closeLocked();
     memory_.clear();
 }
 
 std::string SettingsStore::path() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return path_;
 }
 
 bool SettingsStore::isPersistent() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return state_ == State::Open;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return state_ == State::Open && !writeFailing_;
 }
 
 void SettingsStore::closeLocked() {
-    // Nothing is held open: every set already went to the browser.
+    // Nothing is held open; a last try for changes the browser refused so far.
+    if (state_ == State::Open) flushLocked();
+    writeFailing_ = false;
     db_ = nullptr;
     get_ = set_ = remove_ = nullptr;
     state_ = State::Closed;
@@ -149,6 +154,7 @@ bool SettingsStore::readLocked(const std::string& key, Value& out) {
     ensureOpenLocked();
     auto held = memory_.find(key);
     if (held != memory_.end()) {
+        if (held->second.isNull()) return false;
         out = held->second;
         return true;
     }
@@ -162,22 +168,30 @@ bool SettingsStore::readLocked(const std::string& key, Value& out) {
 
 void SettingsStore::writeLocked(const std::string& key, const Value& value) {
     ensureOpenLocked();
-    if (state_ == State::Open &&
-        brisk_storage_set((path_ + "/" + key).c_str(), encode(value).c_str())) {
-        memory_.erase(key);
-        return;
-    }
-    if (state_ == State::Open)
-        ELOGE(kTag, "writing '%s' failed: the browser refused it (quota?)", key.c_str());
-    // Keep the value for this session so the game reads what it set.
+    // Kept for this session whatever happens, so the game reads what it set.
     memory_[key] = value;
+    if (batchDepth_ == 0) flushLocked();
 }
 
-void SettingsStore::removeKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ensureOpenLocked();
-    memory_.erase(key);
-    if (state_ == State::Open) brisk_storage_remove((path_ + "/" + key).c_str());
+void SettingsStore::flushLocked() {
+    if (state_ != State::Open) return;
+    for (auto it = memory_.begin(); it != memory_.end();) {
+        std::string item = path_ + "/" + it->first;
+        if (it->second.isNull()) {
+            brisk_storage_remove(item.c_str());
+        } else if (!brisk_storage_set(item.c_str(), encode(it->second).c_str())) {
+            if (!writeFailing_)
+                ELOGE(kTag,
+                      "writing '%s' failed: the browser refused it (quota?); changes are kept "
+                      "in memory and stored once it takes them again",
+                      it->first.c_str());
+            writeFailing_ = true;
+            return;
+        }
+        it = memory_.erase(it);
+    }
+    if (writeFailing_) ELOGI(kTag, "the browser takes writes again; the changes kept are stored");
+    writeFailing_ = false;
 }
 
 }  // namespace engine
