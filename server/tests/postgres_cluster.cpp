@@ -11,6 +11,9 @@
 #include "child_process.h"
 
 namespace service::testing {
+using brisk::testing::ChildProcess;
+using brisk::testing::readFile;
+using brisk::testing::runProgram;
 namespace fs = std::filesystem;
 
 namespace {

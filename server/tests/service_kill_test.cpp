@@ -15,6 +15,9 @@
 #include "service_harness.h"
 
 namespace service::testing {
+using brisk::testing::ChildProcess;
+using brisk::testing::readFile;
+using brisk::testing::runProgram;
 namespace {
 
 const std::string kExe = BRISK_SERVICE_EXE;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program as a child process for the tests: its standard output comes back through a
-// pipe, its standard error goes to a file (a full pipe would stall a chatty child).
+// pipe, its standard error goes to a file (a full pipe would stall a chatty child). Standard
+// input is /dev/null unless the test asks for a pipe to write the child's input to.
 
 #include <sys/types.h>
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace service::testing {
+namespace brisk::testing {
 
 class ChildProcess {
 public:
@@ -17,9 +18,17 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // Before start: NAME=VALUE entries added to (or replacing those of) the test's environment.
+    void setEnvironment(std::vector<std::string> entries) { env_ = std::move(entries); }
+    // Before start: standard input becomes a pipe fed by writeInput.
+    void setInputPipe(bool on) { wantInput_ = on; }
+
     // Starts argv[0] (a path) in `workDir` (the current folder when empty).
     bool start(const std::vector<std::string>& argv, const std::string& stderrPath,
                const std::string& workDir = "");
+    // Writes to the child's standard input; false once the child is gone.
+    bool writeInput(const std::string& text);
+    void closeInput();
     // The next line of standard output without its newline; none at end of output.
     std::optional<std::string> readLine();
     // Everything left on standard output.
@@ -32,6 +41,9 @@ public:
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    int in_ = -1;
+    std::vector<std::string> env_;
+    bool wantInput_ = false;
     std::string buffer_;
     bool eof_ = false;
 };
@@ -42,4 +54,4 @@ int runProgram(const std::vector<std::string>& argv, const std::string& outputPa
 
 std::string readFile(const std::string& path);
 
-}  // namespace service::testing
+}  // namespace brisk::testing

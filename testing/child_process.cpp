@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace service::testing {
+extern char** environ;
+
+namespace brisk::testing {
 
 ChildProcess::~ChildProcess() {
     if (pid_ > 0) {
@@ -17,40 +19,79 @@ ChildProcess::~ChildProcess() {
         wait();
     }
     if (out_ >= 0) ::close(out_);
+    if (in_ >= 0) ::close(in_);
 }
 
 bool ChildProcess::start(const std::vector<std::string>& argv, const std::string& stderrPath,
                          const std::string& workDir) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    int inFds[2] = {-1, -1};
+    if (wantInput_) {
+        if (::pipe2(inFds, O_CLOEXEC) != 0) return false;
+        // A child that died must not kill the test writing to it.
+        ::signal(SIGPIPE, SIG_IGN);
+    }
     int errFd = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (errFd < 0) return false;
     // Everything the child needs is built before fork: after it only exec-safe calls are made.
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<std::string> envCopy;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& extra : env_) replaced |= extra.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced) envCopy.push_back(entry);
+    }
+    for (const auto& extra : env_) envCopy.push_back(extra);
+    std::vector<char*> envp;
+    for (auto& e : envCopy) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::dup2(errFd, STDERR_FILENO);
-        int nullFd = ::open("/dev/null", O_RDONLY);
-        if (nullFd >= 0) ::dup2(nullFd, STDIN_FILENO);
+        int inFd = wantInput_ ? inFds[0] : ::open("/dev/null", O_RDONLY);
+        if (inFd >= 0) ::dup2(inFd, STDIN_FILENO);
         if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ::_exit(126);
-        // The test process may block signals in its threads; the child starts clean.
+        // The test process may block or ignore signals; the child starts clean.
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execv(args[0], args.data());
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execve(args[0], args.data(), envp.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
     ::close(errFd);
+    if (wantInput_) ::close(inFds[0]);
     if (pid_ < 0) {
         ::close(pipeFds[0]);
+        if (wantInput_) ::close(inFds[1]);
         return false;
     }
     out_ = pipeFds[0];
+    if (wantInput_) in_ = inFds[1];
     return true;
+}
+
+bool ChildProcess::writeInput(const std::string& text) {
+    size_t done = 0;
+    while (in_ >= 0 && done < text.size()) {
+        ssize_t n = ::write(in_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return in_ >= 0;
+}
+
+void ChildProcess::closeInput() {
+    if (in_ >= 0) ::close(in_);
+    in_ = -1;
 }
 
 std::optional<std::string> ChildProcess::readLine() {
@@ -116,4 +157,4 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-}  // namespace service::testing
+}  // namespace brisk::testing
