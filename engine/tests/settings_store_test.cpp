@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -34,11 +37,135 @@ struct LogCapture {
         engine::setLogSink(
             [this](engine::LogPriority p, const std::string&, const std::string& line) {
                 if (p == engine::LogPriority::Error) errors.push_back(line);
+                if (p == engine::LogPriority::Info) infos.push_back(line);
             });
     }
     ~LogCapture() { engine::setLogSink({}); }
     std::vector<std::string> errors;
+    std::vector<std::string> infos;
 };
+
+// SQLite's own file layer with one change while `full` is set: every write fails with
+// SQLITE_FULL, what the unix layer answers when write() gives ENOSPC. Registered as the default
+// while it lives, so the store under test writes through it.
+class FullDiskVfs {
+public:
+    FullDiskVfs() {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "brisk-full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &FullDiskVfs::open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDiskVfs() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+    }
+    FullDiskVfs(const FullDiskVfs&) = delete;
+    FullDiskVfs& operator=(const FullDiskVfs&) = delete;
+
+    std::atomic<bool> full{false};
+
+private:
+    struct File {
+        sqlite3_file base;
+        FullDiskVfs* owner;
+        sqlite3_file* real;  // the base layer's file, right after this one
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
+                    int* outFlags) {
+        auto* self = static_cast<FullDiskVfs*>(vfs->pAppData);
+        auto* f = reinterpret_cast<File*>(file);
+        f->owner = self;
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        int rc = self->base_->xOpen(self->base_, name, f->real, flags, outFlags);
+        f->base.pMethods = f->real->pMethods ? &methods() : nullptr;
+        return rc;
+    }
+
+    static const sqlite3_io_methods& methods() {
+        static const sqlite3_io_methods m = [] {
+            sqlite3_io_methods io{};
+            io.iVersion = 3;
+            io.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
+            io.xRead = [](sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
+                return real(f)->pMethods->xRead(real(f), buf, n, at);
+            };
+            io.xWrite = [](sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
+                if (reinterpret_cast<File*>(f)->owner->full) return SQLITE_FULL;
+                return real(f)->pMethods->xWrite(real(f), buf, n, at);
+            };
+            io.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+                return real(f)->pMethods->xTruncate(real(f), size);
+            };
+            io.xSync = [](sqlite3_file* f, int flags) {
+                return real(f)->pMethods->xSync(real(f), flags);
+            };
+            io.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+                return real(f)->pMethods->xFileSize(real(f), size);
+            };
+            io.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+            io.xUnlock = [](sqlite3_file* f, int l) {
+                return real(f)->pMethods->xUnlock(real(f), l);
+            };
+            io.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+                return real(f)->pMethods->xCheckReservedLock(real(f), out);
+            };
+            io.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+                return real(f)->pMethods->xFileControl(real(f), op, arg);
+            };
+            io.xSectorSize = [](sqlite3_file* f) {
+                return real(f)->pMethods->xSectorSize(real(f));
+            };
+            io.xDeviceCharacteristics = [](sqlite3_file* f) {
+                return real(f)->pMethods->xDeviceCharacteristics(real(f));
+            };
+            io.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** p) {
+                return real(f)->pMethods->xShmMap(real(f), page, size, extend, p);
+            };
+            io.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+                return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+            };
+            io.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+            io.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
+                return real(f)->pMethods->xShmUnmap(real(f), deleteFlag);
+            };
+            io.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
+                return real(f)->pMethods->xFetch(real(f), at, n, p);
+            };
+            io.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) {
+                return real(f)->pMethods->xUnfetch(real(f), at, p);
+            };
+            return io;
+        }();
+        return m;
+    }
+
+    sqlite3_vfs* base_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
+// What the store's file holds, read past the store (and past the full disk).
+std::map<std::string, std::string> fileContents(const std::string& path) {
+    std::map<std::string, std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &q, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(q) == SQLITE_ROW)
+                out[reinterpret_cast<const char*>(sqlite3_column_text(q, 0))] =
+                    reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return out;
+}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -270,6 +397,93 @@ TEST_F(SettingsStoreTest, AcknowledgedValuesSurviveKill) {
         }
     }
     EXPECT_TRUE(corruptCopies().empty());
+}
+
+// The disk fills up while the store is open: reads give what was set, the file keeps its last
+// committed values, one line says so; the first write after space is back stores everything
+// held, batches whole. Threads write batches of two keys meanwhile.
+TEST_F(SettingsStoreTest, FullDiskMidSessionHoldsChangesUntilAWriteSucceeds) {
+    FullDiskVfs vfs;
+    LogCapture log;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dbPath));
+    store.setIntegerForKey("coins", 50);
+    store.setIntegerForKey("life", 5);
+    const auto good = fileContents(dbPath);
+    ASSERT_EQ(good.at("coins"), "50");
+
+    vfs.full = true;
+    auto writeBatches = [&store](int thread, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            SettingsStore::Batch batch(store);
+            store.setIntegerForKey("a" + std::to_string(thread), i);
+            store.setIntegerForKey("b" + std::to_string(thread), i);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) threads.emplace_back(writeBatches, t, 0, 40);
+    for (int i = 0; i < 20; ++i) store.setIntegerForKey("coins", 50 - i);
+    store.removeKey("life");
+    for (auto& th : threads) th.join();
+
+    EXPECT_EQ(store.getIntegerForKey("coins"), 31);
+    EXPECT_FALSE(store.hasKey("life"));
+    EXPECT_EQ(store.getIntegerForKey("a2"), 39);
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_EQ(fileContents(dbPath), good) << "the file keeps its last committed values";
+    ASSERT_EQ(log.errors.size(), 1u) << "one line for the whole outage";
+    EXPECT_NE(log.errors[0].find("kept in memory"), std::string::npos) << log.errors[0];
+
+    vfs.full = false;
+    threads.clear();
+    for (int t = 0; t < 3; ++t) threads.emplace_back(writeBatches, t, 40, 60);
+    for (auto& th : threads) th.join();
+    EXPECT_TRUE(store.isPersistent());
+    auto stored = fileContents(dbPath);
+    EXPECT_EQ(stored["coins"], "31");
+    EXPECT_EQ(stored.count("life"), 0u);
+    for (int t = 0; t < 3; ++t) {
+        EXPECT_EQ(stored["a" + std::to_string(t)], "59");
+        EXPECT_EQ(stored["b" + std::to_string(t)], "59");
+    }
+    EXPECT_EQ(log.errors.size(), 1u);
+    ASSERT_EQ(log.infos.size(), 1u);
+    EXPECT_NE(log.infos[0].find("works again"), std::string::npos) << log.infos[0];
+}
+
+// A batch is all or nothing in the file, also when the writer is killed in the middle of it.
+TEST_F(SettingsStoreTest, BatchIsCommittedWholeOrNotAtAll) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        SettingsStore store;
+        if (!store.open(dbPath)) _exit(2);
+        for (int i = 1;; ++i) {
+            {
+                SettingsStore::Batch batch(store);
+                store.setIntegerForKey("coins", 100 - i);
+                if (i == 3 && write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+                if (i == 3) pause();  // killed here: the price set, the purchase not yet
+                store.setIntegerForKey("lives", i);
+            }
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        }
+    }
+    close(fds[1]);
+    int seen = 0, value;
+    while (read(fds[0], &value, sizeof value) == sizeof value && (seen = value) < 3) {
+    }
+    ASSERT_EQ(seen, 3) << "the writer stopped early";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fds[0]);
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dbPath));
+    EXPECT_EQ(store.getIntegerForKey("coins"), 98);
+    EXPECT_EQ(store.getIntegerForKey("lives"), 2);
 }
 
 TEST_F(SettingsStoreTest, ConcurrentUseKeepsEveryValue) {

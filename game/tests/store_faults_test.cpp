@@ -283,6 +283,82 @@ TEST_F(StoreFaults, KillAtEveryWriteKeepsWholeActionsOnly) {
     }
 }
 
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The disk fills up mid-session: every write to the store's folder fails with ENOSPC. The game
+// goes on with the values it set and says so once; the file keeps its last good content. When
+// space comes back the next write stores everything held; a session that ends while the disk
+// is still full leaves the file as it was before.
+TEST_F(StoreFaults, FullDiskMidSessionKeepsValuesAndTheLastGoodFile) {
+    for (bool spaceComesBack : {true, false}) {
+        SCOPED_TRACE(spaceComesBack ? "space comes back" : "full to the end");
+        fs::path data = root / (spaceComesBack ? "full-then-free" : "full-to-the-end");
+        fs::create_directories(data);
+        const std::string db = (data / "settings.db").string();
+        const fs::path flag = root / "disk-is-full";
+        const fs::path err = data.string() + ".err";
+        ChildProcess game;
+        game.setEnvironment(faultEnv(data, "BRISK_FAULT_FULL=" + flag.string()));
+        game.setInputPipe(true);
+        ASSERT_TRUE(game.start({BRISK_HEADLESS_EXE, "--script", "-", "--data", data.string()},
+                               err.string()));
+        auto act = [&](const Act& lines) {
+            std::string text;
+            for (const std::string& l : lines) text += l + "\n";
+            if (!game.writeInput(text + "dump\n")) return json();
+            std::optional<std::string> line = game.readLine();
+            return line ? json::parse(*line, nullptr, false) : json();
+        };
+
+        ASSERT_TRUE(act({"seed 7", "set gl 999", "set coins 300", "level 7"}).is_object());
+        const Table good = readTable(db);
+        ASSERT_EQ(good.at("coins"), "300");
+
+        std::ofstream(flag).put('x');
+        json hammer = act({"press layerBottom 1"});  // the hammer's introduction and price
+        json levelOne = act({"level 1"});
+        json swapped = act({"swap 0 0 right", "settle"});  // a life
+        ASSERT_TRUE(swapped.is_object()) << readFile(err.string());
+        EXPECT_EQ(hammer["coins"], 290) << "the game reads what it set";
+        EXPECT_EQ(levelOne["currentLevel"], 1);
+        EXPECT_EQ(swapped["lives"], 4);
+        EXPECT_EQ(readTable(db), good) << "the file keeps its last committed values";
+
+        Table expected = good;
+        if (spaceComesBack) {
+            fs::remove(flag);
+            json music = act({"set music false"});
+            EXPECT_EQ(music["coins"], 290);
+            expected["coins"] = "290";
+            expected["level"] = "1";
+            expected["life"] = "4";
+            expected["lst"] = readTable(db).count("lst") ? readTable(db).at("lst") : "missing";
+            expected["prop_intro_1003"] = "1";
+            expected["music"] = "0";
+            EXPECT_EQ(readTable(db), expected) << "the next write stores everything held";
+        }
+        game.closeInput();
+        game.readAll();
+        EXPECT_EQ(game.wait(), 0);
+        fs::remove(flag);
+        std::string log = readFile(err.string());
+        EXPECT_EQ(occurrences(log, "E/SettingsStore"), 1u) << log;
+        EXPECT_EQ(occurrences(log, "changes are kept in memory"), 1u) << log;
+        EXPECT_EQ(occurrences(log, "works again"), spaceComesBack ? 1u : 0u) << log;
+
+        Restart r = restart(data, data.filename().string());
+        expectCleanStart(r);
+        EXPECT_EQ(readTable(db), expected);
+        EXPECT_EQ(r.dump["coins"], spaceComesBack ? 290 : 300);
+        EXPECT_EQ(r.dump["lives"], spaceComesBack ? 4 : 5);
+        EXPECT_EQ(r.dump["currentLevel"], spaceComesBack ? 1 : 7);
+    }
+}
+
 #endif
 
 }  // namespace

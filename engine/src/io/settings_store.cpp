@@ -380,7 +380,7 @@ void SettingsStore::flushLocked() {
     if (ok) {
         memory_.clear();
         if (writeFailing_) {
-            ELOGI(kTag, "%s takes writes again; the changes kept in memory are stored",
+            ELOGI(kTag, "writing %s works again; the changes kept in memory are stored",
                   path_.c_str());
             writeFailing_ = false;
         }
@@ -391,8 +391,7 @@ void SettingsStore::flushLocked() {
     if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
     if (!writeFailing_) {
         ELOGE(kTag,
-              "cannot write %s (%s); changes are kept in memory and stored once it takes writes "
-              "again",
+              "cannot write %s (%s); changes are kept in memory until a write succeeds",
               path_.c_str(), why.c_str());
         writeFailing_ = true;
     }

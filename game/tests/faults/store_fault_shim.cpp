@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -38,20 +37,28 @@ WriteFn realWrite() {
     return fn;
 }
 
+// Plain pointers into the environment: nothing here is destroyed at exit, so the faults hold
+// for writes made by other objects' destructors too.
 struct Config {
-    std::string dir;  // with a trailing '/'
+    const char* dir = nullptr;  // without a trailing '/'
+    size_t dirLength = 0;
     long killAt = 0;
-    std::string fullFlag;
-    std::string trace;
+    const char* fullFlag = nullptr;
+    const char* trace = nullptr;
 };
 
 const Config& config() {
     static const Config c = [] {
         Config out;
-        if (const char* d = std::getenv("BRISK_FAULT_DIR"); d && *d) out.dir = std::string(d) + "/";
-        if (const char* k = std::getenv("BRISK_FAULT_KILL_AT_WRITE")) out.killAt = std::atol(k);
-        if (const char* f = std::getenv("BRISK_FAULT_FULL")) out.fullFlag = f;
-        if (const char* t = std::getenv("BRISK_FAULT_TRACE")) out.trace = t;
+        auto env = [](const char* name) {
+            const char* v = std::getenv(name);
+            return v && *v ? v : nullptr;
+        };
+        out.dir = env("BRISK_FAULT_DIR");
+        out.dirLength = out.dir ? std::strlen(out.dir) : 0;
+        if (const char* k = env("BRISK_FAULT_KILL_AT_WRITE")) out.killAt = std::atol(k);
+        out.fullFlag = env("BRISK_FAULT_FULL");
+        out.trace = env("BRISK_FAULT_TRACE");
         return out;
     }();
     return c;
@@ -61,19 +68,19 @@ std::atomic<long> writes{0};
 
 bool underDir(int fd) {
     const Config& c = config();
-    if (c.dir.empty()) return false;
+    if (!c.dir) return false;
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[4096];
     ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n <= 0) return false;
-    return static_cast<size_t>(n) > c.dir.size() && std::memcmp(target, c.dir.data(), c.dir.size()) == 0;
+    if (n <= 0 || static_cast<size_t>(n) <= c.dirLength) return false;
+    return std::memcmp(target, c.dir, c.dirLength) == 0 && target[c.dirLength] == '/';
 }
 
 void trace(char event) {
     const Config& c = config();
-    if (c.trace.empty()) return;
-    int fd = open(c.trace.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (!c.trace) return;
+    int fd = open(c.trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
     realWrite()(fd, &event, 1);
     close(fd);
@@ -85,7 +92,7 @@ bool allowWrite(int fd) {
     const Config& c = config();
     long n = ++writes;
     if (c.killAt > 0 && n == c.killAt) kill(getpid(), SIGKILL);
-    if (!c.fullFlag.empty() && access(c.fullFlag.c_str(), F_OK) == 0) {
+    if (c.fullFlag && access(c.fullFlag, F_OK) == 0) {
         errno = ENOSPC;
         return false;
     }

@@ -183,14 +183,14 @@ void SettingsStore::flushLocked() {
             if (!writeFailing_)
                 ELOGE(kTag,
                       "writing '%s' failed: the browser refused it (quota?); changes are kept "
-                      "in memory and stored once it takes them again",
+                      "in memory until a write succeeds",
                       it->first.c_str());
             writeFailing_ = true;
             return;
         }
         it = memory_.erase(it);
     }
-    if (writeFailing_) ELOGI(kTag, "the browser takes writes again; the changes kept are stored");
+    if (writeFailing_) ELOGI(kTag, "writing works again; the changes kept in memory are stored");
     writeFailing_ = false;
 }
 
