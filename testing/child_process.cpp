@@ -43,7 +43,8 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::string
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
-        for (const auto& extra : env_) replaced |= extra.compare(0, name.size() + 1, name + "=") == 0;
+        for (const auto& extra : env_)
+            replaced |= extra.compare(0, name.size() + 1, name + "=") == 0;
         if (!replaced) envCopy.push_back(entry);
     }
     for (const auto& extra : env_) envCopy.push_back(extra);

@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <atomic>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -91,21 +91,21 @@ std::vector<Act> session() {
         {"level 1"},
         {"swap 0 0 right", "settle"},  // the first swap of the newest level takes a life
         join({{"moves 8"}, times(8, bigMove()), {"wait 4"}}),  // won: life back, level 2, coins
-        {"press layerButtons 1", "settle"},                   // next: level 2
-        {"swap 0 0 right", "settle"},                         // a life
-        join({{"moves 1"}, bigMove(), {"wait 14"}}),          // lost: the fail dialog
-        {"press layerButtons 1", "settle"},                   // replay
-        {"swap 0 0 right", "settle"},                         // another life
+        {"press layerButtons 1", "settle"},                    // next: level 2
+        {"swap 0 0 right", "settle"},                          // a life
+        join({{"moves 1"}, bigMove(), {"wait 14"}}),           // lost: the fail dialog
+        {"press layerButtons 1", "settle"},                    // replay
+        {"swap 0 0 right", "settle"},                          // another life
         join({{"moves 1"}, bigMove(), {"wait 14"}}),
-        {"press layerButtons 0"},   // the level map
-        {"touch 114 540"},          // its "+" on the lives: the lives dialog
-        {"press layerButtons 2"},   // one life for coins
-        {"press layerButtons 1"},   // the rest for coins
+        {"press layerButtons 0"},  // the level map
+        {"touch 114 540"},         // its "+" on the lives: the lives dialog
+        {"press layerButtons 2"},  // one life for coins
+        {"press layerButtons 1"},  // the rest for coins
         {"level 7"},
-        {"press layerBottom 1"},    // the hammer: its introduction and its price
+        {"press layerBottom 1"},  // the hammer: its introduction and its price
         {"tap 2 2", "settle", "tap 2 2", "settle"},
-        join({{"moves 1"}, bigMove(), {"wait 14"}}),  // lost: the continue dialog
-        {"press layerButtons 1"},                     // five more moves for coins
+        join({{"moves 1"}, bigMove(), {"wait 14"}}),            // lost: the continue dialog
+        {"press layerButtons 1"},                               // five more moves for coins
         join({{"moves 3"}, times(3, bigMove()), {"wait 14"}}),  // won: level 8 unlocked
     };
 }
@@ -121,7 +121,9 @@ std::string scriptOf(const std::vector<Act>& acts) {
 
 // What the game shows of the profile in a dump.
 json profileOf(const json& dump) {
-    return {{"coins", dump["coins"]}, {"lives", dump["lives"]}, {"maxLevel", dump["maxLevel"]},
+    return {{"coins", dump["coins"]},
+            {"lives", dump["lives"]},
+            {"maxLevel", dump["maxLevel"]},
             {"currentLevel", dump["currentLevel"]}};
 }
 
@@ -244,8 +246,8 @@ TEST_F(StoreFaults, KillAtEveryWriteKeepsWholeActionsOnly) {
         Outcome& o = outcomes[static_cast<size_t>(n)];
         ChildProcess game;
         game.setEnvironment(faultEnv(data, "BRISK_FAULT_KILL_AT_WRITE=" + std::to_string(n)));
-        if (!game.start({BRISK_HEADLESS_EXE, "--script", (root / "session.txt").string(),
-                         "--data", data.string()},
+        if (!game.start({BRISK_HEADLESS_EXE, "--script", (root / "session.txt").string(), "--data",
+                         data.string()},
                         (root / (name + ".err")).string()))
             return;
         while (std::optional<std::string> line = game.readLine())

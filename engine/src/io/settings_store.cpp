@@ -390,8 +390,7 @@ void SettingsStore::flushLocked() {
     // A failed statement may or may not have ended the transaction (SQLITE_FULL does).
     if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
     if (!writeFailing_) {
-        ELOGE(kTag,
-              "cannot write %s (%s); changes are kept in memory until a write succeeds",
+        ELOGE(kTag, "cannot write %s (%s); changes are kept in memory until a write succeeds",
               path_.c_str(), why.c_str());
         writeFailing_ = true;
     }
