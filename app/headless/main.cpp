@@ -17,6 +17,7 @@
 #include <string>
 
 #include "demo/demo_scene.h"
+#include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/scene/director.h"
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
         if (!ec) options.assetRoot = root.lexically_normal().string();
     }
     if (!script.empty()) {
+        // The game logs on every touch and move; one write per script line, not per log line.
+        engine::setLogBuffered(true);
         if (script == "-") return headless::runScript(std::cin, std::cout, std::cerr, options);
         std::ifstream in(script);
         if (!in) {

@@ -15,6 +15,7 @@
 #include "board/game_scene.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/task_queue.h"
 #include "engine/io/curl/curl_http_backend.h"
@@ -81,6 +82,7 @@ struct Runner {
 
     bool fail(const std::string& line, const std::string& why) {
         // A missing asset is what went wrong; the run loop names it.
+        engine::flushLog();
         if (missing.empty()) err << "brisk-headless: line " << lineNo << ": " << why << ": " << line << "\n";
         return false;
     }
@@ -396,6 +398,7 @@ struct Runner {
         }
         if (cmd == "dump") {
             if (!args.empty()) return fail(raw, "usage: dump");
+            engine::flushLog();  // what led here comes before it, for a reader of both streams
             out << dump().dump() << std::endl;  // flushed: a driving program reads it at once
             return true;
         }
@@ -424,6 +427,7 @@ struct Runner {
             j["screen"] = {engine::Director::getInstance().getVisibleSize().width,
                            engine::Director::getInstance().getVisibleSize().height};
             j["nodes"] = layoutOf(engine::Director::getInstance().getRunningScene());
+            engine::flushLog();
             out << j.dump() << std::endl;
             return true;
         }
@@ -497,6 +501,7 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     // Every run plays from the catalogue: without it nothing can start.
     if (candymode::CandyGameData::getInstance()->levelCount() == 0 && runner.missing.empty())
         runner.missing = candymode::CandyGameData::kCatalogueFile;
+    engine::flushLog();
     if (!runner.missing.empty()) {
         err << "brisk-headless: missing or unusable asset " << runner.missing << "\n";
         status = kMissingAsset;
@@ -504,6 +509,8 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     for (std::string line; status == 0 && std::getline(in, line);) {
         ++runner.lineNo;
         bool ok = runner.run(line);
+        // The log is written in blocks (main.cpp): each line's lines go out when it has run.
+        engine::flushLog();
         if (!runner.missing.empty()) {
             err << "brisk-headless: line " << runner.lineNo << ": missing or unusable asset " << runner.missing << ": "
                 << line << "\n";

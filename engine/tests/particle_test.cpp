@@ -383,5 +383,69 @@ TEST_F(ParticleTest, OwnRandomSourceSeededPerSystem) {
     EXPECT_NE(run(2), a);
 }
 
+// Particles move only when drawn, by the steps they missed; what is drawn must be what drawing
+// every frame gives, bit for bit, and they die and the system goes when they would have.
+TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
+    ParticleConfig c;
+    c.totalParticles = 40;
+    c.emissionRate = 50;
+    c.duration = 1.5f;
+    c.life = 0.6f;
+    c.lifeVariance = 0.4f;
+    c.speed = 80;
+    c.speedVariance = 30;
+    c.angleVariance = 180;
+    c.gravity = {10, -60};
+    c.radialAccel = 20;
+    c.tangentialAccel = -35;
+    c.startSize = 6;
+    c.startSizeVariance = 2;
+    c.endSize = 1;
+    c.startSpinVariance = 90;
+    c.endSpin = 360;
+    c.startColor = {1, 0.5f, 0.2f, 1};
+    c.startColorVariance = {0.2f, 0.2f, 0.2f, 0};
+    c.endColor = {0, 0, 1, 0};
+    auto bits = [](const std::vector<Quad>& quads) {
+        const auto* p = reinterpret_cast<const unsigned char*>(quads.data());
+        return std::vector<unsigned char>(p, p + quads.size() * sizeof(Quad));
+    };
+    // Frames 0..150 of one emitter that moves and turns (free) or of one whose particles follow
+    // it (relative); drawn every frame, or only on the frames in `drawAt`.
+    auto run = [&](ParticleSystem::PositionType type, const std::set<int>& drawAt) {
+        auto ps = ParticleSystem::createWithConfig(c);
+        ps->setPositionType(type);
+        ps->setRandomSeed(11);
+        ps->setAutoRemoveOnFinish(true);
+        ps->setPosition(60, 200);
+        scene->addChild(ps);
+        ps->runAction(MoveTo::create(1.0f, Vec2(220, 120)));
+        ps->runAction(RotateBy::create(1.0f, 90));
+        std::vector<std::vector<unsigned char>> shown;
+        std::vector<int> counts;
+        for (int frame = 0; frame <= 150; ++frame) {
+            driver->step();
+            counts.push_back(ps->getParent() ? ps->getParticleCount() : -1);
+            if (drawAt.empty() || drawAt.count(frame)) {
+                std::vector<Quad> quads = drawn();
+                if (!drawAt.empty() || std::set<int>{20, 45, 46, 90}.count(frame))
+                    shown.push_back(bits(quads));
+            }
+        }
+        if (ps->getParent()) ps->removeFromParent();
+        return std::make_pair(shown, counts);
+    };
+    for (auto type : {ParticleSystem::PositionType::Free, ParticleSystem::PositionType::Relative}) {
+        SCOPED_TRACE(type == ParticleSystem::PositionType::Free ? "free" : "relative");
+        auto everyFrame = run(type, {});
+        auto late = run(type, {20, 45, 46, 90});
+        ASSERT_EQ(late.first.size(), 4u);
+        EXPECT_FALSE(late.first[0].empty());
+        EXPECT_EQ(late.first, everyFrame.first);
+        EXPECT_EQ(late.second, everyFrame.second);
+        EXPECT_EQ(late.second.back(), -1) << "the finished system removed itself";
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,9 +1,11 @@
 // The scripted runner as a program: what a script prints, how it fails, and that a seed fixes
 // the whole run.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +185,57 @@ TEST(HeadlessRunner, RelativeAssetFolderLoadsEverything) {
     EXPECT_EQ(relative.err, own.err);
     for (const char* sign : {"not found", "cannot read", "cannot be loaded"})
         EXPECT_EQ(relative.err.find(sign), std::string::npos) << relative.err;
+}
+
+// A runner driven through a pipe and ended by SIGTERM between two lines: its log is written in
+// blocks, yet standard error holds every line the game logged for the script lines it ran, in
+// order, each script line's as soon as it has run, and SIGTERM is still what ended it.
+TEST(HeadlessRunner, ALogInBlocksIsCompleteWhenTheRunIsKilled) {
+    fs::path dir = fs::temp_directory_path() / ("brisk-runner-term-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path out = dir / "out.txt", err = dir / "err.txt";
+    int in[2];
+    ASSERT_EQ(::pipe(in), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::close(in[0]);
+        ::close(in[1]);
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+            ::_exit(127);
+        ::execl(BRISK_HEADLESS_EXE, BRISK_HEADLESS_EXE, "--script", "-",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    const std::string script = "seed 1\nset gl 999\nlevel 7\nswap 4 4 right\nsettle\ndump\n";
+    ASSERT_EQ(::write(in[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    // The dump is written once every line before it has run; then the runner waits for more.
+    for (int i = 0; i < 3000 && slurp(out).find('\n') == std::string::npos; ++i) ::usleep(10'000);
+    ASSERT_NE(slurp(out).find("\"scene\":\"GameScene\""), std::string::npos) << slurp(err);
+    // A line without output after it: its log lines come out once it has run.
+    const std::string more = "swap 3 3 up\n";
+    ASSERT_EQ(::write(in[1], more.data(), more.size()), static_cast<ssize_t>(more.size()));
+    const std::string sentinel = "processClick x: 3, y: 3";
+    for (int i = 0; i < 3000 && slurp(err).find(sentinel) == std::string::npos; ++i)
+        ::usleep(10'000);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(in[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::string log = slurp(err);
+    // The level's lines, the swap's and the settle's, in the order they were logged.
+    size_t at = 0;
+    for (const char* line : {"D/GameScene: onEnter", "D/GameScene: processClick x: 4, y: 4",
+                             "D/GameScene: move right", "D/GameScene: onSwapEnd",
+                             "D/GameScene: promptCandys", "D/GameScene: processClick x: 3, y: 3"}) {
+        size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " after byte " << at << " of\n" << log;
+        if (found != std::string::npos) at = found;
+    }
+    fs::remove_all(dir);
 }
 
 #else

@@ -111,6 +111,7 @@ class Runner:
         self.proc = subprocess.Popen([exe, "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=self.err, text=True, env=env, bufsize=1)
         self.script = []  # every line sent, so that a failing run can be replayed
+        self.stopped = False
 
     def send(self, *lines):
         for line in lines:
@@ -124,6 +125,15 @@ class Runner:
         if not line:
             raise EOFError
         return json.loads(line)
+
+    def stop(self):
+        """Ends a runner that hangs: SIGTERM first, so that it writes the log lines it holds."""
+        self.stopped = True
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
 
     def close(self):
         try:
@@ -148,7 +158,7 @@ def play(exe, level, seed, env, log_dir=None, specials=0, timeout=300):
               "decided": False, "won": False}
     runner = Runner(exe, env)
     # A runner caught in an endless loop is stopped and counted as a crash.
-    timer = threading.Timer(timeout, runner.proc.kill)
+    timer = threading.Timer(timeout, runner.stop)
     timer.start()
     try:
         runner.send(f"seed {seed}", "set gl 999", f"level {level}")
@@ -209,7 +219,7 @@ def play(exe, level, seed, env, log_dir=None, specials=0, timeout=300):
     except (EOFError, BrokenPipeError, json.JSONDecodeError) as e:
         result["crash"] = f"runner stopped ({type(e).__name__})"
     code, err = runner.close()
-    timed_out = not timer.is_alive() and code != 0
+    timed_out = runner.stopped and code != 0
     timer.cancel()
     if timed_out:
         err += f"\nbrisk-headless: killed after {timeout} s\n"

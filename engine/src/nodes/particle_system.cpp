@@ -210,7 +210,9 @@ void ParticleSystem::update(float dt) {
     const AffineTransform toWorld = free ? nodeToWorldTransform() : AffineTransform::identity();
 
     // Age first, so slots freed this frame can be refilled in the same frame.
-    stepParticles(dt, linear(toWorld, config_.gravity));
+    steps_.push_back({dt, linear(toWorld, config_.gravity)});
+    ++stepsTaken_;
+    ageParticles(dt);
 
     if (active_) {
         // Only the part of the frame that lies inside the duration emits.
@@ -241,6 +243,7 @@ void ParticleSystem::emitParticle(const AffineTransform& toWorld) {
     const ParticleConfig& c = config_;
     Particle& p = pool_[count_++];
 
+    p.moved = stepsTaken_;  // born after this step's motion
     p.timeToLive = std::max(0.0f, c.life + c.lifeVariance * random11());
 
     Vec2 offset(c.positionVariance.x * random11(), c.positionVariance.y * random11());
@@ -281,7 +284,8 @@ void ParticleSystem::emitParticle(const AffineTransform& toWorld) {
     p.deltaRotation = (endSpin - startSpin) * inv;
 }
 
-void ParticleSystem::stepParticles(float dt, Vec2 gravity) {
+void ParticleSystem::ageParticles(float dt) {
+    uint64_t oldest = stepsTaken_;
     for (size_t i = 0; i < count_;) {
         Particle& p = pool_[i];
         p.timeToLive -= dt;
@@ -291,29 +295,50 @@ void ParticleSystem::stepParticles(float dt, Vec2 gravity) {
             --count_;
             continue;
         }
-        // Radial pushes away from where the particle was born, tangential turns it
-        // counter-clockwise around that point.
-        Vec2 accel = gravity;
-        if (p.radialAccel != 0 || p.tangentialAccel != 0) {  // most effects have neither: skip the root
-            float len = p.offset.length();
-            Vec2 radial = len > 0 ? p.offset / len : Vec2();
-            Vec2 tangential(-radial.y, radial.x);
-            accel += radial * p.radialAccel + tangential * p.tangentialAccel;
-        }
-        p.velocity += accel * dt;
-        p.offset += p.velocity * dt;
-        p.color.r = clamp01(p.color.r + p.deltaColor.r * dt);
-        p.color.g = clamp01(p.color.g + p.deltaColor.g * dt);
-        p.color.b = clamp01(p.color.b + p.deltaColor.b * dt);
-        p.color.a = clamp01(p.color.a + p.deltaColor.a * dt);
-        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-        p.rotation += p.deltaRotation * dt;
+        oldest = std::min(oldest, p.moved);
         ++i;
     }
+    // Steps every live particle has had are no longer needed; drop them a batch at a time.
+    uint64_t done = oldest - stepsBase_;
+    if (done == steps_.size() || done >= 64) {
+        steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(done));
+        stepsBase_ = oldest;
+    }
+}
+
+void ParticleSystem::catchUp() {
+    for (size_t i = 0; i < count_; ++i) {
+        Particle& p = pool_[i];
+        for (uint64_t s = p.moved; s < stepsTaken_; ++s) {
+            const Step& step = steps_[static_cast<size_t>(s - stepsBase_)];
+            const float dt = step.dt;
+            // Radial pushes away from where the particle was born, tangential turns it
+            // counter-clockwise around that point. Most effects have neither: skip the root.
+            Vec2 accel = step.gravity;
+            if (p.radialAccel != 0 || p.tangentialAccel != 0) {
+                float len = p.offset.length();
+                Vec2 radial = len > 0 ? p.offset / len : Vec2();
+                Vec2 tangential(-radial.y, radial.x);
+                accel += radial * p.radialAccel + tangential * p.tangentialAccel;
+            }
+            p.velocity += accel * dt;
+            p.offset += p.velocity * dt;
+            p.color.r = clamp01(p.color.r + p.deltaColor.r * dt);
+            p.color.g = clamp01(p.color.g + p.deltaColor.g * dt);
+            p.color.b = clamp01(p.color.b + p.deltaColor.b * dt);
+            p.color.a = clamp01(p.color.a + p.deltaColor.a * dt);
+            p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+            p.rotation += p.deltaRotation * dt;
+        }
+        p.moved = stepsTaken_;
+    }
+    steps_.clear();
+    stepsBase_ = stepsTaken_;
 }
 
 void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
     if (count_ == 0) return;
+    catchUp();
     const bool free = positionType_ == PositionType::Free;
     const float sizeScale = free ? 1.0f : uniformScale(nodeToWorld);
     const BlendMode blend = config_.additive ? BlendMode::Additive : BlendMode::Alpha;

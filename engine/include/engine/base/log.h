@@ -17,6 +17,15 @@ void log(LogPriority priority, const char* tag, const char* format, ...)
 using LogSink = std::function<void(LogPriority, const std::string& tag, const std::string& line)>;
 void setLogSink(LogSink sink);
 
+// The default sink writes each line at once, one write per line. Buffered, lines collect in
+// memory and go out together at flushLog(), when the block is full, at the first line a tenth
+// of a second after the oldest one held, at exit, and before the process dies of a signal or a
+// sanitizer report, so a crash still shows the lines before it. For a program that logs on
+// every frame and knows when its output is read (brisk-headless flushes after each script
+// line). Turning it off flushes.
+void setLogBuffered(bool buffered);
+void flushLog();
+
 }  // namespace engine
 
 #define ELOGD(tag, ...) ::engine::log(::engine::LogPriority::Debug, tag, __VA_ARGS__)

@@ -133,6 +133,12 @@ private:
         float rotation, deltaRotation;
         float radialAccel, tangentialAccel;
         float timeToLive;
+        uint64_t moved;  // the steps whose motion it has had (its position, colour... are that old)
+    };
+    // One frame's step as the motion of the particles needs it.
+    struct Step {
+        float dt;
+        Vec2 gravity;
     };
 
     // Pools of finished systems, kept for the next ones: effects come and go by the dozen, and a
@@ -140,12 +146,21 @@ private:
     static std::vector<std::vector<Particle>>& sparePools();
     void resolveTexture();
     void emitParticle(const AffineTransform& nodeToWorld);
-    void stepParticles(float dt, Vec2 gravity);
+    // Ages the particles by one step and removes the dead; their motion waits for catchUp().
+    void ageParticles(float dt);
+    // Gives every live particle the motion of the steps it has not had yet.
+    void catchUp();
     float random11();
 
     ParticleConfig config_;
     std::vector<Particle> pool_;
     size_t count_ = 0;
+    // Nothing reads where a particle is until it is drawn: the motion of each step waits here
+    // and runs, step by step as it would have, when the system is drawn. Particles that die
+    // first (every one in a run that never draws) never move. steps_[0] is step stepsBase_.
+    std::vector<Step> steps_;
+    uint64_t stepsBase_ = 0;
+    uint64_t stepsTaken_ = 0;
     RefPtr<Texture> texture_;
     Rect texRect_{0, 0, 1, 1};  // 0..1 texture coordinates, v from the top
     PositionType positionType_ = PositionType::Free;
