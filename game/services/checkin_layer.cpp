@@ -143,6 +143,14 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
         return;
     }
     ELOGD(kTag, "response: %s", response.body.c_str());
+    if (!startsWithNumber(response.body)) {
+        // Not the service's time: paying for it would pay a check-in nobody confirmed.
+        setButtonEnable(true);
+        showToast(LocalizedString("checkin_network_fail", ""), 1.0f);
+        ELOGD(kTag, "response failed");
+        ELOGD(kTag, "error buffer: %s", "not a time");
+        return;
+    }
     LocalDay day = localDayOf(readLikeAtoi(response.body));
     int key = day.key();
     ELOGD(kTag, "timeinfo year: %d, month: %d, day: %d, tt: %d", day.yearsSince1900, day.month,

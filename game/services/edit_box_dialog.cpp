@@ -213,6 +213,13 @@ void EditBoxDialog::onRedeemAnswer(const std::string& body) {
         showToast(LocalizedString("code_invalid", ""), 1.0f);
         return;
     }
+    if (!startsWithNumber(body)) {
+        // Not the service's answer: the code may or may not be used, so the player may try again.
+        ELOGD(kTag, "response failed");
+        ELOGD(kTag, "error buffer: %s", "not a number");
+        showToast(LocalizedString("code_network_err", ""), 1.0f);
+        return;
+    }
     // Read like atoi; an award below nothing or past any real one is not paid as such.
     int coins = static_cast<int>(std::clamp<int64_t>(readLikeAtoi(body), 0, kMaxAward));
     ELOGD(kTag, "use coupon success: %d", coins);

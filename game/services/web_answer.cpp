@@ -31,6 +31,13 @@ int64_t readLikeAtoi(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool startsWithNumber(std::string_view text) {
+    size_t i = text.find_first_not_of(" \t\n\v\f\r");
+    if (i == std::string_view::npos) return false;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 LocalDay localDayOf(int64_t t) {
     // A moment whose year has no day key in an int (past the year 100000 or so) is taken as the
     // epoch's, like any other number that is no time.

@@ -22,6 +22,11 @@ bool isServiceAnswer(const engine::HttpResponse& response);
 // character; no digits read as 0. Values past the range of int64_t stop at its bounds.
 int64_t readLikeAtoi(std::string_view text);
 
+// The text starts with a number as readLikeAtoi reads it (at least one digit after the white
+// space and the sign). An answer without one did not come from the service (a captive portal's
+// page, a proxy's error text): it confirms nothing and is taken as a failed exchange.
+bool startsWithNumber(std::string_view text);
+
 // The fields of a moment in the device's local calendar that a day key is made of.
 struct LocalDay {
     int yearsSince1900 = 70;

@@ -127,26 +127,30 @@ TEST_F(CheckinDialogTest, WithoutNetworkNothingIsPaidAndTheButtonComesBack) {
 }
 
 TEST_F(CheckinDialogTest, AnswersThatAreNoTimeOrNoAnswerAtAll) {
-    // A body that is no number reads as time 0: the epoch's local day, paid like any other.
-    serveStub(200, "soon");
+    // Another status, an overlong body or a body that is no time (a captive portal's page, an
+    // empty 200) is no answer: a network failure, nothing paid, the button back.
     profile->setCoinsCount(0);
     RefPtr<CheckinLayer> tasks = openTasks();
-    EXPECT_EQ(checkIn(tasks.get()).back(), text("checkin_success"));
-    EXPECT_EQ(storedDay(), services::localDayOf(0).key());
-    EXPECT_EQ(profile->getCoinsCount(), 25);
-    stub->stop();
-    stubThread.join();
-    // Another status or an overlong body is no answer: a network failure, nothing paid.
     for (auto [status, body] :
          {std::pair{500, std::string("1394020800")}, std::pair{404, std::string("1394020800")},
-          std::pair{200, "1394020800" + std::string(100, ' ')}}) {
+          std::pair{200, "1394020800" + std::string(100, ' ')}, std::pair{200, std::string("soon")},
+          std::pair{200, std::string("<html>")}, std::pair{200, std::string("")},
+          std::pair{200, std::string(" \r\n")}}) {
+        SCOPED_TRACE(body);
         serveStub(status, body);
         EXPECT_EQ(checkIn(tasks.get()).back(), text("checkin_network_fail"));
-        EXPECT_EQ(profile->getCoinsCount(), 25);
-        EXPECT_EQ(storedDay(), services::localDayOf(0).key());
+        EXPECT_EQ(profile->getCoinsCount(), 0);
+        EXPECT_EQ(storedDay(), 0);
         stub->stop();
         stubThread.join();
     }
+    // A time with trailing text still reads like atoi.
+    serveStub(200, "1394020800\r\n");
+    EXPECT_EQ(checkIn(tasks.get()).back(), text("checkin_success"));
+    EXPECT_EQ(storedDay(), 1140205);
+    EXPECT_EQ(profile->getCoinsCount(), 25);
+    stub->stop();
+    stubThread.join();
 }
 
 TEST_F(CheckinDialogTest, AnAnswerAfterTheDialogClosedStillPaysOnceWithoutAToast) {

@@ -174,12 +174,15 @@ TEST_F(CouponDialogTest, OddAnswersNeverTakeCoinsOrStoreAnOwnCode) {
         const char* body;
         int coinsAfter;
         std::string label;
+        std::string redeemToast;
     };
+    // A redeem answer that is no number is not the service's: a network failure, tried again.
     const Case cases[] = {
-        {"abc", 10, text("code_get_fail")},  // not a number: success with 0 coins
-        {"-50", 10, text("code_get_fail")},  // an award below nothing pays nothing
-        {"", 10, text("code_get_fail")},     // no own code available
-        {"25 coins", 35, text("code_get_fail")},
+        {"abc", 10, text("code_get_fail"), text("code_network_err")},
+        {"<html>", 10, text("code_get_fail"), text("code_network_err")},
+        {"", 10, text("code_get_fail"), text("code_network_err")},  // and no own code available
+        {"-50", 10, text("code_get_fail"), ""},  // an award below nothing pays nothing
+        {"25 coins", 35, text("code_get_fail"), ""},
     };
     setOnlineConfigParam("showMyCode", "1");
     for (const Case& c : cases) {
@@ -193,6 +196,10 @@ TEST_F(CouponDialogTest, OddAnswersNeverTakeCoinsOrStoreAnOwnCode) {
         EXPECT_TRUE(redeem(d.get(), "GIFT2345"));
         waitForAnswers();
         EXPECT_EQ(profile->getCoinsCount(), c.coinsAfter);
+        if (!c.redeemToast.empty()) {
+            EXPECT_EQ(lastToast(), c.redeemToast);
+            EXPECT_EQ(d->getParent(), map.get());  // still open for another try
+        }
         d->close();
         stub->stop();
         stubThread.join();

@@ -51,6 +51,13 @@ TEST(WebAnswerTest, NumbersAreReadLikeAtoiWithoutOverflow) {
     for (const auto& [text, value] : cases) EXPECT_EQ(readLikeAtoi(text), value) << text;
 }
 
+TEST(WebAnswerTest, OnlyTextStartingWithANumberIsANumber) {
+    for (const char* yes : {"0", "1394020800", "  42", "+7", "-25", "12abc", "\n9\r\n"})
+        EXPECT_TRUE(startsWithNumber(yes)) << yes;
+    for (const char* no : {"", " ", "\r\n", "abc", "<html>", "- 5", "+", "-", "x12"})
+        EXPECT_FALSE(startsWithNumber(no)) << no;
+}
+
 TEST(WebAnswerTest, DayKeysFollowTheLocalCalendar) {
     // Noon UTC, so that every zone from -11 to +11 hours is still on the same day.
     EXPECT_EQ(localDayOf(1'394'020'800).key(), 1140205);  // 5 March 2014
