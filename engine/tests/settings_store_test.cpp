@@ -486,6 +486,45 @@ TEST_F(SettingsStoreTest, BatchIsCommittedWholeOrNotAtAll) {
     EXPECT_EQ(store.getIntegerForKey("lives"), 2);
 }
 
+// Values are read from the file once and kept: every later change, whichever way it went, is
+// what the next read gives.
+TEST_F(SettingsStoreTest, AValueReadOnceFollowsEveryLaterChange) {
+    FullDiskVfs vfs;
+    LogCapture log;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dbPath));
+    store.setIntegerForKey("coins", 50);
+    EXPECT_EQ(store.getIntegerForKey("coins"), 50);
+    EXPECT_FALSE(store.hasKey("sound"));  // a key the file lacks is known too
+    store.setBoolForKey("sound", false);
+    store.setIntegerForKey("coins", 60);
+    EXPECT_FALSE(store.getBoolForKey("sound", true));
+    EXPECT_EQ(store.getIntegerForKey("coins"), 60);
+    {
+        SettingsStore::Batch batch(store);
+        store.setIntegerForKey("coins", 70);
+        EXPECT_EQ(store.getIntegerForKey("coins"), 70);
+    }
+    EXPECT_EQ(store.getIntegerForKey("coins"), 70);
+    store.removeKey("coins");
+    EXPECT_EQ(store.getIntegerForKey("coins", -1), -1);
+    // While the disk is full, and once it takes writes again.
+    vfs.full = true;
+    store.setIntegerForKey("coins", 80);
+    EXPECT_EQ(store.getIntegerForKey("coins"), 80);
+    vfs.full = false;
+    store.setIntegerForKey("lives", 3);
+    EXPECT_EQ(store.getIntegerForKey("coins"), 80);
+    EXPECT_EQ(fileContents(dbPath).at("coins"), "80");
+    // Another file: its own values, none of the first one's.
+    ASSERT_TRUE(store.open(dir + "/other.db"));
+    EXPECT_EQ(store.getIntegerForKey("coins", -1), -1);
+    EXPECT_TRUE(store.getBoolForKey("sound", true));
+    ASSERT_TRUE(store.open(dbPath));
+    EXPECT_EQ(store.getIntegerForKey("coins"), 80);
+    EXPECT_EQ(store.getIntegerForKey("lives"), 3);
+}
+
 TEST_F(SettingsStoreTest, ConcurrentUseKeepsEveryValue) {
     SettingsStore store;
     ASSERT_TRUE(store.open(dbPath));

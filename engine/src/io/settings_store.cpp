@@ -119,6 +119,7 @@ void SettingsStore::closeLocked() {
     // A last try for changes held since writes failed.
     if (state_ == State::Open) flushLocked();
     writeFailing_ = false;
+    fileValues_.clear();
     sqlite3_finalize(get_);
     sqlite3_finalize(set_);
     sqlite3_finalize(remove_);
@@ -333,12 +334,20 @@ bool SettingsStore::readLocked(const std::string& key, Value& out) {
         return true;
     }
     if (state_ != State::Open && state_ != State::ReadOnly) return false;
+    auto known = fileValues_.find(key);
+    if (known != fileValues_.end()) {
+        if (known->second.isNull()) return false;
+        out = known->second;
+        return true;
+    }
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(get_);
     bool found = rc == SQLITE_ROW;
     if (found) out = columnValue(get_, 0);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         ELOGE(kTag, "reading '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+    } else {
+        fileValues_[key] = found ? out : Value();
     }
     sqlite3_reset(get_);
     sqlite3_clear_bindings(get_);
@@ -353,6 +362,8 @@ void SettingsStore::writeLocked(const std::string& key, const Value& value) {
 
 void SettingsStore::flushLocked() {
     if (state_ != State::Open || memory_.empty()) return;
+    // Whatever the commit's outcome, the file is read afresh.
+    fileValues_.clear();
     // One transaction for everything held: a batch, or what piled up while writes failed, is
     // in the file completely or not at all.
     auto exec = [this](const char* sql) {

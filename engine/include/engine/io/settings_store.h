@@ -9,6 +9,8 @@
 // committed values, the changes are held in memory and said in the log once, and the next write
 // that succeeds stores them all. When no file can be used at all, values live in memory for the
 // session. Either way the game keeps running.
+// Values read from the file are kept, so reading a flag many times a second costs no file
+// access; the file is one process's at a time (a second process writing it is not seen).
 // Thread-safe. The web build defines this class over the page's local storage instead
 // (engine/src/io/local_storage), with the same reads and conversions.
 
@@ -98,6 +100,8 @@ private:
     // read-only and memory mode all of them. Read before the file; a null value is a key
     // removed.
     std::map<std::string, Value> memory_;
+    // What the file holds, as read since it was last written; a null value is a key it lacks.
+    std::map<std::string, Value> fileValues_;
     int batchDepth_ = 0;
     // Writes are failing; said once until one succeeds again.
     bool writeFailing_ = false;
