@@ -12,7 +12,9 @@ private maps), sampled from /proc every half millisecond. Scenarios:
 
   start    brisk-headless to the title screen's first frame (script: dump)
   level    the same, then level 1 opened and dumped; opening = level - start (CPU time)
-  moves    a recorded script of whole moves on level 7 against the same script without them
+  moves    a recorded script of whole moves on level 7 against the same script without them;
+           with --callgrind also the instructions a move takes (valgrind's count, the same on a
+           busy machine as on a quiet one)
   memory   title, map and a level (press lbStart, level 1, settle): peak anonymous and resident
   window   brisk under Xvfb on Mesa's software renderer: first drawn frame, peak memory
   assets   the size of the runtime asset tree
@@ -177,6 +179,19 @@ def record_moves(exe, level, count):
     return head, lines, made
 
 
+def instructions(exe, script):
+    """Instructions the run of the script takes, counted by callgrind."""
+    out = tempfile.NamedTemporaryFile(delete=False)
+    out.close()
+    p = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", exe, "--script", "-"],
+                       input=script.encode(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+    os.unlink(out.name)
+    for line in p.stderr.decode().splitlines():
+        if "Collected :" in line:
+            return int(line.split()[-1])
+    raise RuntimeError("callgrind gave no count")
+
+
 def fmt(v):
     return f"{v:.1f}"
 
@@ -187,6 +202,7 @@ def main():
     ap.add_argument("--runs", type=int, default=20)
     ap.add_argument("--cpu", type=int, default=0)
     ap.add_argument("--only", default="start,level,moves,memory,window,assets")
+    ap.add_argument("--callgrind", action="store_true", help="moves: also count instructions under callgrind")
     args = ap.parse_args()
     only = set(args.only.split(","))
     h = Headless(args.build, args.cpu)
@@ -214,6 +230,10 @@ def main():
         rows.append((f"{made} whole moves of level 7 through brisk-headless, CPU ms", *summary(with_cpu)))
         rows.append(("the same script without the moves, CPU ms", *summary(without_cpu)))
         rows.append(("whole moves per second of CPU through brisk-headless", 1000 / per if per > 0 else 0, 0))
+        if args.callgrind:
+            per_move = (instructions(h.exe, full) - instructions(h.exe, base)) / made
+            rows.append(("instructions per whole move through brisk-headless (callgrind), thousands",
+                         per_move / 1000, 0))
 
     if "memory" in only:
         script = "dump\npress lbStart\nwait 1\nlevel 1\nsettle\nwait 2\ndump\n"
