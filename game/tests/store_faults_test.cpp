@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "child_process.h"
+#include "service.h"
+#include "storage.h"
 
 namespace {
 
@@ -81,11 +83,43 @@ std::vector<std::string> times(int n, const std::vector<std::string>& lines) {
     return out;
 }
 
+// The game web service on a loopback port, its clock fixed, so that check-ins are answered with
+// the same day in every run.
+class LoopbackService {
+public:
+    explicit LoopbackService(const fs::path& db) {
+        std::string error;
+        storage_ = service::openSqliteStorage(db.string(), error);
+        if (!storage_) return;
+        // The daily tasks' share and rate rewards are on.
+        storage_->setConfig("showRateInfo", "1");
+        service::ServiceOptions options;
+        options.port = 0;
+        options.clock = [] { return int64_t{1'394'020'800}; };  // 5 March 2014, noon UTC
+        options.log = [](const std::string&) {};
+        web_ = std::make_unique<service::Service>(*storage_, options);
+        port_ = web_->bind();
+        if (port_ > 0) serving_ = std::thread([this] { web_->run(); });
+    }
+    ~LoopbackService() {
+        if (web_) web_->stop();
+        if (serving_.joinable()) serving_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    bool running() const { return port_ > 0; }
+
+private:
+    std::unique_ptr<service::Storage> storage_;
+    std::unique_ptr<service::Service> web_;
+    std::thread serving_;
+    int port_ = -1;
+};
+
 // The session. Each act is what the player sees as one action, from its input to its result
 // (a winning move runs to the win dialog), and is followed by a dump.
 std::vector<Act> session() {
     return {
-        {},  // the title screen, before anything
+        {"net"},  // the title screen and the online configuration, before anything
         {"seed 7", "set gl 999"},
         {"set coins 300"},
         {"level 1"},
@@ -107,6 +141,11 @@ std::vector<Act> session() {
         join({{"moves 1"}, bigMove(), {"wait 14"}}),            // lost: the continue dialog
         {"press layerButtons 1"},                               // five more moves for coins
         join({{"moves 3"}, times(3, bigMove()), {"wait 14"}}),  // won: level 8 unlocked
+        {"press layerButtons 0"},                               // the level map
+        {"touch 224 540"},         // its "+" on the coins: the daily tasks
+        {"press nodes 1", "net"},  // checked in: the day and its coins
+        {"press nodes 2"},         // shared: the reward and its flag
+        {"press nodes 3"},         // rated: the same
     };
 }
 
@@ -191,6 +230,8 @@ protected:
 // action it was in (never part of one: a price without its purchase, a win without its coins,
 // a life both spent and refunded).
 TEST_F(StoreFaults, KillAtEveryWriteKeepsWholeActionsOnly) {
+    LoopbackService web(root / "service.db");
+    ASSERT_TRUE(web.running());
     const std::vector<Act> acts = session();
     const std::string script = scriptOf(acts);
     std::ofstream(root / "session.txt") << script;
@@ -205,7 +246,8 @@ TEST_F(StoreFaults, KillAtEveryWriteKeepsWholeActionsOnly) {
         ChildProcess game;
         game.setEnvironment(faultEnv(refData, "BRISK_FAULT_TRACE=" + (root / "trace").string()));
         game.setInputPipe(true);
-        ASSERT_TRUE(game.start({BRISK_HEADLESS_EXE, "--script", "-", "--data", refData.string()},
+        ASSERT_TRUE(game.start({BRISK_HEADLESS_EXE, "--script", "-", "--data", refData.string(),
+                                "--service", web.url()},
                                (root / "reference.err").string()));
         for (size_t i = 0; i < acts.size(); ++i) {
             std::string lines;
@@ -225,6 +267,7 @@ TEST_F(StoreFaults, KillAtEveryWriteKeepsWholeActionsOnly) {
     EXPECT_EQ(last.at("ml"), "8");
     EXPECT_EQ(last.at("life"), "5");
     EXPECT_TRUE(last.count("score1") && last.count("score7") && last.count("prop_intro_1003"));
+    EXPECT_TRUE(last.count("checkin") && last.count("shared") && last.count("rated")) << show(last);
     EXPECT_NE(last.at("coins"), "300");
     for (const json& p : shown) EXPECT_TRUE(p["lives"] >= 0 && p["lives"] <= 5) << p;
 
@@ -247,7 +290,7 @@ TEST_F(StoreFaults, KillAtEveryWriteKeepsWholeActionsOnly) {
         ChildProcess game;
         game.setEnvironment(faultEnv(data, "BRISK_FAULT_KILL_AT_WRITE=" + std::to_string(n)));
         if (!game.start({BRISK_HEADLESS_EXE, "--script", (root / "session.txt").string(), "--data",
-                         data.string()},
+                         data.string(), "--service", web.url()},
                         (root / (name + ".err")).string()))
             return;
         while (std::optional<std::string> line = game.readLine())
