@@ -223,9 +223,12 @@ def main():
         head, lines, made = record_moves(h.exe, 7, 100)
         base = "\n".join(head) + "\n"
         full = base + "\n".join(lines) + "\n"
-        runs = max(5, args.runs // 4)
-        with_moves, with_cpu, _ = h.times(full, runs)
-        without, without_cpu, _ = h.times(base, runs)
+        # The rate is the difference of two minimums: as many runs as asked (each is short),
+        # taken in turns so that a change in the machine's load weighs on both alike.
+        with_cpu, without_cpu = [], []
+        for _ in range(max(10, args.runs)):
+            with_cpu += h.times(full, 1)[1]
+            without_cpu += h.times(base, 1)[1]
         per = (min(with_cpu) - min(without_cpu)) / made
         rows.append((f"{made} whole moves of level 7 through brisk-headless, CPU ms", *summary(with_cpu)))
         rows.append(("the same script without the moves, CPU ms", *summary(without_cpu)))

@@ -383,8 +383,9 @@ TEST_F(ParticleTest, OwnRandomSourceSeededPerSystem) {
     EXPECT_NE(run(2), a);
 }
 
-// Particles move only when drawn, by the steps they missed; what is drawn must be what drawing
-// every frame gives, bit for bit, and they die and the system goes when they would have.
+// Particles are born (but for their life) and move only when drawn, by the steps they missed;
+// what is drawn must be what drawing every frame gives, bit for bit, also across a change of
+// the settings, and they die and the system goes when they would have.
 TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
     ParticleConfig c;
     c.totalParticles = 40;
@@ -424,6 +425,12 @@ TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
         std::vector<std::vector<unsigned char>> shown;
         std::vector<int> counts;
         for (int frame = 0; frame <= 150; ++frame) {
+            if (frame == 30) {
+                // Settings changed mid-life: particles already emitted keep what they had.
+                ps->setStartColor({0, 1, 0, 1});
+                ps->setEndSize(ParticleSystem::kStartSizeEqualToEndSize);
+                ps->setAngle(45);
+            }
             driver->step();
             counts.push_back(ps->getParent() ? ps->getParticleCount() : -1);
             if (drawAt.empty() || drawAt.count(frame)) {

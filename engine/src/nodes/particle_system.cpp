@@ -1,6 +1,7 @@
 #include "engine/nodes/particle_system.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -195,15 +196,6 @@ void ParticleSystem::setRandomSeed(uint64_t seed) {
     rng_ = splitmix64(seed) | 1;
 }
 
-float ParticleSystem::random11() {
-    // xorshift64*; 24 bits are plenty for a float in [-1, 1).
-    rng_ ^= rng_ >> 12;
-    rng_ ^= rng_ << 25;
-    rng_ ^= rng_ >> 27;
-    uint64_t bits = (rng_ * 0x2545F4914F6CDD1Dull) >> 40;
-    return static_cast<float>(bits) / 8388608.0f - 1.0f;
-}
-
 void ParticleSystem::update(float dt) {
     if (dt <= 0) return;
     const bool free = positionType_ == PositionType::Free;
@@ -239,12 +231,46 @@ void ParticleSystem::update(float dt) {
     }
 }
 
+uint64_t ParticleSystem::nextRandomState(uint64_t state) {
+    // xorshift64*
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return state;
+}
+
+float ParticleSystem::random11() {
+    // 24 bits are plenty for a float in [-1, 1).
+    rng_ = nextRandomState(rng_);
+    uint64_t bits = (rng_ * 0x2545F4914F6CDD1Dull) >> 40;
+    return static_cast<float>(bits) / 8388608.0f - 1.0f;
+}
+
 void ParticleSystem::emitParticle(const AffineTransform& toWorld) {
     const ParticleConfig& c = config_;
     Particle& p = pool_[count_++];
 
     p.moved = stepsTaken_;  // born after this step's motion
     p.timeToLive = std::max(0.0f, c.life + c.lifeVariance * random11());
+    // The rest of its birth waits for a draw; the random source moves on as if it had happened.
+    p.hatched = false;
+    p.life = p.timeToLive;
+    p.seed = rng_;
+    p.born = toWorld;
+    for (int i = drawsToHatch(); i > 0; --i) rng_ = nextRandomState(rng_);
+}
+
+int ParticleSystem::drawsToHatch() const {
+    // Offset 2, angle, speed, radial, tangential, two colours of 4, start size, two spins; the
+    // end size unless it equals the start size.
+    return config_.endSize != kStartSizeEqualToEndSize ? 18 : 17;
+}
+
+void ParticleSystem::hatch(Particle& p) {
+    const ParticleConfig& c = config_;
+    const AffineTransform& toWorld = p.born;
+    const uint64_t own = rng_;
+    rng_ = p.seed;
 
     Vec2 offset(c.positionVariance.x * random11(), c.positionVariance.y * random11());
     float angle = (c.angle + c.angleVariance * random11()) * kPi / 180.0f;
@@ -260,7 +286,7 @@ void ParticleSystem::emitParticle(const AffineTransform& toWorld) {
     p.radialAccel = (c.radialAccel + c.radialAccelVariance * random11()) * scale;
     p.tangentialAccel = (c.tangentialAccel + c.tangentialAccelVariance * random11()) * scale;
 
-    float inv = p.timeToLive > 0 ? 1.0f / p.timeToLive : 0.0f;
+    float inv = p.life > 0 ? 1.0f / p.life : 0.0f;
     auto vary = [&](Color4F base, Color4F var) {
         return Color4F{clamp01(base.r + var.r * random11()), clamp01(base.g + var.g * random11()),
                        clamp01(base.b + var.b * random11()), clamp01(base.a + var.a * random11())};
@@ -282,6 +308,21 @@ void ParticleSystem::emitParticle(const AffineTransform& toWorld) {
     float endSpin = c.endSpin + c.endSpinVariance * random11();
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) * inv;
+
+#ifndef NDEBUG
+    // The birth took exactly the numbers emitParticle stepped over.
+    uint64_t expected = p.seed;
+    for (int i = drawsToHatch(); i > 0; --i) expected = nextRandomState(expected);
+    assert(rng_ == expected);
+#endif
+    rng_ = own;
+    p.hatched = true;
+}
+
+ParticleConfig& ParticleSystem::birthConfig() {
+    for (size_t i = 0; i < count_; ++i)
+        if (!pool_[i].hatched) hatch(pool_[i]);
+    return config_;
 }
 
 void ParticleSystem::ageParticles(float dt) {
@@ -309,6 +350,7 @@ void ParticleSystem::ageParticles(float dt) {
 void ParticleSystem::catchUp() {
     for (size_t i = 0; i < count_; ++i) {
         Particle& p = pool_[i];
+        if (!p.hatched) hatch(p);
         for (uint64_t s = p.moved; s < stepsTaken_; ++s) {
             const Step& step = steps_[static_cast<size_t>(s - stepsBase_)];
             const float dt = step.dt;

@@ -53,38 +53,38 @@ public:
     float getLifeVar() const { return config_.lifeVariance; }
 
     // --- motion ---
-    void setAngle(float degrees) { config_.angle = degrees; }
-    void setAngleVar(float degrees) { config_.angleVariance = degrees; }
-    void setSpeed(float s) { config_.speed = s; }
-    void setSpeedVar(float v) { config_.speedVariance = v; }
+    void setAngle(float degrees) { birthConfig().angle = degrees; }
+    void setAngleVar(float degrees) { birthConfig().angleVariance = degrees; }
+    void setSpeed(float s) { birthConfig().speed = s; }
+    void setSpeedVar(float v) { birthConfig().speedVariance = v; }
     void setGravity(Vec2 g) { config_.gravity = g; }
     Vec2 getGravity() const { return config_.gravity; }
-    void setRadialAccel(float a) { config_.radialAccel = a; }
-    void setRadialAccelVar(float v) { config_.radialAccelVariance = v; }
-    void setTangentialAccel(float a) { config_.tangentialAccel = a; }
-    void setTangentialAccelVar(float v) { config_.tangentialAccelVariance = v; }
+    void setRadialAccel(float a) { birthConfig().radialAccel = a; }
+    void setRadialAccelVar(float v) { birthConfig().radialAccelVariance = v; }
+    void setTangentialAccel(float a) { birthConfig().tangentialAccel = a; }
+    void setTangentialAccelVar(float v) { birthConfig().tangentialAccelVariance = v; }
     // Spread of birth positions around the emitter (each axis ± the value).
-    void setPosVar(Vec2 v) { config_.positionVariance = v; }
+    void setPosVar(Vec2 v) { birthConfig().positionVariance = v; }
     Vec2 getPosVar() const { return config_.positionVariance; }
 
     // --- appearance ---
-    void setStartSize(float s) { config_.startSize = s; }
+    void setStartSize(float s) { birthConfig().startSize = s; }
     float getStartSize() const { return config_.startSize; }
-    void setStartSizeVar(float v) { config_.startSizeVariance = v; }
+    void setStartSizeVar(float v) { birthConfig().startSizeVariance = v; }
     // kStartSizeEqualToEndSize keeps each particle at its start size.
-    void setEndSize(float s) { config_.endSize = s; }
+    void setEndSize(float s) { birthConfig().endSize = s; }
     float getEndSize() const { return config_.endSize; }
-    void setEndSizeVar(float v) { config_.endSizeVariance = v; }
-    void setStartSpin(float degrees) { config_.startSpin = degrees; }
-    void setStartSpinVar(float v) { config_.startSpinVariance = v; }
-    void setEndSpin(float degrees) { config_.endSpin = degrees; }
-    void setEndSpinVar(float v) { config_.endSpinVariance = v; }
-    void setStartColor(Color4F c) { config_.startColor = c; }
+    void setEndSizeVar(float v) { birthConfig().endSizeVariance = v; }
+    void setStartSpin(float degrees) { birthConfig().startSpin = degrees; }
+    void setStartSpinVar(float v) { birthConfig().startSpinVariance = v; }
+    void setEndSpin(float degrees) { birthConfig().endSpin = degrees; }
+    void setEndSpinVar(float v) { birthConfig().endSpinVariance = v; }
+    void setStartColor(Color4F c) { birthConfig().startColor = c; }
     Color4F getStartColor() const { return config_.startColor; }
-    void setStartColorVar(Color4F c) { config_.startColorVariance = c; }
-    void setEndColor(Color4F c) { config_.endColor = c; }
+    void setStartColorVar(Color4F c) { birthConfig().startColorVariance = c; }
+    void setEndColor(Color4F c) { birthConfig().endColor = c; }
     Color4F getEndColor() const { return config_.endColor; }
-    void setEndColorVar(Color4F c) { config_.endColorVariance = c; }
+    void setEndColorVar(Color4F c) { birthConfig().endColorVariance = c; }
     void setBlendAdditive(bool additive) { config_.additive = additive; }
     bool isBlendAdditive() const { return config_.additive; }
     // The whole texture; nullptr goes back to the built-in soft dot.
@@ -134,6 +134,12 @@ private:
         float radialAccel, tangentialAccel;
         float timeToLive;
         uint64_t moved;  // the steps whose motion it has had (its position, colour... are that old)
+        // Until drawn, a particle is only its life: the rest is drawn from the random source
+        // at `seed`, with the emitter where it was (`born`), when it is first needed.
+        bool hatched;
+        float life;
+        uint64_t seed;
+        AffineTransform born;
     };
     // One frame's step as the motion of the particles needs it.
     struct Step {
@@ -146,18 +152,26 @@ private:
     static std::vector<std::vector<Particle>>& sparePools();
     void resolveTexture();
     void emitParticle(const AffineTransform& nodeToWorld);
+    // The random numbers a birth takes after the life, and the birth itself.
+    int drawsToHatch() const;
+    void hatch(Particle& p);
+    // Hatches every waiting particle first: they are born as the settings were when they were
+    // emitted.
+    ParticleConfig& birthConfig();
     // Ages the particles by one step and removes the dead; their motion waits for catchUp().
     void ageParticles(float dt);
     // Gives every live particle the motion of the steps it has not had yet.
     void catchUp();
+    static uint64_t nextRandomState(uint64_t state);
     float random11();
 
     ParticleConfig config_;
     std::vector<Particle> pool_;
     size_t count_ = 0;
-    // Nothing reads where a particle is until it is drawn: the motion of each step waits here
-    // and runs, step by step as it would have, when the system is drawn. Particles that die
-    // first (every one in a run that never draws) never move. steps_[0] is step stepsBase_.
+    // Nothing reads where a particle is until it is drawn: its birth (all but its life) and the
+    // motion of each step wait here and run, step by step as they would have, when the system
+    // is drawn. Particles that die first (every one in a run that never draws) are never more
+    // than a life. steps_[0] is step stepsBase_.
     std::vector<Step> steps_;
     uint64_t stepsBase_ = 0;
     uint64_t stepsTaken_ = 0;
