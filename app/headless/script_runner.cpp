@@ -182,49 +182,99 @@ struct Runner {
             limit);
     }
 
-    json dump() const {
-        json j;
+    // The state as one line of JSON, its keys in alphabetical order. Written straight into the
+    // string: building it as a json tree first cost more than the move before it, and drivers
+    // dump after every move.
+    std::string dump() const {
         GameScene* g = scene();
-        json board = json::array(), ice = json::array();
-        for (int x = 0; x < 9; ++x) {
-            json col = json::array(), iceCol = json::array();
-            for (int y = 0; y < 9; ++y) {
-                candymode::Candy* c = g ? g->candies[x][y].get() : nullptr;
-                if (c) {
-                    col.push_back({{"type", c->type}, {"power", c->power}, {"countdown", c->countdown}});
-                } else {
-                    col.push_back(nullptr);
-                }
-                iceCol.push_back(g ? g->iceLevel[x][y] : 0);
-            }
-            board.push_back(col);
-            ice.push_back(iceCol);
-        }
-        j["board"] = board;
-        j["ice"] = ice;
-        j["score"] = g ? g->score : 0;
-        j["leftStep"] = g ? g->leftStep : 0;
-        j["lefttime"] = g ? g->lefttime : 0;
-        j["leftJelly"] = g ? g->leftJelly : 0;
-        j["leftFruit"] = g ? json::array({g->leftFruit[0], g->leftFruit[1]}) : json::array({0, 0});
-        j["leftTarget"] = g ? json::array({g->leftTarget[0], g->leftTarget[1], g->leftTarget[2], g->leftTarget[3]})
-                            : json::array({0, 0, 0, 0});
-        j["isFinish"] = g ? g->isFinish : false;
-        j["finishJudged"] = g ? g->finishJudged : false;
-        j["poping"] = g ? g->poping : false;
         GameData* profile = GameData::getInstance();
-        j["coins"] = profile->getCoinsCount();
-        j["lives"] = profile->getLifeCount();
-        j["maxLevel"] = profile->getMaxLevel();
-        j["storedBestScore"] = g && g->levelItem ? profile->getLevelMaxScore(g->levelNumber()) : 0;
-        j["scene"] = screenName();
-        j["currentLevel"] = profile->getCurrentLevel();
-        json dialogs = json::array();
+        const int coins = profile->getCoinsCount();
+        const int lives = profile->getLifeCount();
+        const int maxLevel = profile->getMaxLevel();
+        const int best = g && g->levelItem ? profile->getLevelMaxScore(g->levelNumber()) : 0;
+        const std::string sceneName = screenName();
+        const int currentLevel = profile->getCurrentLevel();
+        std::vector<std::string> dialogs;
         for (screens::DialogLayer* d : screens::openDialogs()) dialogs.push_back(d->registeredName());
         if (g)
             for (const auto& d : g->openedDialogs) dialogs.push_back(d.name);
-        j["dialogs"] = dialogs;
-        return j;
+
+        std::string s;
+        s.reserve(4096);
+        auto number = [&s](long long v) { s += std::to_string(v); };
+        auto flag = [&s](bool b) { s += b ? "true" : "false"; };
+        auto text = [&s](const std::string& t) { s += json(t).dump(); };
+        auto grid = [&](auto cell) {
+            s += '[';
+            for (int x = 0; x < 9; ++x) {
+                s += x ? ",[" : "[";
+                for (int y = 0; y < 9; ++y) {
+                    if (y) s += ',';
+                    cell(x, y);
+                }
+                s += ']';
+            }
+            s += ']';
+        };
+        s += "{\"board\":";
+        grid([&](int x, int y) {
+            candymode::Candy* c = g ? g->candies[x][y].get() : nullptr;
+            if (!c) {
+                s += "null";
+                return;
+            }
+            s += "{\"countdown\":";
+            number(c->countdown);
+            s += ",\"power\":";
+            number(c->power);
+            s += ",\"type\":";
+            number(c->type);
+            s += '}';
+        });
+        s += ",\"coins\":";
+        number(coins);
+        s += ",\"currentLevel\":";
+        number(currentLevel);
+        s += ",\"dialogs\":[";
+        for (size_t i = 0; i < dialogs.size(); ++i) {
+            if (i) s += ',';
+            text(dialogs[i]);
+        }
+        s += "],\"finishJudged\":";
+        flag(g && g->finishJudged);
+        s += ",\"ice\":";
+        grid([&](int x, int y) { number(g ? g->iceLevel[x][y] : 0); });
+        s += ",\"isFinish\":";
+        flag(g && g->isFinish);
+        s += ",\"leftFruit\":[";
+        number(g ? g->leftFruit[0] : 0);
+        s += ',';
+        number(g ? g->leftFruit[1] : 0);
+        s += "],\"leftJelly\":";
+        number(g ? g->leftJelly : 0);
+        s += ",\"leftStep\":";
+        number(g ? g->leftStep : 0);
+        s += ",\"leftTarget\":[";
+        for (int i = 0; i < 4; ++i) {
+            if (i) s += ',';
+            number(g ? g->leftTarget[i] : 0);
+        }
+        s += "],\"lefttime\":";
+        number(g ? g->lefttime : 0);
+        s += ",\"lives\":";
+        number(lives);
+        s += ",\"maxLevel\":";
+        number(maxLevel);
+        s += ",\"poping\":";
+        flag(g && g->poping);
+        s += ",\"scene\":";
+        text(sceneName);
+        s += ",\"score\":";
+        number(g ? g->score : 0);
+        s += ",\"storedBestScore\":";
+        number(best);
+        s += '}';
+        return s;
     }
 
     bool run(const std::string& raw) {
@@ -399,7 +449,7 @@ struct Runner {
         if (cmd == "dump") {
             if (!args.empty()) return fail(raw, "usage: dump");
             engine::flushLog();  // what led here comes before it, for a reader of both streams
-            out << dump().dump() << std::endl;  // flushed: a driving program reads it at once
+            out << dump() << std::endl;  // flushed: a driving program reads it at once
             return true;
         }
         if (cmd == "moves") {

@@ -94,6 +94,26 @@ TEST(HeadlessRunner, LevelOneDumpsAFullBoardWithoutLines) {
     }
 }
 
+// A dump line is written by hand, not through a json tree: it must be the very line the tree
+// would give (keys in order, every separator, numbers, null cells, the dialogs' names), on the
+// title, the map with a dialog, and a level after a move and at its end.
+TEST(HeadlessRunner, DumpLinesAreWhatAJsonTreeWouldWrite) {
+    ScriptRun r = runScript(
+        "dump\npress lbStart\nwait 1\ntouch 70 419\ndump\n"
+        "seed 3\nset gl 999\nlevel 7\nput 4 4 1 7 5\nswap 4 4 right\nsettle\ndump\n"
+        "moves 0\nswap 3 3 up\nsettle\nwait 8\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 4u) << r.err;
+    for (const std::string& line : r.lines) {
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        EXPECT_EQ(j.dump(), line);
+    }
+    EXPECT_EQ(dumpOf(r, 1)["dialogs"], nlohmann::json::array({"LevelDetailLayer"}));
+    EXPECT_EQ(dumpOf(r, 2)["board"][4][4]["countdown"].is_number(), true);
+    EXPECT_FALSE(dumpOf(r, 3)["dialogs"].empty()) << r.lines[3];
+}
+
 TEST(HeadlessRunner, BadLinesStopTheRunWithTheirNumber) {
     struct Case {
         const char* script;
