@@ -9,7 +9,7 @@ PACKAGES=(
   libtinyxml2-dev libsqlite3-dev nlohmann-json3-dev zlib1g-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libpq-dev postgresql
-  libstb-dev
+  libstb-dev libdeflate-dev
   libsdl2-dev libsdl2-mixer-dev libgles2-mesa-dev libegl1-mesa-dev
   libmp3lame-dev
   fonts-dejavu-core fonts-wqy-microhei fonttools

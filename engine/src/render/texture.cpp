@@ -7,16 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_FAILURE_USERMSG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "engine/render/png_decoder.h"
 
 namespace engine {
 namespace {
@@ -26,9 +17,10 @@ unsigned g_sizeChanges = 0;
 unsigned g_decodes = 0;
 }  // namespace
 
-RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale,
-                                          std::string name) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
+RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba,
+                                          float scale, std::string name) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
+        return {};
     RefPtr<Texture> t(new Texture());
     t->width_ = width;
     t->height_ = height;
@@ -39,16 +31,16 @@ RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uin
     return t;
 }
 
-RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name, float scale) {
-    int w = 0, h = 0, n = 0;
-    if (data.size() > static_cast<size_t>(INT32_MAX) ||
-        !stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n) || w <= 0 || h <= 0) {
-        ELOGE("texture", "%s: cannot decode: %s", name.c_str(), stbi_failure_reason());
+RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name,
+                                           float scale) {
+    PngHeader header;
+    if (!readPngHeader(data.data(), data.size(), header)) {
+        ELOGE("texture", "%s: cannot decode: not a PNG of a usable size", name.c_str());
         return {};
     }
     RefPtr<Texture> t(new Texture());
-    t->width_ = w;
-    t->height_ = h;
+    t->width_ = header.width;
+    t->height_ = header.height;
     t->scale_ = scale > 0 ? scale : 1;
     t->name_ = name;
     t->encoded_ = std::move(data);
@@ -68,24 +60,18 @@ void Texture::decode() const {
 }
 
 std::string Texture::decodeInto() const {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(encoded_.data(), static_cast<int>(encoded_.size()), &w, &h, &n, 4);
     const size_t size = static_cast<size_t>(width_) * height_ * 4;
-    std::string error;
-    if (px && w == width_ && h == height_) {
-        pixels_.assign(px, px + size);
-    } else {
-        error = px ? "size differs from its header" : stbi_failure_reason();
-        pixels_.assign(size, 0);
-    }
-    stbi_image_free(px);
+    std::string error = decodePng(encoded_.data(), encoded_.size(), pixels_);
+    if (error.empty() && pixels_.size() != size) error = "size differs from its header";
+    if (!error.empty()) pixels_.assign(size, 0);
     return error;
 }
 
 void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     std::vector<Texture*> todo;
     for (Texture* t : textures)
-        if (t && t->pixels_.empty() && !t->encoded_.empty() && std::find(todo.begin(), todo.end(), t) == todo.end())
+        if (t && t->pixels_.empty() && !t->encoded_.empty() &&
+            std::find(todo.begin(), todo.end(), t) == todo.end())
             todo.push_back(t);
     unsigned cores = std::thread::hardware_concurrency();
 #ifdef __EMSCRIPTEN__
@@ -96,7 +82,8 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
         return;
     }
     // Largest first, so that the threads finish together.
-    std::sort(todo.begin(), todo.end(), [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
+    std::sort(todo.begin(), todo.end(),
+              [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
     std::vector<std::string> errors(todo.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -108,7 +95,8 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     for (std::thread& w : workers) w.join();
     g_decodes += static_cast<unsigned>(todo.size());
     for (size_t i = 0; i < todo.size(); ++i)
-        if (!errors[i].empty()) ELOGE("texture", "%s: cannot decode: %s", todo[i]->name_.c_str(), errors[i].c_str());
+        if (!errors[i].empty())
+            ELOGE("texture", "%s: cannot decode: %s", todo[i]->name_.c_str(), errors[i].c_str());
 }
 
 void Texture::releasePixels() {
@@ -117,7 +105,9 @@ void Texture::releasePixels() {
     pixels_.shrink_to_fit();
 }
 
-unsigned Texture::decodeCount() { return g_decodes; }
+unsigned Texture::decodeCount() {
+    return g_decodes;
+}
 
 void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
@@ -130,13 +120,17 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     ++version_;
 }
 
-unsigned Texture::sizeChanges() { return g_sizeChanges; }
+unsigned Texture::sizeChanges() {
+    return g_sizeChanges;
+}
 
 Texture::~Texture() {
     if (g_releaseHook && handle) g_releaseHook(this);
 }
 
-void Texture::setReleaseHook(void (*hook)(Texture*)) { g_releaseHook = hook; }
+void Texture::setReleaseHook(void (*hook)(Texture*)) {
+    g_releaseHook = hook;
+}
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache* cache = new TextureCache();  // outlives every node
@@ -165,7 +159,11 @@ RefPtr<Texture> TextureCache::getTextureForKey(const std::string& key) const {
     return it == textures_.end() ? RefPtr<Texture>() : it->second;
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 }  // namespace engine
