@@ -17,10 +17,9 @@ unsigned g_sizeChanges = 0;
 unsigned g_decodes = 0;
 }  // namespace
 
-RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba,
-                                          float scale, std::string name) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
-        return {};
+RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale,
+                                          std::string name) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
     RefPtr<Texture> t(new Texture());
     t->width_ = width;
     t->height_ = height;
@@ -31,8 +30,7 @@ RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uin
     return t;
 }
 
-RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name,
-                                           float scale) {
+RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name, float scale) {
     PngHeader header;
     if (!readPngHeader(data.data(), data.size(), header)) {
         ELOGE("texture", "%s: cannot decode: not a PNG of a usable size", name.c_str());
@@ -70,8 +68,7 @@ std::string Texture::decodeInto() const {
 void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     std::vector<Texture*> todo;
     for (Texture* t : textures)
-        if (t && t->pixels_.empty() && !t->encoded_.empty() &&
-            std::find(todo.begin(), todo.end(), t) == todo.end())
+        if (t && t->pixels_.empty() && !t->encoded_.empty() && std::find(todo.begin(), todo.end(), t) == todo.end())
             todo.push_back(t);
     unsigned cores = std::thread::hardware_concurrency();
 #ifdef __EMSCRIPTEN__
@@ -82,8 +79,7 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
         return;
     }
     // Largest first, so that the threads finish together.
-    std::sort(todo.begin(), todo.end(),
-              [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
+    std::sort(todo.begin(), todo.end(), [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
     std::vector<std::string> errors(todo.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -95,8 +91,7 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     for (std::thread& w : workers) w.join();
     g_decodes += static_cast<unsigned>(todo.size());
     for (size_t i = 0; i < todo.size(); ++i)
-        if (!errors[i].empty())
-            ELOGE("texture", "%s: cannot decode: %s", todo[i]->name_.c_str(), errors[i].c_str());
+        if (!errors[i].empty()) ELOGE("texture", "%s: cannot decode: %s", todo[i]->name_.c_str(), errors[i].c_str());
 }
 
 void Texture::releasePixels() {
@@ -105,9 +100,7 @@ void Texture::releasePixels() {
     pixels_.shrink_to_fit();
 }
 
-unsigned Texture::decodeCount() {
-    return g_decodes;
-}
+unsigned Texture::decodeCount() { return g_decodes; }
 
 void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
@@ -120,17 +113,13 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     ++version_;
 }
 
-unsigned Texture::sizeChanges() {
-    return g_sizeChanges;
-}
+unsigned Texture::sizeChanges() { return g_sizeChanges; }
 
 Texture::~Texture() {
     if (g_releaseHook && handle) g_releaseHook(this);
 }
 
-void Texture::setReleaseHook(void (*hook)(Texture*)) {
-    g_releaseHook = hook;
-}
+void Texture::setReleaseHook(void (*hook)(Texture*)) { g_releaseHook = hook; }
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache* cache = new TextureCache();  // outlives every node
@@ -159,11 +148,7 @@ RefPtr<Texture> TextureCache::getTextureForKey(const std::string& key) const {
     return it == textures_.end() ? RefPtr<Texture>() : it->second;
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) {
-    textures_.erase(key);
-}
-void TextureCache::removeAllTextures() {
-    textures_.clear();
-}
+void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+void TextureCache::removeAllTextures() { textures_.clear(); }
 
 }  // namespace engine
