@@ -174,7 +174,9 @@ void generateFonts(BuildContext& ctx) {
       x += g.width() + 1;
       shelf = std::max(shelf, g.height());
     }
-    int H = pow2(y + shelf + 1);
+    // Only as tall as the shelves: the renderer clamps and has no mipmaps, so a page of any height
+    // draws the same, and the rows below the last shelf would only be decoded and kept as texture.
+    int H = y + shelf + 1;
     Image page(W, H);
     for (size_t i = 0; i < baked.size(); ++i) page.draw(baked[i].img, pos[i][0], pos[i][1]);
     std::string fnt = ctx.out + "/" + st.path;
