@@ -1,5 +1,6 @@
 #include "engine/render/png_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -105,7 +106,7 @@ bool unfilterRow(uint8_t filter, const uint8_t* in, const uint8_t* prev, uint8_t
                  size_t stride) {
     switch (filter) {
         case 0:
-            std::memcpy(cur, in, stride);
+            std::memmove(cur, in, stride);  // RGBA rows move within one buffer
             return true;
         case 1:
             for (size_t i = 0; i < N; ++i) cur[i] = in[i];
@@ -132,18 +133,20 @@ bool unfilterRow(uint8_t filter, const uint8_t* in, const uint8_t* prev, uint8_t
     }
 }
 
+// Unfilters the inflated rows in `buf` into the picture at its front, 4 bytes a pixel, so that a
+// picture needs no buffer but its own. RGBA rows were inflated to the front: each moves left by
+// the filter bytes above it, and is written only over bytes already read. The others were
+// inflated to the back, where widening a row to RGBA never reaches a row not yet read.
 template <int N>
-bool unfilterAll(const uint8_t* raw, int w, int h, std::vector<uint8_t>& rgba) {
-    const size_t stride = static_cast<size_t>(w) * N;
-    std::vector<uint8_t> rows;  // the row above and this one, for pictures without alpha
-    if (N != 4) rows.assign(stride * 2, 0);
-    std::vector<uint8_t> zeros(stride, 0);
-    const uint8_t* prev = zeros.data();
+bool unfilterInPlace(uint8_t* buf, size_t rawOffset, int w, int h) {
+    const size_t stride = static_cast<size_t>(w) * N, outStride = static_cast<size_t>(w) * 4;
+    // Zeros above the first row, and for N < 4 this row and the one above, unfiltered.
+    std::vector<uint8_t> rows(N == 4 ? stride : stride * 3, 0);
+    const uint8_t* prev = rows.data();
     for (int y = 0; y < h; ++y) {
-        const uint8_t* in = raw + static_cast<size_t>(y) * (stride + 1);
-        uint8_t* out = rgba.data() + static_cast<size_t>(y) * w * 4;
-        // RGBA rows unfilter straight into the picture; the others through two rows, widened.
-        uint8_t* cur = N == 4 ? out : rows.data() + (y & 1) * stride;
+        const uint8_t* in = buf + rawOffset + static_cast<size_t>(y) * (stride + 1);
+        uint8_t* out = buf + static_cast<size_t>(y) * outStride;
+        uint8_t* cur = N == 4 ? out : rows.data() + stride * (1 + (y & 1));
         if (!unfilterRow<N>(in[0], in + 1, prev, cur, stride)) return false;
         prev = cur;
         if constexpr (N == 3) {
@@ -177,19 +180,23 @@ bool decodePngFast(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba)
     if (!data) return false;
     if (!findImageData(data, size, png)) return false;
     const int w = png.header.width, h = png.header.height, n = channels(png.colour);
-    std::vector<uint8_t> raw((static_cast<size_t>(w) * n + 1) * h);
+    const size_t rawSize = (static_cast<size_t>(w) * n + 1) * h, outSize = static_cast<size_t>(w) * h * 4;
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (!inflater) return false;
+    rgba.resize(std::max(rawSize, outSize));
+    const size_t offset = n == 4 ? 0 : outSize - rawSize;
     // Without a length out, anything but exactly the picture's bytes is an error.
-    const libdeflate_result r = libdeflate_zlib_decompress(inflater, png.idat, png.idatSize,
-                                                           raw.data(), raw.size(), nullptr);
+    const libdeflate_result r =
+        libdeflate_zlib_decompress(inflater, png.idat, png.idatSize, rgba.data() + offset, rawSize, nullptr);
     libdeflate_free_decompressor(inflater);
-    if (r != LIBDEFLATE_SUCCESS) return false;
-    rgba.resize(static_cast<size_t>(w) * h * 4);
-    bool ok = n == 4   ? unfilterAll<4>(raw.data(), w, h, rgba)
-              : n == 3 ? unfilterAll<3>(raw.data(), w, h, rgba)
-              : n == 2 ? unfilterAll<2>(raw.data(), w, h, rgba)
-                       : unfilterAll<1>(raw.data(), w, h, rgba);
+    bool ok = r == LIBDEFLATE_SUCCESS;
+    if (ok) {
+        ok = n == 4   ? unfilterInPlace<4>(rgba.data(), offset, w, h)
+             : n == 3 ? unfilterInPlace<3>(rgba.data(), offset, w, h)
+             : n == 2 ? unfilterInPlace<2>(rgba.data(), offset, w, h)
+                      : unfilterInPlace<1>(rgba.data(), offset, w, h);
+    }
+    rgba.resize(outSize);
     if (!ok) rgba.clear();
     return ok;
 }
