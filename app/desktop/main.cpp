@@ -114,10 +114,15 @@ int main(int argc, char** argv) {
     }
     engine::Random::shared().seed(static_cast<uint64_t>(std::time(nullptr)));
 
+    // Its worker loads libcurl while SDL and the GL driver start.
+    engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
+    // The audio device (and SDL_mixer with its decoders) opens once the title is on screen; the
+    // music asked for until then starts with it.
+    options.afterFirstFrame = [] {
+        engine::AudioEngine::getInstance().setLateBackend(engine::createBestAudioBackend());
+    };
     engine::DesktopApp app;
     if (!app.open(options)) return 1;
-    engine::AudioEngine::getInstance().setBackend(engine::createBestAudioBackend());
-    engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
 
     game::StartConfig start;
     start.assetRoot = assets;

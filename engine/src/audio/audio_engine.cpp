@@ -33,6 +33,13 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
 }
 
+void AudioEngine::setLateBackend(std::unique_ptr<AudioBackend> backend) {
+    setBackend(std::move(backend));
+    if (music_.empty()) return;
+    backend_->playBackgroundMusic(music_, musicLoops_);
+    if (musicPaused_) backend_->pauseBackgroundMusic();
+}
+
 NullAudioBackend* AudioEngine::nullBackend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
 
 namespace {
@@ -44,11 +51,23 @@ std::string resolve(const std::string& name) {
 }  // namespace
 
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
-    backend_->playBackgroundMusic(resolve(name), loop);
+    music_ = resolve(name);
+    musicLoops_ = loop;
+    musicPaused_ = false;
+    backend_->playBackgroundMusic(music_, loop);
 }
-void AudioEngine::stopBackgroundMusic() { backend_->stopBackgroundMusic(); }
-void AudioEngine::pauseBackgroundMusic() { backend_->pauseBackgroundMusic(); }
-void AudioEngine::resumeBackgroundMusic() { backend_->resumeBackgroundMusic(); }
+void AudioEngine::stopBackgroundMusic() {
+    music_.clear();
+    backend_->stopBackgroundMusic();
+}
+void AudioEngine::pauseBackgroundMusic() {
+    if (!music_.empty()) musicPaused_ = true;
+    backend_->pauseBackgroundMusic();
+}
+void AudioEngine::resumeBackgroundMusic() {
+    musicPaused_ = false;
+    backend_->resumeBackgroundMusic();
+}
 bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isBackgroundMusicPlaying(); }
 unsigned AudioEngine::playEffect(const std::string& name) { return backend_->playEffect(resolve(name)); }
 void AudioEngine::pauseAllEffects() { backend_->pauseAllEffects(); }

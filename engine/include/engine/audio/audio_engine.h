@@ -55,6 +55,9 @@ public:
 
     // Replaces the backend; nullptr installs a fresh null backend.
     void setBackend(std::unique_ptr<AudioBackend> backend);
+    // The same for a device opened once the game runs (the desktop opens it after the first
+    // frame): the music asked for before goes on in it, paused if it was.
+    void setLateBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }
     // The null backend when it is the one installed, else nullptr.
     NullAudioBackend* nullBackend();
@@ -74,6 +77,9 @@ public:
 private:
     AudioEngine();
     std::unique_ptr<AudioBackend> backend_;
+    // The music last asked for, for a backend installed later; empty when stopped.
+    std::string music_;
+    bool musicLoops_ = true, musicPaused_ = false;
 };
 
 }  // namespace engine

@@ -1,26 +1,21 @@
 #include "engine/io/curl/curl_http_backend.h"
 
 #include <curl/curl.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <string>
 #include <string_view>
 
+#include "curl_library.h"
 #include "engine/base/log.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kTag = "HTTP";
-
-void initCurlOnce() {
-    // Process-wide and never undone: curl_global_cleanup at exit would race other static
-    // destructors, and the OS reclaims everything anyway.
-    static std::once_flag once;
-    std::call_once(once, [] {
-        CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (rc != CURLE_OK) ELOGE(kTag, "curl_global_init: %s", curl_easy_strerror(rc));
-    });
-}
 
 struct Transfer {
     std::string body;
@@ -79,8 +74,8 @@ const char* kindOf(CURLcode rc) {
     }
 }
 
-HttpResponse transfer(CURL* curl, const HttpRequest& request, const HttpLimits& limits,
-                      const std::atomic<bool>& stopping) {
+HttpResponse transfer(const CurlLibrary& lib, CURL* curl, const HttpRequest& request,
+                      const HttpLimits& limits, const std::atomic<bool>& stopping) {
     Transfer t;
     t.limit = limits.maxBodyBytes;
     t.stopping = &stopping;
@@ -88,34 +83,34 @@ HttpResponse transfer(CURL* curl, const HttpRequest& request, const HttpLimits& 
 
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers) {
-        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        headers = lib.slist_append(headers, (name + ": " + value).c_str());
     }
 
-    curl_easy_reset(curl);  // keeps the connection cache, drops the last request's options
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on a worker thread
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brisk");
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib.easy_reset(curl);  // keeps the connection cache, drops the last request's options
+    lib.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on a worker thread
+    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    lib.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    lib.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    lib.easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib.easy_setopt(curl, CURLOPT_USERAGENT, "Brisk");
+    if (headers) lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    CURLcode rc = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    CURLcode rc = lib.easy_perform(curl);
+    lib.slist_free_all(headers);
+    lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
 
     HttpResponse response;
     if (t.overflow || rc == CURLE_FILESIZE_EXCEEDED) {
@@ -125,12 +120,12 @@ HttpResponse transfer(CURL* curl, const HttpRequest& request, const HttpLimits& 
         response.error = kHttpErrorCancelled;
     } else if (rc != CURLE_OK) {
         response.error =
-            std::string(kindOf(rc)) + ": " + (errorText[0] ? errorText : curl_easy_strerror(rc));
+            std::string(kindOf(rc)) + ": " + (errorText[0] ? errorText : lib.easy_strerror(rc));
     } else if (!t.headersEnded) {
         response.error = "transfer failed: the connection closed inside the headers";
     } else {
         response.succeeded = true;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
         response.body = std::move(t.body);
         return response;
     }
@@ -143,7 +138,6 @@ HttpResponse transfer(CURL* curl, const HttpRequest& request, const HttpLimits& 
 }  // namespace
 
 CurlHttpBackend::CurlHttpBackend() {
-    initCurlOnce();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -166,8 +160,20 @@ void CurlHttpBackend::perform(const HttpRequest& request, const HttpLimits& limi
 }
 
 void CurlHttpBackend::run() {
-    CURL* curl = curl_easy_init();
-    if (!curl) ELOGE(kTag, "curl_easy_init failed; every request will fail");
+#ifdef __linux__
+    // Behind the thread that draws: at start-up, loading libcurl here must not delay the first
+    // frame on a machine with one free core.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+    std::string missing;
+    const CurlLibrary* lib = curlLibrary(&missing);
+    CURL* curl = lib ? lib->easy_init() : nullptr;
+    if (!lib) {
+        ELOGE(kTag, "%s; every request will fail", missing.c_str());
+    } else if (!curl) {
+        ELOGE(kTag, "curl_easy_init failed; every request will fail");
+        missing = "curl_easy_init failed";
+    }
     for (;;) {
         Job job;
         {
@@ -181,13 +187,13 @@ void CurlHttpBackend::run() {
         if (stopping_.load()) {
             response.error = kHttpErrorCancelled;
         } else if (!curl) {
-            response.error = "transfer failed: curl_easy_init failed";
+            response.error = "transfer failed: " + missing;
         } else {
-            response = transfer(curl, job.request, job.limits, stopping_);
+            response = transfer(*lib, curl, job.request, job.limits, stopping_);
         }
         job.done(std::move(response));
     }
-    if (curl) curl_easy_cleanup(curl);
+    if (curl) lib->easy_cleanup(curl);
 }
 
 }  // namespace engine

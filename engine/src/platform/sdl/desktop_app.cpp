@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/platform/sdl/gl_context.h"
@@ -173,6 +174,7 @@ int DesktopApp::run() {
         float dt = static_cast<float>(static_cast<double>(now - m.lastCounter) / freq);
         m.lastCounter = now;
         frame(std::clamp(dt, 0.0f, m.options.maxFrameTime));
+        if (m.options.afterFirstFrame) std::exchange(m.options.afterFirstFrame, nullptr)();
         if (Director::getInstance().isEnding()) break;
         // Without vsync, do not spin faster than about 60 frames a second.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;

@@ -3,6 +3,7 @@
 // Escape as the back key, SDL text input for text-entry boxes, and real frame times fed to the
 // Director. The window's height follows resizing; the design is always 320 points wide.
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -13,6 +14,9 @@ struct DesktopOptions {
     int width = 0, height = 0;
     // Longer frames (a stall, a breakpoint) are clamped so animations do not jump.
     float maxFrameTime = 1.0f / 15.0f;
+    // Runs once, after the first frame is on screen: work a player need not wait for to see the
+    // window (the desktop opens its audio device here).
+    std::function<void()> afterFirstFrame;
 };
 
 class DesktopApp {
