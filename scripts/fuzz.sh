@@ -32,6 +32,7 @@ seed tmx_fuzzer assets/share/candy/share/map/*.tmx
 seed tileset_fuzzer assets/share/candy/share/map/*.tsx
 seed plist_fuzzer $(find assets "$runtime" -name '*.plist')
 seed fnt_fuzzer $(find "$runtime" -name '*.fnt')
+seed png_fuzzer $(find "$runtime" -name '*.png' -size -40k | head -20)
 seed ui_fuzzer $(find assets -name '*.ui')
 seed_text host_message_fuzzer share '\x05share\x04text\x0bHello "you"'
 seed_text web_answer_fuzzer time '\x01\xc8\x00\x00\x001798000000'
@@ -47,7 +48,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export BRISK_FUZZ_MAPS="$PWD/$runtime/share/candy/share/map"
 export BRISK_ASSETS="$PWD/$runtime"
 
-targets=(strings_fuzzer catalogue_fuzzer tmx_fuzzer tileset_fuzzer plist_fuzzer fnt_fuzzer ui_fuzzer
+targets=(strings_fuzzer catalogue_fuzzer tmx_fuzzer tileset_fuzzer plist_fuzzer fnt_fuzzer png_fuzzer ui_fuzzer
   host_message_fuzzer web_answer_fuzzer service_query_fuzzer script_fuzzer)
 pids=()
 for t in "${targets[@]}"; do

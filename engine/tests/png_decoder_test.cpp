@@ -153,6 +153,15 @@ TEST(PngDecoder, DamagedAndForgedFiles) {
     engine::PngHeader header;
     EXPECT_FALSE(engine::readPngHeader(huge.data(), huge.size(), header));
     EXPECT_NE(decodePng(huge.data(), huge.size(), rgba), "");
+    // A size a renderer takes, but more pixels than the data could ever hold: refused before any
+    // buffer of that size is made.
+    std::vector<uint8_t> claims = good;
+    claims[18] = claims[22] = 0x3e;  // 15872 x 15872
+    claims[19] = claims[23] = 0;
+    ASSERT_TRUE(engine::readPngHeader(claims.data(), claims.size(), header));
+    EXPECT_EQ(header.width, 15872);
+    EXPECT_FALSE(engine::decodePngFast(claims.data(), claims.size(), rgba));
+    EXPECT_NE(decodePng(claims.data(), claims.size(), rgba), "");
     const uint8_t junk[] = "not a png at all, not even close to one";
     EXPECT_FALSE(engine::readPngHeader(junk, sizeof junk, header));
     EXPECT_NE(decodePng(junk, sizeof junk, rgba), "");

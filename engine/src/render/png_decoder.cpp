@@ -181,6 +181,9 @@ bool decodePngFast(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba)
     if (!findImageData(data, size, png)) return false;
     const int w = png.header.width, h = png.header.height, n = channels(png.colour);
     const size_t rawSize = (static_cast<size_t>(w) * n + 1) * h, outSize = static_cast<size_t>(w) * h * 4;
+    // Deflate packs at most about 1032 bytes into one: a header that claims more pixels than its
+    // data can hold is damaged, and must not cost an allocation of its claimed size.
+    if (rawSize / 1032 > png.idatSize) return false;
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (!inflater) return false;
     rgba.resize(std::max(rawSize, outSize));
