@@ -151,55 +151,71 @@ void generateFonts(BuildContext& ctx) {
       }
       baked[gi] = std::move(b);
     });
-    // Shelf packing, tallest first, then by code point.
-    std::vector<size_t> order(baked.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      if (baked[a].img.height() != baked[b].img.height()) return baked[a].img.height() > baked[b].img.height();
-      return baked[a].cp < baked[b].cp;
-    });
-    long area = 0;
-    for (const auto& b : baked) area += static_cast<long>(b.img.width() + 1) * (b.img.height() + 1);
-    int W = pow2(static_cast<int>(std::sqrt(area * 1.2)));
-    std::vector<std::array<int, 2>> pos(baked.size());
-    int x = 1, y = 1, shelf = 0;
-    for (size_t i : order) {
-      const Image& g = baked[i].img;
-      if (x + g.width() + 1 > W) {
-        x = 1;
-        y += shelf + 1;
-        shelf = 0;
-      }
-      pos[i] = {x, y};
-      x += g.width() + 1;
-      shelf = std::max(shelf, g.height());
-    }
-    // Only as tall as the shelves: the renderer clamps and has no mipmaps, so a page of any height
-    // draws the same, and the rows below the last shelf would only be decoded and kept as texture.
-    int H = y + shelf + 1;
-    Image page(W, H);
-    for (size_t i = 0; i < baked.size(); ++i) page.draw(baked[i].img, pos[i][0], pos[i][1]);
+    // Two pages when the font carries Chinese: Latin glyphs on the first, the rest on the second,
+    // so a game shown in English never decodes or uploads the larger page.
+    std::vector<int> pageOf(baked.size(), 0);
+    for (size_t i = 0; i < baked.size(); ++i) pageOf[i] = baked[i].cp >= 0x2000 ? 1 : 0;
+    const int pageCount = std::count(pageOf.begin(), pageOf.end(), 1) > 0 ? 2 : 1;
     std::string fnt = ctx.out + "/" + st.path;
-    std::string pngName = st.path.substr(st.path.find_last_of('/') + 1);
-    pngName = pngName.substr(0, pngName.size() - 4) + ".png";
-    std::string pngPath = fnt.substr(0, fnt.find_last_of('/') + 1) + pngName;
-    makeParentDirs(pngPath);
-    // 64 steps per channel: no visible banding at text sizes, pages about 15 % smaller.
-    if (!writePng(pngPath, page, false, 64)) ctx.fail("cannot write " + pngPath);
+    std::string stem = st.path.substr(st.path.find_last_of('/') + 1);
+    stem = stem.substr(0, stem.size() - 4);
+    std::vector<std::string> pngNames;
+    std::vector<std::array<int, 2>> pos(baked.size());
+    int commonW = 0, commonH = 0;
+    for (int p = 0; p < pageCount; ++p) {
+      // Shelf packing, tallest first, then by code point.
+      std::vector<size_t> order;
+      for (size_t i = 0; i < baked.size(); ++i)
+        if (pageOf[i] == p) order.push_back(i);
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (baked[a].img.height() != baked[b].img.height()) return baked[a].img.height() > baked[b].img.height();
+        return baked[a].cp < baked[b].cp;
+      });
+      long area = 0;
+      for (size_t i : order) area += static_cast<long>(baked[i].img.width() + 1) * (baked[i].img.height() + 1);
+      int W = pow2(static_cast<int>(std::sqrt(area * 1.2)));
+      int x = 1, y = 1, shelf = 0;
+      for (size_t i : order) {
+        const Image& g = baked[i].img;
+        if (x + g.width() + 1 > W) {
+          x = 1;
+          y += shelf + 1;
+          shelf = 0;
+        }
+        pos[i] = {x, y};
+        x += g.width() + 1;
+        shelf = std::max(shelf, g.height());
+      }
+      // Only as tall as the shelves: the renderer clamps and has no mipmaps, so a page of any
+      // height draws the same, and the rows below the last shelf would only be decoded and kept
+      // as texture.
+      int H = y + shelf + 1;
+      Image page(W, H);
+      for (size_t i : order) page.draw(baked[i].img, pos[i][0], pos[i][1]);
+      std::string pngName = stem + (p == 0 ? "" : "_" + std::to_string(p)) + ".png";
+      std::string pngPath = fnt.substr(0, fnt.find_last_of('/') + 1) + pngName;
+      makeParentDirs(pngPath);
+      // 64 steps per channel: no visible banding at text sizes, pages about 15 % smaller.
+      if (!writePng(pngPath, page, false, 64)) ctx.fail("cannot write " + pngPath);
+      pngNames.push_back(pngName);
+      // The common size is the largest page's; each glyph lies within its own page.
+      commonW = std::max(commonW, W);
+      commonH = std::max(commonH, H);
+    }
 
     std::ostringstream o;
     o << "info face=\"" << fonts.bold->name() << "\" size=" << static_cast<int>(st.px)
       << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 outline="
       << static_cast<int>(std::ceil(st.lineWidth)) << "\n";
-    o << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << W << " scaleH=" << H
-      << " pages=1 packed=0\n";
-    o << "page id=0 file=\"" << pngName << "\"\n";
+    o << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << commonW << " scaleH=" << commonH
+      << " pages=" << pageCount << " packed=0\n";
+    for (int p = 0; p < pageCount; ++p) o << "page id=" << p << " file=\"" << pngNames[p] << "\"\n";
     o << "chars count=" << baked.size() << "\n";
     for (size_t i = 0; i < baked.size(); ++i) {
       const auto& b = baked[i];
       o << "char id=" << b.cp << " x=" << pos[i][0] << " y=" << pos[i][1] << " width=" << b.img.width()
         << " height=" << b.img.height() << " xoffset=" << b.xoff << " yoffset=" << b.yoff << " xadvance=" << b.advance
-        << " page=0 chnl=15\n";
+        << " page=" << pageOf[i] << " chnl=15\n";
     }
     std::vector<std::string> kerns;
     for (uint32_t a : set)

@@ -2,6 +2,7 @@
 // sit inside their sheet's picture, fonts carry every character their texts need.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -174,20 +175,33 @@ TEST_F(RuntimeTree, ParticleTexturesExist) {
   }
 }
 
-TEST_F(RuntimeTree, FontPagesExistAndFitTheirCommonLine) {
-  static const std::regex page("page id=0 file=\"([^\"]+)\"");
-  static const std::regex common("scaleW=(\\d+) scaleH=(\\d+)");
+TEST_F(RuntimeTree, FontPagesExistAndHoldTheirGlyphs) {
+  static const std::regex page("page id=(\\d+) file=\"([^\"]+)\"");
+  static const std::regex common("scaleW=(\\d+) scaleH=(\\d+) pages=(\\d+)");
+  static const std::regex chr("char id=(\\d+) x=(\\d+) y=(\\d+) width=(\\d+) height=(\\d+).* page=(\\d+)");
   for (const auto& e : entries_) {
     if (e.kind != "font") continue;
     std::string fnt = slurp(root() / e.name);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(fnt, m, page)) << e.name;
-    fs::path png = (root() / e.name).parent_path() / std::string(m[1]);
-    int w = 0, h = 0;
-    ASSERT_TRUE(pngSize(png, &w, &h)) << png;
     ASSERT_TRUE(std::regex_search(fnt, m, common)) << e.name;
-    EXPECT_EQ(std::stoi(m[1]), w) << e.name;
-    EXPECT_EQ(std::stoi(m[2]), h) << e.name;
+    const int commonW = std::stoi(m[1]), commonH = std::stoi(m[2]), pages = std::stoi(m[3]);
+    // Each page may be smaller than the common size (the largest page's), never larger.
+    std::vector<std::array<int, 2>> sizes(pages, {0, 0});
+    for (auto it = std::sregex_iterator(fnt.begin(), fnt.end(), page); it != std::sregex_iterator(); ++it) {
+      const int id = std::stoi((*it)[1]);
+      ASSERT_TRUE(id >= 0 && id < pages) << e.name;
+      fs::path png = (root() / e.name).parent_path() / std::string((*it)[2]);
+      ASSERT_TRUE(pngSize(png, &sizes[id][0], &sizes[id][1])) << png;
+      EXPECT_LE(sizes[id][0], commonW) << png;
+      EXPECT_LE(sizes[id][1], commonH) << png;
+    }
+    for (auto it = std::sregex_iterator(fnt.begin(), fnt.end(), chr); it != std::sregex_iterator(); ++it) {
+      const int x = std::stoi((*it)[2]), y = std::stoi((*it)[3]), w = std::stoi((*it)[4]), h = std::stoi((*it)[5]);
+      const int id = std::stoi((*it)[6]);
+      ASSERT_TRUE(id >= 0 && id < pages) << e.name << " char " << (*it)[1];
+      EXPECT_LE(x + w, sizes[id][0]) << e.name << " char " << (*it)[1];
+      EXPECT_LE(y + h, sizes[id][1]) << e.name << " char " << (*it)[1];
+    }
     EXPECT_TRUE(fontChars(root() / e.name).count('0')) << e.name;
   }
 }
