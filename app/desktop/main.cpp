@@ -114,11 +114,13 @@ int main(int argc, char** argv) {
     }
     engine::Random::shared().seed(static_cast<uint64_t>(std::time(nullptr)));
 
-    // Its worker loads libcurl while SDL and the GL driver start.
-    engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
-    // The audio device (and SDL_mixer with its decoders) opens once the title is on screen; the
-    // music asked for until then starts with it.
-    options.afterFirstFrame = [] {
+    // Requests wait until the title is on screen, then libcurl opens; the audio device (and
+    // SDL_mixer with its decoders) opens then too, and the music asked for until then starts.
+    auto http = std::make_unique<engine::CurlHttpBackend>(false);
+    engine::CurlHttpBackend* httpWorker = http.get();
+    engine::HttpClient::getInstance().setBackend(std::move(http));
+    options.afterFirstFrame = [httpWorker] {
+        httpWorker->start();
         engine::AudioEngine::getInstance().setLateBackend(engine::createBestAudioBackend());
     };
     engine::DesktopApp app;

@@ -137,8 +137,16 @@ HttpResponse transfer(const CurlLibrary& lib, CURL* curl, const HttpRequest& req
 
 }  // namespace
 
-CurlHttpBackend::CurlHttpBackend() {
+CurlHttpBackend::CurlHttpBackend(bool startNow) : started_(startNow) {
     worker_ = std::thread([this] { run(); });
+}
+
+void CurlHttpBackend::start() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        started_ = true;
+    }
+    wake_.notify_all();
 }
 
 CurlHttpBackend::~CurlHttpBackend() {
@@ -161,14 +169,20 @@ void CurlHttpBackend::perform(const HttpRequest& request, const HttpLimits& limi
 
 void CurlHttpBackend::run() {
 #ifdef __linux__
-    // Behind the thread that draws: at start-up, loading libcurl here must not delay the first
+    // Behind the thread that draws: loading libcurl and its libraries here must not delay a
     // frame on a machine with one free core.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 #endif
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return started_ || stopping_.load(); });
+    }
     std::string missing;
-    const CurlLibrary* lib = curlLibrary(&missing);
+    const CurlLibrary* lib = stopping_.load() ? nullptr : curlLibrary(&missing);
     CURL* curl = lib ? lib->easy_init() : nullptr;
-    if (!lib) {
+    if (stopping_.load()) {
+        // Shut down before it started: every request waiting is cancelled below.
+    } else if (!lib) {
         ELOGE(kTag, "%s; every request will fail", missing.c_str());
     } else if (!curl) {
         ELOGE(kTag, "curl_easy_init failed; every request will fail");

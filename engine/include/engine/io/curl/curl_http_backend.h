@@ -23,7 +23,10 @@ namespace engine {
 
 class CurlHttpBackend : public HttpBackend {
 public:
-    CurlHttpBackend();
+    // With startNow false, requests wait, in order, until start(): the desktop starts the worker
+    // after its first frame, so that opening libcurl does not hold up the window.
+    explicit CurlHttpBackend(bool startNow = true);
+    void start();
     ~CurlHttpBackend() override;
     CurlHttpBackend(const CurlHttpBackend&) = delete;
     CurlHttpBackend& operator=(const CurlHttpBackend&) = delete;
@@ -41,6 +44,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
+    bool started_ = false;  // under mutex_
     // Set under mutex_; read without it by the transfer in progress to abort itself.
     std::atomic<bool> stopping_{false};
     std::thread worker_;

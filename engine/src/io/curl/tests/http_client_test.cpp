@@ -365,6 +365,30 @@ TEST_F(HttpClientTest, ShutdownCancelsTheRequestInFlightAndTheQueuedOnes) {
     }
 }
 
+TEST_F(HttpClientTest, ABackendNotStartedHoldsRequestsUntilStartAndCancelsThemAtShutdown) {
+    auto held = std::make_unique<CurlHttpBackend>(false);
+    CurlHttpBackend* backend = held.get();
+    HttpClient::getInstance().setBackend(std::move(held));
+    Delivery first, second;
+    send(url("/hello"), first);
+    send(url("/missing"), second);
+    std::this_thread::sleep_for(100ms);
+    mainThreadQueue().drain();
+    EXPECT_FALSE(first.arrived || second.arrived);
+    backend->start();
+    pumpUntil({&first, &second});
+    EXPECT_EQ(first.response.status, 200);
+    EXPECT_EQ(second.response.status, 404);
+
+    HttpClient::getInstance().setBackend(std::make_unique<CurlHttpBackend>(false));
+    Delivery never;
+    send(url("/hello"), never);
+    HttpClient::getInstance().shutdown();
+    mainThreadQueue().drain();
+    EXPECT_TRUE(never.arrived);
+    EXPECT_EQ(never.response.error, kHttpErrorCancelled);
+}
+
 TEST_F(HttpClientTest, NullBackendAnswersNoNetworkOnTheMainThread) {
     HttpClient::getInstance().setBackend(nullptr);
     HttpRequest request;
