@@ -260,6 +260,30 @@ def main():
     print(f"|---|---|---|")
     for name, a, b in rows:
         print(f"| {name} | {fmt(a)} | {fmt(b) if b else '-'} |")
+    if STEPS:
+        print()
+        print("| the window's first frame, step by step (median) | drawing thread CPU ms | wall ms |")
+        print("|---|---|---|")
+        for name, cpu, wall in STEPS:
+            print(f"| {name} | {fmt(cpu)} | {fmt(wall)} |")
+
+
+# The steps to the window's first frame, between the probe's marks (bench/first_frame_probe.c),
+# and what the window runs measured of them: (step, CPU ms of the drawing thread, wall ms).
+STEPS = []
+WINDOW_STEPS = [
+    ("libraries loaded and relocated", "launch", "main"),
+    ("start-up before SDL (catalogue)", "main", "video-begin"),
+    ("SDL video (X connection, input method)", "video-begin", "video-end"),
+    ("window (EGL, Mesa, LLVM loaded)", "window-begin", "window-end"),
+    ("GL context", "context-begin", "context-end"),
+    ("renderer set-up (shader compiles)", "shaders-begin", "renderer-ready"),
+    ("the game starts, title built", "renderer-ready", "frame-begin"),
+    ("pictures decoded", "frame-begin", "uploads-begin"),
+    ("uploads and draws", "uploads-begin", "swap-begin"),
+    ("  of which the first draw (llvmpipe compiles its code)", "draw-begin", "draw-end"),
+    ("buffer swap", "swap-begin", "swap-end"),
+]
 
 
 def window(args):
@@ -280,13 +304,24 @@ def window(args):
     exe = os.path.join(args.build, "app", "brisk")
     rows = []
     try:
-        firsts, cpus = [], []
-        for _ in range(max(5, args.runs // 2)):
-            _, _, _, _, err = run_once([exe, "--size", "320x568"], args.cpu, env=dict(env, BRISK_PROBE_FRAMES="1"))
+        firsts, cpus, marks = [], [], []
+        for i in range(max(5, args.runs // 2) + 1):
+            _, _, _, _, err = run_once([exe, "--size", "320x568"], args.cpu,
+                                       env=dict(env, BRISK_PROBE_FRAMES="1", BRISK_PROBE_MARKS="1"))
+            if i == 0:
+                continue  # the first launch creates the profile; a player's later ones do not
             firsts += [float(l.split()[3]) for l in err.splitlines() if l.startswith("probe: first frame")]
             cpus += [float(l.split()[2]) for l in err.splitlines() if l.startswith("probe: cpu")]
+            marks.append({l.split()[2]: (float(l.split()[3]), float(l.split()[4]))
+                          for l in err.splitlines() if l.startswith("probe: mark")})
         rows.append(("desktop window: launch to first drawn frame (title), wall ms", *summary(firsts)))
         rows.append(("the same, CPU ms of the process (all threads)", *summary(cpus)))
+        # Where the drawing thread's time goes, median over the runs.
+        for name, begin, end in WINDOW_STEPS:
+            if all((begin == "launch" or begin in m) and end in m for m in marks):
+                since = lambda m, k: m[begin][k] if begin != "launch" else 0.0
+                STEPS.append((name, statistics.median(m[end][1] - since(m, 1) for m in marks),
+                              statistics.median(m[end][0] - since(m, 0) for m in marks)))
         peaks = []
         for args_ in (["--size", "320x568"], ["--size", "320x568", "--level", "1"]):
             _, _, _, _, err = run_once([exe] + args_, args.cpu, env=dict(env, BRISK_PROBE_FRAMES="120"))
