@@ -75,13 +75,14 @@ void putChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* body, 
     putBe32(out, crc(out.data() + start, n + 4));
 }
 
-// The same file with its image data cut into `parts` IDAT chunks.
-std::vector<uint8_t> splitImageData(const std::vector<uint8_t>& png, int parts) {
+// The same file with its image data cut into `parts` IDAT chunks, after an empty one if asked.
+std::vector<uint8_t> splitImageData(const std::vector<uint8_t>& png, int parts, bool emptyFirst = false) {
     std::vector<uint8_t> out(png.begin(), png.begin() + 8);
     for (size_t pos = 8; pos + 12 <= png.size();) {
         size_t len = be32(&png[pos]);
         const uint8_t* body = &png[pos + 8];
         if (std::memcmp(&png[pos + 4], "IDAT", 4) == 0) {
+            if (emptyFirst) putChunk(out, "IDAT", body, 0);
             size_t step = len / parts + 1;
             for (size_t at = 0; at < len; at += step)
                 putChunk(out, "IDAT", body + at, std::min(step, len - at));
@@ -96,14 +97,15 @@ std::vector<uint8_t> splitImageData(const std::vector<uint8_t>& png, int parts) 
 TEST(PngDecoder, SamePixelsAsTheGeneralDecoder) {
     struct Case {
         int w, h, comp, idatParts;
+        bool emptyFirst = false;  // an empty IDAT chunk before the data
     };
     for (Case c : {Case{1, 1, 4, 1}, Case{37, 23, 4, 1}, Case{64, 30, 3, 1}, Case{19, 17, 2, 1},
-                   Case{33, 9, 1, 1}, Case{50, 40, 4, 3}, Case{50, 40, 3, 5}}) {
+                   Case{33, 9, 1, 1}, Case{50, 40, 4, 3}, Case{50, 40, 3, 5}, Case{20, 10, 4, 2, true}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " comp " +
                      std::to_string(c.comp));
         std::vector<uint8_t> px = picture(c.w, c.h, c.comp);
         std::vector<uint8_t> png = encode(c.w, c.h, c.comp, px);
-        if (c.idatParts > 1) png = splitImageData(png, c.idatParts);
+        if (c.idatParts > 1) png = splitImageData(png, c.idatParts, c.emptyFirst);
         engine::PngHeader header;
         ASSERT_TRUE(engine::readPngHeader(png.data(), png.size(), header));
         EXPECT_EQ(header.width, c.w);

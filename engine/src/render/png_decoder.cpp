@@ -215,6 +215,28 @@ bool decodePngFast(const uint8_t*, size_t, std::vector<uint8_t>& rgba) {
 
 #endif
 
+namespace {
+
+// The file without its empty IDAT chunks; empty when it has none.
+std::vector<uint8_t> withoutEmptyImageData(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> out;
+    size_t pos = 8, copied = 0;  // data before `copied` is in `out` already
+    while (pos + 12 <= size) {
+        const size_t len = be32(data + pos);
+        if (len > size - pos - 12) break;
+        if (len == 0 && std::memcmp(data + pos + 4, "IDAT", 4) == 0) {
+            out.insert(out.end(), data + copied, data + pos);
+            copied = pos + 12;
+        }
+        pos += len + 12;
+    }
+    if (copied == 0) return {};
+    out.insert(out.end(), data + copied, data + size);
+    return out;
+}
+
+}  // namespace
+
 bool readPngHeader(const uint8_t* data, size_t size, PngHeader& header) {
     Layout layout;
     if (!data || !parseHeader(data, size, layout)) return false;
@@ -230,6 +252,13 @@ std::string decodePng(const uint8_t* data, size_t size, std::vector<uint8_t>& rg
 std::string decodePngGeneral(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba) {
     rgba.clear();
     if (size > static_cast<size_t>(INT32_MAX)) return "too large";
+    // stb_image copies an empty first IDAT chunk from a null buffer (undefined behaviour, if
+    // harmless): such chunks carry nothing and are left out.
+    std::vector<uint8_t> trimmed = data ? withoutEmptyImageData(data, size) : std::vector<uint8_t>();
+    if (!trimmed.empty()) {
+        data = trimmed.data();
+        size = trimmed.size();
+    }
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!px) return stbi_failure_reason();
