@@ -291,9 +291,13 @@ def window(args):
     if not shutil.which("Xvfb"):
         print("window: no Xvfb (apt-get install xvfb); skipped", file=sys.stderr)
         return []
-    probe = os.path.join(tempfile.mkdtemp(), "first_frame_probe.so")
+    tmp = tempfile.mkdtemp()
+    probe = os.path.join(tmp, "first_frame_probe.so")
     subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", probe, os.path.join(HERE, "first_frame_probe.c"), "-ldl"],
                    check=True)
+    bare = os.path.join(tmp, "bare_window")
+    sdl = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], capture_output=True, text=True).stdout.split()
+    subprocess.run(["cc", "-O2", "-o", bare, os.path.join(HERE, "bare_window.c")] + sdl + ["-lGLESv2"], check=True)
     display = ":97"
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -304,18 +308,22 @@ def window(args):
     exe = os.path.join(args.build, "app", "brisk")
     rows = []
     try:
-        firsts, cpus, marks = [], [], []
+        firsts, cpus, marks, bareFirsts = [], [], [], []
         for i in range(max(5, args.runs // 2) + 1):
             _, _, _, _, err = run_once([exe, "--size", "320x568"], args.cpu,
                                        env=dict(env, BRISK_PROBE_FRAMES="1", BRISK_PROBE_MARKS="1"))
+            _, _, _, _, bareErr = run_once([bare], args.cpu, env=dict(env, BRISK_PROBE_FRAMES="1"))
             if i == 0:
                 continue  # the first launch creates the profile; a player's later ones do not
             firsts += [float(l.split()[3]) for l in err.splitlines() if l.startswith("probe: first frame")]
             cpus += [float(l.split()[2]) for l in err.splitlines() if l.startswith("probe: cpu")]
+            bareFirsts += [float(l.split()[3]) for l in bareErr.splitlines() if l.startswith("probe: first frame")]
             marks.append({l.split()[2]: (float(l.split()[3]), float(l.split()[4]))
                           for l in err.splitlines() if l.startswith("probe: mark")})
         rows.append(("desktop window: launch to first drawn frame (title), wall ms", *summary(firsts)))
         rows.append(("the same, CPU ms of the process (all threads)", *summary(cpus)))
+        rows.append(("a bare SDL window with a GLES2 context, one quad drawn (bench/bare_window.c), wall ms",
+                     *summary(bareFirsts)))
         # Where the drawing thread's time goes, median over the runs.
         for name, begin, end in WINDOW_STEPS:
             if all((begin == "launch" or begin in m) and end in m for m in marks):
@@ -335,6 +343,7 @@ def window(args):
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(data, ignore_errors=True)
+        shutil.rmtree(tmp, ignore_errors=True)
     return rows
 
 
