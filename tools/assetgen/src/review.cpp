@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "art.h"
 #include "font_subset.h"
@@ -141,12 +142,19 @@ void copyTrueType(BuildContext& ctx) {
       }
       std::string dst = ctx.out + "/" + e.name;
       makeParentDirs(dst);
-      if (it->second == std::string(ASSETGEN_FONT_CJK)) {
-        // 5 MB of Chinese glyphs of which the game shows a few hundred.
-        std::string why;
-        if (subsetFont(it->second, dst, gameCodepoints(ctx.stringsDir + "/../.."), why)) continue;
-        std::fprintf(stderr, "assetgen: %s; copying the whole face\n", why.c_str());
+      // Both faces cut to what the game shows, since a face is read into memory whole: the CJK
+      // one has 5 MB of Chinese glyphs of which the game shows a few hundred, the Latin one
+      // 0.76 MB of Greek, Cyrillic and symbols. The Latin face keeps, beyond the game's texts,
+      // the Latin letters and punctuation a player may type.
+      std::set<uint32_t> keep = gameCodepoints(ctx.stringsDir + "/../..");
+      if (it->second == std::string(ASSETGEN_FONT_LATIN)) {
+        for (uint32_t cp = 0xa0; cp <= 0x24f; ++cp) keep.insert(cp);
+        for (uint32_t cp = 0x2000; cp <= 0x206f; ++cp) keep.insert(cp);
+        keep.insert(0x20ac);  // €
       }
+      std::string why;
+      if (subsetFont(it->second, dst, keep, why)) continue;
+      std::fprintf(stderr, "assetgen: %s; copying the whole face\n", why.c_str());
       std::error_code ec;
       std::filesystem::copy_file(it->second, dst, std::filesystem::copy_options::overwrite_existing, ec);
       if (ec) ctx.fail("cannot copy " + it->second + ": " + ec.message());
