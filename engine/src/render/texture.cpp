@@ -100,6 +100,13 @@ void Texture::releasePixels() {
     pixels_.shrink_to_fit();
 }
 
+void Texture::releaseUpload() {
+    if (encoded_.empty() || !handle) return;
+    if (g_releaseHook) g_releaseHook(this);
+    handle = 0;
+    uploadedVersion = 0;
+}
+
 unsigned Texture::decodeCount() { return g_decodes; }
 
 void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
@@ -150,5 +157,10 @@ RefPtr<Texture> TextureCache::getTextureForKey(const std::string& key) const {
 
 void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
 void TextureCache::removeAllTextures() { textures_.clear(); }
+
+void TextureCache::releaseUnusedUploads() {
+    for (auto& [name, texture] : textures_)
+        if (texture->referenceCount() == 1) texture->releaseUpload();
+}
 
 }  // namespace engine

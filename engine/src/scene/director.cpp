@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/render/texture.h"
+
 namespace engine {
 
 Director& Director::getInstance() {
@@ -41,6 +43,10 @@ void Director::swapScene() {
     if (running_) {
         running_->onEnter();
         running_->onEnterTransitionDidFinish();
+    }
+    if (old) {
+        old.reset();
+        TextureCache::getInstance().releaseUnusedUploads();
     }
 }
 

@@ -33,6 +33,9 @@ public:
     const std::vector<uint8_t>& pixels() const;
     // Frees the decoded pixels of a picture that can decode them again (after an upload).
     void releasePixels();
+    // Gives the renderer's copy back, for a picture that can decode again: the next draw that
+    // uses it decodes and uploads it anew.
+    void releaseUpload();
     bool hasDecodedPixels() const { return !pixels_.empty(); }
     // Pictures decoded since the process started (benchmarks, tests).
     static unsigned decodeCount();
@@ -83,6 +86,10 @@ public:
     RefPtr<Texture> getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
+    // Gives back the renderer's copies of the pictures only the cache holds (no node, sheet or
+    // font uses them any more): the Director calls it when a scene has replaced another, so a
+    // software renderer does not keep every screen's background.
+    void releaseUnusedUploads();
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
