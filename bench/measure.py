@@ -244,6 +244,13 @@ def main():
         rss = [peak_rss_kb([h.exe, "--script", "-"], args.cpu, script) for _ in range(3)]
         rows.append(("title, map, level 1: peak anonymous memory (headless), MB", max(anons) / 1024, 0))
         rows.append(("title, map, level 1: peak resident (headless), MB", min(rss) / 1024, 0))
+        # The same screens drawn offscreen on Mesa's software renderer, a screenshot of each.
+        shots = tempfile.mkdtemp()
+        drawn = "".join(f"wait 1\nshot {shots}/{i}.png\n{step}\n" for i, step in
+                        enumerate(["press lbStart\nwait 1", "level 1\nwait 1", ""]))
+        rss = [peak_rss_kb([h.exe, "--script", "-"], args.cpu, drawn) for _ in range(3)]
+        shutil.rmtree(shots, ignore_errors=True)
+        rows.append(("the same drawn on llvmpipe (a shot of each screen): peak resident, MB", min(rss) / 1024, 0))
 
     if "window" in only:
         rows += window(args)
