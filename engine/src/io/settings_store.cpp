@@ -82,37 +82,8 @@ Value columnValue(sqlite3_stmt* stmt, int col) {
 
 }  // namespace
 
-SettingsStore& SettingsStore::getInstance() {
-    static SettingsStore instance;
-    return instance;
-}
-
 SettingsStore::~SettingsStore() {
     closeLocked();
-}
-
-bool SettingsStore::open(const std::string& path) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    closeLocked();
-    memory_.clear();
-    return openLocked(path);
-}
-
-void SettingsStore::close() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    // Values held only in memory cannot outlive the session anyway; a reopen starts from the file.
-    closeLocked();
-    memory_.clear();
-}
-
-std::string SettingsStore::path() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return path_;
-}
-
-bool SettingsStore::isPersistent() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return state_ == State::Open && !writeFailing_;
 }
 
 void SettingsStore::closeLocked() {
@@ -352,12 +323,6 @@ bool SettingsStore::readLocked(const std::string& key, Value& out) {
     sqlite3_reset(get_);
     sqlite3_clear_bindings(get_);
     return found;
-}
-
-void SettingsStore::writeLocked(const std::string& key, const Value& value) {
-    ensureOpenLocked();
-    memory_[key] = value;
-    if (batchDepth_ == 0) flushLocked();
 }
 
 void SettingsStore::flushLocked() {

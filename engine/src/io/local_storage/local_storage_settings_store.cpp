@@ -87,35 +87,7 @@ Value decode(const std::string& text) {
 
 }  // namespace
 
-SettingsStore& SettingsStore::getInstance() {
-    static SettingsStore instance;
-    return instance;
-}
-
 SettingsStore::~SettingsStore() = default;
-
-bool SettingsStore::open(const std::string& path) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    closeLocked();
-    memory_.clear();
-    return openLocked(path);
-}
-
-void SettingsStore::close() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    closeLocked();
-    memory_.clear();
-}
-
-std::string SettingsStore::path() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return path_;
-}
-
-bool SettingsStore::isPersistent() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return state_ == State::Open && !writeFailing_;
-}
 
 void SettingsStore::closeLocked() {
     // Nothing is held open; a last try for changes the browser refused so far.
@@ -164,13 +136,6 @@ bool SettingsStore::readLocked(const std::string& key, Value& out) {
     out = decode(text);
     std::free(text);
     return true;
-}
-
-void SettingsStore::writeLocked(const std::string& key, const Value& value) {
-    ensureOpenLocked();
-    // Kept for this session whatever happens, so the game reads what it set.
-    memory_[key] = value;
-    if (batchDepth_ == 0) flushLocked();
 }
 
 void SettingsStore::flushLocked() {
