@@ -9,17 +9,11 @@
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "png_bytes.h"
 
 namespace {
 
+using brisk_testing::encodePng;
 using engine::decodePng;
 using engine::decodePngGeneral;
 
@@ -37,17 +31,6 @@ std::vector<uint8_t> picture(int w, int h, int comp) {
                 px.push_back(static_cast<uint8_t>(v));
             }
     return px;
-}
-
-std::vector<uint8_t> encode(int w, int h, int comp, const std::vector<uint8_t>& px) {
-    std::vector<uint8_t> out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &out, w, h, comp, px.data(), w * comp);
-    return out;
 }
 
 uint32_t be32(const uint8_t* p) {
@@ -76,7 +59,8 @@ void putChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* body, 
 }
 
 // The same file with its image data cut into `parts` IDAT chunks, after an empty one if asked.
-std::vector<uint8_t> splitImageData(const std::vector<uint8_t>& png, int parts, bool emptyFirst = false) {
+std::vector<uint8_t> splitImageData(const std::vector<uint8_t>& png, int parts,
+                                    bool emptyFirst = false) {
     std::vector<uint8_t> out(png.begin(), png.begin() + 8);
     for (size_t pos = 8; pos + 12 <= png.size();) {
         size_t len = be32(&png[pos]);
@@ -99,12 +83,13 @@ TEST(PngDecoder, SamePixelsAsTheGeneralDecoder) {
         int w, h, comp, idatParts;
         bool emptyFirst = false;  // an empty IDAT chunk before the data
     };
-    for (Case c : {Case{1, 1, 4, 1}, Case{37, 23, 4, 1}, Case{64, 30, 3, 1}, Case{19, 17, 2, 1},
-                   Case{33, 9, 1, 1}, Case{50, 40, 4, 3}, Case{50, 40, 3, 5}, Case{20, 10, 4, 2, true}}) {
+    for (Case c :
+         {Case{1, 1, 4, 1}, Case{37, 23, 4, 1}, Case{64, 30, 3, 1}, Case{19, 17, 2, 1},
+          Case{33, 9, 1, 1}, Case{50, 40, 4, 3}, Case{50, 40, 3, 5}, Case{20, 10, 4, 2, true}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " comp " +
                      std::to_string(c.comp));
         std::vector<uint8_t> px = picture(c.w, c.h, c.comp);
-        std::vector<uint8_t> png = encode(c.w, c.h, c.comp, px);
+        std::vector<uint8_t> png = encodePng(c.w, c.h, c.comp, px);
         if (c.idatParts > 1) png = splitImageData(png, c.idatParts, c.emptyFirst);
         engine::PngHeader header;
         ASSERT_TRUE(engine::readPngHeader(png.data(), png.size(), header));
@@ -126,7 +111,7 @@ TEST(PngDecoder, SamePixelsAsTheGeneralDecoder) {
 }
 
 TEST(PngDecoder, DamagedAndForgedFiles) {
-    std::vector<uint8_t> good = encode(40, 30, 4, picture(40, 30, 4));
+    std::vector<uint8_t> good = encodePng(40, 30, 4, picture(40, 30, 4));
     std::vector<uint8_t> rgba{1, 2, 3};
 
     // Cut short anywhere in the image data: an error and no pixels.

@@ -9,14 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "png_bytes.h"
 
 namespace {
 
@@ -27,21 +20,15 @@ std::vector<uint8_t> smallPng() {
     std::vector<uint8_t> px;
     for (int i = 0; i < 6; ++i)
         for (int v : {i, 2 * i, 3 * i, 255 - i}) px.push_back(static_cast<uint8_t>(v));
-    std::vector<uint8_t> out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &out, 3, 2, 4, px.data(), 3 * 4);
-    return out;
+    return brisk_testing::encodePng(3, 2, 4, px);
 }
 
 struct Errors {
     Errors() {
-        engine::setLogSink([this](engine::LogPriority p, const std::string&, const std::string& line) {
-            if (p == engine::LogPriority::Error) lines.push_back(line);
-        });
+        engine::setLogSink(
+            [this](engine::LogPriority p, const std::string&, const std::string& line) {
+                if (p == engine::LogPriority::Error) lines.push_back(line);
+            });
     }
     ~Errors() { engine::setLogSink({}); }
     std::vector<std::string> lines;
@@ -80,7 +67,8 @@ TEST(TextureDecode, PixelsMadeInMemoryAreNeverReleased) {
 
 TEST(TextureDecode, BadBytes) {
     Errors errors;
-    EXPECT_FALSE(Texture::createFromEncoded({'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, "junk.png"));
+    EXPECT_FALSE(
+        Texture::createFromEncoded({'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, "junk.png"));
     EXPECT_FALSE(Texture::createFromEncoded({}, "empty.png"));
     ASSERT_EQ(errors.lines.size(), 2u);
 

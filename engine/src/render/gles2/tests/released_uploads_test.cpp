@@ -4,14 +4,7 @@
 #include "engine/nodes/sprite.h"
 #include "gl_test_support.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "png_bytes.h"
 
 namespace engine::testing {
 namespace {
@@ -19,14 +12,7 @@ namespace {
 std::vector<uint8_t> redPng() {
     std::vector<uint8_t> px;
     for (int i = 0; i < 20 * 10; ++i) px.insert(px.end(), {255, 0, 0, 255});
-    std::vector<uint8_t> out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &out, 20, 10, 4, px.data(), 20 * 4);
-    return out;
+    return brisk_testing::encodePng(20, 10, 4, px);
 }
 
 TEST_F(PixelTest, UnusedPicturesGiveTheirUploadsBackWhenTheSceneChanges) {
