@@ -18,13 +18,7 @@ public:
     // Changes that belong together (a purchase and its price, a won level and its reward) made
     // while a Change lives are stored in one commit when it ends: a kill or a full disk never
     // keeps some of them without the others. Main thread only, like the setters it groups.
-    class Change {
-    public:
-        Change() = default;
-
-    private:
-        engine::SettingsStore::Batch batch_;
-    };
+    using Change = engine::SettingsStore::Batch;
 
     // The profile, made on the first call and never destroyed.
     static GameData* getInstance();

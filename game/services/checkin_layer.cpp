@@ -134,21 +134,20 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
         return;
     }
     ELOGD(kTag, "response code: %ld", response.status);
-    if (!isServiceAnswer(response)) {
+    auto failed = [this](const char* why) {
         setButtonEnable(true);
         showToast(LocalizedString("checkin_network_fail", ""), 1.0f);
         ELOGD(kTag, "response failed");
-        ELOGD(kTag, "error buffer: %s",
-              response.body.size() > kMaxAnswerBytes ? "answer too long" : response.error.c_str());
+        ELOGD(kTag, "error buffer: %s", why);
+    };
+    if (!isServiceAnswer(response)) {
+        failed(response.body.size() > kMaxAnswerBytes ? "answer too long" : response.error.c_str());
         return;
     }
     ELOGD(kTag, "response: %s", response.body.c_str());
+    // Not the service's time: paying for it would pay a check-in nobody confirmed.
     if (!startsWithNumber(response.body)) {
-        // Not the service's time: paying for it would pay a check-in nobody confirmed.
-        setButtonEnable(true);
-        showToast(LocalizedString("checkin_network_fail", ""), 1.0f);
-        ELOGD(kTag, "response failed");
-        ELOGD(kTag, "error buffer: %s", "not a time");
+        failed("not a time");
         return;
     }
     LocalDay day = localDayOf(readLikeAtoi(response.body));
