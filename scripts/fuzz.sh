@@ -43,7 +43,9 @@ seed_text service_query_fuzzer checkin '\x01'
 seed_text script_fuzzer level 'seed 3\nlevel 1\nswap 4 4 up\nwait 2\ndump\n'
 seed_text script_fuzzer screens 'press btnPlay\nwait 1\ndump\nback\nset coins 99\nlevel 12\nmoves 1\ngoals met\nsettle\n'
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=0}"
+# intercept_tls_get_addr=0: Debian 12's sanitizer runtimes misread some dynamic TLS blocks (driver
+# threads make them likely), which kills LeakSanitizer's tracer at exit; the tests' setting too.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=0:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export BRISK_FUZZ_MAPS="$PWD/$runtime/share/candy/share/map"
 export BRISK_ASSETS="$PWD/$runtime"
