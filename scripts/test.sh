@@ -13,6 +13,13 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh || exit 1
 mkdir -p build
 started=$SECONDS
+# cpu_now sets CPU to the processor seconds (user + system) of everything this script has run
+# and waited for so far. It must run in this shell: a subshell's `times` counts only its own
+# children.
+cpu_now() {
+  times >build/.times
+  CPU=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); t += a[1] * 60 + a[2] } printf "%d", t }' build/.times)
+}
 
 # The builds run side by side (each log in build/<name>.log, shown when it fails), each with
 # every core: one build alone rarely keeps them all busy (linking, the asset step). The browser
@@ -47,12 +54,16 @@ for i in "${!builds[@]}"; do
     tail -n 60 "build/$b.log" >&2
   fi
 done
-echo "test: builds done after $((SECONDS - started)) s"
+cpu_now
+echo "test: builds done after $((SECONDS - started)) s, $CPU s of processor time"
 
 summary=()
 failed=0
-note() {  # note SUITE RESULT SECONDS
-  summary+=("$(printf '  %-6s %-72s %4d s' "$1" "$2" "$3")")
+cpu0=$CPU
+note() {  # note SUITE RESULT SECONDS: the wall time and the processor time since the last note
+  cpu_now
+  summary+=("$(printf '  %-6s %-72s %4d s, cpu %5d s' "$1" "$2" "$3" $((CPU - cpu0)))")
+  cpu0=$CPU
 }
 if [ -f build/web.failed ]; then
   echo "test: the web build failed:" >&2
@@ -99,9 +110,11 @@ fi
 echo
 echo "test: results after $((SECONDS - started)) s"
 for line in "${summary[@]}"; do echo "$line"; done
-# CPU time of everything this script ran (builds, tests, fuzzing): about the wall time on one core.
-read -r _ _ cu cs < <(times | tr '\n' ' ')
-echo "test: processor time of the run: user $cu, system $cs"
+# Processor time of everything this script ran (builds, tests, fuzzing): about the wall time
+# the run would take on one core.
+cpu_now
+echo "test: processor time of the whole run: $CPU s"
+rm -f build/.times
 if [ "$failed" -ne 0 ]; then
   echo "test: FAILED" >&2
   exit 1
