@@ -85,7 +85,9 @@ for preset in debug asan tsan; do
   rc=${PIPESTATUS[0]}
   counts=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
   skipped=$(grep -c '(Skipped)' "$log")
-  if [ "$rc" -eq 0 ] && [ "$skipped" -eq 0 ] && [ -n "$counts" ]; then
+  if [ "$rc" -eq 0 ] && [ $# -gt 0 ] && grep -q 'No tests were found' "$log"; then
+    note "$preset" "no test matches $*" $((SECONDS - t0))
+  elif [ "$rc" -eq 0 ] && [ "$skipped" -eq 0 ] && [ -n "$counts" ]; then
     note "$preset" "passed: ${counts:-no tests}" $((SECONDS - t0))
   else
     note "$preset" "FAILED: ${counts:-ctest exit $rc}, $skipped skipped (build/$preset-ctest.log)" $((SECONDS - t0))

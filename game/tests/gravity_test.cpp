@@ -755,8 +755,7 @@ TEST_F(GravityTest, SameSeedSameSwapsSameBoardAndScore) {
         return boardText() + "score " + std::to_string(scene->score);
     };
     std::string first = run(42);
-    ASSERT_NE(first, "swaps do nothing");
-    ASSERT_NE(first, "stuck");
+    for (const char* broken : {"no level", "stuck", "swaps do nothing"}) ASSERT_NE(first, broken);
     EXPECT_EQ(first, run(42));
     EXPECT_NE(first, run(43));
 }
