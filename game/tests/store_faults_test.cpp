@@ -294,10 +294,11 @@ TEST_F(StoreFaults, KillAtEveryWriteKeepsWholeActionsOnly) {
         o.restarted = restart(data, name);
         o.after = readTable((data / "settings.db").string());
     };
-    // Runs side by side, one a processor (at least two), each on its own folder.
+    // Runs side by side, one a processor (2 to 8: each is a whole game process), each on its
+    // own folder.
     std::vector<std::thread> pool;
     std::atomic<long> next{1};
-    const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
     for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back([&] {
             for (long n; (n = next++) <= writes;) killAt(n);
