@@ -43,8 +43,15 @@ seed_text service_query_fuzzer checkin '\x01'
 seed_text script_fuzzer level 'seed 3\nlevel 1\nswap 4 4 up\nwait 2\ndump\n'
 seed_text script_fuzzer screens 'press btnPlay\nwait 1\ndump\nback\nset coins 99\nlevel 12\nmoves 1\ngoals met\nsettle\n'
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=0}"
+# intercept_tls_get_addr=0: Debian 12's sanitizer runtimes misread some dynamic TLS blocks (driver
+# threads make them likely), which kills LeakSanitizer's tracer at exit; the tests' setting too.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=0:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# A target's scratch files (the tile set, the service's database) go into a folder of this run,
+# removed when it ends: a target that crashes or is stopped at its time cleans up nothing.
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/brisk-fuzz-XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
 export BRISK_FUZZ_MAPS="$PWD/$runtime/share/candy/share/map"
 export BRISK_ASSETS="$PWD/$runtime"
 

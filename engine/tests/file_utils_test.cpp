@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/base/log.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -15,12 +16,6 @@ using engine::FileUtils;
 namespace {
 
 const std::string kFixtures = fs::path(__FILE__).parent_path().string() + "/fixtures/files/";
-
-std::string makeTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "brisk-files-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
-}
 
 // FileUtils is a process-wide singleton: every test starts from the fixture tree and leaves the
 // defaults behind.
@@ -107,12 +102,12 @@ TEST_F(FileUtilsTest, CachedResultsFollowPathAndLookupChanges) {
 }
 
 TEST_F(FileUtilsTest, FileCreatedAfterAMissIsFound) {
-    std::string dir = makeTempDir();
+    const brisk::testing::TempDir temp("brisk-files-");
+    const std::string dir = temp.string();
     files.setSearchPaths({dir});
     EXPECT_EQ(files.fullPathForFilename("late.txt"), "");
     std::ofstream(dir + "/late.txt") << "late";
     EXPECT_EQ(files.getStringFromFile("late.txt"), "late");
-    fs::remove_all(dir);
 }
 
 TEST_F(FileUtilsTest, AbsolutePathsAreTakenAsTheyAre) {
@@ -123,7 +118,8 @@ TEST_F(FileUtilsTest, AbsolutePathsAreTakenAsTheyAre) {
 }
 
 TEST_F(FileUtilsTest, RelativeNamesNeverFallBackToTheWorkingDirectory) {
-    std::string dir = makeTempDir();
+    const brisk::testing::TempDir temp("brisk-files-");
+    const std::string dir = temp.string();
     std::ofstream(dir + "/cwd_only.txt") << "cwd";
     fs::path previous = fs::current_path();
     fs::current_path(dir);
@@ -131,13 +127,13 @@ TEST_F(FileUtilsTest, RelativeNamesNeverFallBackToTheWorkingDirectory) {
     EXPECT_EQ(files.getStringFromFile("cwd_only.txt"), "");
     EXPECT_EQ(files.getStringFromFile("shared.txt"), "root shared\n");
     fs::current_path(previous);
-    fs::remove_all(dir);
 }
 
 // A root given relative to the working folder, with search paths under it: every found path is
 // absolute, resolves to itself, and stays right after the working folder changes.
 TEST_F(FileUtilsTest, RelativeRootIsTakenFromTheWorkingFolderOnce) {
-    std::string dir = makeTempDir();
+    const brisk::testing::TempDir temp("brisk-files-");
+    const std::string dir = temp.string();
     fs::create_directories(dir + "/rt/share/Localized_en/share");
     std::ofstream(dir + "/rt/root.txt") << "root";
     std::ofstream(dir + "/rt/share/Localized_en/share/strings.txt") << "strings";
@@ -170,7 +166,6 @@ TEST_F(FileUtilsTest, RelativeRootIsTakenFromTheWorkingFolderOnce) {
     EXPECT_EQ(full, fs::path(dir + "/rt/share/Localized_en/share/strings.txt").lexically_normal().string());
     EXPECT_EQ(files.getStringFromFile(full), "strings");
     fs::current_path(previous);
-    fs::remove_all(dir);
 }
 
 TEST_F(FileUtilsTest, MissingFilesReadAsEmpty) {
@@ -214,7 +209,8 @@ TEST_F(FileUtilsTest, BadLookupFileKeepsCurrentDictionary) {
 }
 
 TEST_F(FileUtilsTest, WritablePathIsAFolderThatExists) {
-    std::string dir = makeTempDir();
+    const brisk::testing::TempDir temp("brisk-files-");
+    const std::string dir = temp.string();
     files.setWritablePath(dir + "/profile/nested");
     EXPECT_EQ(files.getWritablePath(), dir + "/profile/nested/");
     EXPECT_TRUE(fs::is_directory(dir + "/profile/nested"));
@@ -230,7 +226,6 @@ TEST_F(FileUtilsTest, WritablePathIsAFolderThatExists) {
     } else {
         unsetenv("XDG_DATA_HOME");
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/text/label_atlas.h"
 #include "engine/text/label_bmfont.h"
 #include "engine/text/label_ttf.h"
+#include "temp_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -155,8 +156,7 @@ TEST_F(LabelsTest, ToleratesCrLfQuotedSpacesAndUnknownTags) {
 }
 
 TEST_F(LabelsTest, MissingFontOrPageGivesAnEmptyLabel) {
-    fs::path dir = fs::temp_directory_path() / ("brisk-fonts-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const brisk::testing::TempDir dir("brisk-fonts-");
     std::ofstream(dir / "nopage.fnt")
         << "common lineHeight=16 base=13 scaleW=64 scaleH=32 pages=1\n"
            "page id=0 file=\"gone.png\"\n";
@@ -177,7 +177,6 @@ TEST_F(LabelsTest, MissingFontOrPageGivesAnEmptyLabel) {
         EXPECT_NE(log.all().find(c.expected), std::string::npos) << log.all();
         label->setString("BA");  // still harmless
     }
-    fs::remove_all(dir);
 }
 
 // --- layout ---

@@ -15,6 +15,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/actions.h"
+#include "temp_dir.h"
 #include "test_support.h"
 
 namespace engine {
@@ -121,9 +122,7 @@ TEST_F(ParticleTest, MissingOrMalformedFileGivesNothingAndOneLineNamingIt) {
 // Effects start on every match: a broken file is read and reported once, not on every use, and
 // read again once it changes.
 TEST_F(ParticleTest, ABrokenFileIsReportedOnceUntilItChanges) {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("brisk_particles_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const brisk::testing::TempDir dir("brisk_particles_");
     FileUtils::getInstance().setSearchPaths({dir.string() + "/"});
     std::ofstream(dir / "fx.plist") << "<plist><dict><key>totalParticles</key>";
     {
@@ -138,7 +137,6 @@ TEST_F(ParticleTest, ABrokenFileIsReportedOnceUntilItChanges) {
     ASSERT_TRUE(ps);
     EXPECT_EQ(ps->getTotalParticles(), 5);
     EXPECT_TRUE(log.errors.empty());
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ParticleTest, EmitsAtTheRateAndParticlesDieAfterTheirLife) {

@@ -88,6 +88,7 @@ struct TimerCase {
     const char* name;
     std::function<void(ReentrancyTest&, Node* holder)> kill;  // empty: the one-shots fire and go
     bool othersStay = true;                                   // false: everything was cleared
+    friend void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SchedulerReentrancyTest : public ReentrancyTest,
@@ -183,6 +184,7 @@ struct ActionCase {
     const char* name;
     bool finishes;  // the action runs to its end; otherwise kill stops it first
     std::function<void(ReentrancyTest&, Node* holder, Action* action)> kill;
+    friend void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ActionReentrancyTest : public ReentrancyTest,

@@ -135,6 +135,7 @@ struct BadFrame {
     const char* what;
     std::string body;
     const char* expect;  // part of the error line
+    friend void PrintTo(const BadFrame& b, std::ostream* os) { *os << b.what; }
 };
 
 class SpriteSheetBadFrameTest : public SpriteSheetTest, public ::testing::WithParamInterface<BadFrame> {};
@@ -180,6 +181,7 @@ struct BadSheet {
     const char* what;
     std::string text;
     const char* expect;
+    friend void PrintTo(const BadSheet& b, std::ostream* os) { *os << b.what; }
 };
 
 class SpriteSheetBadFileTest : public SpriteSheetTest, public ::testing::WithParamInterface<BadSheet> {};

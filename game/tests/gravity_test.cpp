@@ -154,7 +154,8 @@ TEST_P(FallTimingTest, PiecesAndRefillsFallTheirRowsInTheirTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FallTimingTest,
-                         ::testing::Values(FallCase{1, 0.2 / 1.1}, FallCase{3, 0.6 / 1.3}, FallCase{9, 1.8 / 1.9}));
+                         ::testing::Values(FallCase{1, 0.2 / 1.1}, FallCase{3, 0.6 / 1.3}, FallCase{9, 1.8 / 1.9}),
+                         [](const auto& info) { return std::to_string(info.param.rows) + "Rows"; });
 
 TEST_F(GravityTest, FallDurationFormula) {
     EXPECT_NEAR(GameScene::fallDuration(35), 0.1818, 1e-3);
@@ -407,8 +408,7 @@ TEST_F(GravityTest, FruitLeavesAtTheFruitExitAndCountsDown) {
     takeOff(4, 0);
     startPass();
     framesUntilLanded(fruit);
-    if (scene->candies[4][0] == fruit && !fruit->isMoving) GTEST_SKIP() << "removing pieces is not there yet";
-    EXPECT_FALSE(scene->isObjectValid(fruit.get())) << "taken off on landing at the exit";
+    ASSERT_FALSE(scene->isObjectValid(fruit.get())) << "taken off on landing at the exit";
     EXPECT_EQ(scene->leftFruit[0], leftBefore - 1);
     EXPECT_EQ(scene->score, scoreBefore + 10000);
     EXPECT_EQ(effectCount("sounds/xr_down.wav"), 1);
@@ -422,7 +422,7 @@ TEST_F(GravityTest, FruitStandingOnTheExitLeavesAtTheStartOfAPass) {
     int leftBefore = scene->leftFruit[1];
     RefPtr<Candy> fruit = scene->candies[4][0];
     startPass();
-    if (scene->candies[4][0] == fruit) GTEST_SKIP() << "removing pieces is not there yet";
+    ASSERT_NE(scene->candies[4][0], fruit) << "taken off at the start of the pass";
     EXPECT_EQ(scene->leftFruit[1], leftBefore - 1);
     EXPECT_EQ(scene->inMapFruitCount, 0 + (scene->candies[4][8] && scene->candies[4][8]->isTransportType()));
     EXPECT_TRUE(settle());
@@ -463,7 +463,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, FruitRefillTest,
                          ::testing::Values(FruitRefillCase{2, 0, candymode::TYPE_FRUIT_XR},
                                            FruitRefillCase{0, 3, candymode::TYPE_FRUIT_CM},
                                            FruitRefillCase{1, 0, 0},   // min(1, 2) = 1 fruit already there
-                                           FruitRefillCase{0, 0, 0}));
+                                           FruitRefillCase{0, 0, 0}),
+                         [](const auto& info) {
+                             return "Left" + std::to_string(info.param.left0) + "And" + std::to_string(info.param.left1);
+                         });
 
 // --- countdown bombs and the +5-seconds piece ---
 
@@ -490,7 +493,7 @@ TEST_F(GravityTest, ARemovedCountdownBombIsReplaced) {
     put(5, 0, 2, candymode::POWER_DL, 9);
     scene->poping = true;
     scene->removeCandy(5, 0);
-    if (scene->pendingBombRefills == 0) GTEST_SKIP() << "removing pieces is not there yet";
+    ASSERT_GT(scene->pendingBombRefills, 0);
     scene->clearResult(1);
     ASSERT_TRUE(scene->candies[5][8]);
     EXPECT_EQ(scene->candies[5][8]->power, candymode::POWER_DL);
@@ -580,7 +583,7 @@ TEST_F(GravityTest, ASecondWaveCountsAsComboTwoAndEndsWithPraise) {
     int scoreBefore = scene->score;
     startPass();
     framesUntilLanded(dropping);
-    if (scene->isObjectValid(dropping.get())) GTEST_SKIP() << "line detection is not there yet";
+    ASSERT_FALSE(scene->isObjectValid(dropping.get())) << "the line it lands in is cleared";
     // Three plain pieces and the line bonus at combo 2: 3 x 60 + 60 x 2.
     EXPECT_EQ(scene->score - scoreBefore, 300);
     EXPECT_EQ(scene->lastDropCombo, 1);
@@ -633,7 +636,7 @@ TEST_F(GravityTest, ASlideThatMakesALineScoresItAsAFirstWave) {
     startPass();
     ASSERT_EQ(scene->candies[2][4], slider);
     framesUntilLanded(slider);
-    if (scene->isObjectValid(slider.get())) GTEST_SKIP() << "line detection is not there yet";
+    ASSERT_FALSE(scene->isObjectValid(slider.get())) << "the line it lands in is cleared";
     EXPECT_EQ(scene->score - scoreBefore, 3 * 60 + 60);
     EXPECT_TRUE(settle());
 }
@@ -658,7 +661,7 @@ TEST_F(GravityTest, PendingSecondStageBombsExplodeOnceTheBoardIsStill) {
     EXPECT_TRUE(scene->pendingAreaBombs.empty());
     EXPECT_TRUE(settle());
     EXPECT_TRUE(scene->pendingAreaBombs.empty());
-    if (scene->isObjectValid(bomb.get())) GTEST_SKIP() << "the area bomb's hits are not there yet";
+    EXPECT_FALSE(scene->isObjectValid(bomb.get())) << "the bomb went off";
     EXPECT_TRUE(boardFull()) << boardText();
 }
 
@@ -752,7 +755,7 @@ TEST_F(GravityTest, SameSeedSameSwapsSameBoardAndScore) {
         return boardText() + "score " + std::to_string(scene->score);
     };
     std::string first = run(42);
-    if (first == "swaps do nothing") GTEST_SKIP() << first;
+    for (const char* broken : {"no level", "stuck", "swaps do nothing"}) ASSERT_NE(first, broken);
     EXPECT_EQ(first, run(42));
     EXPECT_NE(first, run(43));
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace {
 
 #ifdef BRISK_HEADLESS_EXE
@@ -38,10 +40,7 @@ std::string slurp(const fs::path& p) {
 // caller), `workingFolder` is where it starts (the test's own when empty).
 ScriptRun runScript(const std::string& script, const std::string& options = "",
                     const std::string& workingFolder = "") {
-    fs::path dir = fs::temp_directory_path() /
-                   ("brisk-runner-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    const brisk::testing::TempDir dir("brisk-runner-");
     std::ofstream(dir / "script.txt") << script;
     std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' " + options + " --script '" +
                       (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() + "' 2>'" +
@@ -53,7 +52,6 @@ ScriptRun runScript(const std::string& script, const std::string& options = "",
     std::istringstream out(slurp(dir / "out.txt"));
     for (std::string line; std::getline(out, line);) r.lines.push_back(line);
     r.err = slurp(dir / "err.txt");
-    fs::remove_all(dir);
     return r;
 }
 
@@ -141,12 +139,12 @@ TEST(HeadlessRunner, BadLinesStopTheRunWithTheirNumber) {
 }
 
 TEST(HeadlessRunner, DataThatIsNotAFolderIsRefused) {
-    fs::path file = fs::temp_directory_path() / ("brisk-runner-data-" + std::to_string(::getpid()));
+    const brisk::testing::TempDir dir("brisk-runner-data-");
+    const fs::path file = dir / "data";
     std::ofstream(file) << "not a folder";
     ScriptRun r = runScript("dump\n", "--data '" + file.string() + "'");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("is not a folder"), std::string::npos) << r.err;
-    fs::remove(file);
 }
 
 TEST(HeadlessRunner, TheSeedFixesTheRun) {
@@ -211,9 +209,9 @@ TEST(HeadlessRunner, RelativeAssetFolderLoadsEverything) {
 // blocks, yet standard error holds every line the game logged for the script lines it ran, in
 // order, each script line's as soon as it has run, and SIGTERM is still what ended it.
 TEST(HeadlessRunner, ALogInBlocksIsCompleteWhenTheRunIsKilled) {
-    fs::path dir = fs::temp_directory_path() / ("brisk-runner-term-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path out = dir / "out.txt", err = dir / "err.txt";
+    // The profile lives in the test's folder: a killed runner cannot remove a folder of its own.
+    const brisk::testing::TempDir dir("brisk-runner-term-");
+    const fs::path out = dir / "out.txt", err = dir / "err.txt", data = dir / "data";
     int in[2];
     ASSERT_EQ(::pipe(in), 0);
     pid_t pid = ::fork();
@@ -224,11 +222,23 @@ TEST(HeadlessRunner, ALogInBlocksIsCompleteWhenTheRunIsKilled) {
         ::close(in[1]);
         if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
             ::_exit(127);
-        ::execl(BRISK_HEADLESS_EXE, BRISK_HEADLESS_EXE, "--script", "-",
+        ::execl(BRISK_HEADLESS_EXE, BRISK_HEADLESS_EXE, "--script", "-", "--data", data.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(in[0]);
+    // A runner still going when an assertion ends the test early is ended with it.
+    struct Reaper {
+        pid_t pid;
+        int fd;
+        ~Reaper() {
+            if (fd >= 0) ::close(fd);
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{pid, in[1]};
     const std::string script = "seed 1\nset gl 999\nlevel 7\nswap 4 4 right\nsettle\ndump\n";
     ASSERT_EQ(::write(in[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
     // The dump is written once every line before it has run; then the runner waits for more.
@@ -243,7 +253,7 @@ TEST(HeadlessRunner, ALogInBlocksIsCompleteWhenTheRunIsKilled) {
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ::close(in[1]);
+    reaper.pid = -1;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     const std::string log = slurp(err);
     // The level's lines, the swap's and the settle's, in the order they were logged.
@@ -255,7 +265,6 @@ TEST(HeadlessRunner, ALogInBlocksIsCompleteWhenTheRunIsKilled) {
         EXPECT_NE(found, std::string::npos) << line << " after byte " << at << " of\n" << log;
         if (found != std::string::npos) at = found;
     }
-    fs::remove_all(dir);
 }
 
 #else

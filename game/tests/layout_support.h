@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "temp_dir.h"
+
 namespace layout {
 
 using json = nlohmann::json;
@@ -22,9 +24,7 @@ using json = nlohmann::json;
 // with the runner's messages in err).
 inline json lastJson(const std::string& script, int w, int h, std::string& err) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("brisk-layout-" + std::to_string(::getpid()) + "-" +
-                                                std::to_string(w) + "x" + std::to_string(h));
-    fs::create_directories(dir);
+    const brisk::testing::TempDir dir("brisk-layout-");
     std::ofstream(dir / "script.txt") << script;
     std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --size " + std::to_string(w) +
                       "x" + std::to_string(h) + " --script '" + (dir / "script.txt").string() +
@@ -38,7 +38,6 @@ inline json lastJson(const std::string& script, int w, int h, std::string& err) 
     json last;
     for (std::string line; std::getline(out, line);)
         if (!line.empty() && line.front() == '{') last = json::parse(line, nullptr, false);
-    fs::remove_all(dir);
     return WIFEXITED(raw) && WEXITSTATUS(raw) == 0 ? last : json();
 }
 #endif

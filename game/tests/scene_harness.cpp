@@ -26,9 +26,7 @@ std::string fixturePath(const std::string& relative) {
 
 void SceneTest::SetUp() {
     engine::Director::getInstance().reset();
-    dataDir = std::filesystem::temp_directory_path() /
-              ("brisk-scene-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Empty, also for a test that starts over with TearDown and SetUp.
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     engine::FileUtils::getInstance().setWritablePath(dataDir.string());
@@ -57,7 +55,6 @@ void SceneTest::TearDown() {
     files.setSearchPaths({});
     files.setFilenameLookupDictionary({});
     files.setResourceRoot("");
-    std::filesystem::remove_all(dataDir);
 }
 
 void SceneTest::overlay(const std::string& folder) {

@@ -11,6 +11,7 @@
 
 #include "board/game_scene.h"
 #include "engine/platform/headless/headless_driver.h"
+#include "temp_dir.h"
 
 namespace scenetest {
 
@@ -50,7 +51,9 @@ protected:
 
     std::unique_ptr<engine::HeadlessDriver> driver;
     candymode::GameScene* scene = nullptr;
-    std::filesystem::path dataDir;
+    // The profile's folder: fresh for each test, removed with the fixture however the test ends.
+    const brisk::testing::TempDir dataFolder{"brisk-scene-"};
+    const std::filesystem::path dataDir = dataFolder.path();
 };
 
 }  // namespace scenetest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace {
 
 #ifdef BRISK_HEADLESS_EXE
@@ -27,10 +29,7 @@ struct Journey {
 };
 
 Journey play(const std::string& script) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("brisk-journey-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    const brisk::testing::TempDir dir("brisk-journey-");
     std::ofstream(dir / "script.txt") << script;
     std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --script '" +
                       (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() +
@@ -46,7 +45,6 @@ Journey play(const std::string& script) {
     std::stringstream e;
     e << err.rdbuf();
     j.err = e.str();
-    fs::remove_all(dir);
     return j;
 }
 

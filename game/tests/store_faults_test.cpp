@@ -22,6 +22,7 @@
 #include "child_process.h"
 #include "service.h"
 #include "storage.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -168,14 +169,7 @@ json profileOf(const json& dump) {
 
 class StoreFaults : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brisk-store-faults-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = fs::canonical(pattern);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root);
-    }
+    void SetUp() override { root = fs::canonical(folder.path()); }
 
     // The shim's settings for a run on `data`, and what the sanitizers need to accept it.
     static std::vector<std::string> faultEnv(const fs::path& data, const std::string& extra) {
@@ -222,6 +216,7 @@ protected:
         EXPECT_TRUE(r.dump.is_object()) << r.log;
     }
 
+    const brisk::testing::TempDir folder{"brisk-store-faults-"};
     fs::path root;
 };
 
@@ -299,10 +294,12 @@ TEST_F(StoreFaults, KillAtEveryWriteKeepsWholeActionsOnly) {
         o.restarted = restart(data, name);
         o.after = readTable((data / "settings.db").string());
     };
-    // A few runs side by side, each on its own folder.
+    // Runs side by side, one a processor (2 to 8: each is a whole game process), each on its
+    // own folder.
     std::vector<std::thread> pool;
     std::atomic<long> next{1};
-    for (int t = 0; t < 4; ++t)
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back([&] {
             for (long n; (n = next++) <= writes;) killAt(n);
         });

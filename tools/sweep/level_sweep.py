@@ -316,7 +316,9 @@ def main():
 
     levels = parse_levels(args.levels) if args.levels else catalogue_levels(args.catalogue)
     env = dict(os.environ)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0")
+    # intercept_tls_get_addr=0 as in the asan test preset: Debian 12's runtimes misread some
+    # dynamic TLS blocks of driver threads.
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
     seeds = range(args.first_seed, args.first_seed + args.seeds)
     runs = [(level, seed) for level in levels for seed in seeds]

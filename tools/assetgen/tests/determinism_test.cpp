@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,24 +24,24 @@ std::map<std::string, std::string> tree(const fs::path& root) {
   return out;
 }
 
+// A second build now against the tree the build made: every file it writes is there, byte for
+// byte. The build copies the authored assets over its output; a file the copy replaced is the
+// authored one there, so it is not compared.
 TEST(Determinism, TwoBuildsAreByteIdentical) {
-  fs::path base = fs::temp_directory_path() / ("assetgen_det_" + std::to_string(::getpid()));
-  fs::remove_all(base);
-  std::map<std::string, std::string> runs[2];
-  for (int i = 0; i < 2; ++i) {
-    fs::path out = base / std::to_string(i);
-    std::string cmd = std::string("\"") + ASSETGEN_EXE + "\" --out \"" + out.string() + "\" --manifest \"" ASSETGEN_MANIFEST
-                      "\" --strings \"" ASSETGEN_STRINGS_DIR "\" > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    runs[i] = tree(out);
-  }
-  fs::remove_all(base);
-  ASSERT_FALSE(runs[0].empty());
-  ASSERT_EQ(runs[0].size(), runs[1].size());
-  for (const auto& [name, bytes] : runs[0]) {
-    auto it = runs[1].find(name);
-    ASSERT_NE(it, runs[1].end()) << name;
-    EXPECT_TRUE(bytes == it->second) << name << " differs between two builds";
+  brisk::testing::TempDir base("assetgen_det_");
+  fs::path out = base / "runtime";
+  std::string cmd = std::string("\"") + ASSETGEN_EXE + "\" --out \"" + out.string() + "\" --manifest \"" ASSETGEN_MANIFEST
+                    "\" --strings \"" ASSETGEN_STRINGS_DIR "\" > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::map<std::string, std::string> again = tree(out);
+  ASSERT_FALSE(again.empty());
+  const fs::path built = BRISK_RUNTIME_DIR;
+  for (const auto& [name, bytes] : again) {
+    if (fs::exists(fs::path(ASSETGEN_AUTHORED_DIR) / name)) continue;
+    std::ifstream f(built / name, std::ios::binary);
+    ASSERT_TRUE(f) << name << " is missing from the build's tree " << built;
+    std::string there{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(bytes == there) << name << " differs between two builds";
   }
 }
 

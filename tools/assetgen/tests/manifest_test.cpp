@@ -6,11 +6,14 @@
 #include <fstream>
 
 #include "manifest.h"
+#include "temp_dir.h"
 
 namespace {
 
+// One file in a folder of the test program's own, gone when the program ends.
 std::string writeTemp(const std::string& text) {
-  auto p = std::filesystem::temp_directory_path() / ("manifest_" + std::to_string(::getpid()) + ".txt");
+  static const brisk::testing::TempDir dir("manifest_");
+  auto p = dir / "manifest.txt";
   std::ofstream(p) << text;
   return p.string();
 }

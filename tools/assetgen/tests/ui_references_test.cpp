@@ -60,7 +60,7 @@ TEST(UiFiles, NameOnlyAssetsThatExist) {
     for (auto it = std::sregex_iterator(ui.begin(), ui.end(), fontAttr); it != std::sregex_iterator(); ++it)
       EXPECT_TRUE(fs::is_regular_file(root / std::string((*it)[1]))) << name << " uses the missing font " << (*it)[1];
   }
-  if (files == 0) GTEST_SKIP() << "no UI files in the runtime tree yet";
+  EXPECT_GT(files, 0) << "no UI files in the runtime tree " << root;
 }
 
 }  // namespace

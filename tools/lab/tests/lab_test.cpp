@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "greedy_policy.h"
 #include "lab_report.h"
 #include "run_pool.h"
+#include "temp_dir.h"
 
 namespace lab {
 namespace {
@@ -125,18 +127,28 @@ TEST(LabRun, PlaysRealLevelsToTheirEnd) {
 // Same level, seed and code, same run: whether runs follow each other in one process or each is
 // forked from the set-up state, and wherever the heap puts things. The temporary folder's name
 // changes the size of the path strings the session allocates, and so where later nodes land;
-// with the order of actions following addresses, 8 of these 20 runs changed with it.
+// with the order of actions following addresses, 8 of these 20 runs changed with it (a short
+// and a long name show it).
 TEST(LabRun, SameSeedSameRunWhereverTheHeapLies) {
     namespace fs = std::filesystem;
-    const char* old = std::getenv("TMPDIR");
-    const std::string keep = old ? old : "";
-    const fs::path base = fs::temp_directory_path();
+    // TMPDIR as it was when the test ends, however it ends.
+    struct TmpDirBack {
+        std::optional<std::string> old;
+        ~TmpDirBack() {
+            if (old) {
+                setenv("TMPDIR", old->c_str(), 1);
+            } else {
+                unsetenv("TMPDIR");
+            }
+        }
+    } back{std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt};
+    brisk::testing::TempDir base("brisk-lab-heap-");
     std::vector<Job> jobs;
     for (int level : {9, 12})
         for (int seed = 1; seed <= 10; ++seed) jobs.push_back({level, seed});
     std::vector<RunResult> first;
     std::string firstWhere;
-    for (const char* name : {"h", "heap-layout", "heap-layout-with-a-much-longer-folder-name"}) {
+    for (const char* name : {"h", "heap-layout-with-a-much-longer-folder-name"}) {
         fs::path dir = base / name;
         fs::create_directories(dir);
         setenv("TMPDIR", dir.c_str(), 1);
@@ -165,12 +177,6 @@ TEST(LabRun, SameSeedSameRunWhereverTheHeapLies) {
                     << firstWhere << ") against " << b.score << " (" << where << ")";
             }
         }
-        fs::remove_all(dir);
-    }
-    if (old) {
-        setenv("TMPDIR", keep.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
     }
 }
 

@@ -119,6 +119,7 @@ struct Fault {
     const char* name;
     std::function<void(std::vector<MapLayer>&)> edit;
     const char* expected;
+    friend void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 };
 
 class MapFault : public ::testing::TestWithParam<Fault> {};

@@ -15,8 +15,12 @@ struct BriskInflateState {
 
 namespace {
 
-// Far more than any tile layer; a stream that expands past it is refused, not decoded.
-constexpr size_t kMaxOutput = size_t{64} << 20;
+// Far more than any tile layer; a stream that expands past it is refused, not decoded. The test
+// build sets a small limit, so that passing it takes a small stream.
+#ifndef BRISK_INFLATE_MAX_OUTPUT
+#define BRISK_INFLATE_MAX_OUTPUT (size_t{64} << 20)
+#endif
+constexpr size_t kMaxOutput = BRISK_INFLATE_MAX_OUTPUT;
 
 struct Huffman {
     uint16_t counts[16] = {};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "xml_dump.h"
 
 namespace {
@@ -75,8 +76,7 @@ TEST(XmlReader, AwkwardCasesAsTinyxml2) {
         "<a b='single' c=\"it's\"/>",         // both quotes
         "<!-- only a comment -->",            // no element at all
     };
-    fs::path dir = fs::temp_directory_path() / ("xml_reader_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const brisk::testing::TempDir dir("xml_reader_test_");
     int i = 0;
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -84,7 +84,6 @@ TEST(XmlReader, AwkwardCasesAsTinyxml2) {
         std::ofstream(p, std::ios::binary) << text;
         EXPECT_EQ(xmldump::of(text), tinyxml2Picture(p));
     }
-    fs::remove_all(dir);
 }
 
 TEST(XmlReader, RefusesATreeDeeperThanItsLimit) {

@@ -13,6 +13,7 @@ struct Placement {
     Vec2 anchor;
     float scale;
     Rect expect;  // covered design rectangle
+    friend void PrintTo(const Placement& p, std::ostream* os) { *os << p.what; }
 };
 
 class SpritePlacementTest : public PixelTest, public ::testing::WithParamInterface<Placement> {};

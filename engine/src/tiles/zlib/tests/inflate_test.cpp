@@ -1,7 +1,6 @@
 // The web build's inflater against streams the real zlib wrote (zlib_pack): every block kind,
 // both headers, output drained in small pieces; broken, truncated and oversized streams fail.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "zlib.h"
 
 namespace {
@@ -44,12 +44,6 @@ Packed inflateAll(const Bytes& in, size_t chunk) {
 
 class InflateTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("inflate_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     Bytes pack(const Bytes& data, const char* format, int level) {
         fs::path in = dir_ / "in", out = dir_ / "out";
         std::ofstream(in, std::ios::binary)
@@ -62,7 +56,7 @@ protected:
         return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     }
 
-    fs::path dir_;
+    brisk::testing::TempDir dir_{"inflate_test_"};
 };
 
 Bytes sample(int kind, size_t n, std::mt19937& rng) {
@@ -110,10 +104,18 @@ TEST_F(InflateTest, BrokenStreamsFail) {
     EXPECT_NE(inflateAll(Bytes{}, 16).rc, Z_STREAM_END);
 }
 
+// The test build's limit is INFLATE_TEST_LIMIT bytes of output: zeros up to it inflate, one
+// byte more is refused however small the stream.
 TEST_F(InflateTest, RefusesAStreamThatExpandsPastTheLimit) {
-    Bytes huge(size_t{80} << 20, 0);  // 80 MB of zeros packs into a few kilobytes
-    Packed got = inflateAll(pack(huge, "zlib", 9), size_t{1} << 20);
-    EXPECT_EQ(got.rc, Z_DATA_ERROR);
+    const size_t limit = INFLATE_TEST_LIMIT;
+    Packed atLimit = inflateAll(pack(Bytes(limit, 0), "zlib", 9), 4096);
+    EXPECT_EQ(atLimit.rc, Z_STREAM_END);
+    EXPECT_EQ(atLimit.out.size(), limit);
+    Bytes past(limit + 1, 0);
+    Bytes packed = pack(past, "zlib", 9);
+    EXPECT_LT(packed.size(), size_t{4096});
+    EXPECT_EQ(inflateAll(packed, 4096).rc, Z_DATA_ERROR);
+    EXPECT_EQ(inflateAll(pack(Bytes(2 * limit, 0), "gzip", 9), 4096).rc, Z_DATA_ERROR);
 }
 
 }  // namespace
