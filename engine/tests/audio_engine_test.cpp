@@ -62,4 +62,17 @@ TEST(AudioEngine, LateBackendTakesOverTheMusic) {
     audio.stopBackgroundMusic();
 }
 
+// A long session plays effects on the null backend for hours: what it remembers stays bounded
+// and always ends with the latest calls.
+TEST(AudioEngine, NullBackendHistoryStaysBoundedAndRecent) {
+    NullAudioBackend backend;
+    const std::size_t calls = 10 * NullAudioBackend::kHistoryKept + 7;
+    for (std::size_t i = 0; i < calls; ++i) backend.playEffect("/s/" + std::to_string(i) + ".mp3");
+    const std::vector<std::string>& history = backend.history();
+    EXPECT_GE(history.size(), NullAudioBackend::kHistoryKept);
+    EXPECT_LE(history.size(), 2 * NullAudioBackend::kHistoryKept);
+    EXPECT_EQ(history.back(), "effect /s/" + std::to_string(calls - 1) + ".mp3");
+    EXPECT_EQ(history[history.size() - 2], "effect /s/" + std::to_string(calls - 2) + ".mp3");
+}
+
 }  // namespace

@@ -2,25 +2,35 @@
 
 #include "engine/io/file_utils.h"
 
+#include <utility>
+
 namespace engine {
 
+void NullAudioBackend::remember(std::string call) {
+    // Dropping the older half at once keeps the cost of each call constant on average.
+    if (history_.size() >= 2 * kHistoryKept) {
+        history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(kHistoryKept));
+    }
+    history_.push_back(std::move(call));
+}
+
 void NullAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
-    history_.push_back("music " + path + " loop=" + (loop ? "1" : "0"));
+    remember("music " + path + " loop=" + (loop ? "1" : "0"));
     playing_ = true;
 }
 void NullAudioBackend::stopBackgroundMusic() {
-    history_.push_back("stopMusic");
+    remember("stopMusic");
     playing_ = false;
 }
-void NullAudioBackend::pauseBackgroundMusic() { history_.push_back("pauseMusic"); }
-void NullAudioBackend::resumeBackgroundMusic() { history_.push_back("resumeMusic"); }
+void NullAudioBackend::pauseBackgroundMusic() { remember("pauseMusic"); }
+void NullAudioBackend::resumeBackgroundMusic() { remember("resumeMusic"); }
 unsigned NullAudioBackend::playEffect(const std::string& path) {
-    history_.push_back("effect " + path);
+    remember("effect " + path);
     return nextId_++;
 }
-void NullAudioBackend::pauseAllEffects() { history_.push_back("pauseEffects"); }
-void NullAudioBackend::resumeAllEffects() { history_.push_back("resumeEffects"); }
-void NullAudioBackend::stopAllEffects() { history_.push_back("stopEffects"); }
+void NullAudioBackend::pauseAllEffects() { remember("pauseEffects"); }
+void NullAudioBackend::resumeAllEffects() { remember("resumeEffects"); }
+void NullAudioBackend::stopAllEffects() { remember("stopEffects"); }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<NullAudioBackend>()) {}
 

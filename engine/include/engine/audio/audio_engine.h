@@ -3,6 +3,7 @@
 // desktop, the null backend wherever no audio device opens (CI, tests). The null backend keeps a
 // history of calls so tests can see what would have played.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
 
 // Plays nothing; remembers each call as one line ("music <path> loop=1", "effect <path>",
 // "stopMusic", "pauseMusic", "resumeMusic", "pauseEffects", "resumeEffects", "stopEffects").
+// Only the most recent kHistoryKept calls at least are kept: a headless session of thousands of
+// moves runs on this backend, and an endless history would grow its memory with every move.
 class NullAudioBackend : public AudioBackend {
 public:
     void playBackgroundMusic(const std::string& path, bool loop) override;
@@ -40,10 +43,14 @@ public:
     void stopAllEffects() override;
     void preloadEffect(const std::string& path) override {}
 
+    static constexpr std::size_t kHistoryKept = 1024;
+
     const std::vector<std::string>& history() const { return history_; }
     void clearHistory() { history_.clear(); }
 
 private:
+    void remember(std::string call);
+
     std::vector<std::string> history_;
     bool playing_ = false;
     unsigned nextId_ = 1;
