@@ -1,7 +1,7 @@
 // Level maps (TMX) with the shipped tile sets beside them, then the game's own check of a map.
 #include <cstdlib>
 
-#include "board/map_check.h"
+#include "play/map_check.h"
 #include "engine/tiles/tmx_tiled_map.h"
 #include "fuzz_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/candy.h"
+#include "play/candy.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/nodes/particle_system.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -27,20 +27,19 @@
 #include "engine/scene/director.h"
 #include "headless/layout_dump.h"
 #include "engine/scene/view.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 #include "screens/main_scene.h"
 #include "screens/screen_flow.h"
 #include "screens/screen_stack.h"
-#include "shell/clock.h"
-#include "shell/essential_assets.h"
-#include "shell/label_text.h"
+#include "base/clock.h"
+#include "base/essential_assets.h"
+#include "base/label_text.h"
 #include "shell/desktop_host.h"
 #include "shell/game_application.h"
-#include "shell/random_seed.h"
-#include "shell/renderer_hook.h"
-#include "shell/resources.h"
-#include "shell/usage_analytics.h"
-#include "shell/web_service.h"
+#include "base/random_seed.h"
+#include "shell/game_start.h"
+#include "base/resources.h"
+#include "services/web_service.h"
 #include "engine/ui/edit_box.h"
 #ifdef BRISK_HAS_GL
 #include "engine/platform/sdl/screenshot.h"
@@ -536,16 +535,14 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     // language, title screen. A `level` command goes straight to a level.
     game::StartConfig start;
     start.assetRoot = options.assetRoot;
-    game::setStartConfig(start);
     engine::Application::setDeviceLanguage(options.language);
-    game::registerUsageAnalyticsPlugin();
-    game::installDesktopHost();
+    game::prepareGame(start);
     engine::View::shared().setFrameSize(runner.frame);
     if (!options.serviceUrl.empty()) {
         game::setWebServiceBaseUrl(options.serviceUrl);
         engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
     }
-    game::rendererInit(options.frameWidth, options.frameHeight);
+    game::startGame(options.frameWidth, options.frameHeight);
     runner.driver.step();
     int status = 0;
     // Every run plays from the catalogue: without it nothing can start.

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "screens/dialog_layer.h"
-#include "screens/screen_layer.h"
+#include "ui/dialog_layer.h"
+#include "ui/screen_layer.h"
 #include "screens/screen_stack.h"
 
 namespace webapp {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -18,8 +18,8 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
-#include "shell/clock.h"
-#include "shell/resources.h"
+#include "base/clock.h"
+#include "base/resources.h"
 
 namespace bench {
 

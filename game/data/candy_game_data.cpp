@@ -3,7 +3,7 @@
 #include "data/level_catalogue.h"
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
-#include "shell/essential_assets.h"
+#include "base/essential_assets.h"
 
 namespace candymode {
 

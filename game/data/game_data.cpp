@@ -10,7 +10,7 @@
 
 #include "engine/base/task_queue.h"
 #include "engine/io/settings_store.h"
-#include "shell/clock.h"
+#include "base/clock.h"
 
 GameData* GameData::sInstance = nullptr;
 
@@ -109,8 +109,12 @@ int GameData::getLifeShortageTime() { return getInt("lst"); }
 
 void GameData::setLifeShortageTime(int seconds) { setInt("lst", seconds); }
 
+int64_t GameData::secondsIntoLifeRefill() {
+    return game::nowSeconds() - getLifeShortageTime();
+}
+
 int GameData::secondsToNextLife() {
-    int64_t elapsed = game::nowSeconds() - getLifeShortageTime();
+    int64_t elapsed = secondsIntoLifeRefill();
     if (elapsed < 0) return kLifeRefillSeconds;
     return int(kLifeRefillSeconds - elapsed % kLifeRefillSeconds);
 }

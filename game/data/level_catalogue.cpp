@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/base/log.h"
-#include "shell/string_utils.h"
+#include "base/string_utils.h"
 
 namespace candymode {
 namespace {

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <functional>
 
-#include "board/game_scene.h"
+#include "board/colour_bomb.h"
+#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
-#include "shell/label_text.h"
-#include "shell/localized_string.h"
-#include "shell/sound.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
+#include "services/sound.h"
 
 namespace candymode {
 
@@ -143,8 +144,7 @@ bool GameScene::popAllPower(engine::Node* node) {
                     popBZ(x, y);
                     break;
                 case POWER_CS:
-                    popCS(x, y,
-                          static_cast<int>(engine::arc4random() % std::max(colorCount, 1)) + 1);
+                    popCS(x, y, board::colourForTriggeredColourBomb(colorCount));
                     break;
                 case POWER_S:
                     popS(x, y);

@@ -1,13 +1,13 @@
 // The scene's buttons: the booster bar (hammer, fruit booster, shuffle) with prices that grow by
 // 5 coins per purchase in a level, the coin shop and the settings.
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/ui/control_button.h"
 #include "play/scene_dialogs.h"
-#include "shell/analytics.h"
-#include "shell/label_text.h"
-#include "shell/sound.h"
+#include "services/analytics.h"
+#include "base/label_text.h"
+#include "services/sound.h"
 
 namespace candymode {
 

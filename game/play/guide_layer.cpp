@@ -4,16 +4,17 @@
 #include <cstdio>
 #include <string>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/texture.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
 #include "engine/text/label_bmfont.h"
-#include "shell/essential_assets.h"
-#include "shell/localized_string.h"
-#include "shell/string_utils.h"
+#include "base/essential_assets.h"
+#include "ui/required_frame.h"
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 
 using candymode::GuideItem;
 using engine::RefPtr;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/string_utils.h"
+#include "base/string_utils.h"
 
 namespace candymode {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
-#include "shell/analytics.h"
+#include "services/analytics.h"
 
 namespace candymode {
 

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
 #include "play/guide_table.h"
-#include "shell/localized_string.h"
-#include "shell/sound.h"
-#include "shell/string_utils.h"
+#include "base/localized_string.h"
+#include "services/sound.h"
+#include "base/string_utils.h"
 
 namespace candymode {
 

@@ -2,9 +2,9 @@
 
 #include "data/game_data.h"
 #include "screens/pending_dialogs.h"
-#include "shell/label_text.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
+#include "services/online_config.h"
 
 namespace screens {
 

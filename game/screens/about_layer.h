@@ -4,7 +4,7 @@
 // online configuration asks for it).
 
 #include "engine/text/label_bmfont.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 

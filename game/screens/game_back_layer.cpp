@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
-#include "shell/analytics.h"
-#include "shell/label_text.h"
-#include "shell/localized_string.h"
-#include "shell/string_utils.h"
+#include "services/analytics.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 
 namespace candymode {
 

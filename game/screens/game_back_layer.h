@@ -5,8 +5,8 @@
 
 #include "engine/nodes/sprite.h"
 #include "engine/text/label_bmfont.h"
-#include "play/level_state.h"
-#include "screens/dialog_layer.h"
+#include "board/level_state.h"
+#include "ui/dialog_layer.h"
 
 namespace candymode {
 

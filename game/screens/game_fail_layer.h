@@ -3,7 +3,7 @@
 
 #include "engine/text/label_bmfont.h"
 #include "engine/text/label_ttf.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 

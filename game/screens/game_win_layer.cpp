@@ -1,17 +1,17 @@
 #include "screens/game_win_layer.h"
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/candy_game_data.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "screens/stars.h"
-#include "shell/analytics.h"
-#include "shell/host_messages.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/sound.h"
+#include "services/analytics.h"
+#include "services/host_messages.h"
+#include "base/localized_string.h"
+#include "services/online_config.h"
+#include "services/sound.h"
 
 namespace screens {
 

@@ -2,14 +2,14 @@
 
 #include <iterator>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/candy_game_data.h"
 #include "data/level_item.h"
 #include "engine/nodes/sprite.h"
 #include "engine/scene/director.h"
 #include "screens/stars.h"
-#include "shell/label_text.h"
-#include "shell/localized_string.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
 
 namespace screens {
 

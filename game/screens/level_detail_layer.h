@@ -4,7 +4,7 @@
 // lives: the map refuses the newest level without one, and the first swap takes it.
 
 #include "engine/text/label_bmfont.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 

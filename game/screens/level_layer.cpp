@@ -14,14 +14,13 @@
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
 #include "screens/stars.h"
-#include "screens/toast.h"
-#include "shell/analytics.h"
-#include "shell/clock.h"
-#include "shell/host_messages.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/sound.h"
-#include "shell/string_utils.h"
+#include "ui/toast.h"
+#include "services/analytics.h"
+#include "services/host_messages.h"
+#include "base/localized_string.h"
+#include "services/online_config.h"
+#include "services/sound.h"
+#include "base/string_utils.h"
 
 namespace screens {
 
@@ -406,11 +405,9 @@ void LevelLayer::touchEventAction(LsTouch* item, int type) {
     }
 }
 
-std::string LevelLayer::leftTimeText(int elapsed) {
-    int period = GameData::kLifeRefillSeconds;
-    int left = period - elapsed % period;
+std::string LevelLayer::leftTimeText(int secondsLeft) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", left / 60, left % 60);
+    std::snprintf(text, sizeof text, "%d:%02d", secondsLeft / 60, secondsLeft % 60);
     return text;
 }
 
@@ -418,19 +415,12 @@ void LevelLayer::onTimeTick(float) {
     if (m_gameData->getLifeCount() > GameData::kMaxLives - 1) {
         if (lbLeftTime) lbLeftTime->setString("00:00");
     } else {
-        int64_t elapsed64 = game::nowSeconds() - m_gameData->getLifeShortageTime();
-        if (elapsed64 < 0) {
-            // The clock went back: the profile restarts the interval from now.
-            m_gameData->updateLifeCount();
-            elapsed64 =
-                std::max<int64_t>(0, game::nowSeconds() - m_gameData->getLifeShortageTime());
-        }
-        int elapsed = static_cast<int>(std::min<int64_t>(elapsed64, 1 << 30));
-        int period = GameData::kLifeRefillSeconds;
-        ELOGD("LevelLayer", "elapse: %d, durationCount: %d, leftElapse: %d, leftTime: %d", elapsed,
-              elapsed / period, elapsed % period, period - elapsed % period);
-        if (lbLeftTime) lbLeftTime->setString(leftTimeText(elapsed));
-        if (elapsed >= period) {
+        // The clock went back: the profile restarts the interval from now.
+        if (m_gameData->secondsIntoLifeRefill() < 0) m_gameData->updateLifeCount();
+        int left = m_gameData->secondsToNextLife();
+        ELOGD("LevelLayer", "next life in %d s", left);
+        if (lbLeftTime) lbLeftTime->setString(leftTimeText(left));
+        if (m_gameData->isLifeDue()) {
             m_gameData->updateLifeCount();
             if (m_gameData->getLifeCount() >= GameData::kMaxLives && lbLeftTime)
                 lbLeftTime->setString("00:00");

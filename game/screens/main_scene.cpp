@@ -5,11 +5,11 @@
 #include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
-#include "shell/host_messages.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/sound.h"
-#include "shell/string_utils.h"
+#include "services/host_messages.h"
+#include "base/localized_string.h"
+#include "services/online_config.h"
+#include "services/sound.h"
+#include "base/string_utils.h"
 
 namespace screens {
 

@@ -6,7 +6,7 @@
 #include "engine/scene/scene.h"
 #include "engine/text/label_bmfont.h"
 #include "engine/ui/menu.h"
-#include "screens/screen_layer.h"
+#include "ui/screen_layer.h"
 
 namespace screens {
 

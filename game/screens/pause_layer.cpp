@@ -1,6 +1,6 @@
 #include "screens/pause_layer.h"
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -8,7 +8,7 @@
 #include "screens/about_layer.h"
 #include "screens/level_layer.h"
 #include "screens/main_scene.h"
-#include "shell/sound.h"
+#include "services/sound.h"
 
 namespace screens {
 

@@ -4,7 +4,7 @@
 // screen below (the level scene: leave the level; the map: the title screen; the title screen:
 // end the game).
 
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 

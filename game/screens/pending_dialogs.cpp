@@ -2,11 +2,11 @@
 
 #include "engine/base/log.h"
 #include "screens/pause_layer.h"
-#include "services/add_heart_layer.h"
-#include "services/checkin_layer.h"
-#include "services/edit_box_dialog.h"
-#include "services/get_coins_layout.h"
-#include "services/no_coins_layout.h"
+#include "online/add_heart_layer.h"
+#include "online/checkin_layer.h"
+#include "online/edit_box_dialog.h"
+#include "online/get_coins_layout.h"
+#include "online/no_coins_layout.h"
 
 namespace screens {
 

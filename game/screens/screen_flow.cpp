@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "engine/scene/director.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"

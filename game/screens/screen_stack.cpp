@@ -1,7 +1,7 @@
 #include "screens/screen_stack.h"
 
 #include "engine/scene/director.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 

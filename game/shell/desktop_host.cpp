@@ -5,7 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "shell/host_entry.h"
-#include "shell/host_messages.h"
+#include "services/host_messages.h"
 
 namespace game {
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/game_application.h"
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -9,9 +9,9 @@
 #include "engine/scene/view.h"
 #include "screens/main_scene.h"
 #include "screens/screen_flow.h"
-#include "shell/analytics.h"
-#include "shell/host_messages.h"
-#include "shell/resources.h"
+#include "services/analytics.h"
+#include "services/host_messages.h"
+#include "base/resources.h"
 
 #ifndef BRISK_ANALYTICS_APP_KEY
 #define BRISK_ANALYTICS_APP_KEY ""
@@ -20,7 +20,6 @@
 #define BRISK_GAME_ANALYTICS_APP_ID ""
 #endif
 
-engine::ProtocolAnalytics* g_pAnalytics = nullptr;
 std::string s_strAppKey = BRISK_ANALYTICS_APP_KEY;
 
 namespace game {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <set>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "play_fixture.h"
 

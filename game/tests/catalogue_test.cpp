@@ -11,7 +11,7 @@
 #include "data/level_catalogue.h"
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
-#include "shell/string_utils.h"
+#include "base/string_utils.h"
 
 namespace {
 

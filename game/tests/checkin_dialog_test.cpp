@@ -9,13 +9,13 @@
 #include <ctime>
 
 #include "engine/io/settings_store.h"
-#include "services/checkin_layer.h"
-#include "services/web_answer.h"
+#include "online/checkin_layer.h"
+#include "online/web_answer.h"
 #include "services_harness.h"
-#include "shell/host_messages.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/web_service.h"
+#include "services/host_messages.h"
+#include "base/localized_string.h"
+#include "services/online_config.h"
+#include "services/web_service.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "engine/io/http_client.h"
 #include "engine/io/settings_store.h"
 #include "inputs.h"
-#include "screens/screen_layer.h"
-#include "services/edit_box_dialog.h"
+#include "ui/screen_layer.h"
+#include "online/edit_box_dialog.h"
 #include "services_harness.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/web_service.h"
+#include "base/localized_string.h"
+#include "services/online_config.h"
+#include "services/web_service.h"
 
 namespace {
 

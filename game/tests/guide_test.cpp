@@ -9,7 +9,7 @@
 #include "engine/text/label_ttf.h"
 #include "play/guide_layer.h"
 #include "scene_harness.h"
-#include "shell/localized_string.h"
+#include "base/localized_string.h"
 
 namespace {
 

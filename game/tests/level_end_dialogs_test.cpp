@@ -13,7 +13,7 @@
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
 #include "screens/screen_stack.h"
-#include "shell/share_callback.h"
+#include "services/share_callback.h"
 
 namespace {
 

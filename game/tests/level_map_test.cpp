@@ -11,13 +11,13 @@
 #include "scene_harness.h"
 #include "screens/level_detail_layer.h"
 #include "screens/level_layer.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 #include "screens/screen_stack.h"
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
 #include "screens/stars.h"
-#include "screens/toast.h"
-#include "shell/clock.h"
+#include "ui/toast.h"
+#include "base/clock.h"
 
 namespace {
 
@@ -246,9 +246,9 @@ TEST_F(LevelMapTest, StarsPerLevelAndInTotal) {
 }
 
 TEST_F(LevelMapTest, LivesCountdown) {
-    EXPECT_EQ(LevelLayer::leftTimeText(100), "23:20");
-    EXPECT_EQ(LevelLayer::leftTimeText(0), "25:00");
-    EXPECT_EQ(LevelLayer::leftTimeText(1499), "0:01");
+    EXPECT_EQ(LevelLayer::leftTimeText(1400), "23:20");
+    EXPECT_EQ(LevelLayer::leftTimeText(1500), "25:00");
+    EXPECT_EQ(LevelLayer::leftTimeText(1), "0:01");
 
     ASSERT_TRUE(openMap());
     EXPECT_EQ(map->lbLeftTime->getString(), "00:00");  // five lives

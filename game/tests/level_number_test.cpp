@@ -1,7 +1,7 @@
 // The number that names a level is its record's stageid, even where it differs from the record's
 // position in the catalogue: lives, unlocking, the best score, analytics and the continue offer
 // all name the same level. Fixture level 16 is a one-move score level whose record says 40.
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "play_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "screens/pending_dialogs.h"
-#include "services/add_heart_layer.h"
-#include "services/checkin_layer.h"
-#include "services/get_coins_layout.h"
-#include "services/no_coins_layout.h"
+#include "online/add_heart_layer.h"
+#include "online/checkin_layer.h"
+#include "online/get_coins_layout.h"
+#include "online/no_coins_layout.h"
 #include "services_harness.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
-#include "shell/localized_string.h"
+#include "base/localized_string.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/map_check.h"
+#include "play/map_check.h"
 #include "engine/base/log.h"
 #include "engine/tiles/tmx_tiled_map.h"
 

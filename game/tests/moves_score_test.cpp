@@ -1,5 +1,5 @@
 // Moves, score, the end decision of a level and what a result changes in the profile.
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "engine/io/settings_store.h"
 #include "engine/nodes/progress_timer.h"
 #include "engine/text/label_bmfont.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "board/candy.h"
+#include "play/candy.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/scene.h"
 #include "scene_harness.h"

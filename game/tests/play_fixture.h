@@ -12,7 +12,7 @@
 
 #include "data/game_data.h"
 #include "scene_harness.h"
-#include "shell/analytics.h"
+#include "services/analytics.h"
 
 namespace playtest {
 

@@ -17,8 +17,8 @@
 #include "engine/base/log.h"
 #include "engine/base/task_queue.h"
 #include "engine/io/settings_store.h"
-#include "shell/clock.h"
-#include "shell/sound.h"
+#include "base/clock.h"
+#include "services/sound.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
-#include "shell/clock.h"
+#include "base/clock.h"
 #include "shell/game_application.h"
-#include "shell/online_config.h"
-#include "shell/resources.h"
+#include "services/online_config.h"
+#include "base/resources.h"
 #include "shell/usage_analytics.h"
 
 namespace scenetest {

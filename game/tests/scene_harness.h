@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "engine/platform/headless/headless_driver.h"
 
 namespace scenetest {

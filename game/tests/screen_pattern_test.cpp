@@ -13,9 +13,9 @@
 #include "engine/ui/menu.h"
 #include "engine/ui/menu_item.h"
 #include "scene_harness.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 #include "screens/screen_stack.h"
-#include "screens/toast.h"
+#include "ui/toast.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include "engine/io/settings_store.h"
 #include "engine/scene/director.h"
 #include "faulty_server_harness.h"
-#include "screens/screen_layer.h"
-#include "services/checkin_layer.h"
-#include "services/edit_box_dialog.h"
-#include "services/web_answer.h"
+#include "ui/screen_layer.h"
+#include "online/checkin_layer.h"
+#include "online/edit_box_dialog.h"
+#include "online/web_answer.h"
 #include "services_harness.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/web_service.h"
+#include "base/localized_string.h"
+#include "services/online_config.h"
+#include "services/web_service.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "inputs.h"
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
-#include "screens/toast.h"
-#include "shell/online_config.h"
-#include "shell/web_service.h"
+#include "ui/toast.h"
+#include "services/online_config.h"
+#include "services/web_service.h"
 
 namespace servicetest {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "play_fixture.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 #include "screens/level_layer.h"
 #include "service.h"
 #include "storage.h"

@@ -3,7 +3,7 @@
 // last of them must leave the engine's lists whole.
 #include <vector>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/base/random.h"
 #include "play_fixture.h"

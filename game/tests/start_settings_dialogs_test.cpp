@@ -22,8 +22,8 @@
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
 #include "screens/screen_stack.h"
-#include "shell/label_text.h"
-#include "shell/online_config.h"
+#include "base/label_text.h"
+#include "services/online_config.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/candy_game_data.h"
 #include "engine/base/random.h"
 #include "engine/text/label_atlas.h"
-#include "shell/analytics.h"
+#include "services/analytics.h"
 
 namespace {
 

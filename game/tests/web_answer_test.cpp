@@ -1,6 +1,6 @@
 // Reading the web service's answers: what counts as an answer, numbers read like atoi, day keys.
 
-#include "services/web_answer.h"
+#include "online/web_answer.h"
 
 #include <gtest/gtest.h>
 

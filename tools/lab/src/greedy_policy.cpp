@@ -5,8 +5,8 @@
 #include <set>
 #include <utility>
 
-#include "board/candy.h"
-#include "board/game_scene.h"
+#include "play/candy.h"
+#include "play/game_scene.h"
 
 namespace lab {
 namespace {

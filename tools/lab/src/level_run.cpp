@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <random>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -19,9 +19,9 @@
 #include "engine/scene/director.h"
 #include "greedy_policy.h"
 #include "play/level_end.h"
-#include "shell/clock.h"
-#include "shell/random_seed.h"
-#include "shell/resources.h"
+#include "base/clock.h"
+#include "base/random_seed.h"
+#include "base/resources.h"
 
 namespace lab {
 namespace {

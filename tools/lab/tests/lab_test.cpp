@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "board/candy.h"
+#include "play/candy.h"
 #include "greedy_policy.h"
 #include "lab_report.h"
 #include "run_pool.h"
