@@ -4,6 +4,7 @@
 
 #include "play/game_scene.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "play_fixture.h"
 
 namespace {
@@ -299,6 +300,33 @@ TEST_F(BonusSequenceTest, AColourBombsLateHitsCountBeforeTheLevelIsDecided) {
     EXPECT_EQ(events[0]["star"], "2");
     EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(17), judged);
     EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kWinDialog});
+}
+
+// The bonus sets off a colour bomb left on the board with a colour of the level drawn at random
+// (board/colour_bomb.h), as a striped piece or an area bomb would, not always the same one.
+TEST_F(BonusSequenceTest, AColourBombTheBonusSetsOffTakesARandomColourOfTheLevel) {
+    std::set<int> colours;
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        engine::Random::shared().seed(seed);
+        GameScene* s = open(17);
+        ASSERT_NE(s, nullptr);
+        clearSpecials();
+        put(4, 8, 1, candymode::POWER_CS);
+        std::vector<int> fired;
+        engine::setLogSink([&fired](engine::LogPriority, const std::string&, const std::string& line) {
+            int x = 0, y = 0, colour = 0;
+            if (std::sscanf(line.c_str(), "popCS x: %d, y: %d, otherType: %d", &x, &y, &colour) == 3)
+                fired.push_back(colour);
+        });
+        s->leftStep = 0;
+        ASSERT_TRUE(settleAndFinish()) << "seed " << seed;
+        engine::setLogSink({});
+        ASSERT_EQ(fired.size(), 1u) << "seed " << seed;
+        EXPECT_GE(fired[0], 1);
+        EXPECT_LE(fired[0], s->colorCount);
+        colours.insert(fired[0]);
+    }
+    EXPECT_GE(colours.size(), 2u) << "six seeds, one colour each";
 }
 
 }  // namespace

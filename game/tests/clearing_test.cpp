@@ -1,5 +1,6 @@
 // Hitting cells (scores, ice, blockers, locks, neighbours, goal counters) and the specials'
 // effects, alone, chained and combined.
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -368,6 +369,31 @@ TEST_F(ClearingTest, ColourBombFiredByAStripedRowCostsOneMoreMove) {
     EXPECT_EQ(pops[1].rfind("popCS x: 5, y: 4, otherType: ", 0), 0u) << pops[1];
     wait(0.45);
     EXPECT_EQ(scene->leftStep, steps - 1);
+}
+
+// A colour bomb another effect sets off clears a colour of the level drawn at random
+// (board/colour_bomb.h), not always the same one.
+TEST_F(ClearingTest, ColourBombFiredByAStripedRowTakesARandomColourOfTheLevel) {
+    std::set<int> colours;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        engine::Random::shared().seed(seed);
+        ASSERT_TRUE(open());
+        put(0, 4, 1, POWER_H);
+        put(5, 4, 1, POWER_CS);
+        recordPops();
+        pops.clear();
+        scene->popH(0, 4);
+        ASSERT_EQ(pops.size(), 2u) << "seed " << seed;
+        int x = 0, y = 0, colour = 0;
+        ASSERT_EQ(std::sscanf(pops[1].c_str(), "popCS x: %d, y: %d, otherType: %d", &x, &y, &colour), 3)
+            << pops[1];
+        EXPECT_GE(colour, 1) << "seed " << seed;
+        EXPECT_LE(colour, scene->colorCount) << "seed " << seed;
+        colours.insert(colour);
+        engine::setLogSink({});
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_GE(colours.size(), 3u) << "eight seeds, one colour each";
 }
 
 struct ComboCase {
