@@ -19,7 +19,6 @@ constexpr int kMaxColours = 6;
 // Counters the screens show and the game adds to (continues add moves, fruit is summed): a bound
 // far above any level keeps that arithmetic inside int.
 constexpr int kMaxCount = 9999;
-constexpr int kTimedLevel = 4;
 
 bool isBlank(const char* text) {
     if (text == nullptr) return true;
@@ -81,7 +80,7 @@ private:
         if (item.candynum < kMinColours || item.candynum > kMaxColours)
             return fail("candynum", "%d is not %d..%d", item.candynum, kMinColours, kMaxColours);
         // A timed level runs on its clock and ignores its moves.
-        if (item.stageType != kTimedLevel && (item.move < 1 || item.move > kMaxCount))
+        if (item.stageType != LevelItem::kTimed && (item.move < 1 || item.move > kMaxCount))
             return fail("move", "%d is not 1..%d", item.move, kMaxCount);
         for (int f : item.fruit)
             if (f < 0 || f > kMaxCount) return fail("fruit", "count %d is not 0..%d", f, kMaxCount);

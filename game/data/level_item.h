@@ -5,6 +5,16 @@
 #include <vector>
 
 struct LevelItem {
+    // Goal kinds, the values of stageType ("passtype" in the catalogue). Kinds 6 and 7 play as
+    // score levels.
+    enum Kind : int32_t {
+        kScore = 1,    // reach the one-star score in the moves
+        kIce = 2,      // clear every layer of ice
+        kFruit = 3,    // bring the fruit down to the exits
+        kTimed = 4,    // reach the one-star score before the clock runs out
+        kCollect = 5,  // clear the pieces the targets name
+    };
+
     int32_t stageid = 0;    // level number as written in the file
     int32_t move = 0;       // moves available
     int32_t onestar = 0;    // score for one star; also the score every goal requires

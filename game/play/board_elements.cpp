@@ -15,7 +15,6 @@ using engine::RefPtr;
 
 namespace {
 constexpr const char* kTag = "GameScene";
-constexpr int kTimedStage = 4;
 }  // namespace
 
 void GameScene::onHintHide(engine::Node* node) {
@@ -32,7 +31,7 @@ void GameScene::onHintHide(engine::Node* node) {
     // A timed level counts no moves, so leftStep never changes there: every settle of such a
     // level comes from a move, a booster or the clock running out, and each one goes on to the
     // end decision, the board elements and the move search.
-    bool timed = levelItem && levelItem->stageType == kTimedStage;
+    bool timed = levelItem && levelItem->stageType == LevelItem::kTimed;
     if (!isFinish && lastSettledStep == leftStep && m_propType != 1 && !timed) {
         m_propType = 0;
         return;

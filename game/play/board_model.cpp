@@ -39,14 +39,14 @@ void GameScene::updateTargetShow() {
     if (leftFruit[1] < 0) leftFruit[1] = 0;
     if (!levelItem) return;
     switch (levelItem->stageType) {
-        case 1:
-        case 4: setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar); break;
-        case 2: setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d", totalJelly - leftJelly, totalJelly); break;
-        case 3:
+        case LevelItem::kScore:
+        case LevelItem::kTimed: setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar); break;
+        case LevelItem::kIce: setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d", totalJelly - leftJelly, totalJelly); break;
+        case LevelItem::kFruit:
             setLabelFormat(child(layerTargetFruit.get(), 1), "%d/%d", totalFruit[0] - leftFruit[0], totalFruit[0]);
             setLabelFormat(child(layerTargetFruit.get(), 3), "%d/%d", totalFruit[1] - leftFruit[1], totalFruit[1]);
             break;
-        case 5:
+        case LevelItem::kCollect:
             for (int i = 0; i < 3; ++i)
                 setLabelFormat(child(layerTargetRation.get(), 2 * i + 1), "%d", leftTarget[i] < 0 ? 0 : leftTarget[i]);
             break;

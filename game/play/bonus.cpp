@@ -60,7 +60,7 @@ bool GameScene::awardTime() {
     ELOGD("GameScene", "awardTime leftJelly: %d", leftJelly);
     ELOGD("GameScene", "awardTime leftFruit: %d, %d", leftFruit[0], leftFruit[1]);
 
-    if ((kind == 4 && timeRanOut()) || (kind == 1 && leftStep == 0)) {
+    if ((kind == LevelItem::kTimed && timeRanOut()) || (kind == LevelItem::kScore && leftStep == 0)) {
         if (hasPowerCandy() && !bonusPhase) {
             startPopAllPower(true);
             return true;
@@ -70,13 +70,13 @@ bool GameScene::awardTime() {
 
     bool goalMet =
         leftStep > 0 &&
-        ((kind == 2 && leftJelly <= 0) || (kind == 3 && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
-         (kind == 5 && leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0));
+        ((kind == LevelItem::kIce && leftJelly <= 0) || (kind == LevelItem::kFruit && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
+         (kind == LevelItem::kCollect && leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0));
     if (!goalMet) return false;
     if (hasPowerCandy() && !bonusPhase) {
         startPopAllPower(true);
     } else if (bonusPhase) {
-        if (kind == 3) {
+        if (kind == LevelItem::kFruit) {
             popAwardHSCandy();
         } else {
             popAwardDropCandy();
@@ -115,7 +115,7 @@ void GameScene::delayedStartAwardStep() {
     bonusPhase = true;
     showBonusBanner(overlayLayer.get(), [this](engine::Node* banner) {
         if (banner) banner->removeFromParent();
-        if (levelKind() == 3) {
+        if (levelKind() == LevelItem::kFruit) {
             popAwardHSCandy();
         } else {
             popAwardDropCandy();

@@ -119,7 +119,7 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         gone->setVisible(true);
         gone->remove();
         ++removedCount;
-        if (levelItem && levelItem->stageType == 5) {
+        if (levelItem && levelItem->stageType == LevelItem::kCollect) {
             for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
                 const int code = levelItem->targetCode[i];
                 const bool counts = (code >= 1 && code <= 6 && K == code) ||
@@ -268,7 +268,7 @@ void GameScene::popCS(int x, int y, int otherType) {
                 [this, target, x, y](float) {
                     --pendingHits;
                     if (isObjectValid(target.get()))
-                        delayPopChain(x * 1000000 + y * 10000 + target->getX() * 100 + target->getY());
+                        delayPopChain({x, y, target->getX(), target->getY()});
                 },
                 0.3f, nextDelayKey("delayPopChain"));
         }
@@ -282,11 +282,9 @@ void GameScene::popCS(int x, int y, int otherType) {
         0.4f, nextDelayKey("delayPopCSFinish"));
 }
 
-void GameScene::delayPopChain(int value) {
-    const int thisX = value / 1000000, thisY = (value % 1000000) / 10000;
-    const int x = (value % 10000) / 100, y = value % 100;
-    ELOGD(kTag, "delayPopChain thisX: %d, %d, %d, %d", thisX, thisY, x, y);
-    popChain(thisX, thisY, x, y);
+void GameScene::delayPopChain(const SparkHit& hit) {
+    ELOGD(kTag, "delayPopChain thisX: %d, %d, %d, %d", hit.bombX, hit.bombY, hit.x, hit.y);
+    popChain(hit.bombX, hit.bombY, hit.x, hit.y);
 }
 
 void GameScene::delayPopCSFinish() {
@@ -296,7 +294,7 @@ void GameScene::delayPopCSFinish() {
 }
 
 void GameScene::updateRationPower(int code) {
-    if (!levelItem || levelItem->stageType != 5) return;
+    if (!levelItem || levelItem->stageType != LevelItem::kCollect) return;
     for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
         if (levelItem->targetCode[i] != code) continue;
         --leftTarget[i];

@@ -118,7 +118,11 @@ public:
     void popS(int x, int y);
     void popBZ(int x, int y);
     void popCS(int x, int y, int otherType);
-    void delayPopChain(int value);
+    // A colour bomb's spark arriving: the bomb's cell and the cell of the piece it hits.
+    struct SparkHit {
+        int bombX, bombY, x, y;
+    };
+    void delayPopChain(const SparkHit& hit);
     void delayPopCSFinish();
     void updateRationPower(int code);
     void onCandyHBiged(Candy* piece);

@@ -71,7 +71,7 @@ void GameScene::startFall(Candy* piece, int combo) {
 
 bool GameScene::clearResult(int combo) {
     waveCombo = std::max(waveCombo, combo);
-    if (levelItem && levelItem->stageType == 3)
+    if (levelItem && levelItem->stageType == LevelItem::kFruit)
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) removeXR(x, y);
 

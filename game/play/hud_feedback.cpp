@@ -68,18 +68,18 @@ void GameScene::updateStarMarkers() {
 void GameScene::showGoalTicks() {
     if (!levelItem) return;
     switch (levelItem->stageType) {
-        case 1:
-        case 4:
+        case LevelItem::kScore:
+        case LevelItem::kTimed:
             showTick(layerTargetScore.get(), 0, score >= levelItem->onestar, false);
             break;
-        case 2:
+        case LevelItem::kIce:
             showTick(layerTargetIce.get(), 0, totalJelly > 0 && leftJelly <= 0);
             break;
-        case 3:
+        case LevelItem::kFruit:
             showTick(layerTargetFruit.get(), 1, leftFruit[0] <= 0);
             showTick(layerTargetFruit.get(), 3, leftFruit[1] <= 0);
             break;
-        case 5:
+        case LevelItem::kCollect:
             for (int i = 0; i < 3 && i < levelItem->targetCount; ++i)
                 showTick(layerTargetRation.get(), 2 * i + 1, leftTarget[i] <= 0);
             break;

@@ -57,15 +57,15 @@ bool GameScene::judgeFinish() {
     if (finishJudged) return true;
     if (!levelItem) return false;
     const int kind = levelKind();
-    bool over = kind == 4 ? timeRanOut() : leftStep <= 0;
+    bool over = kind == LevelItem::kTimed ? timeRanOut() : leftStep <= 0;
     if (!over) return false;
     isFinish = true;
     finishJudged = true;
 
     bool win = score >= levelItem->onestar;
-    if (win && kind == 2) win = leftJelly == 0;
-    if (win && kind == 3) win = leftFruit[0] <= 0 && leftFruit[1] <= 0;
-    if (win && kind == 5) win = leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0;
+    if (win && kind == LevelItem::kIce) win = leftJelly == 0;
+    if (win && kind == LevelItem::kFruit) win = leftFruit[0] <= 0 && leftFruit[1] <= 0;
+    if (win && kind == LevelItem::kCollect) win = leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0;
     int stars = score >= levelItem->threestar ? 3
                 : score >= levelItem->twostar ? 2
                 : score >= levelItem->onestar ? 1

@@ -92,11 +92,11 @@ void GameScene::loadLevel() {
     leftFruit[0] = levelItem->fruit[0];
     leftFruit[1] = levelItem->fruit[1];
     for (int i = 0; i < 4; ++i) leftTarget[i] = levelItem->targetAmount[i];
-    setLabelString(lbLeftStep.get(), levelItem->stageType == 4 ? "02:00" : game::formatInt("%d", leftStep));
+    setLabelString(lbLeftStep.get(), levelItem->stageType == LevelItem::kTimed ? "02:00" : game::formatInt("%d", leftStep));
     setLabelString(lbLevelNumber.get(), game::formatInt("%d", levelNumber()));
     if (lbLeftStep) {
         // "02:00" is wider than a number of moves: the badge takes it at a smaller size.
-        if (levelItem->stageType == 4) lbLeftStep->setScale(lbLeftStep->getScale() * 0.7f);
+        if (levelItem->stageType == LevelItem::kTimed) lbLeftStep->setScale(lbLeftStep->getScale() * 0.7f);
         lbLeftStepScale_ = lbLeftStep->getScale();
     }
 
@@ -110,11 +110,11 @@ void GameScene::loadLevel() {
         if (panel) panel->setVisible(false);
     switch (levelItem->stageType) {
         // A timed level is won on the same score, so it shows the score goal too.
-        case 1:
-        case 4: if (layerTargetScore) layerTargetScore->setVisible(true); break;
-        case 2: if (layerTargetIce) layerTargetIce->setVisible(true); break;
-        case 3: if (layerTargetFruit) layerTargetFruit->setVisible(true); break;
-        case 5:
+        case LevelItem::kScore:
+        case LevelItem::kTimed: if (layerTargetScore) layerTargetScore->setVisible(true); break;
+        case LevelItem::kIce: if (layerTargetIce) layerTargetIce->setVisible(true); break;
+        case LevelItem::kFruit: if (layerTargetFruit) layerTargetFruit->setVisible(true); break;
+        case LevelItem::kCollect:
             if (layerTargetRation) {
                 layerTargetRation->setVisible(true);
                 int i = 0;
@@ -249,7 +249,7 @@ void GameScene::loadLevel() {
                             markers[x][y] = MARKER_END;
                         } else {
                             markers[x][y] = MARKER_FRUIT_END;
-                            if (levelItem->stageType == 3) {
+                            if (levelItem->stageType == LevelItem::kFruit) {
                                 if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(game::requireSpriteFrame("fruitEnd.png"))) {
                                     Vec2 c = xyToBoxPos(x, y);
                                     exit->setPosition(c.x, c.y - exit->getContentSize().height / 2);

@@ -33,10 +33,10 @@ std::string withNumber(const std::string& text, int n) {
 
 std::string goalText(const LevelItem& level) {
     switch (level.stageType) {
-        case 1: return withNumber(LocalizedString("game_ts_score", ""), level.onestar);
-        case 2: return LocalizedString("game_ts_ice", "");
-        case 3: return LocalizedString("game_ts_trans", "");
-        case 5: return LocalizedString("game_ts_fruit", "");
+        case LevelItem::kScore: return withNumber(LocalizedString("game_ts_score", ""), level.onestar);
+        case LevelItem::kIce: return LocalizedString("game_ts_ice", "");
+        case LevelItem::kFruit: return LocalizedString("game_ts_trans", "");
+        case LevelItem::kCollect: return LocalizedString("game_ts_fruit", "");
         default: return "";
     }
 }
@@ -104,7 +104,7 @@ void GameScene::onShowIn(engine::Node* banner) {
     hasShowIn = true;
     int level = levelNumber();
     if (GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount) showGuideLayer(level);
-    if (levelItem && levelItem->stageType == 4) schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
+    if (levelItem && levelItem->stageType == LevelItem::kTimed) schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
 }
 
 void GameScene::showGuideLayer(int id) {

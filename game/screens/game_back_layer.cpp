@@ -17,6 +17,10 @@ namespace candymode {
 using engine::RefPtr;
 
 namespace {
+// The dialog's buttons, by their tags in the UI file: close (to the map when out of moves),
+// continue (buy five moves when out of moves, else keep playing), give up (the level is lost).
+enum Button : int { kCloseButton = 0, kContinueButton = 1, kGiveUpButton = 2 };
+
 void setCheck(engine::Node* node, bool on) {
     if (auto* icon = dynamic_cast<engine::Sprite*>(node))
         icon->setSpriteFrame(on ? "images/icon_check_on.png" : "images/icon_check_off.png");
@@ -148,7 +152,7 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     GameData* profile = GameData::getInstance();
     if (type == kTypeOutOfMoves) {
         switch (tag) {
-            case 1: {
+            case kContinueButton: {
                 bool bought = false;
                 if (profile->getCoinsCount() >= kContinuePrice && scene) {
                     scene->addStep(5);
@@ -166,12 +170,12 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
                                     {{"type", bought ? "confirm_yes" : "confirm_no"}});
                 break;
             }
-            case 2:
+            case kGiveUpButton:
                 if (scene) scene->showFinishBar(false);
                 close();
                 analytics::logEvent("add_five_step", {{"type", "cancel"}});
                 break;
-            case 0:
+            case kCloseButton:
                 close();
                 engine::Director::getInstance().replaceScene(screens::LevelLayer::scene());
                 break;
@@ -181,12 +185,12 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
         return;
     }
     switch (tag) {
-        case 2:
+        case kGiveUpButton:
             if (scene) scene->showFinishBar(false);
             close();
             break;
-        case 0:
-        case 1:
+        case kCloseButton:
+        case kContinueButton:
             close();
             break;
         default:

@@ -9,6 +9,11 @@
 
 namespace screens {
 
+namespace {
+// The dialog's buttons, by their tags in the UI file.
+enum Button : int { kCloseButton = 0, kRetryButton = 1, kNextLevelButton = 2 };
+}  // namespace
+
 using engine::RefPtr;
 
 RefPtr<GameFailLayer> GameFailLayer::create() {
@@ -43,15 +48,15 @@ void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     engine::Director& director = engine::Director::getInstance();
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
-        case 0:
+        case kCloseButton:
             close();
             director.replaceScene(LevelLayer::scene());
             break;
-        case 1:
+        case kRetryButton:
             director.replaceScene(profile->getLifeCount() <= 0 ? LevelLayer::scene()
                                                                : candymode::GameScene::scene());
             break;
-        case 2: {
+        case kNextLevelButton: {
             int next = profile->getCurrentLevel() + 1;
             profile->setCurrentLevel(next);
             // Level 270 and anything past it, or a level the catalogue lacks, go to the map.

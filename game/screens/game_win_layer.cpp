@@ -15,6 +15,11 @@
 
 namespace screens {
 
+namespace {
+// The dialog's buttons, by their tags in the UI file.
+enum Button : int { kCloseButton = 0, kNextLevelButton = 1, kReplayButton = 2 };
+}  // namespace
+
 using engine::RefPtr;
 
 RefPtr<GameWinLayer> GameWinLayer::create() {
@@ -119,11 +124,11 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     engine::Director& director = engine::Director::getInstance();
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
-        case 0:
+        case kCloseButton:
             close();
             director.replaceScene(LevelLayer::scene());
             break;
-        case 1: {
+        case kNextLevelButton: {
             int next = profile->getCurrentLevel() + 1;
             if (next == profile->getMaxLevel() && profile->getLifeCount() <= 0) {
                 director.replaceScene(LevelLayer::scene());
@@ -142,7 +147,7 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
             analytics::logEvent("game_win_click", {{"type", "next"}});
             break;
         }
-        case 2:
+        case kReplayButton:
             director.replaceScene(candymode::GameScene::scene());
             analytics::logEvent("game_win_click", {{"type", "replay"}});
             break;

@@ -13,6 +13,11 @@
 
 namespace screens {
 
+namespace {
+// The dialog's buttons, by their tags in the UI file.
+enum Button : int { kCloseButton = 0, kStartButton = 1 };
+}  // namespace
+
 using engine::RefPtr;
 
 namespace {
@@ -90,10 +95,10 @@ void LevelDetailLayer::onEnter() {
 
 void LevelDetailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     switch (clickHead(sender)) {
-        case 0:
+        case kCloseButton:
             close();
             break;
-        case 1:
+        case kStartButton:
             engine::Director::getInstance().replaceScene(candymode::GameScene::scene());
             break;
         default:

@@ -24,6 +24,11 @@
 
 namespace screens {
 
+namespace {
+// The map's buttons, by their tags in the UI file.
+enum Button : int { kCoinsButton = 0, kSettingsButton = 2, kAddCoinsButton = 3, kAddLivesButton = 10 };
+}  // namespace
+
 using engine::RefPtr;
 using engine::Vec2;
 
@@ -439,16 +444,16 @@ void LevelLayer::showToast(const std::string& text, float seconds) {
 
 void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     switch (clickHead(sender)) {
-        case 0:
-        case 3:
+        case kCoinsButton:
+        case kAddCoinsButton:
             openCoinShopDialog(*this, 50);
             analytics::logEvent("level_click_add_coins",
                                 {{"__ct__", std::to_string(m_gameData->getCoinsCount())}});
             break;
-        case 2:
+        case kSettingsButton:
             openSettingsDialog(*this, 50);
             break;
-        case 10:
+        case kAddLivesButton:
             openBuyLivesDialog(*this, 50);
             analytics::logEvent("level_click_add_life",
                                 {{"__ct__", std::to_string(m_gameData->getLifeCount())}});

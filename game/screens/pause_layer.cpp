@@ -12,6 +12,11 @@
 
 namespace screens {
 
+namespace {
+// The dialog's buttons, by their tags in the UI file.
+enum Button : int { kCloseButton = 0, kQuitButton = 1, kAboutButton = 2, kMusicButton = 3, kSoundButton = 4 };
+}  // namespace
+
 using engine::RefPtr;
 
 namespace {
@@ -76,23 +81,23 @@ void PauseLayer::updateToggleButtons() {
 void PauseLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
-        case 0:
+        case kCloseButton:
             close();
             break;
-        case 1:
+        case kQuitButton:
             quit();
             break;
-        case 2:
+        case kAboutButton:
             // The about dialog takes this dialog's place on the screen below.
             if (engine::Node* below = getParent())
                 if (RefPtr<AboutLayer> about = AboutLayer::getLayer())
                     below->addChild(about, getLocalZOrder());
             close();
             break;
-        case 3:
+        case kMusicButton:
             switchMusic();
             break;
-        case 4:
+        case kSoundButton:
             profile->setSoundOn(!profile->isSoundOn());
             updateToggleButtons();
             break;
