@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The maps' folder, so "board.tsx" and "portal.tsx" resolve as in the game.
     static const std::string folder = std::getenv("BRISK_FUZZ_MAPS") ? std::getenv("BRISK_FUZZ_MAPS") : ".";
     auto map = engine::TMXTiledMap::createWithXML(fuzz::text(data, size), folder + "/fuzz.tmx");
-    if (map) candymode::checkLevelMap(*map, "fuzz.tmx");
+    if (map) play::checkLevelMap(*map, "fuzz.tmx");
     return 0;
 }

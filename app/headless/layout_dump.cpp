@@ -94,7 +94,7 @@ struct Walker {
     json out = json::array();
 
     static const char* kindOf(engine::Node* n) {
-        if (dynamic_cast<candymode::Candy*>(n)) return "Candy";
+        if (dynamic_cast<play::Candy*>(n)) return "Candy";
         if (dynamic_cast<engine::EditBox*>(n)) return "EditBox";
         if (dynamic_cast<engine::ControlButton*>(n)) return "ControlButton";
         if (dynamic_cast<engine::MenuItemLabel*>(n)) return "MenuItemLabel";

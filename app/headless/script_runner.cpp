@@ -48,7 +48,7 @@
 namespace headless {
 namespace {
 
-using candymode::GameScene;
+using play::GameScene;
 using json = nlohmann::json;
 
 // The clock a scripted run sees: a fixed day plus the virtual time, so a run never depends on
@@ -104,7 +104,7 @@ struct Runner {
         engine::Scene* s = engine::Director::getInstance().getRunningScene();
         if (!s) return "";
         if (scene()) return GameScene::kClassName;
-        if (screens::ScreenLayer* screen = screens::runningScreen()) return screen->registeredName();
+        if (ui::ScreenLayer* screen = screens::runningScreen()) return screen->registeredName();
         return "Scene";
     }
 
@@ -131,7 +131,7 @@ struct Runner {
     }
 
     engine::Node* pressTarget(std::string& name) const {
-        std::vector<screens::DialogLayer*> dialogs = screens::openDialogs();
+        std::vector<ui::DialogLayer*> dialogs = screens::openDialogs();
         if (!dialogs.empty()) {
             name = dialogs.back()->registeredName();
             return dialogs.back();
@@ -140,7 +140,7 @@ struct Runner {
             name = GameScene::kClassName;
             return g;
         }
-        if (screens::ScreenLayer* screen = screens::runningScreen()) {
+        if (ui::ScreenLayer* screen = screens::runningScreen()) {
             name = screen->registeredName();
             return screen;
         }
@@ -194,7 +194,7 @@ struct Runner {
         const std::string sceneName = screenName();
         const int currentLevel = profile->getCurrentLevel();
         std::vector<std::string> dialogs;
-        for (screens::DialogLayer* d : screens::openDialogs()) dialogs.push_back(d->registeredName());
+        for (ui::DialogLayer* d : screens::openDialogs()) dialogs.push_back(d->registeredName());
         if (g)
             for (const auto& d : g->openedDialogs) dialogs.push_back(d.name);
 
@@ -217,7 +217,7 @@ struct Runner {
         };
         s += "{\"board\":";
         grid([&](int x, int y) {
-            candymode::Candy* c = g ? g->candies[x][y].get() : nullptr;
+            play::Candy* c = g ? g->candies[x][y].get() : nullptr;
             if (!c) {
                 s += "null";
                 return;
@@ -328,7 +328,7 @@ struct Runner {
             int n;
             bool withMap = args.size() == 3 && args[1] == "map";
             if ((args.size() != 1 && !withMap) || !intArg(0, n)) return fail(raw, "usage: level N [map PATH.tmx]");
-            if (!candymode::CandyGameData::getInstance()->isLevelPlayable(n))
+            if (!data::CandyGameData::getInstance()->isLevelPlayable(n))
                 return fail(raw, "level " + args[0] + " is not in the catalogue");
             GameScene::setMapOverride(withMap ? std::filesystem::absolute(args[2]).string() : "");
             GameData::getInstance()->setCurrentLevel(n);
@@ -348,7 +348,7 @@ struct Runner {
             GameScene* g = scene();
             if (!g) return fail(raw, "no level is open");
             if (!g->isValidCandyXY(x, y)) return fail(raw, "not a board cell");
-            if (engine::RefPtr<candymode::Candy> old = g->candies[x][y]) {
+            if (engine::RefPtr<play::Candy> old = g->candies[x][y]) {
                 g->candies[x][y].reset();
                 old->removeFromParent();
             }
@@ -546,8 +546,8 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     runner.driver.step();
     int status = 0;
     // Every run plays from the catalogue: without it nothing can start.
-    if (candymode::CandyGameData::getInstance()->levelCount() == 0 && runner.missing.empty())
-        runner.missing = candymode::CandyGameData::kCatalogueFile;
+    if (data::CandyGameData::getInstance()->levelCount() == 0 && runner.missing.empty())
+        runner.missing = data::CandyGameData::kCatalogueFile;
     engine::flushLog();
     if (!runner.missing.empty()) {
         err << "brisk-headless: missing or unusable asset " << runner.missing << "\n";

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace candymode {
+namespace board {
 
 struct LevelState {
     int32_t score = 0;
@@ -24,4 +24,4 @@ struct LevelState {
 
 static_assert(sizeof(LevelState) == 21 * sizeof(int32_t), "LevelState is 21 integers");
 
-}  // namespace candymode
+}  // namespace board

@@ -5,7 +5,7 @@
 #include "engine/io/file_utils.h"
 #include "base/essential_assets.h"
 
-namespace candymode {
+namespace data {
 
 CandyGameData* CandyGameData::sInstance = nullptr;
 
@@ -42,4 +42,4 @@ bool CandyGameData::isLevelPlayable(int level) const {
     return level >= 1 && level < int(levels_.size()) && levels_[size_t(level)]->valid;
 }
 
-}  // namespace candymode
+}  // namespace data

@@ -25,7 +25,7 @@ public:
     static GameData* getInstance();
 
     virtual ~GameData();
-    // The level records; the plain profile holds none (candymode::CandyGameData does).
+    // The level records; the plain profile holds none (data::CandyGameData does).
     virtual LevelList getLevels();
 
     // Integers under any key, default 0.

@@ -8,7 +8,7 @@
 #include "engine/base/log.h"
 #include "base/string_utils.h"
 
-namespace candymode {
+namespace data {
 namespace {
 
 constexpr const char* kTag = "Catalogue";
@@ -127,4 +127,4 @@ std::vector<std::unique_ptr<LevelItem>> parseLevelCatalogue(std::string_view xml
     return levels;
 }
 
-}  // namespace candymode
+}  // namespace data

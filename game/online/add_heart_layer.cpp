@@ -7,7 +7,7 @@
 #include "services/analytics.h"
 #include "base/localized_string.h"
 
-namespace services {
+namespace online {
 
 using engine::RefPtr;
 
@@ -35,7 +35,7 @@ engine::ControlHandler AddHeartLayer::resolveControlHandler(const std::string& n
 }
 
 void AddHeartLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), screens::ButtonScheme::ThreeStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::ThreeStates);
     if (lbTitle) lbTitle->setString(LocalizedString("get_heart", ""));
     if (lbInfo) lbInfo->setString(LocalizedString("heart_info", ""));
     if (GameData::getInstance()->getLifeCount() == GameData::kMaxLives) disableBuyButtons();
@@ -109,4 +109,4 @@ void AddHeartLayer::openNoCoins() {
         parent->addChild(dialog, kNoCoinsZ);
 }
 
-}  // namespace services
+}  // namespace online

@@ -6,9 +6,9 @@
 #include "engine/text/label_ttf.h"
 #include "ui/dialog_layer.h"
 
-namespace services {
+namespace online {
 
-class AddHeartLayer : public screens::DialogLayer {
+class AddHeartLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "AddHeartLayer.ui";
     static constexpr const char* kClassName = "AddHeartLayer";
@@ -41,6 +41,6 @@ private:
     void openNoCoins();
 };
 
-using AddHeartLayerLoader = screens::LayerLoader<AddHeartLayer>;
+using AddHeartLayerLoader = ui::LayerLoader<AddHeartLayer>;
 
-}  // namespace services
+}  // namespace online

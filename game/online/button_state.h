@@ -4,7 +4,7 @@
 
 #include "engine/ui/control_button.h"
 
-namespace services {
+namespace online {
 
 inline void setButtonUsable(engine::ControlButton* button, bool usable) {
     if (!button) return;
@@ -12,4 +12,4 @@ inline void setButtonUsable(engine::ControlButton* button, bool usable) {
     button->setOpacity(usable ? 255 : 110);
 }
 
-}  // namespace services
+}  // namespace online

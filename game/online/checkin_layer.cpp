@@ -13,7 +13,7 @@
 #include "services/online_config.h"
 #include "services/web_service.h"
 
-namespace services {
+namespace online {
 
 using engine::RefPtr;
 
@@ -48,7 +48,7 @@ engine::ControlHandler CheckinLayer::resolveControlHandler(const std::string& na
 }
 
 void CheckinLayer::onNodeLoaded() {
-    collectButtons(nodes.get(), screens::ButtonScheme::ThreeStates);
+    collectButtons(nodes.get(), ui::ButtonScheme::ThreeStates);
     if (lbTitle) lbTitle->setString(LocalizedString("task_everyday", ""));
     if (lbInfo) {
         lbInfo->setString(LocalizedString("task_info", ""));
@@ -177,7 +177,7 @@ void CheckinLayer::setButtonEnable(bool enabled) {
 }
 
 void CheckinLayer::showToast(const std::string& text, float seconds) {
-    screens::showSystemToast(*this, text, seconds);
+    ui::showSystemToast(*this, text, seconds);
 }
 
-}  // namespace services
+}  // namespace online

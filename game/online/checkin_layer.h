@@ -11,9 +11,9 @@
 #include "engine/text/label_ttf.h"
 #include "ui/dialog_layer.h"
 
-namespace services {
+namespace online {
 
-class CheckinLayer : public screens::DialogLayer {
+class CheckinLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "CheckinLayer.ui";
     static constexpr const char* kClassName = "CheckinLayer";
@@ -59,6 +59,6 @@ private:
     bool waiting_ = false;
 };
 
-using CheckinLayerLoader = screens::LayerLoader<CheckinLayer>;
+using CheckinLayerLoader = ui::LayerLoader<CheckinLayer>;
 
-}  // namespace services
+}  // namespace online

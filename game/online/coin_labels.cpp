@@ -3,15 +3,15 @@
 #include "engine/scene/node.h"
 #include "ui/coins_view.h"
 
-namespace services {
+namespace online {
 
 void refreshCoinLabels(engine::Node* node) {
     for (; node; node = node->getParent()) {
-        if (auto* view = dynamic_cast<screens::CoinsView*>(node)) {
+        if (auto* view = dynamic_cast<ui::CoinsView*>(node)) {
             view->updateCoins();
             return;
         }
     }
 }
 
-}  // namespace services
+}  // namespace online

@@ -6,9 +6,9 @@ namespace engine {
 class Node;
 }
 
-namespace services {
+namespace online {
 
 // Refreshes the coins label of the first level map or level scene at or above `node`.
 void refreshCoinLabels(engine::Node* node);
 
-}  // namespace services
+}  // namespace online

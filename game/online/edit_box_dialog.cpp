@@ -12,7 +12,7 @@
 #include "services/online_config.h"
 #include "services/web_service.h"
 
-namespace services {
+namespace online {
 
 using engine::RefPtr;
 
@@ -225,7 +225,7 @@ void EditBoxDialog::onRedeemAnswer(const std::string& body) {
     ELOGD(kTag, "use coupon success: %d", coins);
     GameData::getInstance()->addCoinsCount(coins);
     refreshCoinLabels(getParent());
-    showToast(screens::localizedWithNumber("code_success", coins), 1.0f);
+    showToast(ui::localizedWithNumber("code_success", coins), 1.0f);
     close();
 }
 
@@ -246,11 +246,11 @@ void EditBoxDialog::onIssueAnswer(const std::string& body) {
 }
 
 void EditBoxDialog::showToast(const std::string& text, float seconds) {
-    screens::showSystemToast(*this, text, seconds);
+    ui::showSystemToast(*this, text, seconds);
 }
 
 void EditBoxDialog::editBoxReturn(engine::EditBox* box) {
     ELOGD(kTag, "EditBoxDialog::editBoxReturn: %s", box ? maskedCode(box->getText()).c_str() : "");
 }
 
-}  // namespace services
+}  // namespace online

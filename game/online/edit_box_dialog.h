@@ -11,9 +11,9 @@
 #include "engine/ui/edit_box.h"
 #include "ui/dialog_layer.h"
 
-namespace services {
+namespace online {
 
-class EditBoxDialog : public screens::DialogLayer, public engine::EditBoxDelegate {
+class EditBoxDialog : public ui::DialogLayer, public engine::EditBoxDelegate {
 public:
     static constexpr const char* kUIFile = "EditBoxDialog.ui";
     static constexpr const char* kClassName = "EditBoxDialog";
@@ -61,10 +61,10 @@ private:
     bool redeeming_ = false;
 };
 
-using EditBoxDialogLoader = screens::LayerLoader<EditBoxDialog>;
+using EditBoxDialogLoader = ui::LayerLoader<EditBoxDialog>;
 
 // A code as it may appear in a log line: its first two characters, the rest masked (codes are
 // worth coins).
 std::string maskedCode(const std::string& code);
 
-}  // namespace services
+}  // namespace online

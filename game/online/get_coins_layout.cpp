@@ -2,7 +2,7 @@
 
 #include "online/checkin_layer.h"
 
-namespace services {
+namespace online {
 
 using engine::RefPtr;
 
@@ -30,7 +30,7 @@ engine::ControlHandler GetCoinsLayout::resolveControlHandler(const std::string& 
 }
 
 void GetCoinsLayout::onNodeLoaded() {
-    collectButtons(nodes.get(), screens::ButtonScheme::TwoStates);
+    collectButtons(nodes.get(), ui::ButtonScheme::TwoStates);
 }
 
 // The replacement happens once the shop is fully in the scene (the last call adding it makes):
@@ -54,4 +54,4 @@ void GetCoinsLayout::onButtonClicked(engine::Node* sender, engine::ControlEvent)
     close();
 }
 
-}  // namespace services
+}  // namespace online

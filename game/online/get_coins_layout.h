@@ -7,9 +7,9 @@
 #include "engine/text/label_ttf.h"
 #include "ui/dialog_layer.h"
 
-namespace services {
+namespace online {
 
-class GetCoinsLayout : public screens::DialogLayer {
+class GetCoinsLayout : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "GetCoinsLayout.ui";
     static constexpr const char* kClassName = "GetCoinsLayout";
@@ -34,6 +34,6 @@ protected:
     GetCoinsLayout() = default;
 };
 
-using GetCoinsLayoutLoader = screens::LayerLoader<GetCoinsLayout>;
+using GetCoinsLayoutLoader = ui::LayerLoader<GetCoinsLayout>;
 
-}  // namespace services
+}  // namespace online

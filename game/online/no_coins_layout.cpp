@@ -5,7 +5,7 @@
 #include "base/localized_string.h"
 #include "services/sound.h"
 
-namespace services {
+namespace online {
 
 using engine::RefPtr;
 
@@ -33,8 +33,8 @@ engine::ControlHandler NoCoinsLayout::resolveControlHandler(const std::string& n
 }
 
 void NoCoinsLayout::onNodeLoaded() {
-    collectButton(btnConfirm.get(), screens::ButtonScheme::ThreeStates);
-    collectButton(btnCancel.get(), screens::ButtonScheme::ThreeStates);
+    collectButton(btnConfirm.get(), ui::ButtonScheme::ThreeStates);
+    collectButton(btnCancel.get(), ui::ButtonScheme::ThreeStates);
     if (lbContent) lbContent->setString(LocalizedString("no_coins", ""));
 }
 
@@ -54,4 +54,4 @@ void NoCoinsLayout::onCancelClicked(engine::Node*, engine::ControlEvent) {
     close();
 }
 
-}  // namespace services
+}  // namespace online

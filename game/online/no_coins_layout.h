@@ -6,9 +6,9 @@
 #include "engine/ui/control_button.h"
 #include "ui/dialog_layer.h"
 
-namespace services {
+namespace online {
 
-class NoCoinsLayout : public screens::DialogLayer {
+class NoCoinsLayout : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "NoCoinsLayout.ui";
     static constexpr const char* kClassName = "NoCoinsLayout";
@@ -32,6 +32,6 @@ protected:
     NoCoinsLayout() = default;
 };
 
-using NoCoinsLayoutLoader = screens::LayerLoader<NoCoinsLayout>;
+using NoCoinsLayoutLoader = ui::LayerLoader<NoCoinsLayout>;
 
-}  // namespace services
+}  // namespace online

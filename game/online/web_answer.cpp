@@ -3,7 +3,7 @@
 #include <ctime>
 #include <limits>
 
-namespace services {
+namespace online {
 
 bool isServiceAnswer(const engine::HttpResponse& response) {
     return response.succeeded && response.status == 200 && response.body.size() <= kMaxAnswerBytes;
@@ -53,4 +53,4 @@ LocalDay localDayOf(int64_t t) {
     return day;
 }
 
-}  // namespace services
+}  // namespace online

@@ -9,7 +9,7 @@
 
 #include "engine/io/http_client.h"
 
-namespace services {
+namespace online {
 
 // The longest body the service's answers have (a time, a code or a number of coins); anything
 // longer is not its answer.
@@ -39,4 +39,4 @@ struct LocalDay {
 // The local calendar day of `t` seconds since the epoch.
 LocalDay localDayOf(int64_t t);
 
-}  // namespace services
+}  // namespace online

@@ -9,7 +9,7 @@
 #include "engine/scene/actions.h"
 #include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -227,4 +227,4 @@ void GameScene::releaseAfterElement() {
     if (!isScheduled(kSearchKey)) poping = false;
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -5,7 +5,7 @@
 #include "play/game_scene.h"
 #include "engine/nodes/scale9_sprite.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 // Points between the board's cells and the edge of its frame, and between the frame and the
@@ -57,4 +57,4 @@ void GameScene::addBoardFrame() {
     bottomLayer->addChild(frame, kFrameZ);
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -3,7 +3,7 @@
 #include "play/game_scene.h"
 #include "base/label_text.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -55,4 +55,4 @@ void GameScene::updateTargetShow() {
     showGoalTicks();
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -13,7 +13,7 @@
 #include "base/localized_string.h"
 #include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -270,4 +270,4 @@ void GameScene::onClearResult() {
     clearResult(1);
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -9,7 +9,7 @@
 #include "base/label_text.h"
 #include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 
@@ -100,4 +100,4 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     poping = false;
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -8,7 +8,7 @@
 #include "ui/required_frame.h"
 #include "base/string_utils.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -18,7 +18,7 @@ constexpr const char* kCountdownFont = "font/font_bomb.fnt";
 // A pair without a picture has no name; a named frame must be in the sheets.
 RefPtr<engine::SpriteFrame> frameNamed(const std::string& name) {
     if (name.empty()) return {};
-    return game::requireSpriteFrame(name);
+    return ui::requireSpriteFrame(name);
 }
 }  // namespace
 
@@ -83,7 +83,7 @@ void Candy::setType(int t, int p) {
     engine::Size size = getContentSize();
     engine::Vec2 centre(size.width / 2, size.height / 2);
     auto addOverlay = [&](const std::string& name, int z) {
-        RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(game::requireSpriteFrame(name));
+        RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame(name));
         if (!s) return;
         s->setPosition(centre);
         addChild(s, z);
@@ -167,4 +167,4 @@ bool Candy::canRemove() const {
     }
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -7,7 +7,7 @@
 #include "engine/nodes/sprite.h"
 #include "engine/text/label_bmfont.h"
 
-namespace candymode {
+namespace play {
 
 // Power codes.
 enum : int {
@@ -81,4 +81,4 @@ protected:
     Candy() = default;
 };
 
-}  // namespace candymode
+}  // namespace play

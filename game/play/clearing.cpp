@@ -11,7 +11,7 @@
 #include "engine/scene/actions.h"
 #include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -302,4 +302,4 @@ void GameScene::updateRationPower(int code) {
     }
 }
 
-}  // namespace candymode
+}  // namespace play

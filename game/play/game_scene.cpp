@@ -5,7 +5,7 @@
 #include "engine/ui/ui_loader.h"
 #include "base/essential_assets.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -75,4 +75,4 @@ void GameScene::completedAnimationSequenceNamed(const std::string& name) {
 
 void GameScene::onAnimationCompleted() { ELOGD("GameScene", "GameScene::onAnimationCompleted"); }
 
-}  // namespace candymode
+}  // namespace play

@@ -28,7 +28,7 @@
 #include "play/level_end.h"
 #include "board/level_state.h"
 
-namespace candymode {
+namespace play {
 
 constexpr int kBoardSize = 9;
 constexpr float kCellSize = 35.0f;
@@ -52,7 +52,7 @@ class GameScene : public engine::Layer,
                   public engine::ui::HandlerResolver,
                   public engine::ui::NodeLoadListener,
                   public engine::ui::AnimationManagerDelegate,
-                  public screens::CoinsView {
+                  public ui::CoinsView {
 public:
     static constexpr const char* kUIFile = "candy/GameScene.ui";
     static constexpr const char* kClassName = "GameScene";
@@ -243,7 +243,7 @@ public:
     void onShowFinishBar(engine::Node* node, bool win);
     void stageWin();
     void stageFail();
-    LevelState* getLevelState();
+    board::LevelState* getLevelState();
     // The timed level's one-second clock is scheduled under this key (also when the intro ends).
     static constexpr const char* kClockKey = "onUpdate";
     // The goal kind of the loaded level (0 when none is loaded).
@@ -380,7 +380,7 @@ public:
     int addStepCount = 0;
     int removedCount = 0;
     int winCoins = 0;  // the reward of the won level, stored by judgeFinish, shown by stageWin
-    std::unique_ptr<LevelState> levelStateRecord;
+    std::unique_ptr<board::LevelState> levelStateRecord;
     int bonusPhase = 0;
     std::vector<engine::RefPtr<Candy>> awardPieces;
     std::array<engine::RefPtr<Candy>, 9> promptSlots{};
@@ -406,4 +406,4 @@ protected:
     GameScene();
 };
 
-}  // namespace candymode
+}  // namespace play

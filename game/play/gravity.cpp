@@ -14,7 +14,7 @@
 #include "ui/required_frame.h"
 #include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -256,7 +256,7 @@ void GameScene::onClearEndFinish(int combo) {
             onHintHide(nullptr);
             return;
         }
-        RefPtr<engine::Sprite> praise = engine::Sprite::createWithSpriteFrame(game::requireSpriteFrame("lj5.png"));
+        RefPtr<engine::Sprite> praise = engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame("lj5.png"));
         if (!praise || !overlayLayer) {
             onHintHide(nullptr);
             return;
@@ -338,4 +338,4 @@ bool GameScene::isUpperCanProduce(int x, int y) {
     return false;
 }
 
-}  // namespace candymode
+}  // namespace play

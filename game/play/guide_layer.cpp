@@ -16,7 +16,7 @@
 #include "base/localized_string.h"
 #include "base/string_utils.h"
 
-using candymode::GuideItem;
+using play::GuideItem;
 using engine::RefPtr;
 using engine::Vec2;
 
@@ -75,7 +75,7 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
         addChild(hand_, 10);
     }
 
-    panel_ = engine::Scale9Sprite::createWithSpriteFrame(game::requireSpriteFrame("images/bg_user_guide.png"));
+    panel_ = engine::Scale9Sprite::createWithSpriteFrame(ui::requireSpriteFrame("images/bg_user_guide.png"));
     if (!panel_) return false;  // no panel, no tip: the guide cannot teach anything
     panel_->setContentSize(kPanelSize);
     panel_->setName("guidePanel");
@@ -107,7 +107,7 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
 }
 
 Vec2 GuideLayer::xyToBoxPos(int x, int y) const {
-    Vec2 c = candymode::GameScene::xyToBoxPos(x, y);
+    Vec2 c = play::GameScene::xyToBoxPos(x, y);
     return {(c.x - itemSize_ / 2) * scale_ + origin_.x, (c.y - itemSize_ / 2) * scale_ + origin_.y};
 }
 
@@ -119,8 +119,8 @@ engine::Rect GuideLayer::clipRect() const {
 }
 
 const GuideItem* GuideLayer::next() {
-    const char* entry = candymode::guideEntry(guideIndex + 1, stepIndex);
-    if (stepIndex >= candymode::kGuideSteps || !entry) {
+    const char* entry = play::guideEntry(guideIndex + 1, stepIndex);
+    if (stepIndex >= play::kGuideSteps || !entry) {
         hide();
         setTouchEnabled(false);
         guiding = false;
@@ -251,12 +251,12 @@ void GuideLayer::placeTip(const GuideItem& item) {
 }
 
 bool GuideLayer::showSwapPicture(const GuideItem& item) {
-    auto* scene = dynamic_cast<candymode::GameScene*>(getParent());
+    auto* scene = dynamic_cast<play::GameScene*>(getParent());
     if (!scene) return false;
     int tx = item.handX + (item.handState == 1 ? 1 : 0),
         ty = item.handY + (item.handState == 2 ? 1 : 0);
-    candymode::Candy* from = scene->candyAt(item.handX, item.handY);
-    candymode::Candy* to = scene->candyAt(tx, ty);
+    play::Candy* from = scene->candyAt(item.handX, item.handY);
+    play::Candy* to = scene->candyAt(tx, ty);
     if (!from || !to || !from->getSpriteFrame() || !to->getSpriteFrame()) return false;
 
     panel_->removeChildByTag(kSwapPictureTag);
@@ -270,7 +270,7 @@ bool GuideLayer::showSwapPicture(const GuideItem& item) {
     engine::Vec2 step = across ? engine::Vec2(14, 0) : engine::Vec2(0, 14);
     engine::Vec2 shift = across ? engine::Vec2(0, 6) : engine::Vec2(-6, 0);
     for (int i = 0; i < 2; ++i) {
-        candymode::Candy* piece = i == 0 ? from : to;
+        play::Candy* piece = i == 0 ? from : to;
         RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(
             RefPtr<engine::SpriteFrame>(piece->getSpriteFrame()));
         if (!s) continue;

@@ -24,7 +24,7 @@ public:
 
     // Shows the next step and returns it; null once the guide has ended (hidden, touches
     // released, `guiding` cleared).
-    const candymode::GuideItem* next();
+    const play::GuideItem* next();
     // Makes the layer invisible while a move plays; it keeps its step.
     void hide();
     // Screen position of the lower-left corner of board cell (x, y).
@@ -37,7 +37,7 @@ public:
 
     int guideId() const { return guideIndex + 1; }
     // The step on display, null before the first and after the last.
-    const candymode::GuideItem* current() const { return currentItem ? &*currentItem : nullptr; }
+    const play::GuideItem* current() const { return currentItem ? &*currentItem : nullptr; }
     engine::Sprite* hand() const { return hand_.get(); }
     engine::Scale9Sprite* tipPanel() const { return panel_.get(); }
     // The "tap to continue" prompt of a message step.
@@ -53,17 +53,17 @@ protected:
     bool init(int id, float scale, engine::Vec2 origin, float itemSize);
     // The screen rectangle of the current step's cells.
     engine::Rect clipRect() const;
-    void showTip(const candymode::GuideItem& item);
+    void showTip(const play::GuideItem& item);
     // Places the panel above or below the cut-out, whichever side has room, clear of the
     // head-up panel; a message goes to the middle of the screen with its prompt under it.
-    void placeTip(const candymode::GuideItem& item);
+    void placeTip(const play::GuideItem& item);
     // For a swap step: the two pieces the hand swaps, taken from the board, with a swap arrow;
     // false when the board is not at hand.
-    bool showSwapPicture(const candymode::GuideItem& item);
+    bool showSwapPicture(const play::GuideItem& item);
 
     int guideIndex = 0;
     int stepIndex = 0;
-    std::optional<candymode::GuideItem> currentItem;
+    std::optional<play::GuideItem> currentItem;
     float scale_ = 1;
     engine::Vec2 origin_;
     float itemSize_ = 35;

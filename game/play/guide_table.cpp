@@ -5,7 +5,7 @@
 
 #include "base/string_utils.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::optional<GuideItem> GuideItem::parse(const char* text) {
     return item;
 }
 
-}  // namespace candymode
+}  // namespace play

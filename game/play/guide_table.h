@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-namespace candymode {
+namespace play {
 
 constexpr int kGuideCount = 1005;
 constexpr int kGuideSteps = 5;
@@ -33,4 +33,4 @@ const char* guideEntry(int id, int step);
 // Whether the guide id has a first step.
 inline bool hasGuide(int id) { return guideEntry(id, 0) != nullptr; }
 
-}  // namespace candymode
+}  // namespace play

@@ -5,7 +5,7 @@
 #include "engine/scene/actions.h"
 #include "base/label_text.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 constexpr const char* kStarOff = "images/star_marker_off.png";
@@ -93,4 +93,4 @@ void GameScene::showBonusMovesLeft(int moves) {
     pop(lbLeftStep.get(), lbLeftStepScale_, lbLeftStepScale_ * 1.35f);
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -10,7 +10,7 @@
 #include "play/scene_dialogs.h"
 #include "services/analytics.h"
 
-namespace candymode {
+namespace play {
 
 using engine::Vec2;
 
@@ -112,4 +112,4 @@ void GameScene::onBack() {
     SceneDialogs::get().showLevelMap();
 }
 
-}  // namespace candymode
+}  // namespace play

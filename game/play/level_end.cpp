@@ -16,7 +16,7 @@
 #include "services/sound.h"
 #include "base/string_utils.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 // Stands in for the dialogs until the screens provide them: logs and records what would open.
@@ -30,7 +30,7 @@ public:
         ELOGI("GameScene", "stageFail");
         scene.openedDialogs.push_back({kFailDialog, 0});
     }
-    void openContinue(GameScene& scene, int type, LevelState*) override {
+    void openContinue(GameScene& scene, int type, board::LevelState*) override {
         ELOGI("GameScene", "continue type: %d", type);
         scene.openedDialogs.push_back({kContinueDialog, type});
     }
@@ -177,4 +177,4 @@ void GameScene::stageFail() {
     GAMission::onFailed(game::formatInt("level%d", levelNumber()), "fail");
 }
 
-}  // namespace candymode
+}  // namespace play

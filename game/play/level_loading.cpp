@@ -19,7 +19,7 @@
 #include "base/random_seed.h"
 #include "base/string_utils.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -78,7 +78,7 @@ void GameScene::loadLevel() {
     const float W = win.width, H = win.height;
     engine::srand48(game::levelRandomSeed());
 
-    CandyGameData* catalogue = CandyGameData::getInstance();
+    data::CandyGameData* catalogue = data::CandyGameData::getInstance();
     currentLevel = catalogue->getCurrentLevel();
     LevelList levels = catalogue->getLevels();
     if (currentLevel <= 0 || currentLevel >= static_cast<int>(levels.size()) || !levels[currentLevel] ||
@@ -250,7 +250,7 @@ void GameScene::loadLevel() {
                         } else {
                             markers[x][y] = MARKER_FRUIT_END;
                             if (levelItem->stageType == LevelItem::kFruit) {
-                                if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(game::requireSpriteFrame("fruitEnd.png"))) {
+                                if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame("fruitEnd.png"))) {
                                     Vec2 c = xyToBoxPos(x, y);
                                     exit->setPosition(c.x, c.y - exit->getContentSize().height / 2);
                                     bottomLayer->addChild(exit, 5);
@@ -434,4 +434,4 @@ void GameScene::initScoreLabels() {
     }
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -6,7 +6,7 @@
 
 #include "engine/base/log.h"
 
-namespace candymode {
+namespace play {
 namespace {
 
 constexpr const char* kTag = "Map";
@@ -203,4 +203,4 @@ bool checkLevelMap(const engine::TMXTiledMap& map, const std::string& file) {
     return MapChecker(map, file).run();
 }
 
-}  // namespace candymode
+}  // namespace play

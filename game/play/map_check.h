@@ -7,9 +7,9 @@
 
 #include "engine/tiles/tmx_tiled_map.h"
 
-namespace candymode {
+namespace play {
 
 // Logs every fault found; true when there is none.
 bool checkLevelMap(const engine::TMXTiledMap& map, const std::string& file);
 
-}  // namespace candymode
+}  // namespace play

@@ -9,7 +9,7 @@
 #include "engine/text/label_bmfont.h"
 #include "base/localized_string.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -213,4 +213,4 @@ void GameScene::shuffleCandys() {
     scheduleOnce([this](float) { findSolutionRetry(); }, 1.0f, kSearchKey);
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -5,7 +5,7 @@
 #include "engine/nodes/particle_system.h"
 #include "base/label_text.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 constexpr const char* kTimeUpKey = "settleAtTimeUp";
@@ -114,9 +114,9 @@ bool GameScene::timeRanOut() {
     return timeUp_ || lefttime <= 0;
 }
 
-LevelState* GameScene::getLevelState() {
-    if (!levelStateRecord) levelStateRecord = std::make_unique<LevelState>();
-    LevelState& s = *levelStateRecord;
+board::LevelState* GameScene::getLevelState() {
+    if (!levelStateRecord) levelStateRecord = std::make_unique<board::LevelState>();
+    board::LevelState& s = *levelStateRecord;
     s.score = score;
     s.targetScore = levelItem ? levelItem->onestar : 0;
     s.jellyCleared = totalJelly - leftJelly;
@@ -138,4 +138,4 @@ LevelState* GameScene::getLevelState() {
     return levelStateRecord.get();
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -11,7 +11,7 @@
 #include "engine/scene/actions.h"
 #include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -140,4 +140,4 @@ void GameScene::fireSecondStageBombs() {
     fire(big, 2, "share/candy/share/particle/baozhuangbaozha2.plist");
 }
 
-}  // namespace candymode
+}  // namespace play

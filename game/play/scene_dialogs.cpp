@@ -2,7 +2,7 @@
 
 #include "engine/base/log.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 std::unique_ptr<SceneDialogs>& slot() {
@@ -27,4 +27,4 @@ void SceneDialogs::openCoinShop(GameScene&) { record("coinShop"); }
 void SceneDialogs::openNoCoins(GameScene&) { record("noCoins"); }
 void SceneDialogs::showLevelMap() { record("levelMap"); }
 
-}  // namespace candymode
+}  // namespace play

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace candymode {
+namespace play {
 
 class GameScene;
 
@@ -42,4 +42,4 @@ private:
     std::vector<std::string> requests_;
 };
 
-}  // namespace candymode
+}  // namespace play

@@ -13,7 +13,7 @@
 #include "services/sound.h"
 #include "base/string_utils.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -128,4 +128,4 @@ void GameScene::onGuidedLevelWon() {
     if (profile->getGuideLevel() < level) profile->setGuideLevel(level);
 }
 
-}  // namespace candymode
+}  // namespace play

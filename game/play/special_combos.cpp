@@ -7,7 +7,7 @@
 #include "engine/scene/actions.h"
 #include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -148,4 +148,4 @@ void GameScene::onCandySPoped(Candy* piece) {
     clearResult(1);
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -8,7 +8,7 @@
 #include "services/analytics.h"
 #include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -52,9 +52,9 @@ void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
 
     if (!levelStarted) {
         // Only the highest unlocked level costs a life, on the first swap attempt.
-        CandyGameData* data = CandyGameData::getInstance();
+        data::CandyGameData* catalogue = data::CandyGameData::getInstance();
         const int level = levelNumber();
-        if (levelItem && level == data->getMaxLevel()) data->addLifeCount(-1);
+        if (levelItem && level == catalogue->getMaxLevel()) catalogue->addLifeCount(-1);
         levelStarted = true;
         GAMission::onBegin("level" + std::to_string(level));
         GAMission::onBegin("mission" + std::to_string(level));
@@ -195,4 +195,4 @@ bool GameScene::getResult(Candy* c, int combo) {
     return true;
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -8,7 +8,7 @@
 
 namespace screens {
 
-class AboutLayer : public DialogLayer {
+class AboutLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "GameAbout.ui";
     static constexpr const char* kClassName = "GameAbout";
@@ -37,6 +37,6 @@ private:
     void closeCouponGap();
 };
 
-using AboutLayerLoader = LayerLoader<AboutLayer>;
+using AboutLayerLoader = ui::LayerLoader<AboutLayer>;
 
 }  // namespace screens

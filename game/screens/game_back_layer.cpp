@@ -12,7 +12,7 @@
 #include "base/localized_string.h"
 #include "base/string_utils.h"
 
-namespace candymode {
+namespace screens {
 
 using engine::RefPtr;
 
@@ -35,7 +35,7 @@ RefPtr<GameBackLayer> GameBackLayer::create() {
     return RefPtr<GameBackLayer>(new GameBackLayer());
 }
 
-RefPtr<GameBackLayer> GameBackLayer::getLayer(int type, LevelState* state) {
+RefPtr<GameBackLayer> GameBackLayer::getLayer(int type, board::LevelState* state) {
     RefPtr<GameBackLayer> layer = GameBackLoader::load();
     if (!layer) return {};
     layer->type = type;
@@ -61,24 +61,24 @@ engine::ControlHandler GameBackLayer::resolveControlHandler(const std::string& n
 }
 
 void GameBackLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), screens::ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
 }
 
-GameScene* GameBackLayer::levelScene() const {
+play::GameScene* GameBackLayer::levelScene() const {
     for (engine::Node* n = getParent(); n; n = n->getParent())
-        if (auto* scene = dynamic_cast<GameScene*>(n)) return scene;
+        if (auto* scene = dynamic_cast<play::GameScene*>(n)) return scene;
     return nullptr;
 }
 
 void GameBackLayer::onEnter() {
-    DialogLayer::onEnter();
+    ui::DialogLayer::onEnter();
     auto* continueButton =
         layerButtons ? dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(1))
                      : nullptr;
     if (type == kTypeOutOfMoves) {
         if (continueButton)
             continueButton->setTitleForState(
-                screens::localizedWithNumber("game_continue_coins", kContinuePrice),
+                ui::localizedWithNumber("game_continue_coins", kContinuePrice),
                 engine::ControlState::Normal);
         if (lbTitle) lbTitle->setString(LocalizedString("game_unfinish", ""));
     } else {
@@ -93,7 +93,7 @@ void GameBackLayer::onEnter() {
     if (layerTargetRation) layerTargetRation->setVisible(false);
     ELOGD("GameBackLayer", "GameBackLayer::onEnter");
     if (!levelState) return;
-    const LevelState& s = *levelState;
+    const board::LevelState& s = *levelState;
     setLabelFormat(lbTargetScore.get(), "%d/%d", s.score, s.targetScore);
     setCheck(lbTargetScoreChecked.get(), s.score >= s.targetScore);
     ELOGD("GameBackLayer", "GameBackLayer levelState->levelType: %d", s.levelType);
@@ -148,7 +148,7 @@ void GameBackLayer::onEnter() {
 void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     RefPtr<GameBackLayer> keep(this);
     int tag = clickHead(sender);
-    GameScene* scene = levelScene();
+    play::GameScene* scene = levelScene();
     GameData* profile = GameData::getInstance();
     if (type == kTypeOutOfMoves) {
         switch (tag) {
@@ -198,4 +198,4 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     }
 }
 
-}  // namespace candymode
+}  // namespace screens

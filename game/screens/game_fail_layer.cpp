@@ -37,10 +37,10 @@ engine::ControlHandler GameFailLayer::resolveControlHandler(const std::string& n
 }
 
 void GameFailLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     if (lbTitle)
         lbTitle->setString(
-            localizedWithNumber("game_fail_level", GameData::getInstance()->getCurrentLevel()));
+            ui::localizedWithNumber("game_fail_level", GameData::getInstance()->getCurrentLevel()));
     setLabelString(lbContent.get(), LocalizedString("game_fail", ""));
 }
 
@@ -54,15 +54,15 @@ void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
             break;
         case kRetryButton:
             director.replaceScene(profile->getLifeCount() <= 0 ? LevelLayer::scene()
-                                                               : candymode::GameScene::scene());
+                                                               : play::GameScene::scene());
             break;
         case kNextLevelButton: {
             int next = profile->getCurrentLevel() + 1;
             profile->setCurrentLevel(next);
             // Level 270 and anything past it, or a level the catalogue lacks, go to the map.
             bool toMap = next >= LevelLayer::kPlayableLevels ||
-                         !candymode::CandyGameData::getInstance()->isLevelPlayable(next);
-            director.replaceScene(toMap ? LevelLayer::scene() : candymode::GameScene::scene());
+                         !data::CandyGameData::getInstance()->isLevelPlayable(next);
+            director.replaceScene(toMap ? LevelLayer::scene() : play::GameScene::scene());
             break;
         }
         default:

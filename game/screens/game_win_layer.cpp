@@ -54,16 +54,16 @@ engine::ControlHandler GameWinLayer::resolveControlHandler(const std::string& na
 }
 
 void GameWinLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     int level = GameData::getInstance()->getCurrentLevel();
-    if (lbTitle) lbTitle->setString(localizedWithNumber("game_win_level", level));
+    if (lbTitle) lbTitle->setString(ui::localizedWithNumber("game_win_level", level));
     if (getConfigParams("showChaping") == "1" && ((level > 10 && level % 2 == 1) || level == 7))
         SendMessageWithParams("showScreenAd", {});
 }
 
 void GameWinLayer::onEnter() {
-    DialogLayer::onEnter();
-    candymode::CandyGameData* data = candymode::CandyGameData::getInstance();
+    ui::DialogLayer::onEnter();
+    data::CandyGameData* data = data::CandyGameData::getInstance();
     int level = data->getCurrentLevel();
     LevelList levels = data->getLevels();
     const LevelItem* record =
@@ -113,7 +113,7 @@ void GameWinLayer::onUmShared(int err, const char* des) {
         profile->setIsLevelShared(level, true);
     }
     for (engine::Node* n = getParent(); n; n = n->getParent())
-        if (auto* scene = dynamic_cast<candymode::GameScene*>(n)) {
+        if (auto* scene = dynamic_cast<play::GameScene*>(n)) {
             scene->updateCoins();
             break;
         }
@@ -139,16 +139,16 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
                   next);
             // Past the last level, or a level the catalogue does not hold: the map.
             if (next > LevelLayer::kPlayableLevels ||
-                !candymode::CandyGameData::getInstance()->isLevelPlayable(next)) {
+                !data::CandyGameData::getInstance()->isLevelPlayable(next)) {
                 director.replaceScene(LevelLayer::scene());
             } else {
-                director.replaceScene(candymode::GameScene::scene());
+                director.replaceScene(play::GameScene::scene());
             }
             analytics::logEvent("game_win_click", {{"type", "next"}});
             break;
         }
         case kReplayButton:
-            director.replaceScene(candymode::GameScene::scene());
+            director.replaceScene(play::GameScene::scene());
             analytics::logEvent("game_win_click", {{"type", "replay"}});
             break;
         default:

@@ -10,7 +10,7 @@
 
 namespace screens {
 
-class GameWinLayer : public DialogLayer, public ShareCallback {
+class GameWinLayer : public ui::DialogLayer, public ShareCallback {
 public:
     static constexpr const char* kUIFile = "GameWinLayer.ui";
     static constexpr const char* kClassName = "GameWinLayer";
@@ -43,6 +43,6 @@ protected:
     GameWinLayer();
 };
 
-using GameWinLayerLoader = LayerLoader<GameWinLayer>;
+using GameWinLayerLoader = ui::LayerLoader<GameWinLayer>;
 
 }  // namespace screens

@@ -23,7 +23,7 @@ using engine::RefPtr;
 namespace {
 // The record of a level in the catalogue; nullptr when the catalogue does not hold it.
 const LevelItem* recordOf(int level) {
-    LevelList levels = candymode::CandyGameData::getInstance()->getLevels();
+    LevelList levels = data::CandyGameData::getInstance()->getLevels();
     if (level <= 0 || level >= static_cast<int>(levels.size())) return nullptr;
     const LevelItem* item = levels[level];
     return item && item->valid ? item : nullptr;
@@ -64,9 +64,9 @@ engine::ControlHandler LevelDetailLayer::resolveControlHandler(const std::string
 }
 
 void LevelDetailLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     // The map made the touched level the current one before opening the popup.
-    candymode::CandyGameData* data = candymode::CandyGameData::getInstance();
+    data::CandyGameData* data = data::CandyGameData::getInstance();
     int current = data->getCurrentLevel();
     const LevelItem* record = recordOf(current);
     stars = record ? starsForScore(*record, data->getLevelMaxScore(current)) : 0;
@@ -77,8 +77,8 @@ void LevelDetailLayer::onNodeLoaded() {
 }
 
 void LevelDetailLayer::onEnter() {
-    DialogLayer::onEnter();
-    setLabelString(lbTitle.get(), localizedWithNumber("level_number", level));
+    ui::DialogLayer::onEnter();
+    setLabelString(lbTitle.get(), ui::localizedWithNumber("level_number", level));
     const LevelItem* record = recordOf(level);
     if (!record) {
         ELOGW("LevelDetailLayer", "level %d is not in the catalogue", level);
@@ -99,7 +99,7 @@ void LevelDetailLayer::onButtonClicked(engine::Node* sender, engine::ControlEven
             close();
             break;
         case kStartButton:
-            engine::Director::getInstance().replaceScene(candymode::GameScene::scene());
+            engine::Director::getInstance().replaceScene(play::GameScene::scene());
             break;
         default:
             break;

@@ -8,7 +8,7 @@
 
 namespace screens {
 
-class LevelDetailLayer : public DialogLayer {
+class LevelDetailLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "LevelDetailLayer.ui";
     static constexpr const char* kClassName = "LevelDetailLayer";
@@ -40,6 +40,6 @@ protected:
     LevelDetailLayer() = default;
 };
 
-using LevelDetailLayerLoader = LayerLoader<LevelDetailLayer>;
+using LevelDetailLayerLoader = ui::LayerLoader<LevelDetailLayer>;
 
 }  // namespace screens

@@ -88,7 +88,7 @@ int LevelLayer::pageOfLevel(int level) {
 }
 
 void LevelLayer::onNodeLoaded() {
-    m_gameData = candymode::CandyGameData::getInstance();
+    m_gameData = data::CandyGameData::getInstance();
     playMusicIfOn("sounds/bg1.mp3");
     SendMessageWithParams("startAd", {{"show", "false"}});
     setKeypadEnabled(true);
@@ -141,7 +141,7 @@ void LevelLayer::onNodeLoaded() {
 }
 
 void LevelLayer::onEnter() {
-    ScreenLayer::onEnter();
+    ui::ScreenLayer::onEnter();
     std::string showRate = getConfigParams("showRate");
     ELOGD("LevelLayer", "getConfigParams showRate: %s", showRate.c_str());
     int rateFlag = game::parseIntLikeAtoi(showRate);
@@ -439,7 +439,7 @@ void LevelLayer::updateCoins() {
 }
 
 void LevelLayer::showToast(const std::string& text, float seconds) {
-    showBannerToast(*this, text, seconds);
+    ui::showBannerToast(*this, text, seconds);
 }
 
 void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {

@@ -17,7 +17,7 @@
 
 namespace screens {
 
-class LevelLayer : public ScreenLayer, public LsTouchEvent, public CoinsView {
+class LevelLayer : public ui::ScreenLayer, public LsTouchEvent, public ui::CoinsView {
 public:
     static constexpr const char* kUIFile = "LevelLayer.ui";
     static constexpr const char* kClassName = "LevelLayer";
@@ -82,7 +82,7 @@ public:
     engine::RefPtr<engine::Sprite> iconNew;
     engine::RefPtr<engine::Node> nodeBottom;
 
-    candymode::CandyGameData* m_gameData = nullptr;
+    data::CandyGameData* m_gameData = nullptr;
     int m_nCurPage = 0;
     int m_nPageCount = kPageCount;
     engine::Vec2 m_touchBeginPoint;
@@ -102,6 +102,6 @@ private:
     engine::RefPtr<engine::LabelBMFont> pageCaption_;
 };
 
-using LevelLayerLoader = LayerLoader<LevelLayer>;
+using LevelLayerLoader = ui::LayerLoader<LevelLayer>;
 
 }  // namespace screens

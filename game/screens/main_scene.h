@@ -10,7 +10,7 @@
 
 namespace screens {
 
-class MainScene : public ScreenLayer {
+class MainScene : public ui::ScreenLayer {
 public:
     static constexpr const char* kUIFile = "MainScene.ui";
     static constexpr const char* kClassName = "MainScene";
@@ -45,6 +45,6 @@ protected:
     MainScene() = default;
 };
 
-using MainSceneLoader = LayerLoader<MainScene>;
+using MainSceneLoader = ui::LayerLoader<MainScene>;
 
 }  // namespace screens

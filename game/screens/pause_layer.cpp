@@ -21,9 +21,9 @@ using engine::RefPtr;
 
 namespace {
 // The level scene the dialog lies on, if it does.
-candymode::GameScene* levelSceneBelow(engine::Node* dialog) {
+play::GameScene* levelSceneBelow(engine::Node* dialog) {
     for (engine::Node* n = dialog->getParent(); n; n = n->getParent())
-        if (auto* scene = dynamic_cast<candymode::GameScene*>(n)) return scene;
+        if (auto* scene = dynamic_cast<play::GameScene*>(n)) return scene;
     return nullptr;
 }
 
@@ -64,7 +64,7 @@ engine::ControlHandler PauseLayer::resolveControlHandler(const std::string& name
 
 void PauseLayer::onNodeLoaded() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("share/icons.plist");
-    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     updateToggleButtons();
 }
 
@@ -107,7 +107,7 @@ void PauseLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
 }
 
 void PauseLayer::quit() {
-    if (RefPtr<candymode::GameScene> scene{levelSceneBelow(this)}) {
+    if (RefPtr<play::GameScene> scene{levelSceneBelow(this)}) {
         close();
         scene->onBack();
     } else if (liesOn<LevelLayer>(this)) {

@@ -8,7 +8,7 @@
 
 namespace screens {
 
-class PauseLayer : public DialogLayer {
+class PauseLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "GameSetting.ui";
     static constexpr const char* kClassName = "GameSetting";
@@ -38,6 +38,6 @@ private:
     void switchMusic();
 };
 
-using PauseLayerLoader = LayerLoader<PauseLayer>;
+using PauseLayerLoader = ui::LayerLoader<PauseLayer>;
 
 }  // namespace screens

@@ -27,23 +27,23 @@ void openSettingsDialog(engine::Node& parent, int z) {
 }
 void openBuyLivesDialog(engine::Node& parent, int z) {
     record("AddHeartLayer");
-    if (auto dialog = services::AddHeartLayer::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::AddHeartLayer::getLayer()) parent.addChild(dialog, z);
 }
 void openCoinShopDialog(engine::Node& parent, int z) {
     record("GetCoinsLayout");
-    if (auto dialog = services::GetCoinsLayout::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::GetCoinsLayout::getLayer()) parent.addChild(dialog, z);
 }
 void openNoCoinsDialog(engine::Node& parent, int z) {
     record("NoCoinsLayout");
-    if (auto dialog = services::NoCoinsLayout::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::NoCoinsLayout::getLayer()) parent.addChild(dialog, z);
 }
 void openCheckinDialog(engine::Node& parent, int z) {
     record("CheckinLayer");
-    if (auto dialog = services::CheckinLayer::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::CheckinLayer::getLayer()) parent.addChild(dialog, z);
 }
 void openCouponDialog(engine::Node& parent, int z) {
     record("EditBoxDialog");
-    if (auto dialog = services::EditBoxDialog::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::EditBoxDialog::getLayer()) parent.addChild(dialog, z);
 }
 
 const std::vector<std::string>& pendingDialogRequests() {

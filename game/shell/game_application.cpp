@@ -91,7 +91,7 @@ bool GameApplication::launch() {
     int level = game::startConfig().firstLevel;
     if (level > 0) {
         GameData::getInstance()->setCurrentLevel(level);
-        director.runWithScene(candymode::GameScene::scene());
+        director.runWithScene(play::GameScene::scene());
     } else {
         director.runWithScene(screens::MainScene::scene());
     }

@@ -15,9 +15,9 @@ namespace game {
 
 StartCheck checkStartAssets(const std::string& assetRoot, int firstLevel) {
     setUpResources(assetRoot, engine::Application::deviceLanguageCode());
-    candymode::CandyGameData* catalogue = candymode::CandyGameData::getInstance();
+    data::CandyGameData* catalogue = data::CandyGameData::getInstance();
     if (catalogue->levelCount() == 0) {
-        reportMissingAsset(candymode::CandyGameData::kCatalogueFile);
+        reportMissingAsset(data::CandyGameData::kCatalogueFile);
         return StartCheck::kNoCatalogue;
     }
     if (firstLevel > 0 && !catalogue->isLevelPlayable(firstLevel)) return StartCheck::kLevelUnknown;

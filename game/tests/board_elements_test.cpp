@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace candymode;
+using namespace play;
 
 struct Cell {
     int x, y;
@@ -133,13 +133,13 @@ TEST_F(BoardElementsTest, SettleAdvancesTheGuideAndRemovesItOnceEnded) {
     ASSERT_TRUE(guide && guide->guiding);
     scene->addChild(guide, 1000);
     scene->guideLayer = guide;
-    ASSERT_TRUE(candymode::guideEntry(1, 1)) << "guide 1 has a second step";
-    ASSERT_STRNE(candymode::guideEntry(1, 0), candymode::guideEntry(1, 1));
-    candymode::GuideItem first = *guide->current();
+    ASSERT_TRUE(play::guideEntry(1, 1)) << "guide 1 has a second step";
+    ASSERT_STRNE(play::guideEntry(1, 0), play::guideEntry(1, 1));
+    play::GuideItem first = *guide->current();
     settleAfterMove();
     EXPECT_EQ(scene->guideLayer, guide);
     ASSERT_NE(guide->current(), nullptr);
-    const candymode::GuideItem& second = *guide->current();
+    const play::GuideItem& second = *guide->current();
     EXPECT_TRUE(first.tipId != second.tipId || first.handX != second.handX || first.handY != second.handY ||
                 first.clipX != second.clipX || first.clipY != second.clipY)
         << "the settle showed the next step";

@@ -4,8 +4,8 @@
 
 namespace {
 
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 using scenetest::fixturePath;
 using scenetest::SceneTest;
 
@@ -61,14 +61,14 @@ TEST_F(BoardModelTest, AddCandyOnAnOccupiedCellKeepsTheFirstPiece) {
     engine::RefPtr<Candy> first = s->candies[3][3];
     ASSERT_TRUE(first);
     size_t pieces = s->pieceLayer->getChildrenCount();
-    s->addCandy(3, 3, 99, candymode::POWER_NONE);
+    s->addCandy(3, 3, 99, play::POWER_NONE);
     EXPECT_EQ(s->candies[3][3], first);
     EXPECT_EQ(s->pieceLayer->getChildrenCount(), pieces);
 
     // An empty cell: placed at the cell centre with its grid position and countdown.
     s->candies[3][3].reset();
     first->removeFromParent();
-    s->addCandy(3, 3, 2, candymode::POWER_DL, 9);
+    s->addCandy(3, 3, 2, play::POWER_DL, 9);
     Candy* bomb = s->candies[3][3].get();
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->getParent(), s->pieceLayer.get());
@@ -80,7 +80,7 @@ TEST_F(BoardModelTest, AddCandyOnAnOccupiedCellKeepsTheFirstPiece) {
 
     // A pair without a picture places nothing.
     s->candies[3][3].reset();
-    s->addCandy(3, 3, 108, candymode::POWER_BLOCK);
+    s->addCandy(3, 3, 108, play::POWER_BLOCK);
     EXPECT_EQ(s->candies[3][3], nullptr);
 }
 

@@ -80,7 +80,7 @@ std::string levelXml(const Fields& f) {
 std::vector<std::unique_ptr<LevelItem>> parse(const std::vector<Fields>& levels) {
     std::string xml = "<stages>\n";
     for (const Fields& f : levels) xml += levelXml(f) + "\n";
-    return candymode::parseLevelCatalogue(xml + "</stages>\n", "stage.xml");
+    return data::parseLevelCatalogue(xml + "</stages>\n", "stage.xml");
 }
 
 class CatalogueTest : public ::testing::Test {
@@ -219,7 +219,7 @@ TEST_F(CatalogueTest, UnparsableDocumentGivesNoLevels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         errors_.clear();
-        EXPECT_TRUE(candymode::parseLevelCatalogue(c.xml, "stage.xml").empty());
+        EXPECT_TRUE(data::parseLevelCatalogue(c.xml, "stage.xml").empty());
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_NE(errors_[0].find(c.report), std::string::npos) << errors_[0];
     }
@@ -229,7 +229,7 @@ TEST_F(CatalogueTest, LoadsThroughTheFileSearch) {
     auto& files = engine::FileUtils::getInstance();
     auto saved = files.getSearchPaths();
     files.setSearchPaths({kFixtures + "/catalogue"});
-    auto* catalogue = candymode::CandyGameData::getInstance();
+    auto* catalogue = data::CandyGameData::getInstance();
     errors_.clear();
     ASSERT_TRUE(catalogue->reload());
     files.setSearchPaths(saved);
@@ -260,7 +260,7 @@ TEST_F(CatalogueTest, MissingFileGivesNoLevels) {
     auto& files = engine::FileUtils::getInstance();
     auto saved = files.getSearchPaths();
     files.setSearchPaths({kFixtures + "/no_such_folder"});
-    auto* catalogue = candymode::CandyGameData::getInstance();
+    auto* catalogue = data::CandyGameData::getInstance();
     EXPECT_FALSE(catalogue->reload());
     files.setSearchPaths(saved);
     EXPECT_TRUE(catalogue->getLevels().empty());

@@ -20,7 +20,7 @@
 namespace {
 
 using engine::RefPtr;
-using services::CheckinLayer;
+using online::CheckinLayer;
 
 class CheckinDialogTest : public servicetest::ServicesTest {
 protected:
@@ -89,7 +89,7 @@ TEST_F(CheckinDialogTest, ASecondCheckinOnTheSameDayPaysNothing) {
     RefPtr<CheckinLayer> tasks = openTasks();
     EXPECT_EQ(checkIn(tasks.get()), std::vector<std::string>{text("checkin_success")});
     EXPECT_EQ(profile->getCoinsCount(), 35);
-    EXPECT_EQ(storedDay(), services::localDayOf(serviceNow).key());
+    EXPECT_EQ(storedDay(), online::localDayOf(serviceNow).key());
     EXPECT_EQ(map->lbCoins->getString(), "35");
     EXPECT_EQ(gameCalls("GAVirtualCurrency::onReward").back(), (playtest::json{25.0, "签到"}));
 
@@ -164,7 +164,7 @@ TEST_F(CheckinDialogTest, AnAnswerAfterTheDialogClosedStillPaysOnceWithoutAToast
     holdAnswers = false;
     waitForAnswers();
     EXPECT_EQ(profile->getCoinsCount(), 25);
-    EXPECT_EQ(storedDay(), services::localDayOf(serviceNow).key());
+    EXPECT_EQ(storedDay(), online::localDayOf(serviceNow).key());
     EXPECT_TRUE(toastTexts(*map).empty());
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 using namespace movetest;
-using namespace candymode;
+using namespace play;
 
 class ClearingTest : public MoveTest {
 public:
@@ -204,10 +204,10 @@ struct EffectCase {
 TEST_F(ClearingTest, EffectsHitTheirCells) {
     const std::vector<EffectCase> cases = {
         {"row striped", [](ClearingTest& t) { t.put(3, 4, 1, POWER_H); }, [](GameScene& s) { s.popH(3, 4); },
-         board({".........", ".........", ".........", ".........", "xxxxxxxxx", ".........", ".........",
+         boardPicture({".........", ".........", ".........", ".........", "xxxxxxxxx", ".........", ".........",
                 ".........", "........."})},
         {"column striped", [](ClearingTest& t) { t.put(3, 4, 1, POWER_S); }, [](GameScene& s) { s.popS(3, 4); },
-         board({"...x.....", "...x.....", "...x.....", "...x.....", "...x.....", "...x.....", "...x.....",
+         boardPicture({"...x.....", "...x.....", "...x.....", "...x.....", "...x.....", "...x.....", "...x.....",
                 "...x.....", "...x....."})},
         {"row striped fires a column striped in its row",
          [](ClearingTest& t) {
@@ -215,14 +215,14 @@ TEST_F(ClearingTest, EffectsHitTheirCells) {
              t.put(6, 4, 2, POWER_S);
          },
          [](GameScene& s) { s.popH(0, 4); },
-         board({"......x..", "......x..", "......x..", "......x..", "xxxxxxxxx", "......x..", "......x..",
+         boardPicture({"......x..", "......x..", "......x..", "......x..", "xxxxxxxxx", "......x..", "......x..",
                 "......x..", "......x.."})},
         {"area bomb", [](ClearingTest& t) { t.put(4, 4, 1, POWER_BZ); }, [](GameScene& s) { s.popBZ(4, 4); },
-         board({".........", ".........", ".........", "...xxx...", "...xxx...", "...xxx...", ".........",
+         boardPicture({".........", ".........", ".........", "...xxx...", "...xxx...", "...xxx...", ".........",
                 ".........", "........."})},
         {"area bomb in the corner", [](ClearingTest& t) { t.put(0, 0, 1, POWER_BZ); },
          [](GameScene& s) { s.popBZ(0, 0); },
-         board({".........", ".........", ".........", ".........", ".........", ".........", ".........",
+         boardPicture({".........", ".........", ".........", ".........", ".........", ".........", ".........",
                 "xx.......", "xx......."})},
         {"area bomb fires a row striped at its edge",
          [](ClearingTest& t) {
@@ -230,7 +230,7 @@ TEST_F(ClearingTest, EffectsHitTheirCells) {
              t.put(5, 5, 2, POWER_H);
          },
          [](GameScene& s) { s.popBZ(4, 4); },
-         board({".........", ".........", ".........", "xxxxxxxxx", "...xxx...", "...xxx...", ".........",
+         boardPicture({".........", ".........", ".........", "xxxxxxxxx", "...xxx...", "...xxx...", ".........",
                 ".........", "........."})},
         {"row striped leaves fruit, bear, machine, chocolate source and the time piece",
          [](ClearingTest& t) {
@@ -243,7 +243,7 @@ TEST_F(ClearingTest, EffectsHitTheirCells) {
              t.put(6, 4, 104, POWER_BLOCK);
          },
          [](GameScene& s) { s.popH(0, 4); },
-         board({".........", ".........", ".........", ".........", "x.....xxx", ".........", ".........",
+         boardPicture({".........", ".........", ".........", ".........", "x.....xxx", ".........", ".........",
                 ".........", "........."})},
     };
     for (const EffectCase& c : cases) {
@@ -288,7 +288,7 @@ TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesOnceMoreWhenM
     put(3, 4, 1);
     Before before = snapshot();
     ASSERT_TRUE(scene->getResult(scene->candyAt(3, 4), 1));
-    EXPECT_EQ(hits(before), board({".........", ".........", ".........", ".........", "..xxx....", ".........",
+    EXPECT_EQ(hits(before), boardPicture({".........", ".........", ".........", ".........", "..xxx....", ".........",
                                    ".........", ".........", "........."}));
     ASSERT_EQ(scene->pendingAreaBombs.size(), 1u);
     EXPECT_FALSE(scene->isObjectValid(scene->pendingAreaBombs[0].get())) << "the fired one is off the board";
@@ -410,15 +410,15 @@ struct ComboCase {
 TEST_F(ClearingTest, TwoSpecialsSwappedTogetherCombine) {
     const std::vector<ComboCase> cases = {
         {"two striped", kComboTargets, POWER_S, POWER_H, nullptr, 0.3,
-         board({".....x...", ".....x...", ".....x...", ".....x...", "xxxxxxxxx", ".....x...", ".....x...",
+         boardPicture({".....x...", ".....x...", ".....x...", ".....x...", "xxxxxxxxx", ".....x...", ".....x...",
                 ".....x...", ".....x..."}),
          0},
         {"two colour bombs", kComboTargets, POWER_CS, POWER_CS, nullptr, 0.3,
-         board({"xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx",
+         boardPicture({"xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx",
                 "xxxxxxxxx", "xxxxxxxxx"}),
          1},
         {"two area bombs", kComboTargets, POWER_BZ, POWER_BZ, nullptr, 0.3,
-         board({".........", ".........", "...xxxxx.", "...xxxxx.", "...xxxxx.", "...xxxxx.", "...xxxxx.",
+         boardPicture({".........", ".........", "...xxxxx.", "...xxxxx.", "...xxxxx.", "...xxxxx.", "...xxxxx.",
                 ".........", "........."}),
          2},
         {"colour bomb and striped", kComboTargets2, POWER_CS, POWER_S,
@@ -427,11 +427,11 @@ TEST_F(ClearingTest, TwoSpecialsSwappedTogetherCombine) {
              t.put(7, 7, 1);
          },
          0.3,
-         board({".x.......", "xxxxxxxxx", ".x.......", ".x.......", ".x..xx...", ".x.......", ".x.......",
+         boardPicture({".x.......", "xxxxxxxxx", ".x.......", ".x.......", ".x..xx...", ".x.......", ".x.......",
                 ".x.......", ".x......."}),
          0},
         {"area bomb and striped", kComboTargets2, POWER_H, POWER_BZ, nullptr, 1.1,
-         board({"....xxx..", "....xxx..", "....xxx..", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "....xxx..",
+         boardPicture({"....xxx..", "....xxx..", "....xxx..", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "....xxx..",
                 "....xxx..", "....xxx.."}),
          1},
     };

@@ -18,7 +18,7 @@
 namespace {
 
 using engine::RefPtr;
-using services::EditBoxDialog;
+using online::EditBoxDialog;
 
 class CouponDialogTest : public servicetest::ServicesTest {
 protected:
@@ -85,7 +85,7 @@ TEST_F(CouponDialogTest, AnAwardOfAHundredPaysOnceAndClosesTheDialog) {
     EXPECT_TRUE(redeem(d.get(), "GIFT2345"));
     waitForAnswers();
     EXPECT_EQ(profile->getCoinsCount(), 105);
-    EXPECT_EQ(lastToast(), screens::localizedWithNumber("code_success", 100));
+    EXPECT_EQ(lastToast(), ui::localizedWithNumber("code_success", 100));
     EXPECT_EQ(d->getParent(), nullptr);
     EXPECT_EQ(map->lbCoins->getString(), "105");
     // Its only use is spent.

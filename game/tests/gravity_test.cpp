@@ -15,8 +15,8 @@
 
 namespace {
 
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 using engine::RefPtr;
 
 // Fixture levels (game/tests/fixtures/gravity): 1 full board with a blocker at (2,5); 2 column 2
@@ -204,7 +204,7 @@ TEST_F(GravityTest, CellsUnderABlockerAreFedByADiagonalSlideFromTheRightFirst) {
     RefPtr<Candy> right = scene->candies[3][5];
     RefPtr<Candy> left = scene->candies[1][5];
     RefPtr<Candy> blocker = scene->candies[2][5];
-    ASSERT_TRUE(blocker && blocker->type == candymode::TYPE_BLOCKER);
+    ASSERT_TRUE(blocker && blocker->type == play::TYPE_BLOCKER);
     EXPECT_FALSE(scene->isUpperCanProduce(2, 4));
     EXPECT_TRUE(scene->isUpperCanProduce(3, 4));
 
@@ -241,7 +241,7 @@ TEST_F(GravityTest, APulsingOrBlinkingBombDoesNotSlideWhileAStillPieceCan) {
         SCOPED_TRACE(pulsing ? "countdown bomb pulsing" : "second-stage bomb blinking");
         ASSERT_TRUE(open(kBlockerLevel));
         if (pulsing) {
-            put(3, 5, patternColour(3, 5), candymode::POWER_DL, 3);
+            put(3, 5, patternColour(3, 5), play::POWER_DL, 3);
             scene->countDownBombs();  // starts its pulse
             ASSERT_TRUE(scene->candies[3][5]->getActionByTag(GameScene::kCountdownPulseTag));
         } else {
@@ -261,7 +261,7 @@ TEST_F(GravityTest, APulsingOrBlinkingBombDoesNotSlideWhileAStillPieceCan) {
 
 TEST_F(GravityTest, AHoleOnlyPulsingBombsCanReachIsStillFilled) {
     ASSERT_TRUE(open(kBlockerLevel));
-    for (int x : {1, 3}) put(x, 5, patternColour(x, 5), candymode::POWER_DL, 3);
+    for (int x : {1, 3}) put(x, 5, patternColour(x, 5), play::POWER_DL, 3);
     scene->countDownBombs();
     RefPtr<Candy> upRight = scene->candies[3][5];
     takeOff(2, 4);
@@ -275,8 +275,8 @@ TEST_F(GravityTest, AHoleOnlyPulsingBombsCanReachIsStillFilled) {
 // cannot move either) gets a new plain piece in place once nothing else moves: the still board
 // has no empty cell. Where a slide can reach it, the slide fills it (the tests above).
 TEST_F(GravityTest, AHoleNothingCanReachGetsANewPieceInPlace) {
-    for (int power : {candymode::POWER_LOCK, candymode::POWER_COVER}) {
-        SCOPED_TRACE(power == candymode::POWER_LOCK ? "locked neighbours" : "covered neighbours");
+    for (int power : {play::POWER_LOCK, play::POWER_COVER}) {
+        SCOPED_TRACE(power == play::POWER_LOCK ? "locked neighbours" : "covered neighbours");
         ASSERT_TRUE(open(kBlockerLevel));
         put(1, 5, patternColour(1, 5), power);
         put(3, 5, patternColour(3, 5), power);
@@ -292,11 +292,11 @@ TEST_F(GravityTest, AHoleNothingCanReachGetsANewPieceInPlace) {
         ASSERT_TRUE(filled);
         EXPECT_FALSE(old.count(filled.get())) << "a new piece";
         EXPECT_TRUE(filled->isBasicType());
-        EXPECT_EQ(filled->power, candymode::POWER_NONE);
+        EXPECT_EQ(filled->power, play::POWER_NONE);
         wait(0.3);
         EXPECT_EQ(filled->getScale(), 1.0f);
         EXPECT_EQ(filled->getPosition(), GameScene::xyToBoxPos(2, 4));
-        EXPECT_EQ(scene->candies[2][5]->type, candymode::TYPE_BLOCKER);
+        EXPECT_EQ(scene->candies[2][5]->type, play::TYPE_BLOCKER);
     }
 }
 
@@ -333,8 +333,8 @@ TEST_F(GravityTest, ABeginColumnIsNeverRefilledOnlySlidInto) {
 
 TEST_F(GravityTest, APortalPassesTheEntrancePieceToItsExitAtOnce) {
     ASSERT_TRUE(open(kPortalLevel));
-    EXPECT_EQ(scene->markers[4][5], candymode::MARKER_PORTAL_IN);
-    EXPECT_EQ(scene->markers[4][3], candymode::MARKER_PORTAL_OUT);
+    EXPECT_EQ(scene->markers[4][5], play::MARKER_PORTAL_IN);
+    EXPECT_EQ(scene->markers[4][3], play::MARKER_PORTAL_OUT);
     RefPtr<Candy> entrance = scene->candies[4][5];
     RefPtr<Candy> aboveEntrance = scene->candies[4][6];
     std::vector<RefPtr<Candy>> lower = {scene->candies[4][1], scene->candies[4][2], scene->candies[4][3]};
@@ -361,9 +361,9 @@ struct StuckEntranceCase {
     int type, power;
 };
 const StuckEntranceCase kStuckEntrances[] = {
-    {"a covered piece", 2, candymode::POWER_COVER},
-    {"a layered blocker", candymode::TYPE_BLOCKER + 2, candymode::POWER_BLOCK},
-    {"a locked piece", 1, candymode::POWER_LOCK},
+    {"a covered piece", 2, play::POWER_COVER},
+    {"a layered blocker", play::TYPE_BLOCKER + 2, play::POWER_BLOCK},
+    {"a locked piece", 1, play::POWER_LOCK},
 };
 
 TEST_F(GravityTest, AStuckPortalEntranceLetsItsExitBeFedLikeAColumnStart) {
@@ -400,7 +400,7 @@ TEST_F(GravityTest, AStuckPortalEntranceLetsItsExitBeFedLikeAColumnStart) {
 
 TEST_F(GravityTest, FruitLeavesAtTheFruitExitAndCountsDown) {
     ASSERT_TRUE(open(kFruitLevel));
-    put(4, 1, candymode::TYPE_FRUIT_XR);
+    put(4, 1, play::TYPE_FRUIT_XR);
     scene->inMapFruitCount = 1;
     RefPtr<Candy> fruit = scene->candies[4][1];
     int leftBefore = scene->leftFruit[0], scoreBefore = scene->score;
@@ -417,7 +417,7 @@ TEST_F(GravityTest, FruitLeavesAtTheFruitExitAndCountsDown) {
 
 TEST_F(GravityTest, FruitStandingOnTheExitLeavesAtTheStartOfAPass) {
     ASSERT_TRUE(open(kFruitLevel));
-    put(4, 0, candymode::TYPE_FRUIT_CM);
+    put(4, 0, play::TYPE_FRUIT_CM);
     scene->inMapFruitCount = 1;
     int leftBefore = scene->leftFruit[1];
     RefPtr<Candy> fruit = scene->candies[4][0];
@@ -460,8 +460,8 @@ TEST_P(FruitRefillTest, TheNextRefillIsFruitWhileTooFewAreOnTheBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FruitRefillTest,
-                         ::testing::Values(FruitRefillCase{2, 0, candymode::TYPE_FRUIT_XR},
-                                           FruitRefillCase{0, 3, candymode::TYPE_FRUIT_CM},
+                         ::testing::Values(FruitRefillCase{2, 0, play::TYPE_FRUIT_XR},
+                                           FruitRefillCase{0, 3, play::TYPE_FRUIT_CM},
                                            FruitRefillCase{1, 0, 0},   // min(1, 2) = 1 fruit already there
                                            FruitRefillCase{0, 0, 0}));
 
@@ -475,11 +475,11 @@ TEST_F(GravityTest, DestroyedCountdownBombsComeBackInTheNextRefills) {
     startPass();
     // Cells 6, 7, 8 are refilled bottom first: the first two new pieces are the bombs.
     for (int y = 6; y < 9; ++y) ASSERT_TRUE(scene->candies[0][y]);
-    EXPECT_EQ(scene->candies[0][6]->power, candymode::POWER_DL);
+    EXPECT_EQ(scene->candies[0][6]->power, play::POWER_DL);
     EXPECT_EQ(scene->candies[0][6]->getCountDown(), 7);
     EXPECT_TRUE(scene->candies[0][6]->countDownLabel);
-    EXPECT_EQ(scene->candies[0][7]->power, candymode::POWER_DL);
-    EXPECT_EQ(scene->candies[0][8]->power, candymode::POWER_NONE);
+    EXPECT_EQ(scene->candies[0][7]->power, play::POWER_DL);
+    EXPECT_EQ(scene->candies[0][8]->power, play::POWER_NONE);
     EXPECT_EQ(scene->pendingBombRefills, 0);
     EXPECT_TRUE(settle());
 }
@@ -487,13 +487,13 @@ TEST_F(GravityTest, DestroyedCountdownBombsComeBackInTheNextRefills) {
 TEST_F(GravityTest, ARemovedCountdownBombIsReplaced) {
     ASSERT_TRUE(open(kBlockerLevel));
     scene->newBombCountDown = 9;
-    put(5, 0, 2, candymode::POWER_DL, 9);
+    put(5, 0, 2, play::POWER_DL, 9);
     scene->poping = true;
     scene->removeCandy(5, 0);
     if (scene->pendingBombRefills == 0) GTEST_SKIP() << "removing pieces is not there yet";
     scene->clearResult(1);
     ASSERT_TRUE(scene->candies[5][8]);
-    EXPECT_EQ(scene->candies[5][8]->power, candymode::POWER_DL);
+    EXPECT_EQ(scene->candies[5][8]->power, play::POWER_DL);
     EXPECT_EQ(scene->candies[5][8]->getCountDown(), 9);
     EXPECT_TRUE(settle());
 }
@@ -511,9 +511,9 @@ TEST_F(GravityTest, FruitRefillsNeverCarryACountdown) {
     Candy* next = scene->candies[0][8].get();
     ASSERT_TRUE(fruit && next);
     EXPECT_TRUE(fruit->isTransportType());
-    EXPECT_EQ(fruit->power, candymode::POWER_NONE);
+    EXPECT_EQ(fruit->power, play::POWER_NONE);
     EXPECT_TRUE(next->isBasicType());
-    EXPECT_EQ(next->power, candymode::POWER_DL) << "the replacement bomb waits for a coloured piece";
+    EXPECT_EQ(next->power, play::POWER_DL) << "the replacement bomb waits for a coloured piece";
     EXPECT_EQ(scene->pendingBombRefills, 0);
     EXPECT_TRUE(settle());
 }
@@ -528,7 +528,7 @@ TEST_F(GravityTest, TimedLevelsRefillAboutOneTimePieceInFifty) {
         for (int y = 0; y < 9; ++y)
             if (Candy* c = scene->candies[round % 9][y].get()) {
                 ++made;
-                timed += c->power == candymode::POWER_TIME;
+                timed += c->power == play::POWER_TIME;
             }
         ASSERT_TRUE(settle());
         fillPattern();
@@ -547,15 +547,15 @@ TEST_F(GravityTest, TimedLevelsRefillAboutOneTimePieceInFifty) {
 TEST_F(GravityTest, CellsUnderChocolateCoveredColumnTopsAreFilled) {
     ASSERT_TRUE(open(kBlockerLevel, "share/candy/share/map/m6.tmx"));
     for (int x : {0, 1})
-        for (int y = 5; y <= 8; ++y) put(x, y, candymode::TYPE_CHOCOLATE, candymode::POWER_BLOCK);
-    put(0, 4, candymode::TYPE_MACHINE, candymode::POWER_BLOCK);
-    put(1, 4, candymode::TYPE_BLOCKER + 1, candymode::POWER_BLOCK);
+        for (int y = 5; y <= 8; ++y) put(x, y, play::TYPE_CHOCOLATE, play::POWER_BLOCK);
+    put(0, 4, play::TYPE_MACHINE, play::POWER_BLOCK);
+    put(1, 4, play::TYPE_BLOCKER + 1, play::POWER_BLOCK);
     for (auto [x, y] : {std::pair{0, 3}, {0, 2}, {1, 3}}) takeOff(x, y);
     startPass();
     EXPECT_TRUE(settle());
     EXPECT_TRUE(boardFull()) << boardText();
-    EXPECT_EQ(scene->candies[0][8]->type, candymode::TYPE_CHOCOLATE) << "the elements stay";
-    EXPECT_EQ(scene->candies[0][4]->type, candymode::TYPE_MACHINE);
+    EXPECT_EQ(scene->candies[0][8]->type, play::TYPE_CHOCOLATE) << "the elements stay";
+    EXPECT_EQ(scene->candies[0][4]->type, play::TYPE_MACHINE);
 }
 
 TEST_F(GravityTest, AWaveWithoutLinesEndsWithoutPraise) {
@@ -619,7 +619,7 @@ TEST_F(GravityTest, PraiseGrowsForHalfASecondThenRisesThenSettles) {
 TEST_F(GravityTest, ASlideThatMakesALineScoresItAsAFirstWave) {
     ASSERT_TRUE(open(kBlockerLevel));
     // A locked piece holds column 2 like the blocker, but a match beside it leaves it alone.
-    put(2, 5, 4, candymode::POWER_LOCK);
+    put(2, 5, 4, play::POWER_LOCK);
     int c = 1;
     put(0, 4, c);
     put(1, 4, c);
@@ -640,7 +640,7 @@ TEST_F(GravityTest, ASlideThatMakesALineScoresItAsAFirstWave) {
 
 TEST_F(GravityTest, PendingSecondStageBombsExplodeOnceTheBoardIsStill) {
     ASSERT_TRUE(open(kBlockerLevel));
-    put(6, 4, 3, candymode::POWER_BZ);
+    put(6, 4, 3, play::POWER_BZ);
     RefPtr<Candy> bomb = scene->candies[6][4];
     bomb->stateCounter = 1;
     scene->pendingAreaBombs.push_back(bomb);

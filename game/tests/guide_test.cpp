@@ -13,7 +13,7 @@
 
 namespace {
 
-using candymode::GameScene;
+using play::GameScene;
 using engine::Vec2;
 
 class GuideTest : public scenetest::SceneTest {
@@ -26,7 +26,7 @@ protected:
     }
     // The lower-left corner of a cell, from where its piece is drawn.
     Vec2 cellCorner(int x, int y) const {
-        float half = candymode::kCellSize * scene->boardScale() / 2;
+        float half = play::kCellSize * scene->boardScale() / 2;
         return cellCentre(x, y) - Vec2(half, half);
     }
     float screenHeight() const { return engine::Director::getInstance().getVisibleSize().height; }
@@ -47,7 +47,7 @@ TEST_F(GuideTest, LevelOneShowsThreeSwapsAndThenAMessage) {
     ASSERT_TRUE(openLevel(1));
     ASSERT_TRUE(guide());
     EXPECT_EQ(guide()->guideId(), 1);
-    float lift = candymode::kCellSize * scene->boardScale() / 2;
+    float lift = play::kCellSize * scene->boardScale() / 2;
     for (size_t i = 0; i < std::size(steps); ++i) {
         const Step& s = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i);

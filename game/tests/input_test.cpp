@@ -16,8 +16,8 @@
 
 namespace {
 
-using candymode::GameScene;
-using candymode::SceneDialogs;
+using play::GameScene;
+using play::SceneDialogs;
 using engine::Vec2;
 
 class InputTest : public scenetest::SceneTest {
@@ -124,7 +124,7 @@ TEST_F(InputTest, DragsSwapPastThirtyFivePointsHorizontalBeforeVertical) {
         SCOPED_TRACE(testing::Message() << "drag " << c.d.x << "," << c.d.y);
         logs.clear();
         Vec2 from = cellCentre(4, 4);
-        engine::RefPtr<candymode::Candy> piece = scene->candies[4][4];
+        engine::RefPtr<play::Candy> piece = scene->candies[4][4];
         driver->touchDown(from);
         EXPECT_EQ(scene->touchCandy, piece);
         driver->touchMove(from + c.d);
@@ -153,7 +153,7 @@ TEST_F(InputTest, DragsOffTheBoardOrIntoAHoleSwapNothing) {
     const std::tuple<int, int, char> drags[] = {{8, 8, 'r'}, {8, 8, 'u'}, {0, 8, 'l'}, {1, 6, 'l'}};
     for (auto [x, y, dir] : drags) {
         SCOPED_TRACE(testing::Message() << x << "," << y << " " << dir);
-        engine::RefPtr<candymode::Candy> piece = scene->candies[x][y];
+        engine::RefPtr<play::Candy> piece = scene->candies[x][y];
         ASSERT_TRUE(piece);
         swap(x, y, dir);
         EXPECT_FALSE(scene->poping);
@@ -269,7 +269,7 @@ TEST_F(InputTest, EachBoosterIsIntroducedOnItsFirstPurchaseEver) {
 TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
     introduceAllBoosters();
     ASSERT_TRUE(openLevel(8));
-    put(4, 4, candymode::TYPE_FRUIT_XR);
+    put(4, 4, play::TYPE_FRUIT_XR);
     int moves = scene->leftStep;
     press(1);
 
@@ -278,7 +278,7 @@ TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
     EXPECT_EQ(scene->m_propType, 1);
     EXPECT_FALSE(scene->poping);
     driver->touchUp(cellCentre(4, 4));
-    EXPECT_EQ(scene->candies[4][4]->type, candymode::TYPE_FRUIT_XR);
+    EXPECT_EQ(scene->candies[4][4]->type, play::TYPE_FRUIT_XR);
     EXPECT_EQ(logged("PROP_HAMMER"), 0);
     EXPECT_FALSE(button(1)->isEnabled());
 
@@ -295,18 +295,18 @@ TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
 TEST_F(InputTest, FruitBoosterStripesAPlainPieceAndIgnoresSpecials) {
     introduceAllBoosters();
     ASSERT_TRUE(openLevel(8));
-    put(4, 4, 2, candymode::POWER_S);
+    put(4, 4, 2, play::POWER_S);
     put(3, 4, 3);
     int moves = scene->leftStep;
     press(2);
 
     tap(4, 4);
-    EXPECT_EQ(scene->candies[4][4]->power, candymode::POWER_S) << "a special stays as it is";
+    EXPECT_EQ(scene->candies[4][4]->power, play::POWER_S) << "a special stays as it is";
     EXPECT_EQ(scene->m_propType, 2) << "and the booster stays armed";
 
     tap(3, 4);
     EXPECT_EQ(scene->candies[3][4]->type, 3);
-    EXPECT_EQ(scene->candies[3][4]->power, candymode::POWER_H);
+    EXPECT_EQ(scene->candies[3][4]->power, play::POWER_H);
     EXPECT_EQ(scene->m_propType, 0);
     EXPECT_TRUE(button(2)->isEnabled());
     EXPECT_FALSE(scene->poping) << "no cascade starts";
@@ -348,7 +348,7 @@ TEST_F(InputTest, BackKeyOpensSettingsAndLeavingDependsOnTheFirstSwap) {
     scene->levelStarted = true;
     scene->onBack();
     ASSERT_EQ(scene->openedDialogs.size(), 1u);
-    EXPECT_EQ(scene->openedDialogs[0].name, candymode::kContinueDialog) << "the quit dialog";
+    EXPECT_EQ(scene->openedDialogs[0].name, play::kContinueDialog) << "the quit dialog";
     EXPECT_EQ(scene->openedDialogs[0].value, 1);
 }
 

@@ -8,11 +8,11 @@
 
 namespace {
 
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 using scenetest::fixturePath;
 using scenetest::SceneTest;
-using namespace candymode;
+using namespace play;
 
 class LevelLoadingTest : public SceneTest {};
 

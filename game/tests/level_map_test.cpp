@@ -31,7 +31,7 @@ protected:
         frameSize = {640, 960};  // 320 x 480 points
         SceneTest::SetUp();
         screens::clearPendingDialogRequests();
-        profile = candymode::CandyGameData::getInstance();
+        profile = data::CandyGameData::getInstance();
     }
 
     // Builds the map from its file and runs it; the current level picks the page.
@@ -64,11 +64,11 @@ protected:
 
     int toasts() const {
         int n = 0;
-        for (auto& c : map->getChildren()) n += c->getName() == screens::kToastName;
+        for (auto& c : map->getChildren()) n += c->getName() == ui::kToastName;
         return n;
     }
 
-    candymode::CandyGameData* profile = nullptr;
+    data::CandyGameData* profile = nullptr;
     // Held, so a test may look at the map after a tap replaced it.
     RefPtr<LevelLayer> map;
 };
@@ -171,7 +171,7 @@ TEST_F(LevelMapTest, TappingLevelsWithAndWithoutLives) {
     driver->tap(screenPosOf(5));
     EXPECT_EQ(screens::pendingDialogRequests(), std::vector<std::string>{"AddHeartLayer"});
     EXPECT_FALSE(startPopupIsOpen());
-    std::vector<screens::DialogLayer*> open = screens::openDialogs();
+    std::vector<ui::DialogLayer*> open = screens::openDialogs();
     ASSERT_EQ(open.size(), 1u);
     EXPECT_STREQ(open[0]->registeredName(), "AddHeartLayer");
     open[0]->close();

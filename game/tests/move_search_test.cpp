@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace candymode;
+using namespace play;
 
 struct Cell {
     int x, y;
@@ -317,7 +317,7 @@ TEST_F(MoveSearchTest, NewHintTakesTheSlotsOfTheOldOne) {
 
 namespace {
 
-using namespace candymode;
+using namespace play;
 
 class MoveSearchPlayTest : public scenetest::SceneTest {
 protected:

@@ -16,8 +16,8 @@
 
 namespace movetest {
 
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 using engine::RefPtr;
 
 // Fixture levels of fixtures/moves: 1 score; 2 collect colour 1, striped, colour bomb, area
@@ -28,8 +28,8 @@ enum Level { kScore = 1, kCollect = 2, kComboTargets = 3, kComboTargets2 = 4, kI
 class MoveTest : public scenetest::SceneTest {
 protected:
     struct Before {
-        candymode::Grid<RefPtr<Candy>> pieces;
-        candymode::Grid<std::string> codes;
+        play::Grid<RefPtr<Candy>> pieces;
+        play::Grid<std::string> codes;
     };
 
     void SetUp() override {
@@ -59,11 +59,11 @@ protected:
                 const int x = x0 + int(i);
                 switch (char ch = rows[r][i]) {
                     case '.': break;
-                    case 'S': put(x, y, 1, candymode::POWER_S); break;
-                    case 'H': put(x, y, 1, candymode::POWER_H); break;
-                    case 'B': put(x, y, 1, candymode::POWER_BZ); break;
-                    case 'C': put(x, y, 1, candymode::POWER_CS); break;
-                    case 'X': put(x, y, candymode::TYPE_BLOCKER, candymode::POWER_BLOCK); break;
+                    case 'S': put(x, y, 1, play::POWER_S); break;
+                    case 'H': put(x, y, 1, play::POWER_H); break;
+                    case 'B': put(x, y, 1, play::POWER_BZ); break;
+                    case 'C': put(x, y, 1, play::POWER_CS); break;
+                    case 'X': put(x, y, play::TYPE_BLOCKER, play::POWER_BLOCK); break;
                     default: put(x, y, ch - '0'); break;
                 }
             }
@@ -128,7 +128,7 @@ protected:
 };
 
 // A picture of 9 rows of 9 characters, top row first, from rows given as strings.
-inline std::string board(std::initializer_list<const char*> rows) {
+inline std::string boardPicture(std::initializer_list<const char*> rows) {
     std::string out;
     for (const char* r : rows) (out += r) += '\n';
     return out;

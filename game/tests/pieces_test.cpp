@@ -10,8 +10,8 @@
 
 namespace {
 
-using candymode::Candy;
-using namespace candymode;
+using play::Candy;
+using namespace play;
 
 class PiecesTest : public scenetest::SceneTest {
 protected:

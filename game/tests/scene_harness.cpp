@@ -18,7 +18,7 @@
 
 namespace scenetest {
 
-using candymode::GameScene;
+using play::GameScene;
 
 std::string fixturePath(const std::string& relative) {
     return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / relative).string();
@@ -38,7 +38,7 @@ void SceneTest::SetUp() {
     game::registerUsageAnalyticsPlugin();
     GameApplication::loadAnalyticsPlugin();
     game::clearOnlineConfig();
-    candymode::CandyGameData::getInstance()->reload();
+    data::CandyGameData::getInstance()->reload();
     game::setClockOverride([] { return int64_t{1798000000} + static_cast<int64_t>(engine::Director::getInstance().getTotalTime()); });
     engine::Random::shared().seed(1);
     driver = std::make_unique<engine::HeadlessDriver>(frameSize);
@@ -62,7 +62,7 @@ void SceneTest::TearDown() {
 
 void SceneTest::overlay(const std::string& folder) {
     engine::FileUtils::getInstance().addSearchPath(folder, true);
-    candymode::CandyGameData::getInstance()->reload();
+    data::CandyGameData::getInstance()->reload();
 }
 
 GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
@@ -88,7 +88,7 @@ GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
 
 void SceneTest::put(int x, int y, int type, int power, int countdown) {
     ASSERT_TRUE(scene && scene->isValidCandyXY(x, y)) << "(" << x << "," << y << ") is not a board cell";
-    if (engine::RefPtr<candymode::Candy> old = scene->candies[x][y]) {
+    if (engine::RefPtr<play::Candy> old = scene->candies[x][y]) {
         scene->candies[x][y].reset();
         old->removeFromParent();
     }
@@ -123,7 +123,7 @@ std::string SceneTest::boardText() const {
             if (x) out << ' ';
             if (!scene->isValidCandyXY(x, y)) {
                 out << '#';
-            } else if (candymode::Candy* c = scene->candies[x][y].get()) {
+            } else if (play::Candy* c = scene->candies[x][y].get()) {
                 out << c->type << ':' << c->power;
             } else {
                 out << '.';

@@ -27,8 +27,8 @@
 namespace {
 
 using engine::RefPtr;
-using services::CheckinLayer;
-using services::EditBoxDialog;
+using online::CheckinLayer;
+using online::EditBoxDialog;
 using servicetest::Fault;
 using servicetest::FaultyServer;
 
@@ -109,7 +109,7 @@ TEST_P(ServiceFaultCaseTest, CheckinFailsWithItsToastPaysNothingAndARetryPaysOnc
     waitForAnswers();
     EXPECT_EQ(lastToast(), text("checkin_success"));
     EXPECT_EQ(profile->getCoinsCount(), 35);
-    EXPECT_EQ(storedDay(), services::localDayOf(serviceNow).key());
+    EXPECT_EQ(storedDay(), online::localDayOf(serviceNow).key());
     EXPECT_EQ(map->lbCoins->getString(), "35");
 }
 
@@ -138,7 +138,7 @@ TEST_P(ServiceFaultCaseTest, CouponFailsWithItsToastPaysNothingAndARetryPaysOnce
     useGoodService();
     redeem(d.get(), "GIFT2345");
     waitForAnswers();
-    EXPECT_EQ(lastToast(), screens::localizedWithNumber("code_success", 100));
+    EXPECT_EQ(lastToast(), ui::localizedWithNumber("code_success", 100));
     EXPECT_EQ(profile->getCoinsCount(), 110);
     EXPECT_EQ(map->lbCoins->getString(), "110");
     EXPECT_EQ(d->getParent(), nullptr);

@@ -36,7 +36,7 @@ protected:
         return dialog;
     }
     // Taps the centre of the dialog's button with that tag.
-    void press(screens::DialogLayer* dialog, int tag);
+    void press(ui::DialogLayer* dialog, int tag);
     // Runs frames until every HTTP request sent has been answered and handled (at most 20 s
     // of real time).
     void waitForAnswers();

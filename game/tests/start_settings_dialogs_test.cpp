@@ -29,7 +29,7 @@ namespace {
 
 using engine::RefPtr;
 using screens::AboutLayer;
-using screens::DialogLayer;
+using ui::DialogLayer;
 using screens::LevelDetailLayer;
 using screens::PauseLayer;
 
@@ -58,10 +58,10 @@ protected:
     }
 
     // Runs a screen scene (the title screen or the map) and returns its layer.
-    screens::ScreenLayer* runScreen(RefPtr<engine::Scene> s) {
+    ui::ScreenLayer* runScreen(RefPtr<engine::Scene> s) {
         engine::Director::getInstance().replaceScene(s);
         driver->step();
-        screens::ScreenLayer* screen = screens::runningScreen();
+        ui::ScreenLayer* screen = screens::runningScreen();
         EXPECT_TRUE(screen);
         return screen;
     }
@@ -114,7 +114,7 @@ protected:
         for (auto& c : next->getChildren()) {
             if (dynamic_cast<screens::MainScene*>(c.get())) return "title";
             if (dynamic_cast<screens::LevelLayer*>(c.get())) return "map";
-            if (dynamic_cast<candymode::GameScene*>(c.get())) return "level";
+            if (dynamic_cast<play::GameScene*>(c.get())) return "level";
         }
         return "other";
     }
@@ -297,7 +297,7 @@ TEST_F(StartSettingsDialogsTest, EverySettingsButtonOpensTheSettingsDialog) {
 TEST_F(StartSettingsDialogsTest, QuitMeansWhatTheScreenBelowMeans) {
     // Title screen: the game ends.
     {
-        screens::ScreenLayer* title = runScreen(screens::MainScene::scene());
+        ui::ScreenLayer* title = runScreen(screens::MainScene::scene());
         RefPtr<PauseLayer> settings = show(title, PauseLayer::getLayer(), 0);
         press(settings.get(), 1);
         EXPECT_TRUE(engine::Director::getInstance().isEnding());
@@ -388,7 +388,7 @@ TEST_F(StartSettingsDialogsTest, SwitchesAreKeptAndShownByTheNextDialog) {
     EXPECT_FALSE(profile->isMusicOn());
     // The title screen starts no music now, and its settings dialog shows both switches off.
     clearAudio();
-    screens::ScreenLayer* title = runScreen(screens::MainScene::scene());
+    ui::ScreenLayer* title = runScreen(screens::MainScene::scene());
     EXPECT_TRUE(musicCalls().empty());
     RefPtr<PauseLayer> again = show(title, PauseLayer::getLayer(), 0);
     EXPECT_EQ(buttonFrame(again->layerButtons.get(), 3), "icon_music_off.png");

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace movetest;
-using namespace candymode;
+using namespace play;
 
 class SwapMatchTest : public MoveTest {};
 
@@ -164,22 +164,22 @@ TEST_F(SwapMatchTest, ColourBombWithAPlainPieceFiresAndNeverSwapsBack) {
 }
 
 TEST_F(SwapMatchTest, FirstSwapOnTheHighestLevelTakesOneLifeEvenWhenItGoesBack) {
-    CandyGameData* data = CandyGameData::getInstance();
-    data->setMaxLevel(2);
-    const int lives = data->getLifeCount();
+    data::CandyGameData* catalogue = data::CandyGameData::getInstance();
+    catalogue->setMaxLevel(2);
+    const int lives = catalogue->getLifeCount();
 
     ASSERT_TRUE(open(kScore));  // below the highest level: free
     swapNow(4, 4, 'r');
     ASSERT_TRUE(settle());
     EXPECT_TRUE(scene->levelStarted);
-    EXPECT_EQ(data->getLifeCount(), lives);
+    EXPECT_EQ(catalogue->getLifeCount(), lives);
 
     ASSERT_TRUE(open(kCollect));
     swapNow(4, 4, 'r');
     ASSERT_TRUE(settle());
     swapNow(4, 4, 'r');
     ASSERT_TRUE(settle());
-    EXPECT_EQ(data->getLifeCount(), lives - 1);
+    EXPECT_EQ(catalogue->getLifeCount(), lives - 1);
 
     // Each level start is reported once, as a level and as a mission.
     std::vector<std::string> begun;

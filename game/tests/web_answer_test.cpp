@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace services {
+namespace online {
 namespace {
 
 TEST(WebAnswerTest, OnlyAShortBodyWithStatus200IsAnAnswer) {
@@ -73,4 +73,4 @@ TEST(WebAnswerTest, DayKeysFollowTheLocalCalendar) {
 }
 
 }  // namespace
-}  // namespace services
+}  // namespace online

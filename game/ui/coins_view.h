@@ -2,7 +2,7 @@
 // A screen that shows the player's coins (the level map, the level scene): a dialog that changed
 // them finds it among its parents and has it show the new balance.
 
-namespace screens {
+namespace ui {
 
 class CoinsView {
 public:
@@ -12,4 +12,4 @@ protected:
     ~CoinsView() = default;
 };
 
-}  // namespace screens
+}  // namespace ui

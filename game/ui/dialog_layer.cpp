@@ -1,6 +1,6 @@
 #include "ui/dialog_layer.h"
 
-namespace screens {
+namespace ui {
 
 DialogLayer::DialogLayer() {
     setTouchMode(TouchMode::OneByOne);
@@ -24,4 +24,4 @@ void DialogLayer::close() {
     removeFromParent();
 }
 
-}  // namespace screens
+}  // namespace ui

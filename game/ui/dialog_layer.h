@@ -7,7 +7,7 @@
 
 #include "ui/screen_layer.h"
 
-namespace screens {
+namespace ui {
 
 class DialogLayer : public ScreenLayer {
 public:
@@ -26,4 +26,4 @@ protected:
     DialogLayer();
 };
 
-}  // namespace screens
+}  // namespace ui

@@ -4,16 +4,16 @@
 #include "engine/base/log.h"
 #include "engine/render/sprite_frame_cache.h"
 
-namespace game {
+namespace ui {
 
 engine::RefPtr<engine::SpriteFrame> requireSpriteFrame(const std::string& name) {
     engine::RefPtr<engine::SpriteFrame> frame =
         engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
     if (!frame) {
         ELOGE("Assets", "sprite frame '%s' is in no loaded sheet", name.c_str());
-        reportMissingAsset("sprite frame " + name);
+        game::reportMissingAsset("sprite frame " + name);
     }
     return frame;
 }
 
-}  // namespace game
+}  // namespace ui

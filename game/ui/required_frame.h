@@ -7,9 +7,9 @@
 #include "engine/base/ref.h"
 #include "engine/render/sprite_frame.h"
 
-namespace game {
+namespace ui {
 
 // The named frame from the sprite-frame cache; reported as missing when no loaded sheet has it.
 engine::RefPtr<engine::SpriteFrame> requireSpriteFrame(const std::string& name);
 
-}  // namespace game
+}  // namespace ui

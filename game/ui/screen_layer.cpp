@@ -3,7 +3,7 @@
 #include "base/localized_string.h"
 #include "services/sound.h"
 
-namespace screens {
+namespace ui {
 
 namespace {
 constexpr const char* kButtonFont = "font/font_button.fnt";
@@ -100,4 +100,4 @@ std::string localizedWithText(const char* key, const std::string& text) {
     return replaceFirst(LocalizedString(key, ""), "%s", text);
 }
 
-}  // namespace screens
+}  // namespace ui

@@ -18,7 +18,7 @@
 #include "engine/ui/ui_loader.h"
 #include "base/essential_assets.h"
 
-namespace screens {
+namespace ui {
 
 // Which button states get the white title and the button font.
 enum class ButtonScheme { TwoStates, ThreeStates };
@@ -110,4 +110,4 @@ private:
     }
 };
 
-}  // namespace screens
+}  // namespace ui

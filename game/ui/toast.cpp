@@ -9,7 +9,7 @@
 #include "engine/text/label_bmfont.h"
 #include "engine/text/label_ttf.h"
 
-namespace screens {
+namespace ui {
 
 namespace {
 constexpr float kFadeSeconds = 0.25f;
@@ -61,4 +61,4 @@ void showSystemToast(engine::Node& owner, const std::string& text, float seconds
     present(*parent, {160, 100}, label, seconds);
 }
 
-}  // namespace screens
+}  // namespace ui

@@ -10,7 +10,7 @@ namespace engine {
 class Node;
 }
 
-namespace screens {
+namespace ui {
 
 // The level map's variant: at (160, screen height / 2) in "font/font_banner.fnt", added to the
 // owner itself at z-order 1000.
@@ -23,4 +23,4 @@ void showSystemToast(engine::Node& owner, const std::string& text, float seconds
 // Name of a toast node (tests and the headless dump look for it).
 inline constexpr const char* kToastName = "toast";
 
-}  // namespace screens
+}  // namespace ui

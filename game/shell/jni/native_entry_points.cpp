@@ -81,7 +81,7 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeOnResume(JNIEnv*
 JNIEXPORT jstring JNICALL Java_org_quorvel_game_GameRenderer_nativeState(JNIEnv* env, jclass) {
     engine::Director& director = engine::Director::getInstance();
     nlohmann::json j;
-    screens::ScreenLayer* screen = screens::runningScreen();
+    ui::ScreenLayer* screen = screens::runningScreen();
     j["screen"] = screen ? screen->registeredName() : (director.getRunningScene() ? "Scene" : "");
     j["coins"] = GameData::getInstance()->getCoinsCount();
     j["lives"] = GameData::getInstance()->getLifeCount();
