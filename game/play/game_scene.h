@@ -89,7 +89,17 @@ public:
     // restores the normal "share/candy/share/map/m%d.tmx".
     static void setMapOverride(const std::string& path);
     static const std::string& mapOverride();
+    // Builds the level from its catalogue record and its map, in the steps below (each in the
+    // order loadLevel runs them).
     void loadLevel();
+    bool takeLevelRecord();
+    void showGoalPanels();
+    bool openLevelMap();
+    void addBoardLayers(float W, float H);
+    void placeProgressBarAndStars();
+    void readBoardFromMap();
+    void readCell(int x, int ty);
+    void finishLoading();
     // Random colour of a cell that has no preset piece, never completing a line with the two
     // pieces to its left or above it.
     void fillStartingColour(int x, int y, int ty);

@@ -78,13 +78,24 @@ void GameScene::loadLevel() {
     const float W = win.width, H = win.height;
     engine::srand48(game::levelRandomSeed());
 
+    if (!takeLevelRecord()) return;
+    showGoalPanels();
+    if (!openLevelMap()) return;
+    addBoardLayers(W, H);
+    placeProgressBarAndStars();
+    readBoardFromMap();
+    finishLoading();
+}
+
+// The level's catalogue record: the counters start from it. False when the level has none.
+bool GameScene::takeLevelRecord() {
     data::CandyGameData* catalogue = data::CandyGameData::getInstance();
     currentLevel = catalogue->getCurrentLevel();
     LevelList levels = catalogue->getLevels();
     if (currentLevel <= 0 || currentLevel >= static_cast<int>(levels.size()) || !levels[currentLevel] ||
         !levels[currentLevel]->valid) {
         ELOGE("GameScene", "level %d has no playable catalogue record", currentLevel);
-        return;
+        return false;
     }
     levelItem = levels[currentLevel];
     leftStep = levelItem->move;
@@ -100,6 +111,11 @@ void GameScene::loadLevel() {
         lbLeftStepScale_ = lbLeftStep->getScale();
     }
 
+    return true;
+}
+
+// The boosters offered and the goal panel of the level's kind.
+void GameScene::showGoalPanels() {
     if (currentLevel <= 6) setChildrenVisible(layerBottom.get(), {1, 2, 3, 11, 12, 13, 14}, false);
     // Locked slots keep the boosters' places until they are offered.
     if (engine::Node* locked = layerBottom ? layerBottom->getChildByName("lockedBoosters") : nullptr)
@@ -132,7 +148,11 @@ void GameScene::loadLevel() {
             break;
         default: break;
     }
+}
 
+// The sprite sheets and the level's map, checked; false (the missing asset reported) when the
+// level cannot be built from them.
+bool GameScene::openLevelMap() {
     // The pieces' sheet (the first) is needed; the others only for the frames the code names.
     for (const char* sheet : kSheets) {
         bool added = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
@@ -144,7 +164,7 @@ void GameScene::loadLevel() {
     if (!tileMap || !bottomLayer) {
         ELOGE("GameScene", "level %d: no tile map or no board layer", currentLevel);
         game::reportMissingAsset(tileMap ? kUIFile : mapFile);
-        return;
+        return false;
     }
     titleLayer = tileMap->getLayer("title");
     candyLayer = tileMap->getLayer("candy");
@@ -155,15 +175,19 @@ void GameScene::loadLevel() {
     if (!titleLayer || !startLayer) {
         ELOGE("GameScene", "level %d: the map lacks its 'title' or 'start' layer", currentLevel);
         game::reportMissingAsset(mapFile);
-        return;
+        return false;
     }
     if (!checkLevelMap(*tileMap, mapFile)) {
         game::reportMissingAsset(mapFile);
-        return;
+        return false;
     }
     startLayer->setVisible(false);
     if (transLayer) transLayer->setVisible(false);
+    return true;
+}
 
+// The board and the layers over it (pieces, effects, scores, banners), placed for a W x H screen.
+void GameScene::addBoardLayers(float W, float H) {
     // Layout: the board sits between the head-up panel and the booster bar, as large as fits.
     BoardPlacement place = boardPlacement(W, H);
     bottomLayer->setContentSize(tileMap->getContentSize());
@@ -197,7 +221,10 @@ void GameScene::loadLevel() {
     addChild(scoreLayer, 60);
     overlayLayer = engine::Layer::create();
     addChild(overlayLayer, 70);
+}
 
+// The score bar in place of its stub and the star markers at their thresholds.
+void GameScene::placeProgressBarAndStars() {
     if (spriteProgressStub && spriteProgressStub->getParent()) {
         engine::Node* parent = spriteProgressStub->getParent();
         Vec2 pos = spriteProgressStub->getPosition();
@@ -228,7 +255,10 @@ void GameScene::loadLevel() {
             for (int i = 0; i < 3; ++i)
                 if (engine::Node* star = stars->getChildByTag(i)) star->setPositionX(thresholds[i] * w / F);
     }
+}
 
+// Every cell from the map's layers, then the columns in use centred on the screen.
+void GameScene::readBoardFromMap() {
     for (auto& col : candies) col.fill(nullptr);
     for (auto& col : markers) col.fill(MARKER_NONE);
     for (auto& pair : transPairs) pair = {Vec2(-1, -1), Vec2(-1, -1)};
@@ -236,130 +266,10 @@ void GameScene::loadLevel() {
 
     for (int x = 0; x < kBoardSize; ++x) {
         for (int ty = 0; ty < kBoardSize; ++ty) {
-            int y = tileCoorYToPosY(ty);
-            Vec2 tile(static_cast<float>(x), static_cast<float>(ty));
-
-            if (uint32_t g = gidAt(startLayer.get(), x, ty)) {
-                const engine::TMXProperties& props = tileMap->getPropertiesForGID(g);
-                if (!props.empty()) {
-                    if (prop(props, "start")) {
-                        markers[x][y] = MARKER_START;
-                    } else if (prop(props, "end") || prop(props, "fruitEnd")) {
-                        if (prop(props, "end")) {
-                            markers[x][y] = MARKER_END;
-                        } else {
-                            markers[x][y] = MARKER_FRUIT_END;
-                            if (levelItem->stageType == LevelItem::kFruit) {
-                                if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame("fruitEnd.png"))) {
-                                    Vec2 c = xyToBoxPos(x, y);
-                                    exit->setPosition(c.x, c.y - exit->getContentSize().height / 2);
-                                    bottomLayer->addChild(exit, 5);
-                                }
-                            }
-                        }
-                    } else if (prop(props, "begin")) {
-                        markers[x][y] = MARKER_BEGIN;
-                    }
-                }
-            }
-
-            iceLevel[x][y] = gidAt(titleLayer.get(), x, ty) ? 1 : 0;
-            if (iceLevel[x][y] > 0) {
+            readCell(x, ty);
+            if (iceLevel[x][tileCoorYToPosY(ty)] > 0) {
                 firstColumn = std::min(firstColumn, x);
                 endColumn = std::max(endColumn, x);
-                if (RefPtr<engine::Sprite> mask = engine::Sprite::create("share/candy/share/mask.png")) {
-                    mask->setAnchorPoint({0.5f, 0.5f});
-                    mask->setPosition(xyToBoxPos(x, y));
-                    boardStencil->addChild(mask);
-                }
-            }
-
-            if (iceLayer) {
-                uint32_t g = gidAt(iceLayer.get(), x, ty);
-                if (g == 3) {
-                    leftJelly += 2;
-                    iceLevel[x][y] = 3;
-                } else if (g == 4) {
-                    leftJelly += 1;
-                    iceLevel[x][y] = 2;
-                }
-            }
-
-            if (blockLayer) {
-                uint32_t g = gidAt(blockLayer.get(), x, ty);
-                int type = 0, power = POWER_BLOCK;
-                switch (g) {
-                    case 2: type = 100; break;
-                    case 5: type = 106; break;
-                    case 6: type = 99; power = POWER_NONE; break;
-                    case 9: type = 105; break;
-                    case 10: type = 107; break;
-                    case 11: type = 101; break;
-                    case 12: type = 102; break;
-                    case 13: type = 103; break;
-                    case 14: type = 104; break;
-                    case 15: type = 109; break;
-                    case 16: type = 110; break;
-                    default: break;
-                }
-                if (type) {
-                    blockLayer->removeTileAt(tile);
-                    addCandy(x, y, type, power);
-                    if (type == TYPE_BEAR) bearCandy = candies[x][y];
-                }
-            }
-
-            if (transLayer && transLayer->getTileSet()) {
-                uint32_t g = gidAt(transLayer.get(), x, ty);
-                int t = static_cast<int>(g) - static_cast<int>(transLayer->getTileSet()->getFirstGid());
-                if (t >= 2 && t < 2 + 2 * kBoardSize) {
-                    int k = (t - 2) / 2, e = t % 2;
-                    transPairs[k][e] = Vec2(static_cast<float>(x), static_cast<float>(y));
-                    markers[x][y] = e == 0 ? MARKER_PORTAL_IN : MARKER_PORTAL_OUT;
-                    RefPtr<engine::Sprite> end =
-                        engine::Sprite::create(e == 0 ? "share/candy/share/in.png" : "share/candy/share/out.png");
-                    if (end) {
-                        Vec2 c = xyToBoxPos(x, y);
-                        end->setPosition(c.x, e == 0 ? c.y - 8 : c.y + 8);
-                        bottomLayer->addChild(end, 5);
-                    }
-                }
-            }
-
-            if (iceLevel[x][y] <= 0) {
-                candies[x][y] = nullptr;
-                continue;
-            }
-
-            uint32_t g = gidAt(candyLayer.get(), x, ty);
-            if (g != 0 && g != 55) {
-                const engine::TMXProperties& props = tileMap->getPropertiesForGID(g);
-                if (!props.empty()) {
-                    auto place = [&](int type, int power, int countdown = -1) {
-                        candyLayer->removeTileAt(tile);
-                        addCandy(x, y, type, power, countdown);
-                    };
-                    if (const engine::Value* c = prop(props, "color")) place(c->asInt(), POWER_NONE);
-                    if (prop(props, "t")) place(1, POWER_H);
-                    if (prop(props, "b")) place(1, POWER_BZ);
-                    if (prop(props, "cs")) place(1, POWER_CS);
-                    if (prop(props, "xr")) {
-                        place(TYPE_FRUIT_XR, POWER_NONE);
-                        ++inMapFruitCount;
-                    }
-                    if (prop(props, "cm")) {
-                        place(TYPE_FRUIT_CM, POWER_NONE);
-                        ++inMapFruitCount;
-                    }
-                    const engine::Value* dl = prop(props, "dlcolor");
-                    const engine::Value* time = prop(props, "time");
-                    if (dl && time) {
-                        place(dl->asInt(), POWER_DL, time->asInt());
-                        newBombCountDown = time->asInt();
-                    }
-                }
-            } else {
-                fillStartingColour(x, y, ty);
             }
         }
     }
@@ -370,7 +280,138 @@ void GameScene::loadLevel() {
     boardClip->setPositionX(bottomLayer->getPositionX());
     effectLayer->setPositionX(bottomLayer->getPositionX());
     scoreLayer->setPositionX(bottomLayer->getPositionX());
+}
 
+// One cell (x, ty) of the map: its column marker, whether it is on the board (and its ice), the
+// fixed element, the portal end and the preset piece, or else a random colour.
+void GameScene::readCell(int x, int ty) {
+    int y = tileCoorYToPosY(ty);
+    Vec2 tile(static_cast<float>(x), static_cast<float>(ty));
+
+    if (uint32_t g = gidAt(startLayer.get(), x, ty)) {
+        const engine::TMXProperties& props = tileMap->getPropertiesForGID(g);
+        if (!props.empty()) {
+            if (prop(props, "start")) {
+                markers[x][y] = MARKER_START;
+            } else if (prop(props, "end") || prop(props, "fruitEnd")) {
+                if (prop(props, "end")) {
+                    markers[x][y] = MARKER_END;
+                } else {
+                    markers[x][y] = MARKER_FRUIT_END;
+                    if (levelItem->stageType == LevelItem::kFruit) {
+                        if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame("fruitEnd.png"))) {
+                            Vec2 c = xyToBoxPos(x, y);
+                            exit->setPosition(c.x, c.y - exit->getContentSize().height / 2);
+                            bottomLayer->addChild(exit, 5);
+                        }
+                    }
+                }
+            } else if (prop(props, "begin")) {
+                markers[x][y] = MARKER_BEGIN;
+            }
+        }
+    }
+
+    iceLevel[x][y] = gidAt(titleLayer.get(), x, ty) ? 1 : 0;
+    if (iceLevel[x][y] > 0) {
+        if (RefPtr<engine::Sprite> mask = engine::Sprite::create("share/candy/share/mask.png")) {
+            mask->setAnchorPoint({0.5f, 0.5f});
+            mask->setPosition(xyToBoxPos(x, y));
+            boardStencil->addChild(mask);
+        }
+    }
+
+    if (iceLayer) {
+        uint32_t g = gidAt(iceLayer.get(), x, ty);
+        if (g == 3) {
+            leftJelly += 2;
+            iceLevel[x][y] = 3;
+        } else if (g == 4) {
+            leftJelly += 1;
+            iceLevel[x][y] = 2;
+        }
+    }
+
+    if (blockLayer) {
+        uint32_t g = gidAt(blockLayer.get(), x, ty);
+        int type = 0, power = POWER_BLOCK;
+        switch (g) {
+            case 2: type = 100; break;
+            case 5: type = 106; break;
+            case 6: type = 99; power = POWER_NONE; break;
+            case 9: type = 105; break;
+            case 10: type = 107; break;
+            case 11: type = 101; break;
+            case 12: type = 102; break;
+            case 13: type = 103; break;
+            case 14: type = 104; break;
+            case 15: type = 109; break;
+            case 16: type = 110; break;
+            default: break;
+        }
+        if (type) {
+            blockLayer->removeTileAt(tile);
+            addCandy(x, y, type, power);
+            if (type == TYPE_BEAR) bearCandy = candies[x][y];
+        }
+    }
+
+    if (transLayer && transLayer->getTileSet()) {
+        uint32_t g = gidAt(transLayer.get(), x, ty);
+        int t = static_cast<int>(g) - static_cast<int>(transLayer->getTileSet()->getFirstGid());
+        if (t >= 2 && t < 2 + 2 * kBoardSize) {
+            int k = (t - 2) / 2, e = t % 2;
+            transPairs[k][e] = Vec2(static_cast<float>(x), static_cast<float>(y));
+            markers[x][y] = e == 0 ? MARKER_PORTAL_IN : MARKER_PORTAL_OUT;
+            RefPtr<engine::Sprite> end =
+                engine::Sprite::create(e == 0 ? "share/candy/share/in.png" : "share/candy/share/out.png");
+            if (end) {
+                Vec2 c = xyToBoxPos(x, y);
+                end->setPosition(c.x, e == 0 ? c.y - 8 : c.y + 8);
+                bottomLayer->addChild(end, 5);
+            }
+        }
+    }
+
+    if (iceLevel[x][y] <= 0) {
+        candies[x][y] = nullptr;
+        return;
+    }
+
+    uint32_t g = gidAt(candyLayer.get(), x, ty);
+    if (g != 0 && g != 55) {
+        const engine::TMXProperties& props = tileMap->getPropertiesForGID(g);
+        if (!props.empty()) {
+            auto place = [&](int type, int power, int countdown = -1) {
+                candyLayer->removeTileAt(tile);
+                addCandy(x, y, type, power, countdown);
+            };
+            if (const engine::Value* c = prop(props, "color")) place(c->asInt(), POWER_NONE);
+            if (prop(props, "t")) place(1, POWER_H);
+            if (prop(props, "b")) place(1, POWER_BZ);
+            if (prop(props, "cs")) place(1, POWER_CS);
+            if (prop(props, "xr")) {
+                place(TYPE_FRUIT_XR, POWER_NONE);
+                ++inMapFruitCount;
+            }
+            if (prop(props, "cm")) {
+                place(TYPE_FRUIT_CM, POWER_NONE);
+                ++inMapFruitCount;
+            }
+            const engine::Value* dl = prop(props, "dlcolor");
+            const engine::Value* time = prop(props, "time");
+            if (dl && time) {
+                place(dl->asInt(), POWER_DL, time->asInt());
+                newBombCountDown = time->asInt();
+            }
+        }
+    } else {
+        fillStartingColour(x, y, ty);
+    }
+}
+
+// The head-up panel's counters and labels for the board read.
+void GameScene::finishLoading() {
     addBoardFrame();
     initScoreLabels();
 
