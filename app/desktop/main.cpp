@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "base/essential_assets.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/random.h"
@@ -26,16 +27,17 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
-#include "base/essential_assets.h"
 #include "screens/screen_flow.h"
+#include "services/web_service.h"
 #include "shell/desktop_host.h"
 #include "shell/game_start.h"
-#include "services/web_service.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: brisk [--level N] [--size WxH] [--assets DIR] [--service URL] [--lang zh|en]\n");
+    std::fprintf(
+        stderr,
+        "usage: brisk [--level N] [--size WxH] [--assets DIR] [--service URL] [--lang zh|en]\n");
     return 2;
 }
 
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
     engine::Director& director = engine::Director::getInstance();
     engine::View::shared().setRenderer(director.getRenderer());
     engine::View::shared().setFrameSize(director.getFrameSize());
-    game::startGame(static_cast<int>(director.getFrameSize().width), static_cast<int>(director.getFrameSize().height));
+    game::startGame(static_cast<int>(director.getFrameSize().width),
+                    static_cast<int>(director.getFrameSize().height));
     int status = app.run();
     screens::uninstallScreenFlow();
     game::uninstallDesktopHost();

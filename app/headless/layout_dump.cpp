@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "play/candy.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/nodes/particle_system.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/control_button.h"
 #include "engine/ui/edit_box.h"
 #include "engine/ui/menu_item.h"
+#include "play/candy.h"
 
 namespace headless {
 namespace {

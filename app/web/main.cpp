@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "base/essential_assets.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -24,9 +25,8 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
-#include "base/essential_assets.h"
-#include "shell/game_start.h"
 #include "services/web_service.h"
+#include "shell/game_start.h"
 #include "web/page_probe.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "play/game_scene.h"
+#include "screens/screen_stack.h"
 #include "ui/dialog_layer.h"
 #include "ui/screen_layer.h"
-#include "screens/screen_stack.h"
 
 namespace webapp {
 namespace {

@@ -17,6 +17,8 @@ int64_t nowSeconds() {
         .count();
 }
 
-void setClockOverride(std::function<int64_t()> clock) { clockOverride() = std::move(clock); }
+void setClockOverride(std::function<int64_t()> clock) {
+    clockOverride() = std::move(clock);
+}
 
 }  // namespace game

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 namespace game {
 namespace {
 std::function<void(const std::string&)>& handlerStore() {

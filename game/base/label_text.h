@@ -10,4 +10,5 @@ class Node;
 
 void setLabelString(engine::Node* node, const std::string& text);
 // printf-style convenience for the game's "%d" and "%d/%d" texts.
-void setLabelFormat(engine::Node* node, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void setLabelFormat(engine::Node* node, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));

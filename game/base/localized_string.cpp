@@ -41,7 +41,8 @@ std::string_view trimTrailing(std::string_view s, char c) {
 }
 
 void parseLine(std::string_view line, std::map<std::string, std::string>& out) {
-    if (line.find("/*") != std::string_view::npos || line.find("////") != std::string_view::npos) return;
+    if (line.find("/*") != std::string_view::npos || line.find("////") != std::string_view::npos)
+        return;
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) return;
     // The entry form puts one blank before "="; that character is dropped, whatever it is.
@@ -77,7 +78,8 @@ void loadTable(StringTable& t) {
         ELOGE(kTag, "strings file %s could not be read; texts show their keys", path.c_str());
         return;
     }
-    auto parsed = parseStringsFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    auto parsed = parseStringsFile(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (parsed.empty()) {
         ELOGE(kTag, "strings file %s holds no entry; texts show their keys", path.c_str());
         return;
@@ -88,8 +90,12 @@ void loadTable(StringTable& t) {
 
 }  // namespace
 
-void setStringsLanguage(const std::string& languageCode) { table().language = languageCode; }
-const std::string& stringsLanguage() { return table().language; }
+void setStringsLanguage(const std::string& languageCode) {
+    table().language = languageCode;
+}
+const std::string& stringsLanguage() {
+    return table().language;
+}
 
 std::string stringsFilePath(const std::string& languageCode) {
     return std::string("share/local/") + (languageCode == "zh" ? "Localized_zh" : "Localized_en");

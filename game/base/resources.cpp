@@ -1,9 +1,9 @@
 #include "base/resources.h"
 
+#include "base/localized_string.h"
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/ui/ui_loader.h"
-#include "base/localized_string.h"
 
 namespace game {
 
@@ -19,7 +19,8 @@ void setUpResources(const std::string& assetRoot, const std::string& language) {
     files.loadFilenameLookupFromFile("fileLookup.plist");
     setStringsLanguage(chinese ? "zh" : "en");
     PurgeLocalizedStringCached();
-    engine::ui::setTextTranslator([](const std::string& key) { return std::string(LocalizedString(key.c_str(), "")); });
+    engine::ui::setTextTranslator(
+        [](const std::string& key) { return std::string(LocalizedString(key.c_str(), "")); });
 }
 
 }  // namespace game

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "play/game_scene.h"
+#include "base/clock.h"
+#include "base/resources.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -18,8 +19,7 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
-#include "base/clock.h"
-#include "base/resources.h"
+#include "play/game_scene.h"
 
 namespace bench {
 

@@ -63,7 +63,8 @@ public:
     int getMaxLevel();
     void setMaxLevel(int level);
 
-    // Best score of a level ("score%d", 0 = none). Stores what it is given; callers pass better scores only.
+    // Best score of a level ("score%d", 0 = none). Stores what it is given; callers pass better
+    // scores only.
     int getLevelMaxScore(int level);
     void setLevelMaxScore(int level, int score);
 

@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/base/log.h"
 #include "base/string_utils.h"
+#include "engine/base/log.h"
 
 namespace data {
 namespace {
@@ -36,8 +36,9 @@ public:
 
     bool read(LevelItem& item) {
         const char* texts[9];
-        static constexpr const char* kNames[9] = {"stageid", "move",  "onestar", "twostar", "threestar",
-                                                  "passtype", "fruit", "candy",   "candynum"};
+        static constexpr const char* kNames[9] = {"stageid", "move",      "onestar",
+                                                  "twostar", "threestar", "passtype",
+                                                  "fruit",   "candy",     "candynum"};
         for (int i = 0; i < 9; ++i) {
             const tinyxml2::XMLElement* child = level_.FirstChildElement(kNames[i]);
             if (child == nullptr) return fail(kNames[i], "is missing");
@@ -59,10 +60,11 @@ public:
 
         auto candy = splitString(texts[7], ',');
         int count = candy.empty() ? 0 : game::parseIntLikeAtoi(candy[0]);
-        if (count < 0 || count > kMaxTargets) return fail("candy", "target count %d is not 0..4", count);
+        if (count < 0 || count > kMaxTargets)
+            return fail("candy", "target count %d is not 0..4", count);
         if (candy.size() < size_t(1 + 2 * count)) {
-            return fail("candy", "announces %d targets but has %zu items, needs %d", count, candy.size(),
-                        1 + 2 * count);
+            return fail("candy", "announces %d targets but has %zu items, needs %d", count,
+                        candy.size(), 1 + 2 * count);
         }
         item.targetCount = count;
         for (int k = 0; k < count; ++k) {
@@ -119,7 +121,8 @@ std::vector<std::unique_ptr<LevelItem>> parseLevelCatalogue(std::string_view xml
         return levels;
     }
     // Comments between levels are skipped rather than counted, so they cannot shift numbering.
-    for (const tinyxml2::XMLElement* el = root->FirstChildElement(); el; el = el->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* el = root->FirstChildElement(); el;
+         el = el->NextSiblingElement()) {
         auto item = std::make_unique<LevelItem>();
         if (!LevelReader(*el, fileName, levels.size()).read(*item)) *item = LevelItem{};
         levels.push_back(std::move(item));

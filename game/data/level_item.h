@@ -20,10 +20,11 @@ struct LevelItem {
     int32_t onestar = 0;    // score for one star; also the score every goal requires
     int32_t twostar = 0;    // score for two stars
     int32_t threestar = 0;  // score for three stars; the progress bar is threestar * 1.1 long
-    int32_t stageType = 0;  // goal kind ("passtype"): 1 score, 2 ice, 3 fruit, 4 timed, 5 collect, 6/7 like 1
-    int32_t fruit[2] = {0, 0};  // fruit to bring down: [0] of type 11, [1] of type 12
-    int32_t candynum = 0;       // plain colours in play: 1..candynum
-    int32_t targetCount = 0;    // collection targets, 0..4
+    int32_t stageType =
+        0;  // goal kind ("passtype"): 1 score, 2 ice, 3 fruit, 4 timed, 5 collect, 6/7 like 1
+    int32_t fruit[2] = {0, 0};               // fruit to bring down: [0] of type 11, [1] of type 12
+    int32_t candynum = 0;                    // plain colours in play: 1..candynum
+    int32_t targetCount = 0;                 // collection targets, 0..4
     int32_t targetCode[4] = {0, 0, 0, 0};    // 1..6 colour, 7 striped, 8 colour bomb, 9 area bomb
     int32_t targetAmount[4] = {0, 0, 0, 0};  // how many of each target; 0 at or beyond targetCount
     // False when the level's element was incomplete or malformed: the level is not playable and

@@ -1,11 +1,11 @@
 #include "online/add_heart_layer.h"
 
+#include "base/localized_string.h"
 #include "data/game_data.h"
 #include "online/button_state.h"
 #include "online/coin_labels.h"
 #include "online/no_coins_layout.h"
 #include "services/analytics.h"
-#include "base/localized_string.h"
 
 namespace online {
 

@@ -1,17 +1,17 @@
 #include "online/checkin_layer.h"
 
+#include "base/localized_string.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/io/settings_store.h"
-#include "ui/toast.h"
 #include "online/button_state.h"
 #include "online/coin_labels.h"
 #include "online/web_answer.h"
 #include "services/analytics.h"
 #include "services/host_messages.h"
-#include "base/localized_string.h"
 #include "services/online_config.h"
 #include "services/web_service.h"
+#include "ui/toast.h"
 
 namespace online {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "base/localized_string.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/io/settings_store.h"
-#include "ui/toast.h"
 #include "online/coin_labels.h"
 #include "online/web_answer.h"
-#include "base/localized_string.h"
 #include "services/online_config.h"
 #include "services/web_service.h"
+#include "ui/toast.h"
 
 namespace online {
 

@@ -1,8 +1,8 @@
 #include "online/no_coins_layout.h"
 
+#include "base/localized_string.h"
 #include "engine/base/log.h"
 #include "online/get_coins_layout.h"
-#include "base/localized_string.h"
 #include "services/sound.h"
 
 namespace online {

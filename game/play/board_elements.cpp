@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
+#include "play/game_scene.h"
 #include "services/sound.h"
 
 namespace play {
@@ -81,8 +81,9 @@ bool GameScene::countDownBombs() {
             Candy* bomb = candies[x][y].get();
             if (!isObjectValid(bomb) || bomb->power != POWER_DL) continue;
             if (bomb->getCountDown() <= 3 && !bomb->getActionByTag(kCountdownPulseTag)) {
-                RefPtr<engine::Action> pulse = engine::RepeatForever::create(engine::Sequence::create(
-                    {engine::ScaleTo::create(0.5f, 0.8f), engine::ScaleTo::create(0.5f, 1.1f)}));
+                RefPtr<engine::Action> pulse = engine::RepeatForever::create(
+                    engine::Sequence::create({engine::ScaleTo::create(0.5f, 0.8f),
+                                              engine::ScaleTo::create(0.5f, 1.1f)}));
                 pulse->setTag(kCountdownPulseTag);
                 bomb->runAction(pulse);
             }
@@ -122,7 +123,9 @@ void GameScene::addQKL() {
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* c = candies[x][y].get();
-            if (!isObjectValid(c) || (c->type != TYPE_CHOCOLATE && c->type != TYPE_CHOCOLATE_SOURCE)) continue;
+            if (!isObjectValid(c) ||
+                (c->type != TYPE_CHOCOLATE && c->type != TYPE_CHOCOLATE_SOURCE))
+                continue;
             std::vector<Candy*> around;
             getAroundCandies(c, around);
             for (Candy* n : around) {
@@ -145,10 +148,11 @@ bool GameScene::checkMachine() {
                 if (!isPlainTarget(n)) continue;
                 poping = true;
                 RefPtr<Candy> piece(n);
-                n->runAction(engine::Sequence::create(
-                    {engine::FadeOut::create(0.3f),
-                     engine::CallFunc::create([this, piece] { onCheckMachineChangeType(piece.get()); }),
-                     engine::FadeIn::create(0.3f)}));
+                n->runAction(engine::Sequence::create({engine::FadeOut::create(0.3f),
+                                                       engine::CallFunc::create([this, piece] {
+                                                           onCheckMachineChangeType(piece.get());
+                                                       }),
+                                                       engine::FadeIn::create(0.3f)}));
                 return true;
             }
         }
@@ -178,12 +182,15 @@ bool GameScene::checkBear() {
     std::vector<Candy*> plain;
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y)
-            if (Candy* c = candies[x][y].get(); isObjectValid(c) && c->isBasicType() && c->power == POWER_NONE)
+            if (Candy* c = candies[x][y].get();
+                isObjectValid(c) && c->isBasicType() && c->power == POWER_NONE)
                 plain.push_back(c);
     if (plain.empty()) return true;
 
     size_t count = plain.size();
-    size_t r = std::min(static_cast<size_t>(engine::lrand48() / 2147483648.0 * static_cast<double>(count)), count - 1);
+    size_t r =
+        std::min(static_cast<size_t>(engine::lrand48() / 2147483648.0 * static_cast<double>(count)),
+                 count - 1);
     RefPtr<Candy> target(plain[r]);
     const int tx = target->getX(), ty = target->getY();
     target->removeFromParent();

@@ -2,8 +2,8 @@
 // the UI file, as large as the screen's width and that space allow, on a framed panel.
 #include <algorithm>
 
-#include "play/game_scene.h"
 #include "engine/nodes/scale9_sprite.h"
+#include "play/game_scene.h"
 
 namespace play {
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "play/game_scene.h"
 #include "base/label_text.h"
+#include "play/game_scene.h"
 
 namespace play {
 
@@ -31,7 +31,9 @@ bool GameScene::isObjectValid(const Candy* candy) const {
 }
 
 namespace {
-engine::Node* child(engine::Node* panel, int tag) { return panel ? panel->getChildByTag(tag) : nullptr; }
+engine::Node* child(engine::Node* panel, int tag) {
+    return panel ? panel->getChildByTag(tag) : nullptr;
+}
 }  // namespace
 
 void GameScene::updateTargetShow() {
@@ -40,17 +42,26 @@ void GameScene::updateTargetShow() {
     if (!levelItem) return;
     switch (levelItem->stageType) {
         case LevelItem::kScore:
-        case LevelItem::kTimed: setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar); break;
-        case LevelItem::kIce: setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d", totalJelly - leftJelly, totalJelly); break;
+        case LevelItem::kTimed:
+            setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar);
+            break;
+        case LevelItem::kIce:
+            setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d", totalJelly - leftJelly,
+                           totalJelly);
+            break;
         case LevelItem::kFruit:
-            setLabelFormat(child(layerTargetFruit.get(), 1), "%d/%d", totalFruit[0] - leftFruit[0], totalFruit[0]);
-            setLabelFormat(child(layerTargetFruit.get(), 3), "%d/%d", totalFruit[1] - leftFruit[1], totalFruit[1]);
+            setLabelFormat(child(layerTargetFruit.get(), 1), "%d/%d", totalFruit[0] - leftFruit[0],
+                           totalFruit[0]);
+            setLabelFormat(child(layerTargetFruit.get(), 3), "%d/%d", totalFruit[1] - leftFruit[1],
+                           totalFruit[1]);
             break;
         case LevelItem::kCollect:
             for (int i = 0; i < 3; ++i)
-                setLabelFormat(child(layerTargetRation.get(), 2 * i + 1), "%d", leftTarget[i] < 0 ? 0 : leftTarget[i]);
+                setLabelFormat(child(layerTargetRation.get(), 2 * i + 1), "%d",
+                               leftTarget[i] < 0 ? 0 : leftTarget[i]);
             break;
-        default: break;
+        default:
+            break;
     }
     showGoalTicks();
 }

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/label_text.h"
+#include "base/localized_string.h"
 #include "board/colour_bomb.h"
-#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
-#include "base/label_text.h"
-#include "base/localized_string.h"
+#include "play/game_scene.h"
 #include "services/sound.h"
 
 namespace play {
@@ -60,7 +60,8 @@ bool GameScene::awardTime() {
     ELOGD("GameScene", "awardTime leftJelly: %d", leftJelly);
     ELOGD("GameScene", "awardTime leftFruit: %d, %d", leftFruit[0], leftFruit[1]);
 
-    if ((kind == LevelItem::kTimed && timeRanOut()) || (kind == LevelItem::kScore && leftStep == 0)) {
+    if ((kind == LevelItem::kTimed && timeRanOut()) ||
+        (kind == LevelItem::kScore && leftStep == 0)) {
         if (hasPowerCandy() && !bonusPhase) {
             startPopAllPower(true);
             return true;
@@ -69,9 +70,10 @@ bool GameScene::awardTime() {
     }
 
     bool goalMet =
-        leftStep > 0 &&
-        ((kind == LevelItem::kIce && leftJelly <= 0) || (kind == LevelItem::kFruit && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
-         (kind == LevelItem::kCollect && leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0));
+        leftStep > 0 && ((kind == LevelItem::kIce && leftJelly <= 0) ||
+                         (kind == LevelItem::kFruit && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
+                         (kind == LevelItem::kCollect && leftTarget[0] <= 0 && leftTarget[1] <= 0 &&
+                          leftTarget[2] <= 0));
     if (!goalMet) return false;
     if (hasPowerCandy() && !bonusPhase) {
         startPopAllPower(true);

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "base/essential_assets.h"
+#include "base/string_utils.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
-#include "base/essential_assets.h"
 #include "ui/required_frame.h"
-#include "base/string_utils.h"
 
 namespace play {
 
@@ -53,26 +53,43 @@ std::string Candy::getSpriteName(int t, int p) {
         case POWER_TIME:
         case POWER_LOCK:
         case POWER_COVER:
-        case POWER_LOCK_COVER: return game::formatInt("candy%d.png", t);
-        case POWER_DL: return game::formatInt("candy%d_dl.png", t);
-        case POWER_BZ: return game::formatInt("candy%d_bz.png", t);
-        case POWER_CS: return "candy8.png";
-        case POWER_AWARD: return "zhenzi.png";
+        case POWER_LOCK_COVER:
+            return game::formatInt("candy%d.png", t);
+        case POWER_DL:
+            return game::formatInt("candy%d_dl.png", t);
+        case POWER_BZ:
+            return game::formatInt("candy%d_bz.png", t);
+        case POWER_CS:
+            return "candy8.png";
+        case POWER_AWARD:
+            return "zhenzi.png";
         case POWER_BLOCK:
             switch (t) {
-                case 100: return "k_nl.png";
-                case 101: return "k_nl_1.png";
-                case 102: return "k_nl_2.png";
-                case 103: return "k_nl_3.png";
-                case 104: return "k_nl_4.png";
-                case 105: return "box.png";
-                case 106: return "K_qkl.png";
-                case 107: return "qiaokeliji.png";
-                case 109: return "dog.png";
-                case 110: return "machine.png";
-                default: return "";
+                case 100:
+                    return "k_nl.png";
+                case 101:
+                    return "k_nl_1.png";
+                case 102:
+                    return "k_nl_2.png";
+                case 103:
+                    return "k_nl_3.png";
+                case 104:
+                    return "k_nl_4.png";
+                case 105:
+                    return "box.png";
+                case 106:
+                    return "K_qkl.png";
+                case 107:
+                    return "qiaokeliji.png";
+                case 109:
+                    return "dog.png";
+                case 110:
+                    return "machine.png";
+                default:
+                    return "";
             }
-        default: return "";
+        default:
+            return "";
     }
 }
 
@@ -83,7 +100,8 @@ void Candy::setType(int t, int p) {
     engine::Size size = getContentSize();
     engine::Vec2 centre(size.width / 2, size.height / 2);
     auto addOverlay = [&](const std::string& name, int z) {
-        RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame(name));
+        RefPtr<engine::Sprite> s =
+            engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame(name));
         if (!s) return;
         s->setPosition(centre);
         addChild(s, z);
@@ -111,7 +129,8 @@ void Candy::setType(int t, int p) {
                                           : "k_bz_bzz.png",
                        0);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -143,7 +162,9 @@ void Candy::remove() {
          engine::CallFunc::create([this] { onRemoveMe(); })}));
 }
 
-void Candy::onRemoveMe() { removeFromParent(true); }
+void Candy::onRemoveMe() {
+    removeFromParent(true);
+}
 
 bool Candy::canMove() const {
     if (type >= 100) return false;
@@ -162,8 +183,10 @@ bool Candy::canRemove() const {
         case POWER_LOCK:
         case POWER_COVER:
         case POWER_LOCK_COVER:
-        case POWER_DL: return true;
-        default: return false;
+        case POWER_DL:
+            return true;
+        default:
+            return false;
     }
 }
 

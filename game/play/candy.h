@@ -12,15 +12,15 @@ namespace play {
 // Power codes.
 enum : int {
     POWER_NONE = 0,
-    POWER_BZ = 1,          // area bomb
-    POWER_CS = 2,          // colour bomb
-    POWER_S = 3,           // striped piece, clears its column
-    POWER_H = 4,           // striped piece, clears its row
-    POWER_DL = 7,          // countdown bomb
-    POWER_AWARD = 11,      // bonus piece of the end-of-level bonus
-    POWER_SLEEP = 20,      // sleeping bear
-    POWER_TIME = -1,       // +5 seconds when removed
-    POWER_BLOCK = -2,      // every non-colour board element
+    POWER_BZ = 1,      // area bomb
+    POWER_CS = 2,      // colour bomb
+    POWER_S = 3,       // striped piece, clears its column
+    POWER_H = 4,       // striped piece, clears its row
+    POWER_DL = 7,      // countdown bomb
+    POWER_AWARD = 11,  // bonus piece of the end-of-level bonus
+    POWER_SLEEP = 20,  // sleeping bear
+    POWER_TIME = -1,   // +5 seconds when removed
+    POWER_BLOCK = -2,  // every non-colour board element
     POWER_LOCK = 101,
     POWER_COVER = 102,
     POWER_LOCK_COVER = 103,
@@ -31,7 +31,7 @@ enum : int {
     TYPE_FRUIT_XR = 11,
     TYPE_FRUIT_CM = 12,
     TYPE_MOVABLE_BLOCKER = 99,
-    TYPE_BLOCKER = 100,         // 100..104: one to five layers
+    TYPE_BLOCKER = 100,  // 100..104: one to five layers
     TYPE_BOX = 105,
     TYPE_CHOCOLATE = 106,
     TYPE_CHOCOLATE_SOURCE = 107,

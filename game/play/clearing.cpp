@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "board/colour_bomb.h"
-#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/texture.h"
 #include "engine/scene/actions.h"
+#include "play/game_scene.h"
 #include "services/sound.h"
 
 namespace play {
@@ -43,7 +43,9 @@ engine::ParticleSystem* GameScene::addCellEffect(const char* file, engine::Vec2 
     return effect.get();
 }
 
-std::string GameScene::nextDelayKey(const char* what) { return std::string(what) + std::to_string(++delayKeySeq_); }
+std::string GameScene::nextDelayKey(const char* what) {
+    return std::string(what) + std::to_string(++delayKeySeq_);
+}
 
 int GameScene::removeCandy(int x, int y, bool withScore) {
     Candy* piece = candyAt(x, y);
@@ -52,7 +54,8 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
 
     int score = 60;
     if (iceLevel[x][y] == 3) {
-        if (iceLayer) iceLayer->setTileGID(kSingleIceGid, engine::Vec2(float(x), float(posYToTileCoorY(y))));
+        if (iceLayer)
+            iceLayer->setTileGID(kSingleIceGid, engine::Vec2(float(x), float(posYToTileCoorY(y))));
         iceLevel[x][y] = 2;
         --leftJelly;
         score += 2000;
@@ -78,13 +81,15 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
     if (!bonusPhase && P == POWER_TIME) lefttime += 5;
 
     if (m_propType == 0 && piece->isBasicType() && !wrapped) {
-        static constexpr int kAround[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // up, right, down, left
+        static constexpr int kAround[4][2] = {
+            {0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // up, right, down, left
         for (const auto& d : kAround) {
             const int nx = x + d[0], ny = y + d[1];
             Candy* n = candyAt(nx, ny);
             if (!n) continue;
-            if (n->type == TYPE_BLOCKER || n->type == TYPE_CHOCOLATE || n->type == TYPE_MOVABLE_BLOCKER ||
-                n->power == POWER_COVER || n->power == POWER_LOCK_COVER) {
+            if (n->type == TYPE_BLOCKER || n->type == TYPE_CHOCOLATE ||
+                n->type == TYPE_MOVABLE_BLOCKER || n->power == POWER_COVER ||
+                n->power == POWER_LOCK_COVER) {
                 // A neighbour that shows its own score has booked it already; adding it here too
                 // would count it twice.
                 const int hit = removeCandy(nx, ny, withScore);
@@ -100,7 +105,8 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         }
     }
 
-    if (piece->promptSlot >= 0 && piece->promptSlot < int(promptSlots.size())) promptSlots[piece->promptSlot].reset();
+    if (piece->promptSlot >= 0 && piece->promptSlot < int(promptSlots.size()))
+        promptSlots[piece->promptSlot].reset();
     if (withScore) showScore(x, y, K, score);
     addCellEffect("share/candy/share/particle/bzbase.plist", xyToBoxPos(x, y));
 
@@ -115,7 +121,8 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         candies[x][y].reset();
         // A blink or pulse (hint, second-stage bomb, countdown bomb) would fight the vanishing
         // animation. Other actions stay: this may run inside the piece's own swap callback.
-        for (int tag : {kHintBlinkTag, kSecondStageBlinkTag, kCountdownPulseTag}) gone->stopAllActionsByTag(tag);
+        for (int tag : {kHintBlinkTag, kSecondStageBlinkTag, kCountdownPulseTag})
+            gone->stopAllActionsByTag(tag);
         gone->setVisible(true);
         gone->remove();
         ++removedCount;
@@ -123,7 +130,8 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
             for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
                 const int code = levelItem->targetCode[i];
                 const bool counts = (code >= 1 && code <= 6 && K == code) ||
-                                    (code == 7 && (P == POWER_S || P == POWER_H)) || (code == 8 && P == POWER_CS) ||
+                                    (code == 7 && (P == POWER_S || P == POWER_H)) ||
+                                    (code == 8 && P == POWER_CS) ||
                                     (code == 9 && P == POWER_BZ && stage == 0);
                 if (!counts) continue;
                 --leftTarget[i];
@@ -139,8 +147,10 @@ void GameScene::showScore(int x, int y, int type, int points) {
     if (scoreLayer) {
         if (auto* label = dynamic_cast<engine::LabelAtlas*>(scoreLayer->getChildByTag(x * 9 + y))) {
             char key[64];
-            std::snprintf(key, sizeof key, "share/candy/share/score%d.png", std::min(colorCount, std::max(type, 1)));
-            if (RefPtr<engine::Texture> digits = engine::TextureCache::getInstance().getTextureForKey(key))
+            std::snprintf(key, sizeof key, "share/candy/share/score%d.png",
+                          std::min(colorCount, std::max(type, 1)));
+            if (RefPtr<engine::Texture> digits =
+                    engine::TextureCache::getInstance().getTextureForKey(key))
                 label->setTexture(digits);
             char text[16];
             std::snprintf(text, sizeof text, "%d", points);
@@ -149,7 +159,8 @@ void GameScene::showScore(int x, int y, int type, int points) {
             label->setScale(0);
             label->setVisible(true);
             label->runAction(engine::Sequence::create(
-                {engine::Spawn::create({engine::FadeOut::create(1.5f), engine::ScaleTo::create(1.5f, 1.0f)}),
+                {engine::Spawn::create(
+                     {engine::FadeOut::create(1.5f), engine::ScaleTo::create(1.5f, 1.0f)}),
                  engine::Hide::create()}));
         }
     }
@@ -167,11 +178,20 @@ void GameScene::popChain(int thisX, int thisY, int x, int y) {
         return;
     }
     switch (piece->power) {
-        case POWER_H: popH(x, y); break;
-        case POWER_S: popS(x, y); break;
-        case POWER_BZ: popBZ(x, y); break;
-        case POWER_CS: popCS(x, y, board::colourForTriggeredColourBomb(colorCount)); break;
-        default: break;  // the +5 seconds piece and the fixed elements stay
+        case POWER_H:
+            popH(x, y);
+            break;
+        case POWER_S:
+            popS(x, y);
+            break;
+        case POWER_BZ:
+            popBZ(x, y);
+            break;
+        case POWER_CS:
+            popCS(x, y, board::colourForTriggeredColourBomb(colorCount));
+            break;
+        default:
+            break;  // the +5 seconds piece and the fixed elements stay
     }
 }
 
@@ -210,7 +230,8 @@ Candy* GameScene::placeSecondStageBomb(int x, int y, int type, std::vector<RefPt
     bomb->stateCounter = 1;
     bomb->gridPos = engine::Vec2(float(x), float(y));
     bomb->setPosition(xyToBoxPos(x, y));
-    engine::Action* blink = bomb->runAction(engine::RepeatForever::create(engine::Blink::create(1.0f, 1)));
+    engine::Action* blink =
+        bomb->runAction(engine::RepeatForever::create(engine::Blink::create(1.0f, 1)));
     blink->setTag(kSecondStageBlinkTag);
     pieceLayer->addChild(bomb);
     list.push_back(bomb);
@@ -248,8 +269,8 @@ void GameScene::popCS(int x, int y, int otherType) {
         for (int j = 0; j < kBoardSize; ++j) {
             Candy* p = candyAt(i, j);
             if (!p || p->type != otherType || !p->canBePowerPop()) continue;
-            if (engine::ParticleSystem* spark =
-                    addCellEffect("share/candy/share/particle/caiseguanghuan.plist", from, otherType)) {
+            if (engine::ParticleSystem* spark = addCellEffect(
+                    "share/candy/share/particle/caiseguanghuan.plist", from, otherType)) {
                 spark->setDuration(0.5f);
                 spark->setTotalParticles(20);
                 spark->setStartSize(10);

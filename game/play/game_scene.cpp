@@ -1,15 +1,17 @@
 #include "play/game_scene.h"
 
+#include "base/essential_assets.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/ui/ui_loader.h"
-#include "base/essential_assets.h"
 
 namespace play {
 
 using engine::RefPtr;
 
-RefPtr<GameScene> GameScene::create() { return RefPtr<GameScene>(new GameScene()); }
+RefPtr<GameScene> GameScene::create() {
+    return RefPtr<GameScene>(new GameScene());
+}
 
 GameScene::GameScene() {
     for (auto& pair : transPairs) pair = {engine::Vec2(-1, -1), engine::Vec2(-1, -1)};
@@ -42,9 +44,12 @@ RefPtr<engine::Scene> GameScene::scene() {
 
 bool GameScene::assignMember(const std::string& name, engine::Node* node) {
     using engine::ui::bindMember;
-    return bindMember(name, node, "bottomLayer", bottomLayer) || bindMember(name, node, "layerBottom", layerBottom) ||
-           bindMember(name, node, "gameLayer", gameLayer) || bindMember(name, node, "layerStars", layerStars) ||
-           bindMember(name, node, "lbScore", lbScore) || bindMember(name, node, "lbLeftStep", lbLeftStep) ||
+    return bindMember(name, node, "bottomLayer", bottomLayer) ||
+           bindMember(name, node, "layerBottom", layerBottom) ||
+           bindMember(name, node, "gameLayer", gameLayer) ||
+           bindMember(name, node, "layerStars", layerStars) ||
+           bindMember(name, node, "lbScore", lbScore) ||
+           bindMember(name, node, "lbLeftStep", lbLeftStep) ||
            bindMember(name, node, "lbCoins", lbCoins) ||
            bindMember(name, node, "layerTargetScore", layerTargetScore) ||
            bindMember(name, node, "layerTargetIce", layerTargetIce) ||
@@ -58,10 +63,13 @@ bool GameScene::assignMember(const std::string& name, engine::Node* node) {
 }
 
 engine::ControlHandler GameScene::resolveControlHandler(const std::string& name) {
-    return engine::ui::bindControlHandler(name, "onButtonClicked", this, &GameScene::onButtonClicked);
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &GameScene::onButtonClicked);
 }
 
-void GameScene::onNodeLoaded() { loadLevel(); }
+void GameScene::onNodeLoaded() {
+    loadLevel();
+}
 
 void GameScene::setAnimationManger(RefPtr<engine::ui::AnimationManager> manager) {
     if (animationManager) animationManager->setDelegate(nullptr);
@@ -73,6 +81,8 @@ void GameScene::completedAnimationSequenceNamed(const std::string& name) {
     ELOGD("GameScene", "completedAnimationSequenceNamed: %s", name.c_str());
 }
 
-void GameScene::onAnimationCompleted() { ELOGD("GameScene", "GameScene::onAnimationCompleted"); }
+void GameScene::onAnimationCompleted() {
+    ELOGD("GameScene", "GameScene::onAnimationCompleted");
+}
 
 }  // namespace play

@@ -1,7 +1,7 @@
 #pragma once
 // The level scene of the swap-mode game. One class whose member functions are split over the
-// files of board/ (pieces, board model, level loading, one file per rule topic) and play/
-// (moves and score, bonus, input, tutorial).
+// files of play/: pieces, board model, level loading, one file per rule topic, moves and score,
+// bonus, input, tutorial. The rules that need no scene node live in board/.
 
 #include <array>
 #include <functional>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "play/candy.h"
+#include "board/level_state.h"
 #include "data/level_item.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/particle_system.h"
@@ -23,10 +23,10 @@
 #include "engine/tiles/tmx_tiled_map.h"
 #include "engine/ui/timeline.h"
 #include "engine/ui/ui_binding.h"
-#include "ui/coins_view.h"
+#include "play/candy.h"
 #include "play/guide_layer.h"
 #include "play/level_end.h"
-#include "board/level_state.h"
+#include "ui/coins_view.h"
 
 namespace play {
 
@@ -77,7 +77,9 @@ public:
     static int tileCoorYToPosY(int ty) { return 8 - ty; }
     static int posYToTileCoorY(int y) { return 8 - y; }
     static engine::Vec2 xyToBoxPos(int x, int y);
-    static bool isValidXY(int x, int y) { return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize; }
+    static bool isValidXY(int x, int y) {
+        return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize;
+    }
     bool isValidCandyXY(int x, int y) const { return isValidXY(x, y) && iceLevel[x][y] > 0; }
     // A piece is valid while it is placed on the board and not on its way out.
     bool isObjectValid(const Candy* candy) const;
@@ -106,12 +108,14 @@ public:
     void initScoreLabels();
 
     // True when the board takes a touch: loaded, intro over, no move running, not decided.
-    bool isInputAccepted() const { return loaded && levelItem && hasShowIn && !poping && !isFinish; }
+    bool isInputAccepted() const {
+        return loaded && levelItem && hasShowIn && !poping && !isFinish;
+    }
 
     // ===== The rules. Each block is implemented in the file it names; helper functions of a
     // topic are declared in its block. =====
 
-    // --- swap and match (board/swap_match.cpp) ---
+    // --- swap and match (play/swap_match.cpp) ---
     void swapCandy(Candy* a, Candy* b, bool recover);
     void onSwapEnd(Candy* a, Candy* b);
     void onSwapRecoverEnd(Candy* a, Candy* b);
@@ -119,7 +123,7 @@ public:
     // Area bomb, colour bomb or either striped piece: the powers that fire and combine.
     static bool isSpecialPower(int power);
 
-    // --- clearing and special pieces (board/clearing.cpp, board/special_combos.cpp) ---
+    // --- clearing and special pieces (play/clearing.cpp, play/special_combos.cpp) ---
     int removeCandy(int x, int y) { return removeCandy(x, y, false); }
     int removeCandy(int x, int y, bool showScore);
     void showScore(int x, int y, int type, int score);
@@ -162,7 +166,7 @@ public:
     std::string nextDelayKey(const char* what);
     int delayKeySeq_ = 0;
 
-    // --- gravity, refill and transports (board/gravity.cpp, board/refill.cpp) ---
+    // --- gravity, refill and transports (play/gravity.cpp, play/refill.cpp) ---
     bool clearResult(int combo);
     bool clearResult(int x, int top, int bottom, int combo);
     void onClearEnd(Candy* piece, int combo);
@@ -188,7 +192,8 @@ public:
     void placeInCell(Candy* piece, int x, int y);
     // Eased fall from where the piece is shown to the centre of its cell, ending in onClearEnd.
     void startFall(Candy* piece, int combo);
-    // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none moved.
+    // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none
+    // moved.
     bool teleportFromPortal(int x, int top, int combo);
     // The first complete portal pair whose exit is (x, top), or nullptr.
     const std::array<engine::Vec2, 2>* portalPairOfExit(int x, int top) const;
@@ -207,7 +212,7 @@ public:
     // second-stage pass go by this instead. 0 between moves.
     int waveCombo = 0;
 
-    // --- move search, hints and shuffle (board/move_search.cpp) ---
+    // --- move search, hints and shuffle (play/move_search.cpp) ---
     bool findSolution();
     void findSolutionRetry();
     void promptCandys(Candy* a, Candy* b, Candy* c);
@@ -223,7 +228,7 @@ public:
     // Scheduler key of the search that follows a shuffle or a settle in which elements acted.
     static constexpr const char* kSearchKey = "findSolutionRetry";
 
-    // --- the settle step and the special board elements (board/board_elements.cpp) ---
+    // --- the settle step and the special board elements (play/board_elements.cpp) ---
     void onHintHide(engine::Node* node);
     void getAroundCandies(Candy* c, std::vector<Candy*>& out);
     void addQKL();
@@ -286,7 +291,7 @@ public:
     void onPowerPop(Candy* piece);
     void onClearResult();
 
-    // --- placing the board (board/board_layout.cpp) and the head-up feedback
+    // --- placing the board (play/board_layout.cpp) and the head-up feedback
     // (play/hud_feedback.cpp) ---
     struct BoardPlacement {
         float scale;
@@ -322,7 +327,8 @@ public:
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
     void touchesCancelled(const std::vector<engine::Touch*>& touches) override;
     void keyBackClicked() override;
-    // The board node's scale and its lower-left corner on the screen (it is centred on its position).
+    // The board node's scale and its lower-left corner on the screen (it is centred on its
+    // position).
     float boardScale() const;
     engine::Vec2 boardOrigin() const;
     // Price in coins of the next purchase of a booster: tag 1 hammer, 2 fruit booster, 3 shuffle.
@@ -341,7 +347,8 @@ public:
     // Bound from the UI file.
     engine::RefPtr<engine::Layer> bottomLayer, layerBottom, gameLayer, layerStars;
     engine::RefPtr<engine::LabelBMFont> lbScore, lbLeftStep, lbCoins;
-    engine::RefPtr<engine::Layer> layerTargetScore, layerTargetIce, layerTargetFruit, layerTargetRation;
+    engine::RefPtr<engine::Layer> layerTargetScore, layerTargetIce, layerTargetFruit,
+        layerTargetRation;
     engine::RefPtr<engine::LabelBMFont> lbScoreLabel, lbStepLabel, lbLevelLabel;
     // The level's number beside its caption (optional in the file).
     engine::RefPtr<engine::LabelBMFont> lbLevelNumber;
@@ -349,7 +356,8 @@ public:
 
     // Made by loading.
     engine::RefPtr<engine::TMXTiledMap> tileMap;
-    engine::RefPtr<engine::TMXLayer> titleLayer, candyLayer, startLayer, iceLayer, blockLayer, transLayer;
+    engine::RefPtr<engine::TMXLayer> titleLayer, candyLayer, startLayer, iceLayer, blockLayer,
+        transLayer;
     engine::RefPtr<engine::Layer> pieceLayer, effectLayer, scoreLayer, overlayLayer;
     engine::RefPtr<engine::Node> boardStencil;
     engine::RefPtr<engine::ClippingNode> boardClip;

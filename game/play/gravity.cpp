@@ -7,12 +7,12 @@
 #include <cmath>
 #include <functional>
 
-#include "play/game_scene.h"
+#include "base/essential_assets.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
-#include "base/essential_assets.h"
-#include "ui/required_frame.h"
+#include "play/game_scene.h"
 #include "services/sound.h"
+#include "ui/required_frame.h"
 
 namespace play {
 
@@ -20,12 +20,16 @@ using engine::RefPtr;
 
 namespace {
 
-bool isSegmentTop(int marker) { return marker == MARKER_START || marker == MARKER_PORTAL_OUT || marker == MARKER_BEGIN; }
+bool isSegmentTop(int marker) {
+    return marker == MARKER_START || marker == MARKER_PORTAL_OUT || marker == MARKER_BEGIN;
+}
 bool isSegmentBottom(int marker) {
     return marker == MARKER_END || marker == MARKER_FRUIT_END || marker == MARKER_PORTAL_IN;
 }
 // Cells where a piece comes in from above: nothing may slide into them sideways.
-bool isFedTop(int marker) { return marker == MARKER_START || marker == MARKER_PORTAL_OUT; }
+bool isFedTop(int marker) {
+    return marker == MARKER_START || marker == MARKER_PORTAL_OUT;
+}
 
 }  // namespace
 
@@ -114,7 +118,8 @@ bool GameScene::clearResult(int x, int top, int bottom, int combo) {
         while (j <= top && !hasPieceAt(x, j)) ++j;
         if (j <= top) {
             Candy* piece = candies[x][j].get();
-            if (!piece->canMove()) continue;  // a blocker holds up the column; the cells below wait for slides
+            if (!piece->canMove())
+                continue;  // a blocker holds up the column; the cells below wait for slides
             if (piece->getActionByTag(kTagSlide) || piece->getActionByTag(kTagTeleport)) {
                 piece->stopActionByTag(kTagSlide);
                 piece->stopActionByTag(kTagTeleport);
@@ -123,7 +128,8 @@ bool GameScene::clearResult(int x, int top, int bottom, int combo) {
             placeInCell(piece, x, i);
             trackFalling(piece);
             if (piece->getActionByTag(kTagFall)) {
-                // Already on its way: give it the new target; a later pass does the rest of the segment.
+                // Already on its way: give it the new target; a later pass does the rest of the
+                // segment.
                 piece->stopActionByTag(kTagFall);
                 startFall(piece, combo);
                 return true;
@@ -146,7 +152,8 @@ bool GameScene::clearResult(int x, int top, int bottom, int combo) {
                 createRefillCandy(x, i, top, created++, combo);
                 moved = true;
                 break;
-            default: break;  // "begin" and unmarked tops are not fed
+            default:
+                break;  // "begin" and unmarked tops are not fed
         }
     }
     return moved;
@@ -182,7 +189,8 @@ bool GameScene::teleportFromPortal(int x, int top, int combo) {
     piece->setPosition(exit);
     RefPtr<Candy> keep(piece);
     auto teleport = engine::Sequence::create(
-        {engine::Place::create(exit), engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
+        {engine::Place::create(exit),
+         engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
     teleport->setTag(kTagTeleport);
     piece->runAction(teleport);
     return true;
@@ -209,7 +217,8 @@ void GameScene::onClearEnd(Candy* piece, int combo) {
     if (!isSegmentBottom(markers[x][y])) {
         for (int tx : {x - 1, x + 1}) {
             int ty = y - 1;
-            if (!isValidCandyXY(tx, ty) || hasPieceAt(tx, ty) || isFedTop(markers[tx][ty])) continue;
+            if (!isValidCandyXY(tx, ty) || hasPieceAt(tx, ty) || isFedTop(markers[tx][ty]))
+                continue;
             if (isUpperCanProduce(tx, ty)) continue;
             moveCandy(x, y, tx, ty, combo);
             return;
@@ -238,7 +247,8 @@ void GameScene::onClearEnd(Candy* piece, int combo) {
 
 void GameScene::onClearEndFinish(int combo) {
     // A listed piece that left the board without landing would hold the wave open for ever.
-    std::erase_if(fallingPieces, [this](const RefPtr<Candy>& c) { return !isObjectValid(c.get()); });
+    std::erase_if(fallingPieces,
+                  [this](const RefPtr<Candy>& c) { return !isObjectValid(c.get()); });
     fallingCount = static_cast<int>(fallingPieces.size());
     if (!fallingPieces.empty()) return;
     // Hits still on their way (a colour bomb's sparks) belong to this wave: the pass that ends
@@ -256,7 +266,8 @@ void GameScene::onClearEndFinish(int combo) {
             onHintHide(nullptr);
             return;
         }
-        RefPtr<engine::Sprite> praise = engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame("lj5.png"));
+        RefPtr<engine::Sprite> praise =
+            engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame("lj5.png"));
         if (!praise || !overlayLayer) {
             onHintHide(nullptr);
             return;
@@ -299,7 +310,8 @@ bool GameScene::checkMove() {
     auto still = [](const Candy* c) { return c->getNumberOfRunningActions() == 0; };
     auto onlyLooping = [](const Candy* c) {
         return c->getNumberOfRunningActions() ==
-               c->getNumberOfRunningActionsByTag(kCountdownPulseTag) + c->getNumberOfRunningActionsByTag(kHintBlinkTag);
+               c->getNumberOfRunningActionsByTag(kCountdownPulseTag) +
+                   c->getNumberOfRunningActionsByTag(kHintBlinkTag);
     };
     if (slideIntoHole(still)) return true;
     return fallingPieces.empty() && slideIntoHole(onlyLooping);
@@ -309,7 +321,8 @@ bool GameScene::slideIntoHole(const std::function<bool(const Candy*)>& mayMove) 
     auto candidate = [this, &mayMove](int cx, int cy) -> Candy* {
         if (!isValidCandyXY(cx, cy) || !hasPieceAt(cx, cy)) return nullptr;
         Candy* c = candies[cx][cy].get();
-        if (!c->canMove() || isSegmentBottom(markers[cx][cy]) || c->isMoving || !mayMove(c)) return nullptr;
+        if (!c->canMove() || isSegmentBottom(markers[cx][cy]) || c->isMoving || !mayMove(c))
+            return nullptr;
         return c;
     };
     for (int x = 0; x < kBoardSize; ++x)

@@ -4,21 +4,21 @@
 #include <cstdio>
 #include <string>
 
-#include "play/game_scene.h"
+#include "base/essential_assets.h"
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/texture.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
 #include "engine/text/label_bmfont.h"
-#include "base/essential_assets.h"
+#include "play/game_scene.h"
 #include "ui/required_frame.h"
-#include "base/localized_string.h"
-#include "base/string_utils.h"
 
-using play::GuideItem;
 using engine::RefPtr;
 using engine::Vec2;
+using play::GuideItem;
 
 namespace {
 constexpr engine::Color4B kShade{0, 0, 0, 200};
@@ -55,8 +55,9 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
     scale_ = scale;
     origin_ = origin;
     itemSize_ = itemSize;
-    ELOGD("GuideLayer", "GuideLayer level: %d, scale: %f, lb: %f,%f, itemSize: %f", id, static_cast<double>(scale),
-          static_cast<double>(origin.x), static_cast<double>(origin.y), static_cast<double>(itemSize));
+    ELOGD("GuideLayer", "GuideLayer level: %d, scale: %f, lb: %f,%f, itemSize: %f", id,
+          static_cast<double>(scale), static_cast<double>(origin.x), static_cast<double>(origin.y),
+          static_cast<double>(itemSize));
     setTouchMode(TouchMode::OneByOne);
     setTouchPriority(engine::TouchDispatcher::kDialogPriority);
     setSwallowsTouches(true);
@@ -75,7 +76,8 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
         addChild(hand_, 10);
     }
 
-    panel_ = engine::Scale9Sprite::createWithSpriteFrame(ui::requireSpriteFrame("images/bg_user_guide.png"));
+    panel_ = engine::Scale9Sprite::createWithSpriteFrame(
+        ui::requireSpriteFrame("images/bg_user_guide.png"));
     if (!panel_) return false;  // no panel, no tip: the guide cannot teach anything
     panel_->setContentSize(kPanelSize);
     panel_->setName("guidePanel");
@@ -129,9 +131,10 @@ const GuideItem* GuideLayer::next() {
     }
     setVisible(true);
     GuideItem item = *GuideItem::parse(entry);
-    ELOGD("GuideLayer", "GuideItem handVisible: %d, handX: %d, handY: %d, handState: %d", item.handVisible ? 1 : 0,
-          item.handX, item.handY, item.handState);
-    ELOGD("GuideLayer", "GuideItem clipVisible: %d, clipX: %d, clipY: %d, clipWidth: %d, clipHeight: %d",
+    ELOGD("GuideLayer", "GuideItem handVisible: %d, handX: %d, handY: %d, handState: %d",
+          item.handVisible ? 1 : 0, item.handX, item.handY, item.handState);
+    ELOGD("GuideLayer",
+          "GuideItem clipVisible: %d, clipX: %d, clipY: %d, clipWidth: %d, clipHeight: %d",
           item.clipVisible ? 1 : 0, item.clipX, item.clipY, item.clipWidth, item.clipHeight);
     if (hand_) hand_->stopAllActions();
     continueBar_->stopAllActions();
@@ -147,8 +150,8 @@ const GuideItem* GuideLayer::next() {
             hand_->setPosition(start);
             hand_->setVisible(true);
             hand_->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                {engine::MoveTo::create(1.0f, target), engine::DelayTime::create(1.0f), engine::MoveTo::create(1.0f, start),
-                 engine::DelayTime::create(1.0f)})));
+                {engine::MoveTo::create(1.0f, target), engine::DelayTime::create(1.0f),
+                 engine::MoveTo::create(1.0f, start), engine::DelayTime::create(1.0f)})));
         }
         continueBar_->setVisible(false);
     } else {
@@ -164,9 +167,11 @@ const GuideItem* GuideLayer::next() {
     currentItem = item;
     if (item.clipVisible) {
         engine::Rect r = clipRect();
-        ELOGD("GuideLayer", "lb: %f,%f, rt: %f,%f", static_cast<double>(r.minX()), static_cast<double>(r.minY()),
-              static_cast<double>(r.maxX()), static_cast<double>(r.maxY()));
-        RefPtr<engine::LayerColor> hole = engine::LayerColor::create({255, 255, 255, 255}, r.size.width, r.size.height);
+        ELOGD("GuideLayer", "lb: %f,%f, rt: %f,%f", static_cast<double>(r.minX()),
+              static_cast<double>(r.minY()), static_cast<double>(r.maxX()),
+              static_cast<double>(r.maxY()));
+        RefPtr<engine::LayerColor> hole =
+            engine::LayerColor::create({255, 255, 255, 255}, r.size.width, r.size.height);
         hole->setPosition(r.origin);
         stencil->addChild(hole);
     }
@@ -191,7 +196,8 @@ void GuideLayer::showTip(const GuideItem& item) {
     }
     std::string file = game::formatInt("share/yd/%d.png", item.tipId);
     RefPtr<engine::Texture> texture;
-    if (engine::FileUtils::getInstance().isFileExist(file)) texture = engine::TextureCache::getInstance().addImage(file);
+    if (engine::FileUtils::getInstance().isFileExist(file))
+        texture = engine::TextureCache::getInstance().addImage(file);
     if (texture) {
         picture->setTexture(texture);
         picture->setVisible(true);
@@ -205,9 +211,9 @@ void GuideLayer::showTip(const GuideItem& item) {
 
     auto* text = dynamic_cast<engine::LabelTTF*>(panel_->getChildByTag(kTextTag));
     if (!text) {
-        RefPtr<engine::LabelTTF> made = engine::LabelTTF::create("", "Arial", 14, engine::Size(),
-                                                                 engine::TextHAlignment::Left,
-                                                                 engine::TextVAlignment::Center);
+        RefPtr<engine::LabelTTF> made =
+            engine::LabelTTF::create("", "Arial", 14, engine::Size(), engine::TextHAlignment::Left,
+                                     engine::TextVAlignment::Center);
         made->setAnchorPoint({0, 0});
         made->setPosition(15, 10);
         made->setColor(kTipInk);  // the panel is light; white text would not read on it
@@ -292,7 +298,9 @@ void GuideLayer::refreshTip() {
     if (currentItem) showTip(*currentItem);
 }
 
-void GuideLayer::hide() { setVisible(false); }
+void GuideLayer::hide() {
+    setVisible(false);
+}
 
 bool GuideLayer::touchBegan(engine::Touch* touch) {
     if (!currentItem) return false;

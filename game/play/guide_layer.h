@@ -20,7 +20,8 @@ public:
     // id: a level number or a booster introduction (1001..1003); scale: the board's scale;
     // origin: the board's lower-left corner on the screen; itemSize: a cell's size (35). Shows
     // the first step at once, or ends at once when the guide has none.
-    static engine::RefPtr<GuideLayer> create(int id, float scale, engine::Vec2 origin, float itemSize);
+    static engine::RefPtr<GuideLayer> create(int id, float scale, engine::Vec2 origin,
+                                             float itemSize);
 
     // Shows the next step and returns it; null once the guide has ended (hidden, touches
     // released, `guiding` cleared).

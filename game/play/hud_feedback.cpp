@@ -1,9 +1,9 @@
 // What the head-up panel tells the player as the level goes: the star markers light up with a
 // pop as the score passes them, a reached goal shows a tick in place of its count, and the moves
 // counter pops when the end-of-level bonus takes moves off it.
-#include "play/game_scene.h"
-#include "engine/scene/actions.h"
 #include "base/label_text.h"
+#include "engine/scene/actions.h"
+#include "play/game_scene.h"
 
 namespace play {
 

@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "play/game_scene.h"
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "services/analytics.h"
-#include "base/localized_string.h"
 #include "services/sound.h"
-#include "base/string_utils.h"
 
 namespace play {
 
@@ -65,7 +65,8 @@ bool GameScene::judgeFinish() {
     bool win = score >= levelItem->onestar;
     if (win && kind == LevelItem::kIce) win = leftJelly == 0;
     if (win && kind == LevelItem::kFruit) win = leftFruit[0] <= 0 && leftFruit[1] <= 0;
-    if (win && kind == LevelItem::kCollect) win = leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0;
+    if (win && kind == LevelItem::kCollect)
+        win = leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0;
     int stars = score >= levelItem->threestar ? 3
                 : score >= levelItem->twostar ? 2
                 : score >= levelItem->onestar ? 1

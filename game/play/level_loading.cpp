@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "play/game_scene.h"
-#include "play/map_check.h"
+#include "base/essential_assets.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
+#include "base/random_seed.h"
+#include "base/string_utils.h"
 #include "data/candy_game_data.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
-#include "base/essential_assets.h"
-#include "ui/required_frame.h"
+#include "play/game_scene.h"
+#include "play/map_check.h"
 #include "services/host_messages.h"
-#include "base/label_text.h"
-#include "base/localized_string.h"
-#include "base/random_seed.h"
-#include "base/string_utils.h"
+#include "ui/required_frame.h"
 
 namespace play {
 
@@ -26,7 +26,8 @@ using engine::Vec2;
 
 namespace {
 constexpr const char* kPieceSheet = "share/candy/share/candy.plist";
-constexpr const char* kSheets[] = {kPieceSheet, "share/candy/share/lj.plist", "share/candy/share/tileTip.plist"};
+constexpr const char* kSheets[] = {kPieceSheet, "share/candy/share/lj.plist",
+                                   "share/candy/share/tileTip.plist"};
 
 void setChildrenVisible(engine::Node* parent, std::initializer_list<int> tags, bool visible) {
     if (!parent) return;
@@ -59,8 +60,12 @@ std::string& mapOverrideStore() {
 
 }  // namespace
 
-void GameScene::setMapOverride(const std::string& path) { mapOverrideStore() = path; }
-const std::string& GameScene::mapOverride() { return mapOverrideStore(); }
+void GameScene::setMapOverride(const std::string& path) {
+    mapOverrideStore() = path;
+}
+const std::string& GameScene::mapOverride() {
+    return mapOverrideStore();
+}
 
 void GameScene::loadLevel() {
     if (loaded) return;
@@ -92,8 +97,8 @@ bool GameScene::takeLevelRecord() {
     data::CandyGameData* catalogue = data::CandyGameData::getInstance();
     currentLevel = catalogue->getCurrentLevel();
     LevelList levels = catalogue->getLevels();
-    if (currentLevel <= 0 || currentLevel >= static_cast<int>(levels.size()) || !levels[currentLevel] ||
-        !levels[currentLevel]->valid) {
+    if (currentLevel <= 0 || currentLevel >= static_cast<int>(levels.size()) ||
+        !levels[currentLevel] || !levels[currentLevel]->valid) {
         ELOGE("GameScene", "level %d has no playable catalogue record", currentLevel);
         return false;
     }
@@ -103,11 +108,14 @@ bool GameScene::takeLevelRecord() {
     leftFruit[0] = levelItem->fruit[0];
     leftFruit[1] = levelItem->fruit[1];
     for (int i = 0; i < 4; ++i) leftTarget[i] = levelItem->targetAmount[i];
-    setLabelString(lbLeftStep.get(), levelItem->stageType == LevelItem::kTimed ? "02:00" : game::formatInt("%d", leftStep));
+    setLabelString(lbLeftStep.get(), levelItem->stageType == LevelItem::kTimed
+                                         ? "02:00"
+                                         : game::formatInt("%d", leftStep));
     setLabelString(lbLevelNumber.get(), game::formatInt("%d", levelNumber()));
     if (lbLeftStep) {
         // "02:00" is wider than a number of moves: the badge takes it at a smaller size.
-        if (levelItem->stageType == LevelItem::kTimed) lbLeftStep->setScale(lbLeftStep->getScale() * 0.7f);
+        if (levelItem->stageType == LevelItem::kTimed)
+            lbLeftStep->setScale(lbLeftStep->getScale() * 0.7f);
         lbLeftStepScale_ = lbLeftStep->getScale();
     }
 
@@ -118,35 +126,46 @@ bool GameScene::takeLevelRecord() {
 void GameScene::showGoalPanels() {
     if (currentLevel <= 6) setChildrenVisible(layerBottom.get(), {1, 2, 3, 11, 12, 13, 14}, false);
     // Locked slots keep the boosters' places until they are offered.
-    if (engine::Node* locked = layerBottom ? layerBottom->getChildByName("lockedBoosters") : nullptr)
+    if (engine::Node* locked =
+            layerBottom ? layerBottom->getChildByName("lockedBoosters") : nullptr)
         locked->setVisible(currentLevel <= 6);
 
-    for (engine::Layer* panel : {layerTargetScore.get(), layerTargetIce.get(), layerTargetFruit.get(),
-                                 layerTargetRation.get()})
+    for (engine::Layer* panel : {layerTargetScore.get(), layerTargetIce.get(),
+                                 layerTargetFruit.get(), layerTargetRation.get()})
         if (panel) panel->setVisible(false);
     switch (levelItem->stageType) {
         // A timed level is won on the same score, so it shows the score goal too.
         case LevelItem::kScore:
-        case LevelItem::kTimed: if (layerTargetScore) layerTargetScore->setVisible(true); break;
-        case LevelItem::kIce: if (layerTargetIce) layerTargetIce->setVisible(true); break;
-        case LevelItem::kFruit: if (layerTargetFruit) layerTargetFruit->setVisible(true); break;
+        case LevelItem::kTimed:
+            if (layerTargetScore) layerTargetScore->setVisible(true);
+            break;
+        case LevelItem::kIce:
+            if (layerTargetIce) layerTargetIce->setVisible(true);
+            break;
+        case LevelItem::kFruit:
+            if (layerTargetFruit) layerTargetFruit->setVisible(true);
+            break;
         case LevelItem::kCollect:
             if (layerTargetRation) {
                 layerTargetRation->setVisible(true);
                 int i = 0;
                 for (; i < levelItem->targetCount; ++i) {
-                    if (auto* pic = dynamic_cast<engine::Sprite*>(layerTargetRation->getChildByTag(2 * i))) {
-                        RefPtr<engine::Texture> t = engine::TextureCache::getInstance().addImage(
-                            game::formatInt("share/candy/share/target/candy%d.png", levelItem->targetCode[i]));
+                    if (auto* pic = dynamic_cast<engine::Sprite*>(
+                            layerTargetRation->getChildByTag(2 * i))) {
+                        RefPtr<engine::Texture> t =
+                            engine::TextureCache::getInstance().addImage(game::formatInt(
+                                "share/candy/share/target/candy%d.png", levelItem->targetCode[i]));
                         if (t) pic->setTexture(t);
                         pic->setScale(0.5f);
                     }
                     setChildrenVisible(layerTargetRation.get(), {2 * i, 2 * i + 1}, true);
                 }
-                for (; i <= 2; ++i) setChildrenVisible(layerTargetRation.get(), {2 * i, 2 * i + 1}, false);
+                for (; i <= 2; ++i)
+                    setChildrenVisible(layerTargetRation.get(), {2 * i, 2 * i + 1}, false);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -158,8 +177,9 @@ bool GameScene::openLevelMap() {
         bool added = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
         if (!added && sheet == kPieceSheet) game::reportMissingAsset(sheet);
     }
-    const std::string mapFile =
-        mapOverride().empty() ? game::formatInt("share/candy/share/map/m%d.tmx", currentLevel) : mapOverride();
+    const std::string mapFile = mapOverride().empty()
+                                    ? game::formatInt("share/candy/share/map/m%d.tmx", currentLevel)
+                                    : mapOverride();
     tileMap = engine::TMXTiledMap::create(mapFile);
     if (!tileMap || !bottomLayer) {
         ELOGE("GameScene", "level %d: no tile map or no board layer", currentLevel);
@@ -253,7 +273,8 @@ void GameScene::placeProgressBarAndStars() {
         int thresholds[3] = {levelItem->onestar, levelItem->twostar, levelItem->threestar};
         if (F > 0)
             for (int i = 0; i < 3; ++i)
-                if (engine::Node* star = stars->getChildByTag(i)) star->setPositionX(thresholds[i] * w / F);
+                if (engine::Node* star = stars->getChildByTag(i))
+                    star->setPositionX(thresholds[i] * w / F);
     }
 }
 
@@ -275,7 +296,8 @@ void GameScene::readBoardFromMap() {
     }
 
     // Centre the columns in use; the shift is in board units, so it is scaled like the board.
-    float shiftX = bottomLayer->getContentSize().width / 2 - (firstColumn + endColumn + 1) * kCellSize / 2;
+    float shiftX =
+        bottomLayer->getContentSize().width / 2 - (firstColumn + endColumn + 1) * kCellSize / 2;
     bottomLayer->setPositionX(bottomLayer->getPositionX() + shiftX * bottomLayer->getScaleX());
     boardClip->setPositionX(bottomLayer->getPositionX());
     effectLayer->setPositionX(bottomLayer->getPositionX());
@@ -299,7 +321,8 @@ void GameScene::readCell(int x, int ty) {
                 } else {
                     markers[x][y] = MARKER_FRUIT_END;
                     if (levelItem->stageType == LevelItem::kFruit) {
-                        if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(ui::requireSpriteFrame("fruitEnd.png"))) {
+                        if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(
+                                ui::requireSpriteFrame("fruitEnd.png"))) {
                             Vec2 c = xyToBoxPos(x, y);
                             exit->setPosition(c.x, c.y - exit->getContentSize().height / 2);
                             bottomLayer->addChild(exit, 5);
@@ -336,18 +359,42 @@ void GameScene::readCell(int x, int ty) {
         uint32_t g = gidAt(blockLayer.get(), x, ty);
         int type = 0, power = POWER_BLOCK;
         switch (g) {
-            case 2: type = 100; break;
-            case 5: type = 106; break;
-            case 6: type = 99; power = POWER_NONE; break;
-            case 9: type = 105; break;
-            case 10: type = 107; break;
-            case 11: type = 101; break;
-            case 12: type = 102; break;
-            case 13: type = 103; break;
-            case 14: type = 104; break;
-            case 15: type = 109; break;
-            case 16: type = 110; break;
-            default: break;
+            case 2:
+                type = 100;
+                break;
+            case 5:
+                type = 106;
+                break;
+            case 6:
+                type = 99;
+                power = POWER_NONE;
+                break;
+            case 9:
+                type = 105;
+                break;
+            case 10:
+                type = 107;
+                break;
+            case 11:
+                type = 101;
+                break;
+            case 12:
+                type = 102;
+                break;
+            case 13:
+                type = 103;
+                break;
+            case 14:
+                type = 104;
+                break;
+            case 15:
+                type = 109;
+                break;
+            case 16:
+                type = 110;
+                break;
+            default:
+                break;
         }
         if (type) {
             blockLayer->removeTileAt(tile);
@@ -363,8 +410,8 @@ void GameScene::readCell(int x, int ty) {
             int k = (t - 2) / 2, e = t % 2;
             transPairs[k][e] = Vec2(static_cast<float>(x), static_cast<float>(y));
             markers[x][y] = e == 0 ? MARKER_PORTAL_IN : MARKER_PORTAL_OUT;
-            RefPtr<engine::Sprite> end =
-                engine::Sprite::create(e == 0 ? "share/candy/share/in.png" : "share/candy/share/out.png");
+            RefPtr<engine::Sprite> end = engine::Sprite::create(
+                e == 0 ? "share/candy/share/in.png" : "share/candy/share/out.png");
             if (end) {
                 Vec2 c = xyToBoxPos(x, y);
                 end->setPosition(c.x, e == 0 ? c.y - 8 : c.y + 8);
@@ -435,8 +482,8 @@ void GameScene::fillStartingColour(int x, int y, int ty) {
         if (!near || !far || !far->isBasicType() || near->type != far->type) return 0;
         return far->type;
     };
-    for (int t : {pairType(x - 1, y, x - 2, y), pairType(x + 1, y, x + 2, y), pairType(x, y - 1, x, y - 2),
-                  pairType(x, y + 1, x, y + 2)})
+    for (int t : {pairType(x - 1, y, x - 2, y), pairType(x + 1, y, x + 2, y),
+                  pairType(x, y - 1, x, y - 2), pairType(x, y + 1, x, y + 2)})
         if (t >= 1 && t <= 6) excluded[t] = true;
     std::vector<int> candidates;
     for (int c = 1; c <= colorCount && c <= 6; ++c)
@@ -459,7 +506,8 @@ void GameScene::fillStartingColour(int x, int y, int ty) {
 
 void GameScene::initScoreLabels() {
     for (int c = 1; c <= colorCount; ++c)
-        engine::TextureCache::getInstance().addImage(game::formatInt("share/candy/share/score%d.png", c));
+        engine::TextureCache::getInstance().addImage(
+            game::formatInt("share/candy/share/score%d.png", c));
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             if (iceLevel[x][y] <= 0) continue;

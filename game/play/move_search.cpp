@@ -1,13 +1,13 @@
 // Finding a possible move, the blinking hint, and reshuffling a board without moves.
 #include <vector>
 
-#include "play/game_scene.h"
+#include "base/localized_string.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
 #include "engine/text/label_bmfont.h"
-#include "base/localized_string.h"
+#include "play/game_scene.h"
 
 namespace play {
 
@@ -62,7 +62,8 @@ bool GameScene::findSolution() {
                         return true;
                 }
                 Candy* c = searchPieceAt(x + 2, y);
-                if (c && c->type == k && isMoverAt(x + 1, y) && (hint(c, x + 1, y + 1) || hint(c, x + 1, y - 1)))
+                if (c && c->type == k && isMoverAt(x + 1, y) &&
+                    (hint(c, x + 1, y + 1) || hint(c, x + 1, y - 1)))
                     return true;
             }
 
@@ -77,7 +78,8 @@ bool GameScene::findSolution() {
                         return true;
                 }
                 Candy* c = searchPieceAt(x, y + 2);
-                if (c && c->type == k && isMoverAt(x, y + 1) && (hint(c, x + 1, y + 1) || hint(c, x - 1, y + 1)))
+                if (c && c->type == k && isMoverAt(x, y + 1) &&
+                    (hint(c, x + 1, y + 1) || hint(c, x - 1, y + 1)))
                     return true;
             }
         }
@@ -109,8 +111,8 @@ void GameScene::findSolutionRetry() {
         return;
     }
     engine::Size box = banner->getContentSize();
-    if (RefPtr<engine::LabelBMFont> label =
-            engine::LabelBMFont::create(LocalizedString("ts_no_swap_fruit", ""), "font/font_noswap.fnt")) {
+    if (RefPtr<engine::LabelBMFont> label = engine::LabelBMFont::create(
+            LocalizedString("ts_no_swap_fruit", ""), "font/font_noswap.fnt")) {
         label->setIgnoreAnchorPointForPosition(false);
         label->setAnchorPoint({0.5f, 0.5f});
         label->setPosition(box.width / 2, box.height / 2);
@@ -133,15 +135,17 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
         if (!p || p->isMoving) return;
     for (int i = 0; i < 3; ++i) {
         // A piece of an earlier hint must not keep a slot number that now names another piece.
-        if (Candy* old = promptSlots[i].get(); old && old != a && old != b && old != c) old->promptSlot = -1;
+        if (Candy* old = promptSlots[i].get(); old && old != a && old != b && old != c)
+            old->promptSlot = -1;
         promptSlots[i] = hinted[i];
         hinted[i]->promptSlot = i;
     }
-    ELOGD(kTag, "promptCandys candy1: %d,%d, candy2: %d,%d, candy3: %d,%d", a->getX(), a->getY(), b->getX(),
-          b->getY(), c->getX(), c->getY());
+    ELOGD(kTag, "promptCandys candy1: %d,%d, candy2: %d,%d, candy3: %d,%d", a->getX(), a->getY(),
+          b->getX(), b->getY(), c->getX(), c->getY());
     for (Candy* p : hinted) {
-        RefPtr<engine::Action> blink = engine::RepeatForever::create(engine::Sequence::create(
-            {engine::DelayTime::create(5.0f), engine::Blink::create(2.0f, 2), engine::Show::create()}));
+        RefPtr<engine::Action> blink = engine::RepeatForever::create(
+            engine::Sequence::create({engine::DelayTime::create(5.0f),
+                                      engine::Blink::create(2.0f, 2), engine::Show::create()}));
         blink->setTag(kHintBlinkTag);
         p->runAction(blink);
     }
@@ -187,7 +191,8 @@ void GameScene::shuffleCandys() {
                     if (!isValidXY(nearX, nearY) || !isValidXY(farX, farY)) return;
                     Candy* nearPiece = candies[nearX][nearY].get();
                     Candy* farPiece = candies[farX][farY].get();
-                    if (!nearPiece || !farPiece || !farPiece->isBasicType() || nearPiece->type != farPiece->type)
+                    if (!nearPiece || !farPiece || !farPiece->isBasicType() ||
+                        nearPiece->type != farPiece->type)
                         return;
                     forbidden[farPiece->type] = true;
                 };
@@ -207,7 +212,8 @@ void GameScene::shuffleCandys() {
             c->setScale(0.5f);
             c->runAction(engine::Sequence::create(
                 {engine::DelayTime::create(delay),
-                 engine::Spawn::create({engine::FadeIn::create(0.25f), engine::ScaleTo::create(0.25f, 1.0f)})}));
+                 engine::Spawn::create(
+                     {engine::FadeIn::create(0.25f), engine::ScaleTo::create(0.25f, 1.0f)})}));
         }
     }
     scheduleOnce([this](float) { findSolutionRetry(); }, 1.0f, kSearchKey);

@@ -1,9 +1,9 @@
 // Moves or seconds, score and progress, the timed level's clock and the snapshot of the level.
 #include <algorithm>
 
-#include "play/game_scene.h"
-#include "engine/nodes/particle_system.h"
 #include "base/label_text.h"
+#include "engine/nodes/particle_system.h"
+#include "play/game_scene.h"
 
 namespace play {
 

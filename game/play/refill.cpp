@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/scene/actions.h"
+#include "play/game_scene.h"
 #include "services/sound.h"
 
 namespace play {
@@ -20,7 +20,8 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     int type = static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1;
     int stageType = levelItem ? levelItem->stageType : 0;
 
-    if (stageType == LevelItem::kFruit && inMapFruitCount < std::min(leftFruit[0] + leftFruit[1], levelMinFruitCount)) {
+    if (stageType == LevelItem::kFruit &&
+        inMapFruitCount < std::min(leftFruit[0] + leftFruit[1], levelMinFruitCount)) {
         int fruit = 0;
         if (leftFruit[0] > 0 && leftFruit[1] > 0)
             fruit = TYPE_FRUIT_XR + static_cast<int>(engine::arc4random() % 2);
@@ -35,7 +36,8 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     }
 
     int power = POWER_NONE;
-    if (stageType == LevelItem::kTimed && engine::Random::shared().fraction() > 0.98) power = POWER_TIME;
+    if (stageType == LevelItem::kTimed && engine::Random::shared().fraction() > 0.98)
+        power = POWER_TIME;
     // Fruit stays plain: a countdown bomb is a coloured piece, so the replacement waits for one.
     if (pendingBombRefills > 0 && type <= 6) {
         --pendingBombRefills;
@@ -45,7 +47,8 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     RefPtr<Candy> piece = Candy::create(type, power);
     if (!piece) return;
     int above = top + 1 + c;
-    piece->setPosition(static_cast<float>((x + 0.5) * kCellSize), static_cast<float>((above + 0.5) * kCellSize));
+    piece->setPosition(static_cast<float>((x + 0.5) * kCellSize),
+                       static_cast<float>((above + 0.5) * kCellSize));
     piece->isMoving = 1;
     piece->setCountDown(newBombCountDown);
     piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(i));
@@ -55,7 +58,8 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     float rows = static_cast<float>(n);
     RefPtr<Candy> keep = piece;
     auto fall = engine::Sequence::create(
-        {engine::EaseSineIn::create(engine::MoveBy::create(0.2f * rows / (0.1f * rows + 1), {0, -kCellSize * rows})),
+        {engine::EaseSineIn::create(
+             engine::MoveBy::create(0.2f * rows / (0.1f * rows + 1), {0, -kCellSize * rows})),
          engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
     fall->setTag(kTagFall);
     piece->runAction(fall);

@@ -1,8 +1,8 @@
 #pragma once
 // The dialogs and screen changes the level scene asks for: settings, coin shop, not enough coins
-// and the level map (the continue-or-quit dialog goes through play/level_end.h). The screens install their own implementation; until then
-// the default one logs each request and keeps it in order, so tests (and the headless runner)
-// can see what the scene asked for.
+// and the level map (the continue-or-quit dialog goes through play/level_end.h). The screens
+// install their own implementation; until then the default one logs each request and keeps it in
+// order, so tests (and the headless runner) can see what the scene asked for.
 
 #include <memory>
 #include <string>

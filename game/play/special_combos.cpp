@@ -1,10 +1,10 @@
 // The six combinations of two special pieces swapped together.
 #include <algorithm>
 
-#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
+#include "play/game_scene.h"
 #include "services/sound.h"
 
 namespace play {
@@ -15,7 +15,9 @@ namespace {
 constexpr float kEnlargeSeconds = 0.2f;
 constexpr float kStripeStageSeconds = 0.3f;
 
-bool isStriped(int power) { return power == POWER_S || power == POWER_H; }
+bool isStriped(int power) {
+    return power == POWER_S || power == POWER_H;
+}
 }  // namespace
 
 void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
@@ -48,7 +50,8 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
         for (int j = 0; j < kBoardSize; ++j) hitIfPoppable(ox, j);
         addCellEffect("share/candy/share/particle/shubaozha.plist", origin);
         clearResult(1);
-    } else if ((a.power == POWER_BZ && b.power == POWER_CS) || (a.power == POWER_CS && b.power == POWER_BZ)) {
+    } else if ((a.power == POWER_BZ && b.power == POWER_CS) ||
+               (a.power == POWER_CS && b.power == POWER_BZ)) {
         updateRationPower(89);
         playEffectIfOn("sounds/cs.wav");
         const SwapPiece& bomb = a.power == POWER_CS ? a : b;
@@ -58,14 +61,16 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
         for (int i = 0; i < kBoardSize; ++i)
             for (int j = 0; j < kBoardSize; ++j) {
                 Candy* p = candyAt(i, j);
-                if (!p || (p->type != colourA && p->type != colourB) || !p->canBePowerPop()) continue;
+                if (!p || (p->type != colourA && p->type != colourB) || !p->canBePowerPop())
+                    continue;
                 if (engine::ParticleSystem* spark =
                         addCellEffect("share/candy/share/particle/caiseguanghuan.plist", area.pos))
                     spark->runAction(engine::MoveTo::create(0.5f, xyToBoxPos(i, j)));
                 popChain(ox, oy, i, j);
             }
         clearResult(1);
-    } else if ((a.power == POWER_BZ && isStriped(b.power)) || (isStriped(a.power) && b.power == POWER_BZ)) {
+    } else if ((a.power == POWER_BZ && isStriped(b.power)) ||
+               (isStriped(a.power) && b.power == POWER_BZ)) {
         updateRationPower(79);
         playEffectIfOn("sounds/tiao.wav");
         RefPtr<Candy> big = Candy::create(a.type, POWER_H);
@@ -76,8 +81,9 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
         big->gridPos = engine::Vec2(float(ox), float(oy));
         big->setPosition(a.pos);
         effectLayer->addChild(big);
-        big->runAction(engine::Sequence::create({engine::ScaleTo::create(kEnlargeSeconds, 2.0f),
-                                                 engine::CallFunc::create([this, big] { onCandyHBiged(big.get()); })}));
+        big->runAction(engine::Sequence::create(
+            {engine::ScaleTo::create(kEnlargeSeconds, 2.0f),
+             engine::CallFunc::create([this, big] { onCandyHBiged(big.get()); })}));
     } else {
         // Colour bomb with a striped piece: every piece of the stripe's colour becomes striped,
         // alternately column and row, and fires at once.
@@ -111,8 +117,9 @@ void GameScene::onCandyHBiged(Candy* piece) {
             if (p && p->canBePowerPop()) popChain(x, y, i, j);
         }
     RefPtr<Candy> keep(piece);
-    piece->runAction(engine::Sequence::create({engine::DelayTime::create(kStripeStageSeconds),
-                                               engine::CallFunc::create([this, keep] { onCandyHPoped(keep.get()); })}));
+    piece->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kStripeStageSeconds),
+         engine::CallFunc::create([this, keep] { onCandyHPoped(keep.get()); })}));
 }
 
 void GameScene::onCandyHPoped(Candy* piece) {
@@ -139,8 +146,9 @@ void GameScene::onCandySBiged(Candy* piece) {
             if (p && p->canBePowerPop()) popChain(x, y, i, j);
         }
     RefPtr<Candy> keep(piece);
-    piece->runAction(engine::Sequence::create({engine::DelayTime::create(kStripeStageSeconds),
-                                               engine::CallFunc::create([this, keep] { onCandySPoped(keep.get()); })}));
+    piece->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kStripeStageSeconds),
+         engine::CallFunc::create([this, keep] { onCandySPoped(keep.get()); })}));
 }
 
 void GameScene::onCandySPoped(Candy* piece) {

@@ -1,10 +1,10 @@
 // Swapping two neighbouring pieces and finding the lines a piece completes.
 #include <algorithm>
 
-#include "play/game_scene.h"
 #include "data/candy_game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
+#include "play/game_scene.h"
 #include "services/analytics.h"
 #include "services/sound.h"
 
@@ -37,11 +37,10 @@ void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
 
     engine::Vec2 from = a->getPosition();
     if (recover) {
-        a->runAction(engine::Sequence::create({engine::MoveTo::create(kSwapSeconds, b->getPosition()),
-                                               engine::DelayTime::create(kSwapBackPause),
-                                               engine::CallFunc::create([this, pa, pb] {
-                                                   onSwapRecoverEnd(pa.get(), pb.get());
-                                               })}));
+        a->runAction(engine::Sequence::create(
+            {engine::MoveTo::create(kSwapSeconds, b->getPosition()),
+             engine::DelayTime::create(kSwapBackPause),
+             engine::CallFunc::create([this, pa, pb] { onSwapRecoverEnd(pa.get(), pb.get()); })}));
         playEffectIfOn("sounds/swap_error.wav");
     } else {
         a->runAction(engine::Sequence::create(
@@ -145,11 +144,20 @@ bool GameScene::getResult(Candy* c, int combo) {
             case POWER_TIME:
             case POWER_LOCK:
             case POWER_COVER:
-            case POWER_LOCK_COVER: lineScore += removeCandy(i, j); break;
-            case POWER_BZ: popBZ(i, j); break;
-            case POWER_S: popS(i, j); break;
-            case POWER_H: popH(i, j); break;
-            default: break;  // a colour bomb stays inside a line of its own colour
+            case POWER_LOCK_COVER:
+                lineScore += removeCandy(i, j);
+                break;
+            case POWER_BZ:
+                popBZ(i, j);
+                break;
+            case POWER_S:
+                popS(i, j);
+                break;
+            case POWER_H:
+                popH(i, j);
+                break;
+            default:
+                break;  // a colour bomb stays inside a line of its own colour
         }
     };
     bool found = false;

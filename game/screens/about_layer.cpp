@@ -1,9 +1,9 @@
 #include "screens/about_layer.h"
 
-#include "data/game_data.h"
-#include "screens/pending_dialogs.h"
 #include "base/label_text.h"
 #include "base/localized_string.h"
+#include "data/game_data.h"
+#include "screens/pending_dialogs.h"
 #include "services/online_config.h"
 
 namespace screens {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "play/game_scene.h"
-#include "data/game_data.h"
-#include "engine/scene/director.h"
-#include "screens/level_layer.h"
-#include "screens/pending_dialogs.h"
-#include "services/analytics.h"
 #include "base/label_text.h"
 #include "base/localized_string.h"
 #include "base/string_utils.h"
+#include "data/game_data.h"
+#include "engine/scene/director.h"
+#include "play/game_scene.h"
+#include "screens/level_layer.h"
+#include "screens/pending_dialogs.h"
+#include "services/analytics.h"
 
 namespace screens {
 

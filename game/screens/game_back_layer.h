@@ -3,9 +3,9 @@
 // 15 coins, or give up. Type 1 (the player wants to leave): resume, or give up. It shows the
 // level's progress from the scene's board::LevelState.
 
+#include "board/level_state.h"
 #include "engine/nodes/sprite.h"
 #include "engine/text/label_bmfont.h"
-#include "board/level_state.h"
 #include "ui/dialog_layer.h"
 
 namespace play {

@@ -1,11 +1,11 @@
 #include "screens/game_fail_layer.h"
 
-#include "play/game_scene.h"
-#include "data/candy_game_data.h"
-#include "engine/scene/director.h"
-#include "screens/level_layer.h"
 #include "base/label_text.h"
 #include "base/localized_string.h"
+#include "data/candy_game_data.h"
+#include "engine/scene/director.h"
+#include "play/game_scene.h"
+#include "screens/level_layer.h"
 
 namespace screens {
 

@@ -1,15 +1,15 @@
 #include "screens/game_win_layer.h"
 
-#include "play/game_scene.h"
+#include "base/localized_string.h"
 #include "data/candy_game_data.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "screens/level_layer.h"
 #include "screens/stars.h"
 #include "services/analytics.h"
 #include "services/host_messages.h"
-#include "base/localized_string.h"
 #include "services/online_config.h"
 #include "services/sound.h"
 

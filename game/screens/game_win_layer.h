@@ -5,8 +5,8 @@
 
 #include "engine/nodes/sprite.h"
 #include "engine/text/label_bmfont.h"
-#include "ui/dialog_layer.h"
 #include "services/share_callback.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 

@@ -2,14 +2,14 @@
 
 #include <iterator>
 
-#include "play/game_scene.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
 #include "data/candy_game_data.h"
 #include "data/level_item.h"
 #include "engine/nodes/sprite.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "screens/stars.h"
-#include "base/label_text.h"
-#include "base/localized_string.h"
 
 namespace screens {
 

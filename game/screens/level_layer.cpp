@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "data/game_data.h"
 #include "engine/nodes/scale9_sprite.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -14,19 +16,22 @@
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
 #include "screens/stars.h"
-#include "ui/toast.h"
 #include "services/analytics.h"
 #include "services/host_messages.h"
-#include "base/localized_string.h"
 #include "services/online_config.h"
 #include "services/sound.h"
-#include "base/string_utils.h"
+#include "ui/toast.h"
 
 namespace screens {
 
 namespace {
 // The map's buttons, by their tags in the UI file.
-enum Button : int { kCoinsButton = 0, kSettingsButton = 2, kAddCoinsButton = 3, kAddLivesButton = 10 };
+enum Button : int {
+    kCoinsButton = 0,
+    kSettingsButton = 2,
+    kAddCoinsButton = 3,
+    kAddLivesButton = 10
+};
 }  // namespace
 
 using engine::RefPtr;

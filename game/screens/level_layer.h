@@ -71,7 +71,8 @@ public:
     engine::ScrollView* getScrollView() const { return scrollView_.get(); }
     void setScrollView(engine::RefPtr<engine::ScrollView> view) { scrollView_ = std::move(view); }
 
-    // The countdown text for `secondsLeft` seconds until the next life (GameData::secondsToNextLife).
+    // The countdown text for `secondsLeft` seconds until the next life
+    // (GameData::secondsToNextLife).
     static std::string leftTimeText(int secondsLeft);
     // The page that shows `level`.
     static int pageOfLevel(int level);

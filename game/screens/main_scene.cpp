@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
 #include "services/host_messages.h"
-#include "base/localized_string.h"
 #include "services/online_config.h"
 #include "services/sound.h"
-#include "base/string_utils.h"
 
 namespace screens {
 

@@ -1,10 +1,10 @@
 #include "screens/pause_layer.h"
 
-#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "screens/about_layer.h"
 #include "screens/level_layer.h"
 #include "screens/main_scene.h"
@@ -14,7 +14,13 @@ namespace screens {
 
 namespace {
 // The dialog's buttons, by their tags in the UI file.
-enum Button : int { kCloseButton = 0, kQuitButton = 1, kAboutButton = 2, kMusicButton = 3, kSoundButton = 4 };
+enum Button : int {
+    kCloseButton = 0,
+    kQuitButton = 1,
+    kAboutButton = 2,
+    kMusicButton = 3,
+    kSoundButton = 4
+};
 }  // namespace
 
 using engine::RefPtr;

@@ -1,12 +1,12 @@
 #include "screens/pending_dialogs.h"
 
 #include "engine/base/log.h"
-#include "screens/pause_layer.h"
 #include "online/add_heart_layer.h"
 #include "online/checkin_layer.h"
 #include "online/edit_box_dialog.h"
 #include "online/get_coins_layout.h"
 #include "online/no_coins_layout.h"
+#include "screens/pause_layer.h"
 
 namespace screens {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "play/game_scene.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
 #include "screens/game_back_layer.h"
@@ -27,8 +27,7 @@ public:
         if (engine::RefPtr<GameFailLayer> dialog = GameFailLayer::getLayer())
             scene.addChild(dialog, kResultDialogZ);
     }
-    void openContinue(play::GameScene& scene, int type,
-                      board::LevelState* state) override {
+    void openContinue(play::GameScene& scene, int type, board::LevelState* state) override {
         if (engine::RefPtr<screens::GameBackLayer> dialog =
                 screens::GameBackLayer::getLayer(type, state))
             scene.addChild(dialog, kResultDialogZ);  // above the scene's bars, which sit at z 10
@@ -45,9 +44,7 @@ public:
     void openCoinShop(play::GameScene& scene) override {
         openCoinShopDialog(scene, kResultDialogZ);
     }
-    void openNoCoins(play::GameScene& scene) override {
-        openNoCoinsDialog(scene, kResultDialogZ);
-    }
+    void openNoCoins(play::GameScene& scene) override { openNoCoinsDialog(scene, kResultDialogZ); }
     void showLevelMap() override {
         engine::Director::getInstance().replaceScene(LevelLayer::scene());
     }

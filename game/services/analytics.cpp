@@ -52,16 +52,26 @@ void GAService::onStart(const std::string& appId, const std::string& channel) {
 
 // Without a real service there is no device identity to ask for; one fixed anonymous id keeps
 // the account calls well-formed.
-std::string GAService::getDeviceId() { return "local-device"; }
+std::string GAService::getDeviceId() {
+    return "local-device";
+}
 
-void GAAccount::setAccount(const std::string& accountId) { gameCall("GAAccount::setAccount", json::array({accountId})); }
-void GAAccount::setAccountType(int type) { gameCall("GAAccount::setAccountType", json::array({type})); }
-void GAAccount::setLevel(int level) { gameCall("GAAccount::setLevel", json::array({level})); }
+void GAAccount::setAccount(const std::string& accountId) {
+    gameCall("GAAccount::setAccount", json::array({accountId}));
+}
+void GAAccount::setAccountType(int type) {
+    gameCall("GAAccount::setAccountType", json::array({type}));
+}
+void GAAccount::setLevel(int level) {
+    gameCall("GAAccount::setLevel", json::array({level}));
+}
 void GAAccount::setGameServer(const std::string& server) {
     gameCall("GAAccount::setGameServer", json::array({server}));
 }
 
-void GAMission::onBegin(const std::string& missionId) { gameCall("GAMission::onBegin", json::array({missionId})); }
+void GAMission::onBegin(const std::string& missionId) {
+    gameCall("GAMission::onBegin", json::array({missionId}));
+}
 void GAMission::onCompleted(const std::string& missionId) {
     gameCall("GAMission::onCompleted", json::array({missionId}));
 }
@@ -72,7 +82,9 @@ void GAMission::onFailed(const std::string& missionId, const std::string& cause)
 void GAItem::onPurchase(const std::string& item, int count, double price) {
     gameCall("GAItem::onPurchase", json::array({item, count, price}));
 }
-void GAItem::onUse(const std::string& item, int count) { gameCall("GAItem::onUse", json::array({item, count})); }
+void GAItem::onUse(const std::string& item, int count) {
+    gameCall("GAItem::onUse", json::array({item, count}));
+}
 
 void GAVirtualCurrency::onReward(double amount, const std::string& reason) {
     gameCall("GAVirtualCurrency::onReward", json::array({amount, reason}));

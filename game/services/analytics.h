@@ -1,9 +1,10 @@
 #pragma once
 // The two analytics services. Usage analytics goes through the plug-in g_pAnalytics (loaded by
-// the application, shell/game_application.h): logEvent is skipped while it is null. Game analytics is the GA*
-// classes (account, missions, items, coin rewards), here a local stand-in. Both stand-ins append
-// every call as one JSON line to "<writable path>/analytics.jsonl" and log it; reports are
-// fire-and-forget and nothing here fails the caller. Application keys and ids are never written.
+// the application, shell/game_application.h): logEvent is skipped while it is null. Game analytics
+// is the GA* classes (account, missions, items, coin rewards), here a local stand-in. Both
+// stand-ins append every call as one JSON line to "<writable path>/analytics.jsonl" and log it;
+// reports are fire-and-forget and nothing here fails the caller. Application keys and ids are never
+// written.
 
 #include <map>
 #include <string>

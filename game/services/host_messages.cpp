@@ -25,4 +25,6 @@ void SendMessageWithParams(const std::string& name, const MessageParams& params)
     if (sink()) sink()(text);
 }
 
-void setHostMessageSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
+void setHostMessageSink(std::function<void(const std::string&)> s) {
+    sink() = std::move(s);
+}

@@ -19,7 +19,8 @@ std::map<std::string, std::string>& params() {
 }
 
 // The texts of a JSON object; numbers and booleans become their text, anything else is left out.
-bool readDocument(const std::string& text, std::map<std::string, std::string>& out, const char* from) {
+bool readDocument(const std::string& text, std::map<std::string, std::string>& out,
+                  const char* from) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_object()) {
         ELOGW(kTag, "%s: not a JSON object; ignored", from);
@@ -59,7 +60,8 @@ void updateOnlineConfig() {
     std::string path = localOnlineConfigPath();
     if (!path.empty() && engine::FileUtils::getInstance().isFileExist(path)) {
         std::map<std::string, std::string> local;
-        if (readDocument(engine::FileUtils::getInstance().getStringFromFile(path), local, path.c_str()))
+        if (readDocument(engine::FileUtils::getInstance().getStringFromFile(path), local,
+                         path.c_str()))
             params() = std::move(local);
     }
     engine::HttpRequest request;
@@ -67,8 +69,8 @@ void updateOnlineConfig() {
     request.tag = "config";
     request.onComplete = [](const engine::HttpResponse& response) {
         if (!response.succeeded || response.status != 200) {
-            ELOGI(kTag, "service configuration unavailable (%ld %s); local values kept", response.status,
-                  response.error.c_str());
+            ELOGI(kTag, "service configuration unavailable (%ld %s); local values kept",
+                  response.status, response.error.c_str());
             return;
         }
         std::map<std::string, std::string> online;
@@ -87,6 +89,8 @@ void setOnlineConfigParam(const std::string& key, const std::string& value) {
     }
 }
 
-void clearOnlineConfig() { params().clear(); }
+void clearOnlineConfig() {
+    params().clear();
+}
 
 }  // namespace game

@@ -1,17 +1,17 @@
 #include "shell/game_application.h"
 
-#include "play/game_scene.h"
+#include "base/resources.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/io/plugin_manager.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
+#include "play/game_scene.h"
 #include "screens/main_scene.h"
 #include "screens/screen_flow.h"
 #include "services/analytics.h"
 #include "services/host_messages.h"
-#include "base/resources.h"
 
 #ifndef BRISK_ANALYTICS_APP_KEY
 #define BRISK_ANALYTICS_APP_KEY ""

@@ -18,8 +18,8 @@ namespace game {
 
 enum class StartCheck {
     kReady,
-    kNoCatalogue,    // the catalogue is missing or has no level (reported as a missing asset)
-    kLevelUnknown,   // the first level asked for is not a playable level of the catalogue
+    kNoCatalogue,   // the catalogue is missing or has no level (reported as a missing asset)
+    kLevelUnknown,  // the first level asked for is not a playable level of the catalogue
 };
 
 // Sets up the resources for the device language and reads the catalogue; firstLevel 0 for none.

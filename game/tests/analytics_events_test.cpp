@@ -6,11 +6,11 @@
 #include "engine/scene/director.h"
 #include "play_fixture.h"
 #include "screens/game_win_layer.h"
-#include "ui/dialog_layer.h"
 #include "screens/level_layer.h"
-#include "screens/screen_stack.h"
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
+#include "screens/screen_stack.h"
+#include "ui/dialog_layer.h"
 
 namespace {
 

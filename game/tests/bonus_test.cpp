@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <set>
 
-#include "play/game_scene.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "play/game_scene.h"
 #include "play_fixture.h"
 
 namespace {
@@ -313,9 +313,11 @@ TEST_F(BonusSequenceTest, AColourBombTheBonusSetsOffTakesARandomColourOfTheLevel
         clearSpecials();
         put(4, 8, 1, play::POWER_CS);
         std::vector<int> fired;
-        engine::setLogSink([&fired](engine::LogPriority, const std::string&, const std::string& line) {
+        engine::setLogSink([&fired](engine::LogPriority, const std::string&,
+                                    const std::string& line) {
             int x = 0, y = 0, colour = 0;
-            if (std::sscanf(line.c_str(), "popCS x: %d, y: %d, otherType: %d", &x, &y, &colour) == 3)
+            if (std::sscanf(line.c_str(), "popCS x: %d, y: %d, otherType: %d", &x, &y, &colour) ==
+                3)
                 fired.push_back(colour);
         });
         s->leftStep = 0;

@@ -8,14 +8,14 @@
 #include <chrono>
 #include <ctime>
 
+#include "base/localized_string.h"
 #include "engine/io/settings_store.h"
 #include "online/checkin_layer.h"
 #include "online/web_answer.h"
-#include "services_harness.h"
 #include "services/host_messages.h"
-#include "base/localized_string.h"
 #include "services/online_config.h"
 #include "services/web_service.h"
+#include "services_harness.h"
 
 namespace {
 

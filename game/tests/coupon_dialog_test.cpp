@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "base/localized_string.h"
 #include "engine/io/http_client.h"
 #include "engine/io/settings_store.h"
 #include "inputs.h"
-#include "ui/screen_layer.h"
 #include "online/edit_box_dialog.h"
-#include "services_harness.h"
-#include "base/localized_string.h"
 #include "services/online_config.h"
 #include "services/web_service.h"
+#include "services_harness.h"
+#include "ui/screen_layer.h"
 
 namespace {
 

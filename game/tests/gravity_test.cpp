@@ -15,14 +15,15 @@
 
 namespace {
 
+using engine::RefPtr;
 using play::Candy;
 using play::GameScene;
-using engine::RefPtr;
 
 // Fixture levels (game/tests/fixtures/gravity): 1 full board with a blocker at (2,5); 2 column 2
 // topped by "begin" at row 6 under two holes; 3 column 4 split at a hole on row 4 and joined by
 // a portal (entrance (4,5), exit (4,3)); 4 fruit level with a fruit exit at (4,0); 5 timed level.
-constexpr int kBlockerLevel = 1, kBeginLevel = 2, kPortalLevel = 3, kFruitLevel = 4, kTimedLevel = 5;
+constexpr int kBlockerLevel = 1, kBeginLevel = 2, kPortalLevel = 3, kFruitLevel = 4,
+              kTimedLevel = 5;
 
 class GravityTest : public scenetest::SceneTest {
 protected:
@@ -30,7 +31,8 @@ protected:
         SceneTest::SetUp();
         overlay(scenetest::fixturePath("gravity"));
         GameData::getInstance()->setGuideLevel(999);
-        if (engine::NullAudioBackend* audio = engine::AudioEngine::getInstance().nullBackend()) audio->clearHistory();
+        if (engine::NullAudioBackend* audio = engine::AudioEngine::getInstance().nullBackend())
+            audio->clearHistory();
     }
 
     GameScene* open(int level, const std::string& map = "") {
@@ -100,7 +102,8 @@ protected:
         int n = 0;
         if (engine::NullAudioBackend* audio = engine::AudioEngine::getInstance().nullBackend())
             for (const std::string& line : audio->history())
-                if (line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+                if (line.size() >= suffix.size() &&
+                    line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
                     ++n;
         return n;
     }
@@ -111,7 +114,9 @@ protected:
 struct FallCase {
     int rows;        // cells taken off at the foot of column 7
     double seconds;  // 0.2 n / (1 + 0.1 n)
-    friend std::ostream& operator<<(std::ostream& out, const FallCase& c) { return out << c.rows << " rows"; }
+    friend std::ostream& operator<<(std::ostream& out, const FallCase& c) {
+        return out << c.rows << " rows";
+    }
 };
 
 class FallTimingTest : public GravityTest, public ::testing::WithParamInterface<FallCase> {};
@@ -139,7 +144,8 @@ TEST_P(FallTimingTest, PiecesAndRefillsFallTheirRowsInTheirTime) {
     }
 
     RefPtr<Candy> watched = mover ? mover : firstRefill;
-    float startY = watched->getPosition().y, endY = GameScene::xyToBoxPos(7, mover ? 0 : 9 - fc.rows).y;
+    float startY = watched->getPosition().y,
+          endY = GameScene::xyToBoxPos(7, mover ? 0 : 9 - fc.rows).y;
     int half = frames(fc.seconds) / 2;
     driver->advance(half / 60.0);
     // Eased in: at half time a sine ease-in has covered about 30% of the way, not 50%.
@@ -154,7 +160,8 @@ TEST_P(FallTimingTest, PiecesAndRefillsFallTheirRowsInTheirTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FallTimingTest,
-                         ::testing::Values(FallCase{1, 0.2 / 1.1}, FallCase{3, 0.6 / 1.3}, FallCase{9, 1.8 / 1.9}));
+                         ::testing::Values(FallCase{1, 0.2 / 1.1}, FallCase{3, 0.6 / 1.3},
+                                           FallCase{9, 1.8 / 1.9}));
 
 TEST_F(GravityTest, FallDurationFormula) {
     EXPECT_NEAR(GameScene::fallDuration(35), 0.1818, 1e-3);
@@ -188,9 +195,10 @@ TEST_F(GravityTest, AFallingPieceGetsANewTargetWhenACellBelowEmpties) {
     // Another hole opens under the falling pieces: the next pass retargets them.
     takeOff(6, 0);
     scene->clearResult(1);
-    EXPECT_EQ(scene->fallingPieces.size(),
-              static_cast<size_t>(std::count_if(scene->fallingPieces.begin(), scene->fallingPieces.end(),
-                                                [](const RefPtr<Candy>& c) { return c->isMoving; })));
+    EXPECT_EQ(
+        scene->fallingPieces.size(),
+        static_cast<size_t>(std::count_if(scene->fallingPieces.begin(), scene->fallingPieces.end(),
+                                          [](const RefPtr<Candy>& c) { return c->isMoving; })));
     EXPECT_TRUE(settle());
     EXPECT_TRUE(boardFull()) << boardText();
     EXPECT_EQ(scene->candies[6][6], top) << "two rows down in all";
@@ -246,7 +254,8 @@ TEST_F(GravityTest, APulsingOrBlinkingBombDoesNotSlideWhileAStillPieceCan) {
             ASSERT_TRUE(scene->candies[3][5]->getActionByTag(GameScene::kCountdownPulseTag));
         } else {
             takeOff(3, 5);
-            ASSERT_TRUE(scene->placeSecondStageBomb(3, 5, patternColour(3, 5), scene->pendingAreaBombs));
+            ASSERT_TRUE(
+                scene->placeSecondStageBomb(3, 5, patternColour(3, 5), scene->pendingAreaBombs));
         }
         RefPtr<Candy> bomb = scene->candies[3][5];
         RefPtr<Candy> left = scene->candies[1][5];
@@ -322,7 +331,8 @@ TEST_F(GravityTest, ABeginColumnIsNeverRefilledOnlySlidInto) {
     int kept = 0;
     for (int y = 0; y <= 6; ++y) {
         ASSERT_TRUE(scene->candies[2][y]) << "row " << y << "\n" << boardText();
-        EXPECT_TRUE(old.count(scene->candies[2][y].get())) << "new piece in the begin column at row " << y;
+        EXPECT_TRUE(old.count(scene->candies[2][y].get()))
+            << "new piece in the begin column at row " << y;
         kept += static_cast<int>(column.count(scene->candies[2][y].get()));
     }
     EXPECT_EQ(kept, 5);
@@ -337,7 +347,8 @@ TEST_F(GravityTest, APortalPassesTheEntrancePieceToItsExitAtOnce) {
     EXPECT_EQ(scene->markers[4][3], play::MARKER_PORTAL_OUT);
     RefPtr<Candy> entrance = scene->candies[4][5];
     RefPtr<Candy> aboveEntrance = scene->candies[4][6];
-    std::vector<RefPtr<Candy>> lower = {scene->candies[4][1], scene->candies[4][2], scene->candies[4][3]};
+    std::vector<RefPtr<Candy>> lower = {scene->candies[4][1], scene->candies[4][2],
+                                        scene->candies[4][3]};
 
     takeOff(4, 0);
     startPass();
@@ -407,7 +418,8 @@ TEST_F(GravityTest, FruitLeavesAtTheFruitExitAndCountsDown) {
     takeOff(4, 0);
     startPass();
     framesUntilLanded(fruit);
-    if (scene->candies[4][0] == fruit && !fruit->isMoving) GTEST_SKIP() << "removing pieces is not there yet";
+    if (scene->candies[4][0] == fruit && !fruit->isMoving)
+        GTEST_SKIP() << "removing pieces is not there yet";
     EXPECT_FALSE(scene->isObjectValid(fruit.get())) << "taken off on landing at the exit";
     EXPECT_EQ(scene->leftFruit[0], leftBefore - 1);
     EXPECT_EQ(scene->score, scoreBefore + 10000);
@@ -424,7 +436,8 @@ TEST_F(GravityTest, FruitStandingOnTheExitLeavesAtTheStartOfAPass) {
     startPass();
     if (scene->candies[4][0] == fruit) GTEST_SKIP() << "removing pieces is not there yet";
     EXPECT_EQ(scene->leftFruit[1], leftBefore - 1);
-    EXPECT_EQ(scene->inMapFruitCount, 0 + (scene->candies[4][8] && scene->candies[4][8]->isTransportType()));
+    EXPECT_EQ(scene->inMapFruitCount,
+              0 + (scene->candies[4][8] && scene->candies[4][8]->isTransportType()));
     EXPECT_TRUE(settle());
 }
 
@@ -436,7 +449,8 @@ struct FruitRefillCase {
     }
 };
 
-class FruitRefillTest : public GravityTest, public ::testing::WithParamInterface<FruitRefillCase> {};
+class FruitRefillTest : public GravityTest,
+                        public ::testing::WithParamInterface<FruitRefillCase> {};
 
 TEST_P(FruitRefillTest, TheNextRefillIsFruitWhileTooFewAreOnTheBoard) {
     const FruitRefillCase fc = GetParam();
@@ -462,7 +476,8 @@ TEST_P(FruitRefillTest, TheNextRefillIsFruitWhileTooFewAreOnTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Counts, FruitRefillTest,
                          ::testing::Values(FruitRefillCase{2, 0, play::TYPE_FRUIT_XR},
                                            FruitRefillCase{0, 3, play::TYPE_FRUIT_CM},
-                                           FruitRefillCase{1, 0, 0},   // min(1, 2) = 1 fruit already there
+                                           FruitRefillCase{1, 0,
+                                                           0},  // min(1, 2) = 1 fruit already there
                                            FruitRefillCase{0, 0, 0}));
 
 // --- countdown bombs and the +5-seconds piece ---
@@ -683,9 +698,11 @@ TEST_F(GravityTest, SameSeedSameRemovalsSameBoard) {
         openLevel(kBlockerLevel);
         for (int move = 0; move < 30; ++move) {
             // Take off a random row of three, as a match would, and let the board settle.
-            int x = static_cast<int>(engine::arc4random() % 7), y = static_cast<int>(engine::arc4random() % 9);
+            int x = static_cast<int>(engine::arc4random() % 7),
+                y = static_cast<int>(engine::arc4random() % 9);
             for (int i = 0; i < 3; ++i)
-                if (scene->candies[x + i][y] && scene->candies[x + i][y]->canMove()) takeOff(x + i, y);
+                if (scene->candies[x + i][y] && scene->candies[x + i][y]->canMove())
+                    takeOff(x + i, y);
             startPass();
             if (!settle()) return std::string("stuck");
         }

@@ -16,12 +16,12 @@
 #include "scene_harness.h"
 #include "screens/game_win_layer.h"
 #include "services/analytics.h"
-#include "shell/desktop_host.h"
-#include "shell/game_application.h"
-#include "shell/host_entry.h"
 #include "services/host_messages.h"
 #include "services/online_config.h"
 #include "services/share_callback.h"
+#include "shell/desktop_host.h"
+#include "shell/game_application.h"
+#include "shell/host_entry.h"
 #ifdef BRISK_HAS_JNI_TEXT
 #include "shell/jni/jni_text.h"
 #endif

@@ -17,8 +17,8 @@
 
 namespace {
 
-using screens::GameBackLayer;
 using engine::RefPtr;
+using screens::GameBackLayer;
 using screens::GameFailLayer;
 using screens::GameWinLayer;
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/clock.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -11,13 +12,12 @@
 #include "scene_harness.h"
 #include "screens/level_detail_layer.h"
 #include "screens/level_layer.h"
-#include "ui/dialog_layer.h"
-#include "screens/screen_stack.h"
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
+#include "screens/screen_stack.h"
 #include "screens/stars.h"
+#include "ui/dialog_layer.h"
 #include "ui/toast.h"
-#include "base/clock.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "screens/pending_dialogs.h"
 #include "online/add_heart_layer.h"
 #include "online/checkin_layer.h"
 #include "online/get_coins_layout.h"
 #include "online/no_coins_layout.h"
+#include "screens/pending_dialogs.h"
 #include "services_harness.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "play/map_check.h"
 #include "engine/base/log.h"
 #include "engine/tiles/tmx_tiled_map.h"
+#include "play/map_check.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Moves, score, the end decision of a level and what a result changes in the profile.
-#include "play/game_scene.h"
 #include "engine/io/settings_store.h"
 #include "engine/nodes/progress_timer.h"
 #include "engine/text/label_bmfont.h"
+#include "play/game_scene.h"
 #include "play_fixture.h"
 
 namespace {
@@ -162,8 +162,7 @@ TEST_F(MovesScoreTest, GivingUpAtTheContinueOfferFailsWithoutASecondReport) {
     int coins = GameData::getInstance()->getCoinsCount();
     s->showFinishBar(false);
     wait(4.0);
-    EXPECT_EQ(dialogNames(),
-              (std::vector<std::string>{play::kContinueDialog, play::kFailDialog}));
+    EXPECT_EQ(dialogNames(), (std::vector<std::string>{play::kContinueDialog, play::kFailDialog}));
     // Only the fail dialog's mission report; the profile is untouched.
     EXPECT_EQ(analyticsLog().size(), lines + 1);
     EXPECT_EQ(GameData::getInstance()->getCoinsCount(), coins);

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "base/clock.h"
+#include "base/resources.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/random.h"
@@ -10,10 +12,8 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
-#include "base/clock.h"
-#include "shell/game_application.h"
 #include "services/online_config.h"
-#include "base/resources.h"
+#include "shell/game_application.h"
 #include "shell/usage_analytics.h"
 
 namespace scenetest {
@@ -39,7 +39,10 @@ void SceneTest::SetUp() {
     GameApplication::loadAnalyticsPlugin();
     game::clearOnlineConfig();
     data::CandyGameData::getInstance()->reload();
-    game::setClockOverride([] { return int64_t{1798000000} + static_cast<int64_t>(engine::Director::getInstance().getTotalTime()); });
+    game::setClockOverride([] {
+        return int64_t{1798000000} +
+               static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
+    });
     engine::Random::shared().seed(1);
     driver = std::make_unique<engine::HeadlessDriver>(frameSize);
 }
@@ -87,7 +90,8 @@ GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
 }
 
 void SceneTest::put(int x, int y, int type, int power, int countdown) {
-    ASSERT_TRUE(scene && scene->isValidCandyXY(x, y)) << "(" << x << "," << y << ") is not a board cell";
+    ASSERT_TRUE(scene && scene->isValidCandyXY(x, y))
+        << "(" << x << "," << y << ") is not a board cell";
     if (engine::RefPtr<play::Candy> old = scene->candies[x][y]) {
         scene->candies[x][y].reset();
         old->removeFromParent();
@@ -101,7 +105,7 @@ engine::Vec2 SceneTest::cellCentre(int x, int y) const {
 }
 
 void SceneTest::swap(int x, int y, char direction) {
-    engine::Vec2 d = direction == 'l' ? engine::Vec2(-36, 0)
+    engine::Vec2 d = direction == 'l'   ? engine::Vec2(-36, 0)
                      : direction == 'r' ? engine::Vec2(36, 0)
                      : direction == 'u' ? engine::Vec2(0, 36)
                                         : engine::Vec2(0, -36);
@@ -109,11 +113,14 @@ void SceneTest::swap(int x, int y, char direction) {
     driver->drag(from, from + d, 4);
 }
 
-void SceneTest::tap(int x, int y) { driver->tap(cellCentre(x, y)); }
+void SceneTest::tap(int x, int y) {
+    driver->tap(cellCentre(x, y));
+}
 
 bool SceneTest::settle(double limit) {
     driver->step();
-    return driver->runUntil([this] { return !scene || scene->isInputAccepted() || scene->isFinish; }, limit);
+    return driver->runUntil(
+        [this] { return !scene || scene->isInputAccepted() || scene->isFinish; }, limit);
 }
 
 std::string SceneTest::boardText() const {

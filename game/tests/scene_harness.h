@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "play/game_scene.h"
 #include "engine/platform/headless/headless_driver.h"
+#include "play/game_scene.h"
 
 namespace scenetest {
 

@@ -13,8 +13,8 @@
 #include "engine/ui/menu.h"
 #include "engine/ui/menu_item.h"
 #include "scene_harness.h"
-#include "ui/dialog_layer.h"
 #include "screens/screen_stack.h"
+#include "ui/dialog_layer.h"
 #include "ui/toast.h"
 
 namespace {

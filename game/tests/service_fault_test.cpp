@@ -10,19 +10,19 @@
 #include <chrono>
 #include <fstream>
 
+#include "base/localized_string.h"
 #include "engine/base/task_queue.h"
 #include "engine/io/http_client.h"
 #include "engine/io/settings_store.h"
 #include "engine/scene/director.h"
 #include "faulty_server_harness.h"
-#include "ui/screen_layer.h"
 #include "online/checkin_layer.h"
 #include "online/edit_box_dialog.h"
 #include "online/web_answer.h"
-#include "services_harness.h"
-#include "base/localized_string.h"
 #include "services/online_config.h"
 #include "services/web_service.h"
+#include "services_harness.h"
+#include "ui/screen_layer.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "inputs.h"
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
-#include "ui/toast.h"
 #include "services/online_config.h"
 #include "services/web_service.h"
+#include "ui/toast.h"
 
 namespace servicetest {
 
@@ -112,8 +112,7 @@ std::vector<std::string> ServicesTest::toastTexts(engine::Node& parent) {
 std::vector<std::string> ServicesTest::dialogsOn(engine::Node& parent) {
     std::vector<std::string> names;
     for (auto& c : parent.getChildren())
-        if (auto* d = dynamic_cast<ui::DialogLayer*>(c.get()))
-            names.push_back(d->registeredName());
+        if (auto* d = dynamic_cast<ui::DialogLayer*>(c.get())) names.push_back(d->registeredName());
     return names;
 }
 

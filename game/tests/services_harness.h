@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "play_fixture.h"
-#include "ui/dialog_layer.h"
 #include "screens/level_layer.h"
 #include "service.h"
 #include "storage.h"
+#include "ui/dialog_layer.h"
 
 namespace servicetest {
 

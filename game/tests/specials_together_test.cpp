@@ -3,16 +3,16 @@
 // last of them must leave the engine's lists whole.
 #include <vector>
 
-#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/base/random.h"
+#include "play/game_scene.h"
 #include "play_fixture.h"
 
 namespace {
 
+using engine::RefPtr;
 using play::Candy;
 using play::GameScene;
-using engine::RefPtr;
 
 class SpecialsTogetherTest : public playtest::PlayTest {
 protected:
@@ -93,8 +93,7 @@ TEST_F(SpecialsTogetherTest, BonusWithThreeColourBombsAndTwoAreaBombsPlaysToTheR
         const int cells[5][2] = {{1, 1}, {4, 7}, {7, 3}, {2, 5}, {6, 6}};
         std::vector<RefPtr<Candy>> specials;
         for (int i = 0; i < 5; ++i) {
-            put(cells[i][0], cells[i][1], 1 + i % 3,
-                i < 3 ? play::POWER_CS : play::POWER_BZ);
+            put(cells[i][0], cells[i][1], 1 + i % 3, i < 3 ? play::POWER_CS : play::POWER_BZ);
             specials.push_back(s->candies[cells[i][0]][cells[i][1]]);
         }
         s->leftStep = 0;

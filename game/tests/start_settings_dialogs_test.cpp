@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/label_text.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -22,16 +23,15 @@
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
 #include "screens/screen_stack.h"
-#include "base/label_text.h"
 #include "services/online_config.h"
 
 namespace {
 
 using engine::RefPtr;
 using screens::AboutLayer;
-using ui::DialogLayer;
 using screens::LevelDetailLayer;
 using screens::PauseLayer;
+using ui::DialogLayer;
 
 std::string labelText(engine::Node* node) {
     if (auto* bm = dynamic_cast<engine::LabelBMFont*>(node)) return bm->getString();
@@ -165,8 +165,8 @@ TEST_F(StartSettingsDialogsTest, StartPopupNamesTheGoalOfTheLevelsKind) {
         int oneStar;
     };
     const Case cases[] = {
-        {1, "Reach the target score", 1000},     {2, "Break all the ice", 1000},
-        {3, "Bring all the fruit down", 1000},   {4, "Score big in 120 seconds", 1000},
+        {1, "Reach the target score", 1000},      {2, "Break all the ice", 1000},
+        {3, "Bring all the fruit down", 1000},    {4, "Score big in 120 seconds", 1000},
         {9, "Collect the target pieces", 1000},   {11, "Reach the target score", 1000},
         {12, "Collect the target pieces", 50000},
     };

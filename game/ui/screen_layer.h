@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/essential_assets.h"
 #include "engine/base/log.h"
 #include "engine/scene/layer.h"
 #include "engine/ui/control_button.h"
 #include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_loader.h"
-#include "base/essential_assets.h"
 
 namespace ui {
 

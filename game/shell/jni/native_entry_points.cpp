@@ -14,14 +14,14 @@
 #include "engine/io/settings_store.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
-#include "ui/screen_layer.h"
 #include "screens/screen_stack.h"
+#include "services/host_messages.h"
 #include "shell/game_application.h"
 #include "shell/game_start.h"
 #include "shell/host_entry.h"
-#include "services/host_messages.h"
 #include "shell/jni/java_bridge.h"
 #include "shell/jni/jni_text.h"
+#include "ui/screen_layer.h"
 
 namespace {
 // What nativeSetPaths was told, handed to the game at the first nativeInit.

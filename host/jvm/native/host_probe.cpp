@@ -8,8 +8,8 @@
 #include "data/game_data.h"
 #include "engine/base/task_queue.h"
 #include "services/host_messages.h"
-#include "shell/jni/jni_text.h"
 #include "services/share_callback.h"
+#include "shell/jni/jni_text.h"
 
 namespace {
 
