@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::silenceLog();
-    auto levels = candymode::parseLevelCatalogue(fuzz::text(data, size), "stage.xml");
+    auto levels = data::parseLevelCatalogue(fuzz::text(data, size), "stage.xml");
     for (size_t i = 1; i < levels.size(); ++i) {
         const LevelItem& l = *levels[i];
         if (!l.valid) continue;

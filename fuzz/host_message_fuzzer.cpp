@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_support.h"
-#include "shell/host_messages.h"
+#include "services/host_messages.h"
 
 namespace {
 bool isUtf8(const std::string& s) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "services/web_answer.h"
+#include "online/web_answer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
@@ -14,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     response.succeeded = in.ConsumeBool();
     response.status = in.ConsumeIntegralInRange<long>(0, 600);
     response.body = in.ConsumeRemainingBytesAsString();
-    bool answer = services::isServiceAnswer(response);
-    if (answer && (response.status != 200 || response.body.size() > services::kMaxAnswerBytes)) __builtin_trap();
-    int64_t got = services::readLikeAtoi(response.body);
+    bool answer = online::isServiceAnswer(response);
+    if (answer && (response.status != 200 || response.body.size() > online::kMaxAnswerBytes)) __builtin_trap();
+    int64_t got = online::readLikeAtoi(response.body);
     errno = 0;
     long long expected = std::strtoll(response.body.c_str(), nullptr, 10);
     // strtoll also takes the text after a NUL as ended; both stop at the first non-digit.
     if (got != expected) __builtin_trap();
-    services::LocalDay day = services::localDayOf(got);
+    online::LocalDay day = online::localDayOf(got);
     if (day.month < 0 || day.month > 11 || day.day < 1 || day.day > 31) __builtin_trap();
     return 0;
 }

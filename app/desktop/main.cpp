@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "data/candy_game_data.h"
+#include "base/essential_assets.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/random.h"
@@ -27,19 +27,17 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
-#include "shell/essential_assets.h"
 #include "screens/screen_flow.h"
+#include "services/web_service.h"
 #include "shell/desktop_host.h"
-#include "shell/game_application.h"
-#include "shell/renderer_hook.h"
-#include "shell/resources.h"
-#include "shell/usage_analytics.h"
-#include "shell/web_service.h"
+#include "shell/game_start.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: brisk [--level N] [--size WxH] [--assets DIR] [--service URL] [--lang zh|en]\n");
+    std::fprintf(
+        stderr,
+        "usage: brisk [--level N] [--size WxH] [--assets DIR] [--service URL] [--lang zh|en]\n");
     return 2;
 }
 
@@ -104,11 +102,9 @@ int main(int argc, char** argv) {
     std::filesystem::path root = std::filesystem::absolute(assets, ec);
     if (!ec) assets = root.lexically_normal().string();
     // The catalogue is checked before a window opens, so a broken asset tree fails at once.
-    game::setUpResources(assets, engine::Application::deviceLanguageCode());
-    if (candymode::CandyGameData::getInstance()->levelCount() == 0)
-        onMissingAsset(candymode::CandyGameData::kCatalogueFile);
+    game::StartCheck check = game::checkStartAssets(assets, level);
     if (!g_missing.empty()) return kMissingAsset;
-    if (level > 0 && !candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
+    if (check == game::StartCheck::kLevelUnknown) {
         std::fprintf(stderr, "brisk: level %d is not in the catalogue\n", level);
         return 2;
     }
@@ -129,13 +125,12 @@ int main(int argc, char** argv) {
     game::StartConfig start;
     start.assetRoot = assets;
     start.firstLevel = level;
-    game::setStartConfig(start);
-    game::registerUsageAnalyticsPlugin();
-    game::installDesktopHost();
+    game::prepareGame(start);
     engine::Director& director = engine::Director::getInstance();
     engine::View::shared().setRenderer(director.getRenderer());
     engine::View::shared().setFrameSize(director.getFrameSize());
-    game::rendererInit(static_cast<int>(director.getFrameSize().width), static_cast<int>(director.getFrameSize().height));
+    game::startGame(static_cast<int>(director.getFrameSize().width),
+                    static_cast<int>(director.getFrameSize().height));
     int status = app.run();
     screens::uninstallScreenFlow();
     game::uninstallDesktopHost();

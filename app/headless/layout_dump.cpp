@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "board/candy.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/nodes/particle_system.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/control_button.h"
 #include "engine/ui/edit_box.h"
 #include "engine/ui/menu_item.h"
+#include "play/candy.h"
 
 namespace headless {
 namespace {
@@ -94,7 +94,7 @@ struct Walker {
     json out = json::array();
 
     static const char* kindOf(engine::Node* n) {
-        if (dynamic_cast<candymode::Candy*>(n)) return "Candy";
+        if (dynamic_cast<play::Candy*>(n)) return "Candy";
         if (dynamic_cast<engine::EditBox*>(n)) return "EditBox";
         if (dynamic_cast<engine::ControlButton*>(n)) return "ControlButton";
         if (dynamic_cast<engine::MenuItemLabel*>(n)) return "MenuItemLabel";

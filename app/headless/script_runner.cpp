@@ -12,7 +12,11 @@
 #include <sstream>
 #include <vector>
 
-#include "board/game_scene.h"
+#include "base/clock.h"
+#include "base/essential_assets.h"
+#include "base/label_text.h"
+#include "base/random_seed.h"
+#include "base/resources.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -25,23 +29,18 @@
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
-#include "headless/layout_dump.h"
 #include "engine/scene/view.h"
-#include "screens/dialog_layer.h"
+#include "engine/ui/edit_box.h"
+#include "headless/layout_dump.h"
+#include "play/game_scene.h"
 #include "screens/main_scene.h"
 #include "screens/screen_flow.h"
 #include "screens/screen_stack.h"
-#include "shell/clock.h"
-#include "shell/essential_assets.h"
-#include "shell/label_text.h"
+#include "services/web_service.h"
 #include "shell/desktop_host.h"
 #include "shell/game_application.h"
-#include "shell/random_seed.h"
-#include "shell/renderer_hook.h"
-#include "shell/resources.h"
-#include "shell/usage_analytics.h"
-#include "shell/web_service.h"
-#include "engine/ui/edit_box.h"
+#include "shell/game_start.h"
+#include "ui/dialog_layer.h"
 #ifdef BRISK_HAS_GL
 #include "engine/platform/sdl/screenshot.h"
 #endif
@@ -49,7 +48,7 @@
 namespace headless {
 namespace {
 
-using candymode::GameScene;
+using play::GameScene;
 using json = nlohmann::json;
 
 // The clock a scripted run sees: a fixed day plus the virtual time, so a run never depends on
@@ -67,7 +66,7 @@ struct Runner {
     engine::Size frame;
     engine::HeadlessDriver driver{frame};
     int lineNo = 0;
-    uint64_t runSeed = 0;  // the last `seed`, 0 before any
+    uint64_t runSeed = 0;      // the last `seed`, 0 before any
     std::string missing = {};  // the first essential asset the game found missing; the run stops
 
     // What a level seeds its lrand48() stream with: the run's seed spread over the bits and the
@@ -83,7 +82,8 @@ struct Runner {
     bool fail(const std::string& line, const std::string& why) {
         // A missing asset is what went wrong; the run loop names it.
         engine::flushLog();
-        if (missing.empty()) err << "brisk-headless: line " << lineNo << ": " << why << ": " << line << "\n";
+        if (missing.empty())
+            err << "brisk-headless: line " << lineNo << ": " << why << ": " << line << "\n";
         return false;
     }
 
@@ -105,7 +105,7 @@ struct Runner {
         engine::Scene* s = engine::Director::getInstance().getRunningScene();
         if (!s) return "";
         if (scene()) return GameScene::kClassName;
-        if (screens::ScreenLayer* screen = screens::runningScreen()) return screen->registeredName();
+        if (ui::ScreenLayer* screen = screens::runningScreen()) return screen->registeredName();
         return "Scene";
     }
 
@@ -132,7 +132,7 @@ struct Runner {
     }
 
     engine::Node* pressTarget(std::string& name) const {
-        std::vector<screens::DialogLayer*> dialogs = screens::openDialogs();
+        std::vector<ui::DialogLayer*> dialogs = screens::openDialogs();
         if (!dialogs.empty()) {
             name = dialogs.back()->registeredName();
             return dialogs.back();
@@ -141,7 +141,7 @@ struct Runner {
             name = GameScene::kClassName;
             return g;
         }
-        if (screens::ScreenLayer* screen = screens::runningScreen()) {
+        if (ui::ScreenLayer* screen = screens::runningScreen()) {
             name = screen->registeredName();
             return screen;
         }
@@ -195,7 +195,7 @@ struct Runner {
         const std::string sceneName = screenName();
         const int currentLevel = profile->getCurrentLevel();
         std::vector<std::string> dialogs;
-        for (screens::DialogLayer* d : screens::openDialogs()) dialogs.push_back(d->registeredName());
+        for (ui::DialogLayer* d : screens::openDialogs()) dialogs.push_back(d->registeredName());
         if (g)
             for (const auto& d : g->openedDialogs) dialogs.push_back(d.name);
 
@@ -218,7 +218,7 @@ struct Runner {
         };
         s += "{\"board\":";
         grid([&](int x, int y) {
-            candymode::Candy* c = g ? g->candies[x][y].get() : nullptr;
+            play::Candy* c = g ? g->candies[x][y].get() : nullptr;
             if (!c) {
                 s += "null";
                 return;
@@ -328,28 +328,31 @@ struct Runner {
         if (cmd == "level") {
             int n;
             bool withMap = args.size() == 3 && args[1] == "map";
-            if ((args.size() != 1 && !withMap) || !intArg(0, n)) return fail(raw, "usage: level N [map PATH.tmx]");
-            if (!candymode::CandyGameData::getInstance()->isLevelPlayable(n))
+            if ((args.size() != 1 && !withMap) || !intArg(0, n))
+                return fail(raw, "usage: level N [map PATH.tmx]");
+            if (!data::CandyGameData::getInstance()->isLevelPlayable(n))
                 return fail(raw, "level " + args[0] + " is not in the catalogue");
             GameScene::setMapOverride(withMap ? std::filesystem::absolute(args[2]).string() : "");
             GameData::getInstance()->setCurrentLevel(n);
             engine::Director::getInstance().replaceScene(GameScene::scene());
             driver.step();
             GameScene* g = scene();
-            if (!g || !g->levelItem || !g->tileMap) return fail(raw, "the level could not be loaded");
+            if (!g || !g->levelItem || !g->tileMap)
+                return fail(raw, "the level could not be loaded");
             if (!missing.empty()) return false;
             if (!settle(60)) return fail(raw, "the level did not accept input within 60 s");
             return true;
         }
         if (cmd == "put") {
             int x, y, type, power, countdown = -1;
-            if ((args.size() != 4 && args.size() != 5) || !intArg(0, x) || !intArg(1, y) || !intArg(2, type) ||
-                !intArg(3, power) || (args.size() == 5 && !intArg(4, countdown)))
+            if ((args.size() != 4 && args.size() != 5) || !intArg(0, x) || !intArg(1, y) ||
+                !intArg(2, type) || !intArg(3, power) ||
+                (args.size() == 5 && !intArg(4, countdown)))
                 return fail(raw, "usage: put X Y TYPE POWER [COUNTDOWN]");
             GameScene* g = scene();
             if (!g) return fail(raw, "no level is open");
             if (!g->isValidCandyXY(x, y)) return fail(raw, "not a board cell");
-            if (engine::RefPtr<candymode::Candy> old = g->candies[x][y]) {
+            if (engine::RefPtr<play::Candy> old = g->candies[x][y]) {
                 g->candies[x][y].reset();
                 old->removeFromParent();
             }
@@ -360,19 +363,27 @@ struct Runner {
         if (cmd == "swap" || cmd == "tap") {
             int x, y;
             bool ok = intArg(0, x) && intArg(1, y) && args.size() == (cmd == "swap" ? 3u : 2u);
-            if (!ok) return fail(raw, cmd == "swap" ? "usage: swap X Y left|right|up|down" : "usage: tap X Y");
+            if (!ok)
+                return fail(
+                    raw, cmd == "swap" ? "usage: swap X Y left|right|up|down" : "usage: tap X Y");
             engine::Vec2 from;
-            if (!cellCentre(x, y, from)) return fail(raw, "no level is open or the cell is off the board");
+            if (!cellCentre(x, y, from))
+                return fail(raw, "no level is open or the cell is off the board");
             if (cmd == "tap") {
                 driver.tap(from);
                 return true;
             }
             engine::Vec2 d;
-            if (args[2] == "left") d = {-36, 0};
-            else if (args[2] == "right") d = {36, 0};
-            else if (args[2] == "up") d = {0, 36};
-            else if (args[2] == "down") d = {0, -36};
-            else return fail(raw, "direction must be left, right, up or down");
+            if (args[2] == "left")
+                d = {-36, 0};
+            else if (args[2] == "right")
+                d = {36, 0};
+            else if (args[2] == "up")
+                d = {0, 36};
+            else if (args[2] == "down")
+                d = {0, -36};
+            else
+                return fail(raw, "direction must be left, right, up or down");
             driver.drag(from, from + d, 4);
             return true;
         }
@@ -387,7 +398,9 @@ struct Runner {
             if (!node) return fail(raw, "no member '" + args[0] + "' on " + where);
             if (args.size() == 2) {
                 node = node->getChildByTag(tag);
-                if (!node) return fail(raw, "member '" + args[0] + "' of " + where + " has no child with tag " + args[1]);
+                if (!node)
+                    return fail(raw, "member '" + args[0] + "' of " + where +
+                                         " has no child with tag " + args[1]);
             }
             driver.tap(centreOf(node));
             afterInput();
@@ -398,7 +411,9 @@ struct Runner {
             std::string where;
             engine::Node* target = pressTarget(where);
             engine::EditBox* box = target ? findEditBox(target) : nullptr;
-            if (!box) return fail(raw, "no text box on " + (where.empty() ? std::string("the screen") : where));
+            if (!box)
+                return fail(
+                    raw, "no text box on " + (where.empty() ? std::string("the screen") : where));
             box->setText(args[0]);
             driver.step();
             return true;
@@ -411,19 +426,20 @@ struct Runner {
         }
         if (cmd == "touch") {
             double x, y;
-            if (args.size() != 2 || !numArg(0, x) || !numArg(1, y)) return fail(raw, "usage: touch X Y");
+            if (args.size() != 2 || !numArg(0, x) || !numArg(1, y))
+                return fail(raw, "usage: touch X Y");
             driver.tap({static_cast<float>(x), static_cast<float>(y)});
             afterInput();
             return true;
         }
         if (cmd == "drag") {
             double x1, y1, x2, y2, seconds = 0.25;
-            bool ok = (args.size() == 4 || args.size() == 5) && numArg(0, x1) && numArg(1, y1) && numArg(2, x2) &&
-                      numArg(3, y2) && (args.size() == 4 || numArg(4, seconds));
+            bool ok = (args.size() == 4 || args.size() == 5) && numArg(0, x1) && numArg(1, y1) &&
+                      numArg(2, x2) && numArg(3, y2) && (args.size() == 4 || numArg(4, seconds));
             if (!ok || seconds < 0) return fail(raw, "usage: drag X1 Y1 X2 Y2 [SECONDS]");
             int steps = std::max(1, static_cast<int>(seconds * 60 + 0.5));
-            driver.drag({static_cast<float>(x1), static_cast<float>(y1)}, {static_cast<float>(x2), static_cast<float>(y2)},
-                        steps);
+            driver.drag({static_cast<float>(x1), static_cast<float>(y1)},
+                        {static_cast<float>(x2), static_cast<float>(y2)}, steps);
             afterInput();
             return true;
         }
@@ -483,10 +499,12 @@ struct Runner {
         }
         if (cmd == "shot") {
             int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
-            if ((args.size() != 1 && args.size() != 3) || (args.size() == 3 && (!intArg(1, w) || !intArg(2, h))))
+            if ((args.size() != 1 && args.size() != 3) ||
+                (args.size() == 3 && (!intArg(1, w) || !intArg(2, h))))
                 return fail(raw, "usage: shot FILE.png [W H]");
 #ifdef BRISK_HAS_GL
-            if (!engine::takeScreenshot(args[0], engine::Size(static_cast<float>(w), static_cast<float>(h))))
+            if (!engine::takeScreenshot(args[0],
+                                        engine::Size(static_cast<float>(w), static_cast<float>(h))))
                 return fail(raw, "the screenshot could not be written");
             // The screenshot lays the scene out for its size; return to the runner's frame.
             engine::Director::getInstance().setFrameSize(frame);
@@ -501,7 +519,8 @@ struct Runner {
 
 }  // namespace
 
-int runScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options) {
+int runScript(std::istream& in, std::ostream& out, std::ostream& err,
+              const ScriptOptions& options) {
     std::string dataDir = options.dataDir;
     bool temporary = dataDir.empty();
     if (temporary) {
@@ -521,13 +540,16 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
         return 2;
     }
     engine::FileUtils::getInstance().setWritablePath(dataDir);
-    engine::SettingsStore::getInstance().open((std::filesystem::path(dataDir) / "settings.db").string());
+    engine::SettingsStore::getInstance().open(
+        (std::filesystem::path(dataDir) / "settings.db").string());
     game::setClockOverride([] {
         return kScriptEpoch + static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
     });
     engine::Random::shared().seed(0);
 
-    Runner runner{out, err, engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight))};
+    Runner runner{out, err,
+                  engine::Size(static_cast<float>(options.frameWidth),
+                               static_cast<float>(options.frameHeight))};
     game::setLevelSeedSource([&runner] { return runner.levelSeed(); });
     game::setMissingAssetHandler([&runner](const std::string& what) {
         if (runner.missing.empty()) runner.missing = what;
@@ -536,21 +558,19 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
     // language, title screen. A `level` command goes straight to a level.
     game::StartConfig start;
     start.assetRoot = options.assetRoot;
-    game::setStartConfig(start);
     engine::Application::setDeviceLanguage(options.language);
-    game::registerUsageAnalyticsPlugin();
-    game::installDesktopHost();
+    game::prepareGame(start);
     engine::View::shared().setFrameSize(runner.frame);
     if (!options.serviceUrl.empty()) {
         game::setWebServiceBaseUrl(options.serviceUrl);
         engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
     }
-    game::rendererInit(options.frameWidth, options.frameHeight);
+    game::startGame(options.frameWidth, options.frameHeight);
     runner.driver.step();
     int status = 0;
     // Every run plays from the catalogue: without it nothing can start.
-    if (candymode::CandyGameData::getInstance()->levelCount() == 0 && runner.missing.empty())
-        runner.missing = candymode::CandyGameData::kCatalogueFile;
+    if (data::CandyGameData::getInstance()->levelCount() == 0 && runner.missing.empty())
+        runner.missing = data::CandyGameData::kCatalogueFile;
     engine::flushLog();
     if (!runner.missing.empty()) {
         err << "brisk-headless: missing or unusable asset " << runner.missing << "\n";
@@ -562,8 +582,8 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
         // The log is written in blocks (main.cpp): each line's lines go out when it has run.
         engine::flushLog();
         if (!runner.missing.empty()) {
-            err << "brisk-headless: line " << runner.lineNo << ": missing or unusable asset " << runner.missing << ": "
-                << line << "\n";
+            err << "brisk-headless: line " << runner.lineNo << ": missing or unusable asset "
+                << runner.missing << ": " << line << "\n";
             status = kMissingAsset;
         } else if (!ok) {
             status = 1;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "data/candy_game_data.h"
+#include "base/essential_assets.h"
 #include "engine/audio/audio_backend_factory.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -25,13 +25,8 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
-#include "shell/desktop_host.h"
-#include "shell/essential_assets.h"
-#include "shell/game_application.h"
-#include "shell/renderer_hook.h"
-#include "shell/resources.h"
-#include "shell/usage_analytics.h"
-#include "shell/web_service.h"
+#include "services/web_service.h"
+#include "shell/game_start.h"
 #include "web/page_probe.h"
 
 namespace {
@@ -129,11 +124,9 @@ int main() {
     engine::Application::setTargetPlatform(engine::TargetPlatform::Web);
     engine::Application::setDeviceLanguage(chinese ? "zh" : "en");
     // The catalogue is checked before the game starts, so a broken asset tree fails at once.
-    game::setUpResources(kAssetRoot, engine::Application::deviceLanguageCode());
-    if (candymode::CandyGameData::getInstance()->levelCount() == 0)
-        onMissingAsset(candymode::CandyGameData::kCatalogueFile);
+    game::StartCheck check = game::checkStartAssets(kAssetRoot, level);
     if (!g_missing.empty()) return 3;
-    if (level > 0 && !candymode::CandyGameData::getInstance()->isLevelPlayable(level)) {
+    if (check == game::StartCheck::kLevelUnknown) {
         brisk_report_failure(
             ("level " + std::to_string(level) + " is not in the catalogue").c_str());
         return 2;
@@ -151,15 +144,13 @@ int main() {
     game::StartConfig start;
     start.assetRoot = kAssetRoot;
     start.firstLevel = level;
-    game::setStartConfig(start);
-    game::registerUsageAnalyticsPlugin();
-    // Host messages are logged to the page and shares answered as a host would.
-    game::installDesktopHost();
+    // Host messages are logged to the page and shares answered as a host would (the desktop host).
+    game::prepareGame(start);
     engine::Director& director = engine::Director::getInstance();
     engine::View::shared().setRenderer(director.getRenderer());
     engine::View::shared().setFrameSize(director.getFrameSize());
-    game::rendererInit(static_cast<int>(director.getFrameSize().width),
-                       static_cast<int>(director.getFrameSize().height));
+    game::startGame(static_cast<int>(director.getFrameSize().width),
+                    static_cast<int>(director.getFrameSize().height));
     ELOGI(kTag, "started");
     g_app->run(webapp::reportAfterFrame);
     return 0;

@@ -5,41 +5,41 @@
 #include <cstdio>
 #include <string>
 
-#include "board/game_scene.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "screens/dialog_layer.h"
-#include "screens/screen_layer.h"
+#include "play/game_scene.h"
 #include "screens/screen_stack.h"
+#include "ui/dialog_layer.h"
+#include "ui/screen_layer.h"
 
 namespace webapp {
 namespace {
 
 constexpr const char* kTag = "brisk";
 
-candymode::GameScene* levelScene() {
+play::GameScene* levelScene() {
     engine::Scene* s = engine::Director::getInstance().getRunningScene();
     if (!s) return nullptr;
     for (auto& c : s->getChildren()) {
-        if (auto* g = dynamic_cast<candymode::GameScene*>(c.get())) return g;
+        if (auto* g = dynamic_cast<play::GameScene*>(c.get())) return g;
     }
     return nullptr;
 }
 
 // The topmost dialog, else the running screen (the level scene included), and its name.
 engine::Node* topmost(std::string& name) {
-    std::vector<screens::DialogLayer*> dialogs = screens::openDialogs();
+    std::vector<ui::DialogLayer*> dialogs = screens::openDialogs();
     if (!dialogs.empty()) {
         name = dialogs.back()->registeredName();
         return dialogs.back();
     }
-    if (candymode::GameScene* g = levelScene()) {
-        name = candymode::GameScene::kClassName;
+    if (play::GameScene* g = levelScene()) {
+        name = play::GameScene::kClassName;
         return g;
     }
-    if (screens::ScreenLayer* screen = screens::runningScreen()) {
+    if (ui::ScreenLayer* screen = screens::runningScreen()) {
         name = screen->registeredName();
         return screen;
     }
@@ -66,7 +66,7 @@ void reportAfterFrame() {
         if (!name.empty()) ELOGI(kTag, "screen %s", name.c_str());
     }
     static int lastMoves = -1, lastScore = -1, lastLevel = -1;
-    candymode::GameScene* g = levelScene();
+    play::GameScene* g = levelScene();
     if (!g) {
         lastLevel = -1;
         return;

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "board/game_scene.h"
+#include "base/clock.h"
+#include "base/resources.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -18,13 +19,12 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
-#include "shell/clock.h"
-#include "shell/resources.h"
+#include "play/game_scene.h"
 
 namespace bench {
 
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 
 // A fresh profile in a temporary folder, the built asset tree, a quiet log.
 class Session {
@@ -39,7 +39,7 @@ public:
         engine::FileUtils::getInstance().setWritablePath(dir_.string());
         engine::SettingsStore::getInstance().open((dir_ / "settings.db").string());
         game::setUpResources(BRISK_RUNTIME_DIR, "en");
-        candymode::CandyGameData::getInstance()->reload();
+        data::CandyGameData::getInstance()->reload();
         game::setClockOverride([] {
             return int64_t{1798000000} +
                    static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
@@ -102,7 +102,7 @@ inline bool lineThrough(GameScene* s, int x, int y, int k) {
 }
 
 inline bool isSpecial(const Candy* c) {
-    return c->power >= candymode::POWER_BZ && c->power <= candymode::POWER_H;
+    return c->power >= play::POWER_BZ && c->power <= play::POWER_H;
 }
 
 // The first swap, in board order, that makes a line or sets off specials.
@@ -116,8 +116,8 @@ inline bool findSwap(GameScene* s, Candy*& a, Candy*& b) {
                     !s->isObjectValid(q))
                     continue;
                 bool fires = (isSpecial(p) && isSpecial(q)) ||
-                             (p->power == candymode::POWER_CS && q->isBasicType()) ||
-                             (q->power == candymode::POWER_CS && p->isBasicType());
+                             (p->power == play::POWER_CS && q->isBasicType()) ||
+                             (q->power == play::POWER_CS && p->isBasicType());
                 // Try the exchange on the grid itself, then put it back.
                 std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
                 bool line = lineThrough(s, x, y, typeAt(s, x, y)) ||

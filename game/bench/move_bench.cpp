@@ -10,8 +10,8 @@
 namespace {
 
 using bench::Session;
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 
 void runMoves(benchmark::State& state, bool draw) {
     const int level = static_cast<int>(state.range(0));

@@ -14,8 +14,8 @@
 namespace {
 
 using bench::Session;
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 double cpuMicros() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -78,8 +78,8 @@ void BM_BusiestFrame(benchmark::State& state) {
                 old->removeFromParent();
             }
         }
-        scene->addCandy(x, y, 1, candymode::POWER_CS);
-        scene->addCandy(x + 1, y, 2, candymode::POWER_H);
+        scene->addCandy(x, y, 1, play::POWER_CS);
+        scene->addCandy(x + 1, y, 2, play::POWER_H);
         scene->leftStep = 50;
         scene->swapCandy(scene->candyAt(x, y), scene->candyAt(x + 1, y), false);
         for (int f = 0; f < 60 * 20 && !(scene->isInputAccepted() && f > 0) && !scene->isFinish;

@@ -1,11 +1,11 @@
 #include "data/candy_game_data.h"
 
+#include "base/essential_assets.h"
 #include "data/level_catalogue.h"
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
-#include "shell/essential_assets.h"
 
-namespace candymode {
+namespace data {
 
 CandyGameData* CandyGameData::sInstance = nullptr;
 
@@ -14,13 +14,16 @@ CandyGameData* CandyGameData::getInstance() {
     return instance;
 }
 
-CandyGameData::CandyGameData() { reload(); }
+CandyGameData::CandyGameData() {
+    reload();
+}
 
 bool CandyGameData::reload() {
     levels_.clear();
     std::string text = engine::FileUtils::getInstance().getStringFromFile(kCatalogueFile);
     if (text.empty()) {
-        ELOGE("Catalogue", "%s: missing, unreadable or empty; no level can be played", kCatalogueFile);
+        ELOGE("Catalogue", "%s: missing, unreadable or empty; no level can be played",
+              kCatalogueFile);
         game::reportMissingAsset(kCatalogueFile);
         return false;
     }
@@ -34,12 +37,16 @@ bool CandyGameData::reload() {
 
 CandyGameData::~CandyGameData() = default;
 
-LevelList CandyGameData::getLevels() { return levels_; }
+LevelList CandyGameData::getLevels() {
+    return levels_;
+}
 
-int CandyGameData::levelCount() const { return levels_.empty() ? 0 : int(levels_.size()) - 1; }
+int CandyGameData::levelCount() const {
+    return levels_.empty() ? 0 : int(levels_.size()) - 1;
+}
 
 bool CandyGameData::isLevelPlayable(int level) const {
     return level >= 1 && level < int(levels_.size()) && levels_[size_t(level)]->valid;
 }
 
-}  // namespace candymode
+}  // namespace data

@@ -8,7 +8,7 @@
 #include "data/game_data.h"
 #include "data/level_item.h"
 
-namespace candymode {
+namespace data {
 
 class CandyGameData : public GameData {
 public:
@@ -41,4 +41,4 @@ private:
     LevelList levels_;
 };
 
-}  // namespace candymode
+}  // namespace data

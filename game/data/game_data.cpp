@@ -8,15 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/clock.h"
 #include "engine/base/task_queue.h"
 #include "engine/io/settings_store.h"
-#include "shell/clock.h"
 
 GameData* GameData::sInstance = nullptr;
 
 namespace {
 
-engine::SettingsStore& store() { return engine::SettingsStore::getInstance(); }
+engine::SettingsStore& store() {
+    return engine::SettingsStore::getInstance();
+}
 
 std::string indexedKey(const char* format, int n) {
     char buf[32];
@@ -24,7 +26,9 @@ std::string indexedKey(const char* format, int n) {
     return buf;
 }
 
-int saturate(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+int saturate(int64_t v) {
+    return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
 
 // A stored count kept within its range when read: a number of any kind (1e300, -5) is clamped,
 // a value that is no number at all ("abc") reads as the default.
@@ -58,7 +62,9 @@ GameData* GameData::getInstance() {
 
 GameData::~GameData() = default;
 
-LevelList GameData::getLevels() { return {}; }
+LevelList GameData::getLevels() {
+    return {};
+}
 
 int GameData::getInt(const std::string& key) {
     return readCount(key, 0, INT_MIN);
@@ -105,12 +111,20 @@ void GameData::updateLifeCount() {
     setLifeShortageTime(int(now - elapsed % kLifeRefillSeconds));
 }
 
-int GameData::getLifeShortageTime() { return getInt("lst"); }
+int GameData::getLifeShortageTime() {
+    return getInt("lst");
+}
 
-void GameData::setLifeShortageTime(int seconds) { setInt("lst", seconds); }
+void GameData::setLifeShortageTime(int seconds) {
+    setInt("lst", seconds);
+}
+
+int64_t GameData::secondsIntoLifeRefill() {
+    return game::nowSeconds() - getLifeShortageTime();
+}
 
 int GameData::secondsToNextLife() {
-    int64_t elapsed = game::nowSeconds() - getLifeShortageTime();
+    int64_t elapsed = secondsIntoLifeRefill();
     if (elapsed < 0) return kLifeRefillSeconds;
     return int(kLifeRefillSeconds - elapsed % kLifeRefillSeconds);
 }
@@ -134,21 +148,29 @@ int GameData::getCurrentLevel() {
     return readCount("level", 1, 1);
 }
 
-void GameData::setCurrentLevel(int level) { setInt("level", level); }
+void GameData::setCurrentLevel(int level) {
+    setInt("level", level);
+}
 
 int GameData::getMaxLevel() {
     return readCount("ml", 1, 1);
 }
 
-void GameData::setMaxLevel(int level) { setInt("ml", level); }
+void GameData::setMaxLevel(int level) {
+    setInt("ml", level);
+}
 
 int GameData::getLevelMaxScore(int level) {
     return readCount(indexedKey("score%d", level), 0, 0);
 }
 
-void GameData::setLevelMaxScore(int level, int score) { setInt(indexedKey("score%d", level), score); }
+void GameData::setLevelMaxScore(int level, int score) {
+    setInt(indexedKey("score%d", level), score);
+}
 
-bool GameData::isLevelShared(int level) { return store().getBoolForKey(indexedKey("lvs_%d", level).c_str(), false); }
+bool GameData::isLevelShared(int level) {
+    return store().getBoolForKey(indexedKey("lvs_%d", level).c_str(), false);
+}
 
 void GameData::setIsLevelShared(int level, bool shared) {
     if (deferredToMainThread([this, level, shared] { setIsLevelShared(level, shared); })) return;
@@ -164,21 +186,27 @@ void GameData::setPropIntroed(int propId, bool introed) {
     store().setBoolForKey(indexedKey("prop_intro_%d", propId).c_str(), introed);
 }
 
-bool GameData::isMusicOn() { return store().getBoolForKey("music", true); }
+bool GameData::isMusicOn() {
+    return store().getBoolForKey("music", true);
+}
 
 void GameData::setMusicOn(bool on) {
     if (deferredToMainThread([this, on] { setMusicOn(on); })) return;
     store().setBoolForKey("music", on);
 }
 
-bool GameData::isSoundOn() { return store().getBoolForKey("sound", true); }
+bool GameData::isSoundOn() {
+    return store().getBoolForKey("sound", true);
+}
 
 void GameData::setSoundOn(bool on) {
     if (deferredToMainThread([this, on] { setSoundOn(on); })) return;
     store().setBoolForKey("sound", on);
 }
 
-bool GameData::isNotify() { return store().getBoolForKey("notify", true); }
+bool GameData::isNotify() {
+    return store().getBoolForKey("notify", true);
+}
 
 void GameData::setNotify(bool on) {
     if (deferredToMainThread([this, on] { setNotify(on); })) return;
@@ -189,4 +217,6 @@ int GameData::getGuideLevel() {
     return readCount("gl", 0, 0);
 }
 
-void GameData::setGuideLevel(int level) { setInt("gl", level); }
+void GameData::setGuideLevel(int level) {
+    setInt("gl", level);
+}

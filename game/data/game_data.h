@@ -5,6 +5,7 @@
 // Main thread only: a setter called from another thread (the host's) is posted to the main-thread
 // queue and takes effect when the queue is drained, in the order the calls were made.
 
+#include <cstdint>
 #include <string>
 
 #include "data/level_item.h"
@@ -24,7 +25,7 @@ public:
     static GameData* getInstance();
 
     virtual ~GameData();
-    // The level records; the plain profile holds none (candymode::CandyGameData does).
+    // The level records; the plain profile holds none (data::CandyGameData does).
     virtual LevelList getLevels();
 
     // Integers under any key, default 0.
@@ -42,8 +43,13 @@ public:
     // Seconds since the epoch from which the next life is counted ("lst", default 0).
     int getLifeShortageTime();
     void setLifeShortageTime(int seconds);
+    // Seconds since the refill interval began; negative when the clock went back past its start
+    // (updateLifeCount then restarts it from now).
+    int64_t secondsIntoLifeRefill();
     // Seconds until the next life as the level map shows it, 1..1500.
     int secondsToNextLife();
+    // A whole interval has passed since it began: updateLifeCount gives the lives it earned.
+    bool isLifeDue() { return secondsIntoLifeRefill() >= kLifeRefillSeconds; }
 
     // Coins ("coins", default 50). No lower bound here: buyers check the balance first.
     int getCoinsCount();
@@ -57,7 +63,8 @@ public:
     int getMaxLevel();
     void setMaxLevel(int level);
 
-    // Best score of a level ("score%d", 0 = none). Stores what it is given; callers pass better scores only.
+    // Best score of a level ("score%d", 0 = none). Stores what it is given; callers pass better
+    // scores only.
     int getLevelMaxScore(int level);
     void setLevelMaxScore(int level, int score);
 

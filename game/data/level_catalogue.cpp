@@ -5,10 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/string_utils.h"
 #include "engine/base/log.h"
-#include "shell/string_utils.h"
 
-namespace candymode {
+namespace data {
 namespace {
 
 constexpr const char* kTag = "Catalogue";
@@ -19,7 +19,6 @@ constexpr int kMaxColours = 6;
 // Counters the screens show and the game adds to (continues add moves, fruit is summed): a bound
 // far above any level keeps that arithmetic inside int.
 constexpr int kMaxCount = 9999;
-constexpr int kTimedLevel = 4;
 
 bool isBlank(const char* text) {
     if (text == nullptr) return true;
@@ -37,8 +36,9 @@ public:
 
     bool read(LevelItem& item) {
         const char* texts[9];
-        static constexpr const char* kNames[9] = {"stageid", "move",  "onestar", "twostar", "threestar",
-                                                  "passtype", "fruit", "candy",   "candynum"};
+        static constexpr const char* kNames[9] = {"stageid", "move",      "onestar",
+                                                  "twostar", "threestar", "passtype",
+                                                  "fruit",   "candy",     "candynum"};
         for (int i = 0; i < 9; ++i) {
             const tinyxml2::XMLElement* child = level_.FirstChildElement(kNames[i]);
             if (child == nullptr) return fail(kNames[i], "is missing");
@@ -60,10 +60,11 @@ public:
 
         auto candy = splitString(texts[7], ',');
         int count = candy.empty() ? 0 : game::parseIntLikeAtoi(candy[0]);
-        if (count < 0 || count > kMaxTargets) return fail("candy", "target count %d is not 0..4", count);
+        if (count < 0 || count > kMaxTargets)
+            return fail("candy", "target count %d is not 0..4", count);
         if (candy.size() < size_t(1 + 2 * count)) {
-            return fail("candy", "announces %d targets but has %zu items, needs %d", count, candy.size(),
-                        1 + 2 * count);
+            return fail("candy", "announces %d targets but has %zu items, needs %d", count,
+                        candy.size(), 1 + 2 * count);
         }
         item.targetCount = count;
         for (int k = 0; k < count; ++k) {
@@ -81,7 +82,7 @@ private:
         if (item.candynum < kMinColours || item.candynum > kMaxColours)
             return fail("candynum", "%d is not %d..%d", item.candynum, kMinColours, kMaxColours);
         // A timed level runs on its clock and ignores its moves.
-        if (item.stageType != kTimedLevel && (item.move < 1 || item.move > kMaxCount))
+        if (item.stageType != LevelItem::kTimed && (item.move < 1 || item.move > kMaxCount))
             return fail("move", "%d is not 1..%d", item.move, kMaxCount);
         for (int f : item.fruit)
             if (f < 0 || f > kMaxCount) return fail("fruit", "count %d is not 0..%d", f, kMaxCount);
@@ -120,7 +121,8 @@ std::vector<std::unique_ptr<LevelItem>> parseLevelCatalogue(std::string_view xml
         return levels;
     }
     // Comments between levels are skipped rather than counted, so they cannot shift numbering.
-    for (const tinyxml2::XMLElement* el = root->FirstChildElement(); el; el = el->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* el = root->FirstChildElement(); el;
+         el = el->NextSiblingElement()) {
         auto item = std::make_unique<LevelItem>();
         if (!LevelReader(*el, fileName, levels.size()).read(*item)) *item = LevelItem{};
         levels.push_back(std::move(item));
@@ -128,4 +130,4 @@ std::vector<std::unique_ptr<LevelItem>> parseLevelCatalogue(std::string_view xml
     return levels;
 }
 
-}  // namespace candymode
+}  // namespace data

@@ -10,7 +10,7 @@
 
 #include "data/level_item.h"
 
-namespace candymode {
+namespace data {
 
 // Parses catalogue text. Each level element gives one record, in order; a record whose element
 // is incomplete or malformed is logged with its position and field and kept with valid == false,
@@ -19,4 +19,4 @@ namespace candymode {
 std::vector<std::unique_ptr<LevelItem>> parseLevelCatalogue(std::string_view xmlText,
                                                             const std::string& fileName);
 
-}  // namespace candymode
+}  // namespace data

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <functional>
 
-#include "board/game_scene.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
+#include "board/colour_bomb.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
-#include "shell/label_text.h"
-#include "shell/localized_string.h"
-#include "shell/sound.h"
+#include "play/game_scene.h"
+#include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 
@@ -59,7 +60,8 @@ bool GameScene::awardTime() {
     ELOGD("GameScene", "awardTime leftJelly: %d", leftJelly);
     ELOGD("GameScene", "awardTime leftFruit: %d, %d", leftFruit[0], leftFruit[1]);
 
-    if ((kind == 4 && timeRanOut()) || (kind == 1 && leftStep == 0)) {
+    if ((kind == LevelItem::kTimed && timeRanOut()) ||
+        (kind == LevelItem::kScore && leftStep == 0)) {
         if (hasPowerCandy() && !bonusPhase) {
             startPopAllPower(true);
             return true;
@@ -68,14 +70,15 @@ bool GameScene::awardTime() {
     }
 
     bool goalMet =
-        leftStep > 0 &&
-        ((kind == 2 && leftJelly <= 0) || (kind == 3 && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
-         (kind == 5 && leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0));
+        leftStep > 0 && ((kind == LevelItem::kIce && leftJelly <= 0) ||
+                         (kind == LevelItem::kFruit && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
+                         (kind == LevelItem::kCollect && leftTarget[0] <= 0 && leftTarget[1] <= 0 &&
+                          leftTarget[2] <= 0));
     if (!goalMet) return false;
     if (hasPowerCandy() && !bonusPhase) {
         startPopAllPower(true);
     } else if (bonusPhase) {
-        if (kind == 3) {
+        if (kind == LevelItem::kFruit) {
             popAwardHSCandy();
         } else {
             popAwardDropCandy();
@@ -114,7 +117,7 @@ void GameScene::delayedStartAwardStep() {
     bonusPhase = true;
     showBonusBanner(overlayLayer.get(), [this](engine::Node* banner) {
         if (banner) banner->removeFromParent();
-        if (levelKind() == 3) {
+        if (levelKind() == LevelItem::kFruit) {
             popAwardHSCandy();
         } else {
             popAwardDropCandy();
@@ -143,8 +146,7 @@ bool GameScene::popAllPower(engine::Node* node) {
                     popBZ(x, y);
                     break;
                 case POWER_CS:
-                    popCS(x, y,
-                          static_cast<int>(engine::arc4random() % std::max(colorCount, 1)) + 1);
+                    popCS(x, y, board::colourForTriggeredColourBomb(colorCount));
                     break;
                 case POWER_S:
                     popS(x, y);
@@ -270,4 +272,4 @@ void GameScene::onClearResult() {
     clearResult(1);
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -1,42 +1,55 @@
 // The scene's buttons: the booster bar (hammer, fruit booster, shuffle) with prices that grow by
 // 5 coins per purchase in a level, the coin shop and the settings.
-#include "board/game_scene.h"
+#include "base/label_text.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/ui/control_button.h"
+#include "play/game_scene.h"
 #include "play/scene_dialogs.h"
-#include "shell/analytics.h"
-#include "shell/label_text.h"
-#include "shell/sound.h"
+#include "services/analytics.h"
+#include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 
 enum : int { TAG_SETTINGS = 0, TAG_HAMMER = 1, TAG_FRUIT = 2, TAG_SHUFFLE = 3, TAG_COIN_SHOP = 4 };
 
 // Introductions shown on the first purchase of a booster, ever.
-int introGuideId(int tag) { return tag == TAG_HAMMER ? 1003 : tag == TAG_FRUIT ? 1002 : 1001; }
-const char* propName(int tag) { return tag == TAG_HAMMER ? "hammer" : tag == TAG_FRUIT ? "fruit" : "shuffle"; }
+int introGuideId(int tag) {
+    return tag == TAG_HAMMER ? 1003 : tag == TAG_FRUIT ? 1002 : 1001;
+}
+const char* propName(int tag) {
+    return tag == TAG_HAMMER ? "hammer" : tag == TAG_FRUIT ? "fruit" : "shuffle";
+}
 
-void reportClickProp(const char* type) { analytics::logEvent("click_prop", {{"type", type}}); }
+void reportClickProp(const char* type) {
+    analytics::logEvent("click_prop", {{"type", type}});
+}
 
 }  // namespace
 
 int GameScene::propPrice(int tag) const {
     switch (tag) {
-        case TAG_HAMMER: return 10 + 5 * hammerBuyCount;
-        case TAG_FRUIT: return 15 + 5 * fruitBuyCount;
-        case TAG_SHUFFLE: return 5 + 5 * shuffleBuyCount;
-        default: return 0;
+        case TAG_HAMMER:
+            return 10 + 5 * hammerBuyCount;
+        case TAG_FRUIT:
+            return 15 + 5 * fruitBuyCount;
+        case TAG_SHUFFLE:
+            return 5 + 5 * shuffleBuyCount;
+        default:
+            return 0;
     }
 }
 
-void GameScene::updateCoins() { setLabelFormat(lbCoins.get(), "%d", GameData::getInstance()->getCoinsCount()); }
+void GameScene::updateCoins() {
+    setLabelFormat(lbCoins.get(), "%d", GameData::getInstance()->getCoinsCount());
+}
 
 void GameScene::updatePropButtonEnable(int tag, bool enabled) {
     if (!layerBottom) return;
-    if (auto* button = dynamic_cast<engine::ControlButton*>(layerBottom->getChildByTag(tag))) button->setEnabled(enabled);
+    if (auto* button = dynamic_cast<engine::ControlButton*>(layerBottom->getChildByTag(tag)))
+        button->setEnabled(enabled);
 }
 
 void GameScene::updatePropCoinsShow(int tag) {
@@ -100,4 +113,4 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     poping = false;
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -4,20 +4,21 @@
 #include <cstdio>
 #include <string>
 
-#include "board/game_scene.h"
+#include "base/essential_assets.h"
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/texture.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
 #include "engine/text/label_bmfont.h"
-#include "shell/essential_assets.h"
-#include "shell/localized_string.h"
-#include "shell/string_utils.h"
+#include "play/game_scene.h"
+#include "ui/required_frame.h"
 
-using candymode::GuideItem;
 using engine::RefPtr;
 using engine::Vec2;
+using play::GuideItem;
 
 namespace {
 constexpr engine::Color4B kShade{0, 0, 0, 200};
@@ -54,8 +55,9 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
     scale_ = scale;
     origin_ = origin;
     itemSize_ = itemSize;
-    ELOGD("GuideLayer", "GuideLayer level: %d, scale: %f, lb: %f,%f, itemSize: %f", id, static_cast<double>(scale),
-          static_cast<double>(origin.x), static_cast<double>(origin.y), static_cast<double>(itemSize));
+    ELOGD("GuideLayer", "GuideLayer level: %d, scale: %f, lb: %f,%f, itemSize: %f", id,
+          static_cast<double>(scale), static_cast<double>(origin.x), static_cast<double>(origin.y),
+          static_cast<double>(itemSize));
     setTouchMode(TouchMode::OneByOne);
     setTouchPriority(engine::TouchDispatcher::kDialogPriority);
     setSwallowsTouches(true);
@@ -74,7 +76,8 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
         addChild(hand_, 10);
     }
 
-    panel_ = engine::Scale9Sprite::createWithSpriteFrame(game::requireSpriteFrame("images/bg_user_guide.png"));
+    panel_ = engine::Scale9Sprite::createWithSpriteFrame(
+        ui::requireSpriteFrame("images/bg_user_guide.png"));
     if (!panel_) return false;  // no panel, no tip: the guide cannot teach anything
     panel_->setContentSize(kPanelSize);
     panel_->setName("guidePanel");
@@ -106,7 +109,7 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
 }
 
 Vec2 GuideLayer::xyToBoxPos(int x, int y) const {
-    Vec2 c = candymode::GameScene::xyToBoxPos(x, y);
+    Vec2 c = play::GameScene::xyToBoxPos(x, y);
     return {(c.x - itemSize_ / 2) * scale_ + origin_.x, (c.y - itemSize_ / 2) * scale_ + origin_.y};
 }
 
@@ -118,8 +121,8 @@ engine::Rect GuideLayer::clipRect() const {
 }
 
 const GuideItem* GuideLayer::next() {
-    const char* entry = candymode::guideEntry(guideIndex + 1, stepIndex);
-    if (stepIndex >= candymode::kGuideSteps || !entry) {
+    const char* entry = play::guideEntry(guideIndex + 1, stepIndex);
+    if (stepIndex >= play::kGuideSteps || !entry) {
         hide();
         setTouchEnabled(false);
         guiding = false;
@@ -128,9 +131,10 @@ const GuideItem* GuideLayer::next() {
     }
     setVisible(true);
     GuideItem item = *GuideItem::parse(entry);
-    ELOGD("GuideLayer", "GuideItem handVisible: %d, handX: %d, handY: %d, handState: %d", item.handVisible ? 1 : 0,
-          item.handX, item.handY, item.handState);
-    ELOGD("GuideLayer", "GuideItem clipVisible: %d, clipX: %d, clipY: %d, clipWidth: %d, clipHeight: %d",
+    ELOGD("GuideLayer", "GuideItem handVisible: %d, handX: %d, handY: %d, handState: %d",
+          item.handVisible ? 1 : 0, item.handX, item.handY, item.handState);
+    ELOGD("GuideLayer",
+          "GuideItem clipVisible: %d, clipX: %d, clipY: %d, clipWidth: %d, clipHeight: %d",
           item.clipVisible ? 1 : 0, item.clipX, item.clipY, item.clipWidth, item.clipHeight);
     if (hand_) hand_->stopAllActions();
     continueBar_->stopAllActions();
@@ -146,8 +150,8 @@ const GuideItem* GuideLayer::next() {
             hand_->setPosition(start);
             hand_->setVisible(true);
             hand_->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                {engine::MoveTo::create(1.0f, target), engine::DelayTime::create(1.0f), engine::MoveTo::create(1.0f, start),
-                 engine::DelayTime::create(1.0f)})));
+                {engine::MoveTo::create(1.0f, target), engine::DelayTime::create(1.0f),
+                 engine::MoveTo::create(1.0f, start), engine::DelayTime::create(1.0f)})));
         }
         continueBar_->setVisible(false);
     } else {
@@ -163,9 +167,11 @@ const GuideItem* GuideLayer::next() {
     currentItem = item;
     if (item.clipVisible) {
         engine::Rect r = clipRect();
-        ELOGD("GuideLayer", "lb: %f,%f, rt: %f,%f", static_cast<double>(r.minX()), static_cast<double>(r.minY()),
-              static_cast<double>(r.maxX()), static_cast<double>(r.maxY()));
-        RefPtr<engine::LayerColor> hole = engine::LayerColor::create({255, 255, 255, 255}, r.size.width, r.size.height);
+        ELOGD("GuideLayer", "lb: %f,%f, rt: %f,%f", static_cast<double>(r.minX()),
+              static_cast<double>(r.minY()), static_cast<double>(r.maxX()),
+              static_cast<double>(r.maxY()));
+        RefPtr<engine::LayerColor> hole =
+            engine::LayerColor::create({255, 255, 255, 255}, r.size.width, r.size.height);
         hole->setPosition(r.origin);
         stencil->addChild(hole);
     }
@@ -190,7 +196,8 @@ void GuideLayer::showTip(const GuideItem& item) {
     }
     std::string file = game::formatInt("share/yd/%d.png", item.tipId);
     RefPtr<engine::Texture> texture;
-    if (engine::FileUtils::getInstance().isFileExist(file)) texture = engine::TextureCache::getInstance().addImage(file);
+    if (engine::FileUtils::getInstance().isFileExist(file))
+        texture = engine::TextureCache::getInstance().addImage(file);
     if (texture) {
         picture->setTexture(texture);
         picture->setVisible(true);
@@ -204,9 +211,9 @@ void GuideLayer::showTip(const GuideItem& item) {
 
     auto* text = dynamic_cast<engine::LabelTTF*>(panel_->getChildByTag(kTextTag));
     if (!text) {
-        RefPtr<engine::LabelTTF> made = engine::LabelTTF::create("", "Arial", 14, engine::Size(),
-                                                                 engine::TextHAlignment::Left,
-                                                                 engine::TextVAlignment::Center);
+        RefPtr<engine::LabelTTF> made =
+            engine::LabelTTF::create("", "Arial", 14, engine::Size(), engine::TextHAlignment::Left,
+                                     engine::TextVAlignment::Center);
         made->setAnchorPoint({0, 0});
         made->setPosition(15, 10);
         made->setColor(kTipInk);  // the panel is light; white text would not read on it
@@ -250,12 +257,12 @@ void GuideLayer::placeTip(const GuideItem& item) {
 }
 
 bool GuideLayer::showSwapPicture(const GuideItem& item) {
-    auto* scene = dynamic_cast<candymode::GameScene*>(getParent());
+    auto* scene = dynamic_cast<play::GameScene*>(getParent());
     if (!scene) return false;
     int tx = item.handX + (item.handState == 1 ? 1 : 0),
         ty = item.handY + (item.handState == 2 ? 1 : 0);
-    candymode::Candy* from = scene->candyAt(item.handX, item.handY);
-    candymode::Candy* to = scene->candyAt(tx, ty);
+    play::Candy* from = scene->candyAt(item.handX, item.handY);
+    play::Candy* to = scene->candyAt(tx, ty);
     if (!from || !to || !from->getSpriteFrame() || !to->getSpriteFrame()) return false;
 
     panel_->removeChildByTag(kSwapPictureTag);
@@ -269,7 +276,7 @@ bool GuideLayer::showSwapPicture(const GuideItem& item) {
     engine::Vec2 step = across ? engine::Vec2(14, 0) : engine::Vec2(0, 14);
     engine::Vec2 shift = across ? engine::Vec2(0, 6) : engine::Vec2(-6, 0);
     for (int i = 0; i < 2; ++i) {
-        candymode::Candy* piece = i == 0 ? from : to;
+        play::Candy* piece = i == 0 ? from : to;
         RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(
             RefPtr<engine::SpriteFrame>(piece->getSpriteFrame()));
         if (!s) continue;
@@ -291,7 +298,9 @@ void GuideLayer::refreshTip() {
     if (currentItem) showTip(*currentItem);
 }
 
-void GuideLayer::hide() { setVisible(false); }
+void GuideLayer::hide() {
+    setVisible(false);
+}
 
 bool GuideLayer::touchBegan(engine::Touch* touch) {
     if (!currentItem) return false;

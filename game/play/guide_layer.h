@@ -20,11 +20,12 @@ public:
     // id: a level number or a booster introduction (1001..1003); scale: the board's scale;
     // origin: the board's lower-left corner on the screen; itemSize: a cell's size (35). Shows
     // the first step at once, or ends at once when the guide has none.
-    static engine::RefPtr<GuideLayer> create(int id, float scale, engine::Vec2 origin, float itemSize);
+    static engine::RefPtr<GuideLayer> create(int id, float scale, engine::Vec2 origin,
+                                             float itemSize);
 
     // Shows the next step and returns it; null once the guide has ended (hidden, touches
     // released, `guiding` cleared).
-    const candymode::GuideItem* next();
+    const play::GuideItem* next();
     // Makes the layer invisible while a move plays; it keeps its step.
     void hide();
     // Screen position of the lower-left corner of board cell (x, y).
@@ -37,7 +38,7 @@ public:
 
     int guideId() const { return guideIndex + 1; }
     // The step on display, null before the first and after the last.
-    const candymode::GuideItem* current() const { return currentItem ? &*currentItem : nullptr; }
+    const play::GuideItem* current() const { return currentItem ? &*currentItem : nullptr; }
     engine::Sprite* hand() const { return hand_.get(); }
     engine::Scale9Sprite* tipPanel() const { return panel_.get(); }
     // The "tap to continue" prompt of a message step.
@@ -53,17 +54,17 @@ protected:
     bool init(int id, float scale, engine::Vec2 origin, float itemSize);
     // The screen rectangle of the current step's cells.
     engine::Rect clipRect() const;
-    void showTip(const candymode::GuideItem& item);
+    void showTip(const play::GuideItem& item);
     // Places the panel above or below the cut-out, whichever side has room, clear of the
     // head-up panel; a message goes to the middle of the screen with its prompt under it.
-    void placeTip(const candymode::GuideItem& item);
+    void placeTip(const play::GuideItem& item);
     // For a swap step: the two pieces the hand swaps, taken from the board, with a swap arrow;
     // false when the board is not at hand.
-    bool showSwapPicture(const candymode::GuideItem& item);
+    bool showSwapPicture(const play::GuideItem& item);
 
     int guideIndex = 0;
     int stepIndex = 0;
-    std::optional<candymode::GuideItem> currentItem;
+    std::optional<play::GuideItem> currentItem;
     float scale_ = 1;
     engine::Vec2 origin_;
     float itemSize_ = 35;

@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-namespace candymode {
+namespace play {
 
 constexpr int kGuideCount = 1005;
 constexpr int kGuideSteps = 5;
@@ -20,8 +20,8 @@ struct GuideItem {
     int handState = 0;         // 1: towards the right neighbour, 2: towards the upper one
     bool clipVisible = false;  // the rectangle of cells below is cut out of the dark overlay
     int clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
-    int tipId = 0;             // text "guide_%d", picture "share/yd/%d.png"
-    int tipAtBottom = 0;       // 1: tip panel near the bottom, 0: near the top
+    int tipId = 0;        // text "guide_%d", picture "share/yd/%d.png"
+    int tipAtBottom = 0;  // 1: tip panel near the bottom, 0: near the top
 
     // Reads the eleven fields; the two flags are true only for the text "1", the other fields
     // read like atoi. Empty when the text is null.
@@ -31,6 +31,8 @@ struct GuideItem {
 // The table entry of a guide id (1-based) and step, or null.
 const char* guideEntry(int id, int step);
 // Whether the guide id has a first step.
-inline bool hasGuide(int id) { return guideEntry(id, 0) != nullptr; }
+inline bool hasGuide(int id) {
+    return guideEntry(id, 0) != nullptr;
+}
 
-}  // namespace candymode
+}  // namespace play

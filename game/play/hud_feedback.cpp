@@ -1,11 +1,11 @@
 // What the head-up panel tells the player as the level goes: the star markers light up with a
 // pop as the score passes them, a reached goal shows a tick in place of its count, and the moves
 // counter pops when the end-of-level bonus takes moves off it.
-#include "board/game_scene.h"
+#include "base/label_text.h"
 #include "engine/scene/actions.h"
-#include "shell/label_text.h"
+#include "play/game_scene.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 constexpr const char* kStarOff = "images/star_marker_off.png";
@@ -68,18 +68,18 @@ void GameScene::updateStarMarkers() {
 void GameScene::showGoalTicks() {
     if (!levelItem) return;
     switch (levelItem->stageType) {
-        case 1:
-        case 4:
+        case LevelItem::kScore:
+        case LevelItem::kTimed:
             showTick(layerTargetScore.get(), 0, score >= levelItem->onestar, false);
             break;
-        case 2:
+        case LevelItem::kIce:
             showTick(layerTargetIce.get(), 0, totalJelly > 0 && leftJelly <= 0);
             break;
-        case 3:
+        case LevelItem::kFruit:
             showTick(layerTargetFruit.get(), 1, leftFruit[0] <= 0);
             showTick(layerTargetFruit.get(), 3, leftFruit[1] <= 0);
             break;
-        case 5:
+        case LevelItem::kCollect:
             for (int i = 0; i < 3 && i < levelItem->targetCount; ++i)
                 showTick(layerTargetRation.get(), 2 * i + 1, leftTarget[i] <= 0);
             break;
@@ -93,4 +93,4 @@ void GameScene::showBonusMovesLeft(int moves) {
     pop(lbLeftStep.get(), lbLeftStepScale_, lbLeftStepScale_ * 1.35f);
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "board/game_scene.h"
 #include "engine/base/log.h"
+#include "play/game_scene.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
-#include "shell/analytics.h"
+#include "services/analytics.h"
 
-namespace candymode {
+namespace play {
 
 using engine::Vec2;
 
@@ -22,11 +22,12 @@ constexpr float kDragThreshold = 35.0f;
 }  // namespace
 
 void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
-    ELOGD("GameScene", "touchesBegan hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d", hasShowIn ? 1 : 0,
-          isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
+    ELOGD("GameScene", "touchesBegan hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
+          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
     if (!hasShowIn || poping || isFinish || lefttime <= 0 || touches.empty() || !levelItem) return;
     Vec2 pos = touches.front()->getLocation();
-    ELOGD("GameScene", "touchesBegan pos: %f, %f", static_cast<double>(pos.x), static_cast<double>(pos.y));
+    ELOGD("GameScene", "touchesBegan pos: %f, %f", static_cast<double>(pos.x),
+          static_cast<double>(pos.y));
 
     // Rounded down, not towards zero: a touch just left of or below the board is off it, not in
     // its first column or row.
@@ -38,7 +39,8 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
     if (!isValidXY(x, y)) return;
     touchCandy = candies[x][y];
     if (!touchCandy) return;
-    ELOGD("GameScene", "touchCandy: x: %d, y :%d, m_propType: %d", touchCandy->getX(), touchCandy->getY(), m_propType);
+    ELOGD("GameScene", "touchCandy: x: %d, y :%d, m_propType: %d", touchCandy->getX(),
+          touchCandy->getY(), m_propType);
 
     if (m_propType == 1 && !touchCandy->isTransportType()) {
         ELOGD("GameScene", "PROP_HAMMER");
@@ -61,9 +63,10 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
 }
 
 void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
-    ELOGD("GameScene", "touchesMoved hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d", hasShowIn ? 1 : 0,
-          isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
-    if (!hasShowIn || !touchCandy || touchCandy->isMoving || poping || isFinish || lefttime <= 0 || touches.empty())
+    ELOGD("GameScene", "touchesMoved hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
+          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
+    if (!hasShowIn || !touchCandy || touchCandy->isMoving || poping || isFinish || lefttime <= 0 ||
+        touches.empty())
         return;
     if (!isObjectValid(touchCandy.get()) || !touchCandy->canMove()) return;
 
@@ -90,9 +93,13 @@ void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
     swapCandy(touchCandy.get(), candies[nx][ny].get(), false);
 }
 
-void GameScene::touchesEnded(const std::vector<engine::Touch*>&) { touchCandy = nullptr; }
+void GameScene::touchesEnded(const std::vector<engine::Touch*>&) {
+    touchCandy = nullptr;
+}
 
-void GameScene::touchesCancelled(const std::vector<engine::Touch*>&) { touchCandy = nullptr; }
+void GameScene::touchesCancelled(const std::vector<engine::Touch*>&) {
+    touchCandy = nullptr;
+}
 
 void GameScene::keyBackClicked() {
     ELOGD("GameScene", "keyBackClicked");
@@ -112,4 +119,4 @@ void GameScene::onBack() {
     SceneDialogs::get().showLevelMap();
 }
 
-}  // namespace candymode
+}  // namespace play

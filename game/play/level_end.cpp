@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/game_scene.h"
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
-#include "shell/analytics.h"
-#include "shell/localized_string.h"
-#include "shell/sound.h"
-#include "shell/string_utils.h"
+#include "play/game_scene.h"
+#include "services/analytics.h"
+#include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 // Stands in for the dialogs until the screens provide them: logs and records what would open.
@@ -30,7 +30,7 @@ public:
         ELOGI("GameScene", "stageFail");
         scene.openedDialogs.push_back({kFailDialog, 0});
     }
-    void openContinue(GameScene& scene, int type, LevelState*) override {
+    void openContinue(GameScene& scene, int type, board::LevelState*) override {
         ELOGI("GameScene", "continue type: %d", type);
         scene.openedDialogs.push_back({kContinueDialog, type});
     }
@@ -57,15 +57,16 @@ bool GameScene::judgeFinish() {
     if (finishJudged) return true;
     if (!levelItem) return false;
     const int kind = levelKind();
-    bool over = kind == 4 ? timeRanOut() : leftStep <= 0;
+    bool over = kind == LevelItem::kTimed ? timeRanOut() : leftStep <= 0;
     if (!over) return false;
     isFinish = true;
     finishJudged = true;
 
     bool win = score >= levelItem->onestar;
-    if (win && kind == 2) win = leftJelly == 0;
-    if (win && kind == 3) win = leftFruit[0] <= 0 && leftFruit[1] <= 0;
-    if (win && kind == 5) win = leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0;
+    if (win && kind == LevelItem::kIce) win = leftJelly == 0;
+    if (win && kind == LevelItem::kFruit) win = leftFruit[0] <= 0 && leftFruit[1] <= 0;
+    if (win && kind == LevelItem::kCollect)
+        win = leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0;
     int stars = score >= levelItem->threestar ? 3
                 : score >= levelItem->twostar ? 2
                 : score >= levelItem->onestar ? 1
@@ -177,4 +178,4 @@ void GameScene::stageFail() {
     GAMission::onFailed(game::formatInt("level%d", levelNumber()), "fail");
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -8,10 +8,13 @@
 #include <memory>
 #include <string>
 
-namespace candymode {
+namespace board {
+struct LevelState;
+}
+
+namespace play {
 
 class GameScene;
-struct LevelState;
 
 // One dialog the stand-in was asked to open: the dialog's class name and its argument (the coins
 // of a win, the type of a continue dialog, 0 for a loss).
@@ -27,10 +30,10 @@ public:
     virtual void openWin(GameScene& scene, int coins) = 0;
     // GameFailLayer::getLayer(), added to the scene at z-order 200.
     virtual void openFail(GameScene& scene) = 0;
-    // candymode::GameBackLayer::getLayer(type, state), added to the scene without a z-order.
+    // screens::GameBackLayer::getLayer(type, state), added to the scene without a z-order.
     // Type 2: the level is lost, five more moves are offered (GameScene::addStep(5)) or the
     // player gives up (GameScene::showFinishBar(false)). Type 1: the player asks to leave.
-    virtual void openContinue(GameScene& scene, int type, LevelState* state) = 0;
+    virtual void openContinue(GameScene& scene, int type, board::LevelState* state) = 0;
 };
 
 // The dialogs in use: the installed ones, or the recording stand-in.
@@ -43,4 +46,4 @@ inline constexpr const char* kWinDialog = "GameWinLayer";
 inline constexpr const char* kFailDialog = "GameFailLayer";
 inline constexpr const char* kContinueDialog = "GameBackLayer";
 
-}  // namespace candymode
+}  // namespace play

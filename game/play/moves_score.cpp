@@ -1,11 +1,11 @@
 // Moves or seconds, score and progress, the timed level's clock and the snapshot of the level.
 #include <algorithm>
 
-#include "board/game_scene.h"
+#include "base/label_text.h"
 #include "engine/nodes/particle_system.h"
-#include "shell/label_text.h"
+#include "play/game_scene.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 constexpr const char* kTimeUpKey = "settleAtTimeUp";
@@ -15,7 +15,7 @@ constexpr int kWarningTag = 1;
 void GameScene::removeStep() {
     if (guideLayer) guideLayer->hide();
     bool warn = false;
-    if (levelKind() == 4) {
+    if (levelKind() == LevelItem::kTimed) {
         warn = lefttime <= 10;
     } else {
         if (leftStep <= 0) return;
@@ -39,7 +39,7 @@ void GameScene::addStep(int n) {
     isFinish = false;
     finishJudged = false;
     ++addStepCount;
-    if (levelKind() == 4) {
+    if (levelKind() == LevelItem::kTimed) {
         // A continue in a timed level is worth ten seconds, whatever was asked for.
         lefttime += 10;
         timeUp_ = false;
@@ -59,7 +59,7 @@ void GameScene::addScore(int points) {
 void GameScene::updateScore() {
     setLabelFormat(lbScore.get(), "%d", score);
     updateStarMarkers();
-    if (levelKind() == 1 || levelKind() == 4) showGoalTicks();
+    if (levelKind() == LevelItem::kScore || levelKind() == LevelItem::kTimed) showGoalTicks();
     if (!progressBar || !levelItem) return;
     // Full at 110 % of the three-star score; the star markers use the same scale.
     double full = levelItem->threestar * 1.1;
@@ -105,7 +105,7 @@ void GameScene::settleAtTimeUp() {
 }
 
 bool GameScene::timeRanOut() {
-    if (levelKind() != 4) return false;
+    if (levelKind() != LevelItem::kTimed) return false;
     if (timeUp_ && lefttime > 0) {
         // A +5-seconds piece cleared by the cascade that was running when the clock stopped.
         lefttime = 0;
@@ -114,9 +114,9 @@ bool GameScene::timeRanOut() {
     return timeUp_ || lefttime <= 0;
 }
 
-LevelState* GameScene::getLevelState() {
-    if (!levelStateRecord) levelStateRecord = std::make_unique<LevelState>();
-    LevelState& s = *levelStateRecord;
+board::LevelState* GameScene::getLevelState() {
+    if (!levelStateRecord) levelStateRecord = std::make_unique<board::LevelState>();
+    board::LevelState& s = *levelStateRecord;
     s.score = score;
     s.targetScore = levelItem ? levelItem->onestar : 0;
     s.jellyCleared = totalJelly - leftJelly;
@@ -138,4 +138,4 @@ LevelState* GameScene::getLevelState() {
     return levelStateRecord.get();
 }
 
-}  // namespace candymode
+}  // namespace play

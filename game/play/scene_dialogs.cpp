@@ -2,7 +2,7 @@
 
 #include "engine/base/log.h"
 
-namespace candymode {
+namespace play {
 
 namespace {
 std::unique_ptr<SceneDialogs>& slot() {
@@ -11,7 +11,9 @@ std::unique_ptr<SceneDialogs>& slot() {
 }
 }  // namespace
 
-SceneDialogs& SceneDialogs::get() { return *slot(); }
+SceneDialogs& SceneDialogs::get() {
+    return *slot();
+}
 
 void SceneDialogs::set(std::unique_ptr<SceneDialogs> dialogs) {
     slot() = dialogs ? std::move(dialogs) : std::make_unique<SceneDialogs>();
@@ -22,9 +24,17 @@ void SceneDialogs::record(const char* what) {
     requests_.emplace_back(what);
 }
 
-void SceneDialogs::openSettings(GameScene&) { record("settings"); }
-void SceneDialogs::openCoinShop(GameScene&) { record("coinShop"); }
-void SceneDialogs::openNoCoins(GameScene&) { record("noCoins"); }
-void SceneDialogs::showLevelMap() { record("levelMap"); }
+void SceneDialogs::openSettings(GameScene&) {
+    record("settings");
+}
+void SceneDialogs::openCoinShop(GameScene&) {
+    record("coinShop");
+}
+void SceneDialogs::openNoCoins(GameScene&) {
+    record("noCoins");
+}
+void SceneDialogs::showLevelMap() {
+    record("levelMap");
+}
 
-}  // namespace candymode
+}  // namespace play

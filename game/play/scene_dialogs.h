@@ -1,14 +1,14 @@
 #pragma once
 // The dialogs and screen changes the level scene asks for: settings, coin shop, not enough coins
-// and the level map (the continue-or-quit dialog goes through play/level_end.h). The screens install their own implementation; until then
-// the default one logs each request and keeps it in order, so tests (and the headless runner)
-// can see what the scene asked for.
+// and the level map (the continue-or-quit dialog goes through play/level_end.h). The screens
+// install their own implementation; until then the default one logs each request and keeps it in
+// order, so tests (and the headless runner) can see what the scene asked for.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace candymode {
+namespace play {
 
 class GameScene;
 
@@ -42,4 +42,4 @@ private:
     std::vector<std::string> requests_;
 };
 
-}  // namespace candymode
+}  // namespace play

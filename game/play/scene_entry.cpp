@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <string>
 
-#include "board/game_scene.h"
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "play/guide_table.h"
-#include "shell/localized_string.h"
-#include "shell/sound.h"
-#include "shell/string_utils.h"
+#include "services/sound.h"
 
-namespace candymode {
+namespace play {
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -33,17 +33,24 @@ std::string withNumber(const std::string& text, int n) {
 
 std::string goalText(const LevelItem& level) {
     switch (level.stageType) {
-        case 1: return withNumber(LocalizedString("game_ts_score", ""), level.onestar);
-        case 2: return LocalizedString("game_ts_ice", "");
-        case 3: return LocalizedString("game_ts_trans", "");
-        case 5: return LocalizedString("game_ts_fruit", "");
-        default: return "";
+        case LevelItem::kScore:
+            return withNumber(LocalizedString("game_ts_score", ""), level.onestar);
+        case LevelItem::kIce:
+            return LocalizedString("game_ts_ice", "");
+        case LevelItem::kFruit:
+            return LocalizedString("game_ts_trans", "");
+        case LevelItem::kCollect:
+            return LocalizedString("game_ts_fruit", "");
+        default:
+            return "";
     }
 }
 
 }  // namespace
 
-float GameScene::boardScale() const { return bottomLayer ? bottomLayer->getScale() : 1.0f; }
+float GameScene::boardScale() const {
+    return bottomLayer ? bottomLayer->getScale() : 1.0f;
+}
 
 Vec2 GameScene::boardOrigin() const {
     if (!bottomLayer) return {};
@@ -66,7 +73,8 @@ void GameScene::onEnter() {
     boardClip->setPositionX(320);
     boardClip->runAction(engine::MoveTo::create(kSlideSeconds, home));
 
-    RefPtr<engine::Sprite> banner = engine::Sprite::create(game::formatInt("share/ts%d.png", levelItem->stageType));
+    RefPtr<engine::Sprite> banner =
+        engine::Sprite::create(game::formatInt("share/ts%d.png", levelItem->stageType));
     if (!banner || !overlayLayer) {
         // Without its picture the intro still ends, or the level would never take input.
         scheduleOnce([this](float) { onShowIn(nullptr); }, kIntroSeconds, "onShowIn");
@@ -77,16 +85,20 @@ void GameScene::onEnter() {
     banner->setPosition(start);
     RefPtr<GameScene> self(this);
     banner->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, Vec2(win.width / 2, win.height / 2)),
+        {engine::DelayTime::create(0.5f),
+         engine::MoveTo::create(0.5f, Vec2(win.width / 2, win.height / 2)),
          engine::DelayTime::create(2.0f), engine::MoveTo::create(0.5f, start),
          engine::CallFunc::create([self](engine::Node* node) { self->onShowIn(node); })}));
 
-    if (RefPtr<engine::Sprite> icon = engine::Sprite::create(game::formatInt("share/tsicon%d.png", levelItem->stageType))) {
+    if (RefPtr<engine::Sprite> icon =
+            engine::Sprite::create(game::formatInt("share/tsicon%d.png", levelItem->stageType))) {
         icon->setPosition(50, bs.height / 2);
-        icon->runAction(engine::Sequence::create({engine::DelayTime::create(2.0f), engine::Blink::create(1.0f, 2)}));
+        icon->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(2.0f), engine::Blink::create(1.0f, 2)}));
         banner->addChild(icon);
     }
-    if (RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(goalText(*levelItem), "font/font_banner.fnt")) {
+    if (RefPtr<engine::LabelBMFont> text =
+            engine::LabelBMFont::create(goalText(*levelItem), "font/font_banner.fnt")) {
         text->setPosition(bs.width / 2 + 10, bs.height / 2);
         banner->addChild(text);
     }
@@ -103,8 +115,10 @@ void GameScene::onShowIn(engine::Node* banner) {
     findSolutionRetry();
     hasShowIn = true;
     int level = levelNumber();
-    if (GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount) showGuideLayer(level);
-    if (levelItem && levelItem->stageType == 4) schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
+    if (GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount)
+        showGuideLayer(level);
+    if (levelItem && levelItem->stageType == LevelItem::kTimed)
+        schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
 }
 
 void GameScene::showGuideLayer(int id) {
@@ -128,4 +142,4 @@ void GameScene::onGuidedLevelWon() {
     if (profile->getGuideLevel() < level) profile->setGuideLevel(level);
 }
 
-}  // namespace candymode
+}  // namespace play

@@ -1,10 +1,10 @@
 #include "screens/about_layer.h"
 
+#include "base/label_text.h"
+#include "base/localized_string.h"
 #include "data/game_data.h"
 #include "screens/pending_dialogs.h"
-#include "shell/label_text.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
+#include "services/online_config.h"
 
 namespace screens {
 
@@ -37,10 +37,10 @@ engine::ControlHandler AboutLayer::resolveControlHandler(const std::string& name
 }
 
 void AboutLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), ButtonScheme::ThreeStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::ThreeStates);
     setLabelString(lbTitle.get(), LocalizedString("lb_settings", ""));
     setLabelString(lbLabelNotify.get(), LocalizedString("lb_label_notify", ""));
-    setLabelString(lbVersion.get(), localizedWithText("about_version", kVersion));
+    setLabelString(lbVersion.get(), ui::localizedWithText("about_version", kVersion));
     updateToggleButtons();
     if (engine::Node* coupon = layerButtons ? layerButtons->getChildByTag(kCouponTag) : nullptr) {
         bool shown = getConfigParams("showCode") == "1";

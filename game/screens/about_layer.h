@@ -4,11 +4,11 @@
 // online configuration asks for it).
 
 #include "engine/text/label_bmfont.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 
-class AboutLayer : public DialogLayer {
+class AboutLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "GameAbout.ui";
     static constexpr const char* kClassName = "GameAbout";
@@ -37,6 +37,6 @@ private:
     void closeCouponGap();
 };
 
-using AboutLayerLoader = LayerLoader<AboutLayer>;
+using AboutLayerLoader = ui::LayerLoader<AboutLayer>;
 
 }  // namespace screens

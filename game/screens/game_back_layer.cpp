@@ -2,21 +2,25 @@
 
 #include <algorithm>
 
-#include "board/game_scene.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "data/game_data.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
-#include "shell/analytics.h"
-#include "shell/label_text.h"
-#include "shell/localized_string.h"
-#include "shell/string_utils.h"
+#include "services/analytics.h"
 
-namespace candymode {
+namespace screens {
 
 using engine::RefPtr;
 
 namespace {
+// The dialog's buttons, by their tags in the UI file: close (to the map when out of moves),
+// continue (buy five moves when out of moves, else keep playing), give up (the level is lost).
+enum Button : int { kCloseButton = 0, kContinueButton = 1, kGiveUpButton = 2 };
+
 void setCheck(engine::Node* node, bool on) {
     if (auto* icon = dynamic_cast<engine::Sprite*>(node))
         icon->setSpriteFrame(on ? "images/icon_check_on.png" : "images/icon_check_off.png");
@@ -31,7 +35,7 @@ RefPtr<GameBackLayer> GameBackLayer::create() {
     return RefPtr<GameBackLayer>(new GameBackLayer());
 }
 
-RefPtr<GameBackLayer> GameBackLayer::getLayer(int type, LevelState* state) {
+RefPtr<GameBackLayer> GameBackLayer::getLayer(int type, board::LevelState* state) {
     RefPtr<GameBackLayer> layer = GameBackLoader::load();
     if (!layer) return {};
     layer->type = type;
@@ -57,24 +61,24 @@ engine::ControlHandler GameBackLayer::resolveControlHandler(const std::string& n
 }
 
 void GameBackLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), screens::ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
 }
 
-GameScene* GameBackLayer::levelScene() const {
+play::GameScene* GameBackLayer::levelScene() const {
     for (engine::Node* n = getParent(); n; n = n->getParent())
-        if (auto* scene = dynamic_cast<GameScene*>(n)) return scene;
+        if (auto* scene = dynamic_cast<play::GameScene*>(n)) return scene;
     return nullptr;
 }
 
 void GameBackLayer::onEnter() {
-    DialogLayer::onEnter();
+    ui::DialogLayer::onEnter();
     auto* continueButton =
         layerButtons ? dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(1))
                      : nullptr;
     if (type == kTypeOutOfMoves) {
         if (continueButton)
             continueButton->setTitleForState(
-                screens::localizedWithNumber("game_continue_coins", kContinuePrice),
+                ui::localizedWithNumber("game_continue_coins", kContinuePrice),
                 engine::ControlState::Normal);
         if (lbTitle) lbTitle->setString(LocalizedString("game_unfinish", ""));
     } else {
@@ -89,7 +93,7 @@ void GameBackLayer::onEnter() {
     if (layerTargetRation) layerTargetRation->setVisible(false);
     ELOGD("GameBackLayer", "GameBackLayer::onEnter");
     if (!levelState) return;
-    const LevelState& s = *levelState;
+    const board::LevelState& s = *levelState;
     setLabelFormat(lbTargetScore.get(), "%d/%d", s.score, s.targetScore);
     setCheck(lbTargetScoreChecked.get(), s.score >= s.targetScore);
     ELOGD("GameBackLayer", "GameBackLayer levelState->levelType: %d", s.levelType);
@@ -144,11 +148,11 @@ void GameBackLayer::onEnter() {
 void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     RefPtr<GameBackLayer> keep(this);
     int tag = clickHead(sender);
-    GameScene* scene = levelScene();
+    play::GameScene* scene = levelScene();
     GameData* profile = GameData::getInstance();
     if (type == kTypeOutOfMoves) {
         switch (tag) {
-            case 1: {
+            case kContinueButton: {
                 bool bought = false;
                 if (profile->getCoinsCount() >= kContinuePrice && scene) {
                     scene->addStep(5);
@@ -166,12 +170,12 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
                                     {{"type", bought ? "confirm_yes" : "confirm_no"}});
                 break;
             }
-            case 2:
+            case kGiveUpButton:
                 if (scene) scene->showFinishBar(false);
                 close();
                 analytics::logEvent("add_five_step", {{"type", "cancel"}});
                 break;
-            case 0:
+            case kCloseButton:
                 close();
                 engine::Director::getInstance().replaceScene(screens::LevelLayer::scene());
                 break;
@@ -181,12 +185,12 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
         return;
     }
     switch (tag) {
-        case 2:
+        case kGiveUpButton:
             if (scene) scene->showFinishBar(false);
             close();
             break;
-        case 0:
-        case 1:
+        case kCloseButton:
+        case kContinueButton:
             close();
             break;
         default:
@@ -194,4 +198,4 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     }
 }
 
-}  // namespace candymode
+}  // namespace screens

@@ -1,18 +1,20 @@
 #pragma once
 // The continue-or-quit dialog over a running level. Type 2 (out of moves): five more moves for
 // 15 coins, or give up. Type 1 (the player wants to leave): resume, or give up. It shows the
-// level's progress from the scene's LevelState.
+// level's progress from the scene's board::LevelState.
 
+#include "board/level_state.h"
 #include "engine/nodes/sprite.h"
 #include "engine/text/label_bmfont.h"
-#include "play/level_state.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
-namespace candymode {
-
+namespace play {
 class GameScene;
+}
 
-class GameBackLayer : public screens::DialogLayer {
+namespace screens {
+
+class GameBackLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "candy/GameBack.ui";
     static constexpr const char* kClassName = "GameBack";
@@ -21,7 +23,7 @@ public:
 
     static engine::RefPtr<GameBackLayer> create();
     // `state` is read when the dialog is shown; it must outlive the dialog (the scene's own).
-    static engine::RefPtr<GameBackLayer> getLayer(int type, LevelState* state);
+    static engine::RefPtr<GameBackLayer> getLayer(int type, board::LevelState* state);
     const char* registeredName() const override { return kClassName; }
 
     bool assignMember(const std::string& name, engine::Node* node) override;
@@ -34,14 +36,14 @@ public:
     engine::RefPtr<engine::LabelBMFont> lbTitle, lbTargetScore;
     engine::RefPtr<engine::Sprite> lbTargetScoreChecked, iconAddFive;
     int type = kTypeOutOfMoves;
-    LevelState* levelState = nullptr;
+    board::LevelState* levelState = nullptr;
 
 protected:
     GameBackLayer() = default;
     // The level scene the dialog lies on, or nullptr.
-    GameScene* levelScene() const;
+    play::GameScene* levelScene() const;
 };
 
-using GameBackLoader = screens::LayerLoader<GameBackLayer>;
+using GameBackLoader = ui::LayerLoader<GameBackLayer>;
 
-}  // namespace candymode
+}  // namespace screens

@@ -1,13 +1,18 @@
 #include "screens/game_fail_layer.h"
 
-#include "board/game_scene.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
 #include "data/candy_game_data.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "screens/level_layer.h"
-#include "shell/label_text.h"
-#include "shell/localized_string.h"
 
 namespace screens {
+
+namespace {
+// The dialog's buttons, by their tags in the UI file.
+enum Button : int { kCloseButton = 0, kRetryButton = 1, kNextLevelButton = 2 };
+}  // namespace
 
 using engine::RefPtr;
 
@@ -32,10 +37,10 @@ engine::ControlHandler GameFailLayer::resolveControlHandler(const std::string& n
 }
 
 void GameFailLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     if (lbTitle)
         lbTitle->setString(
-            localizedWithNumber("game_fail_level", GameData::getInstance()->getCurrentLevel()));
+            ui::localizedWithNumber("game_fail_level", GameData::getInstance()->getCurrentLevel()));
     setLabelString(lbContent.get(), LocalizedString("game_fail", ""));
 }
 
@@ -43,21 +48,21 @@ void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     engine::Director& director = engine::Director::getInstance();
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
-        case 0:
+        case kCloseButton:
             close();
             director.replaceScene(LevelLayer::scene());
             break;
-        case 1:
+        case kRetryButton:
             director.replaceScene(profile->getLifeCount() <= 0 ? LevelLayer::scene()
-                                                               : candymode::GameScene::scene());
+                                                               : play::GameScene::scene());
             break;
-        case 2: {
+        case kNextLevelButton: {
             int next = profile->getCurrentLevel() + 1;
             profile->setCurrentLevel(next);
             // Level 270 and anything past it, or a level the catalogue lacks, go to the map.
             bool toMap = next >= LevelLayer::kPlayableLevels ||
-                         !candymode::CandyGameData::getInstance()->isLevelPlayable(next);
-            director.replaceScene(toMap ? LevelLayer::scene() : candymode::GameScene::scene());
+                         !data::CandyGameData::getInstance()->isLevelPlayable(next);
+            director.replaceScene(toMap ? LevelLayer::scene() : play::GameScene::scene());
             break;
         }
         default:

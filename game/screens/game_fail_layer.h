@@ -3,11 +3,11 @@
 
 #include "engine/text/label_bmfont.h"
 #include "engine/text/label_ttf.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 
-class GameFailLayer : public DialogLayer {
+class GameFailLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "GameFailLayer.ui";
     static constexpr const char* kClassName = "GameFailLayer";
@@ -31,6 +31,6 @@ protected:
     GameFailLayer() = default;
 };
 
-using GameFailLayerLoader = LayerLoader<GameFailLayer>;
+using GameFailLayerLoader = ui::LayerLoader<GameFailLayer>;
 
 }  // namespace screens

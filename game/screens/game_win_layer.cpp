@@ -1,19 +1,24 @@
 #include "screens/game_win_layer.h"
 
-#include "board/game_scene.h"
+#include "base/localized_string.h"
 #include "data/candy_game_data.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "screens/level_layer.h"
 #include "screens/stars.h"
-#include "shell/analytics.h"
-#include "shell/host_messages.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/sound.h"
+#include "services/analytics.h"
+#include "services/host_messages.h"
+#include "services/online_config.h"
+#include "services/sound.h"
 
 namespace screens {
+
+namespace {
+// The dialog's buttons, by their tags in the UI file.
+enum Button : int { kCloseButton = 0, kNextLevelButton = 1, kReplayButton = 2 };
+}  // namespace
 
 using engine::RefPtr;
 
@@ -49,16 +54,16 @@ engine::ControlHandler GameWinLayer::resolveControlHandler(const std::string& na
 }
 
 void GameWinLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     int level = GameData::getInstance()->getCurrentLevel();
-    if (lbTitle) lbTitle->setString(localizedWithNumber("game_win_level", level));
+    if (lbTitle) lbTitle->setString(ui::localizedWithNumber("game_win_level", level));
     if (getConfigParams("showChaping") == "1" && ((level > 10 && level % 2 == 1) || level == 7))
         SendMessageWithParams("showScreenAd", {});
 }
 
 void GameWinLayer::onEnter() {
-    DialogLayer::onEnter();
-    candymode::CandyGameData* data = candymode::CandyGameData::getInstance();
+    ui::DialogLayer::onEnter();
+    data::CandyGameData* data = data::CandyGameData::getInstance();
     int level = data->getCurrentLevel();
     LevelList levels = data->getLevels();
     const LevelItem* record =
@@ -108,7 +113,7 @@ void GameWinLayer::onUmShared(int err, const char* des) {
         profile->setIsLevelShared(level, true);
     }
     for (engine::Node* n = getParent(); n; n = n->getParent())
-        if (auto* scene = dynamic_cast<candymode::GameScene*>(n)) {
+        if (auto* scene = dynamic_cast<play::GameScene*>(n)) {
             scene->updateCoins();
             break;
         }
@@ -119,11 +124,11 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     engine::Director& director = engine::Director::getInstance();
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
-        case 0:
+        case kCloseButton:
             close();
             director.replaceScene(LevelLayer::scene());
             break;
-        case 1: {
+        case kNextLevelButton: {
             int next = profile->getCurrentLevel() + 1;
             if (next == profile->getMaxLevel() && profile->getLifeCount() <= 0) {
                 director.replaceScene(LevelLayer::scene());
@@ -134,16 +139,16 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
                   next);
             // Past the last level, or a level the catalogue does not hold: the map.
             if (next > LevelLayer::kPlayableLevels ||
-                !candymode::CandyGameData::getInstance()->isLevelPlayable(next)) {
+                !data::CandyGameData::getInstance()->isLevelPlayable(next)) {
                 director.replaceScene(LevelLayer::scene());
             } else {
-                director.replaceScene(candymode::GameScene::scene());
+                director.replaceScene(play::GameScene::scene());
             }
             analytics::logEvent("game_win_click", {{"type", "next"}});
             break;
         }
-        case 2:
-            director.replaceScene(candymode::GameScene::scene());
+        case kReplayButton:
+            director.replaceScene(play::GameScene::scene());
             analytics::logEvent("game_win_click", {{"type", "replay"}});
             break;
         default:

@@ -5,12 +5,12 @@
 
 #include "engine/nodes/sprite.h"
 #include "engine/text/label_bmfont.h"
-#include "screens/dialog_layer.h"
-#include "shell/share_callback.h"
+#include "services/share_callback.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 
-class GameWinLayer : public DialogLayer, public ShareCallback {
+class GameWinLayer : public ui::DialogLayer, public ShareCallback {
 public:
     static constexpr const char* kUIFile = "GameWinLayer.ui";
     static constexpr const char* kClassName = "GameWinLayer";
@@ -43,6 +43,6 @@ protected:
     GameWinLayer();
 };
 
-using GameWinLayerLoader = LayerLoader<GameWinLayer>;
+using GameWinLayerLoader = ui::LayerLoader<GameWinLayer>;
 
 }  // namespace screens

@@ -2,23 +2,28 @@
 
 #include <iterator>
 
-#include "board/game_scene.h"
+#include "base/label_text.h"
+#include "base/localized_string.h"
 #include "data/candy_game_data.h"
 #include "data/level_item.h"
 #include "engine/nodes/sprite.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "screens/stars.h"
-#include "shell/label_text.h"
-#include "shell/localized_string.h"
 
 namespace screens {
+
+namespace {
+// The dialog's buttons, by their tags in the UI file.
+enum Button : int { kCloseButton = 0, kStartButton = 1 };
+}  // namespace
 
 using engine::RefPtr;
 
 namespace {
 // The record of a level in the catalogue; nullptr when the catalogue does not hold it.
 const LevelItem* recordOf(int level) {
-    LevelList levels = candymode::CandyGameData::getInstance()->getLevels();
+    LevelList levels = data::CandyGameData::getInstance()->getLevels();
     if (level <= 0 || level >= static_cast<int>(levels.size())) return nullptr;
     const LevelItem* item = levels[level];
     return item && item->valid ? item : nullptr;
@@ -59,9 +64,9 @@ engine::ControlHandler LevelDetailLayer::resolveControlHandler(const std::string
 }
 
 void LevelDetailLayer::onNodeLoaded() {
-    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     // The map made the touched level the current one before opening the popup.
-    candymode::CandyGameData* data = candymode::CandyGameData::getInstance();
+    data::CandyGameData* data = data::CandyGameData::getInstance();
     int current = data->getCurrentLevel();
     const LevelItem* record = recordOf(current);
     stars = record ? starsForScore(*record, data->getLevelMaxScore(current)) : 0;
@@ -72,8 +77,8 @@ void LevelDetailLayer::onNodeLoaded() {
 }
 
 void LevelDetailLayer::onEnter() {
-    DialogLayer::onEnter();
-    setLabelString(lbTitle.get(), localizedWithNumber("level_number", level));
+    ui::DialogLayer::onEnter();
+    setLabelString(lbTitle.get(), ui::localizedWithNumber("level_number", level));
     const LevelItem* record = recordOf(level);
     if (!record) {
         ELOGW("LevelDetailLayer", "level %d is not in the catalogue", level);
@@ -90,11 +95,11 @@ void LevelDetailLayer::onEnter() {
 
 void LevelDetailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     switch (clickHead(sender)) {
-        case 0:
+        case kCloseButton:
             close();
             break;
-        case 1:
-            engine::Director::getInstance().replaceScene(candymode::GameScene::scene());
+        case kStartButton:
+            engine::Director::getInstance().replaceScene(play::GameScene::scene());
             break;
         default:
             break;

@@ -4,11 +4,11 @@
 // lives: the map refuses the newest level without one, and the first swap takes it.
 
 #include "engine/text/label_bmfont.h"
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 
-class LevelDetailLayer : public DialogLayer {
+class LevelDetailLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "LevelDetailLayer.ui";
     static constexpr const char* kClassName = "LevelDetailLayer";
@@ -40,6 +40,6 @@ protected:
     LevelDetailLayer() = default;
 };
 
-using LevelDetailLayerLoader = LayerLoader<LevelDetailLayer>;
+using LevelDetailLayerLoader = ui::LayerLoader<LevelDetailLayer>;
 
 }  // namespace screens

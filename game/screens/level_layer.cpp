@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "data/game_data.h"
 #include "engine/nodes/scale9_sprite.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -14,16 +16,23 @@
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
 #include "screens/stars.h"
-#include "screens/toast.h"
-#include "shell/analytics.h"
-#include "shell/clock.h"
-#include "shell/host_messages.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/sound.h"
-#include "shell/string_utils.h"
+#include "services/analytics.h"
+#include "services/host_messages.h"
+#include "services/online_config.h"
+#include "services/sound.h"
+#include "ui/toast.h"
 
 namespace screens {
+
+namespace {
+// The map's buttons, by their tags in the UI file.
+enum Button : int {
+    kCoinsButton = 0,
+    kSettingsButton = 2,
+    kAddCoinsButton = 3,
+    kAddLivesButton = 10
+};
+}  // namespace
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -84,7 +93,7 @@ int LevelLayer::pageOfLevel(int level) {
 }
 
 void LevelLayer::onNodeLoaded() {
-    m_gameData = candymode::CandyGameData::getInstance();
+    m_gameData = data::CandyGameData::getInstance();
     playMusicIfOn("sounds/bg1.mp3");
     SendMessageWithParams("startAd", {{"show", "false"}});
     setKeypadEnabled(true);
@@ -137,7 +146,7 @@ void LevelLayer::onNodeLoaded() {
 }
 
 void LevelLayer::onEnter() {
-    ScreenLayer::onEnter();
+    ui::ScreenLayer::onEnter();
     std::string showRate = getConfigParams("showRate");
     ELOGD("LevelLayer", "getConfigParams showRate: %s", showRate.c_str());
     int rateFlag = game::parseIntLikeAtoi(showRate);
@@ -406,11 +415,9 @@ void LevelLayer::touchEventAction(LsTouch* item, int type) {
     }
 }
 
-std::string LevelLayer::leftTimeText(int elapsed) {
-    int period = GameData::kLifeRefillSeconds;
-    int left = period - elapsed % period;
+std::string LevelLayer::leftTimeText(int secondsLeft) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", left / 60, left % 60);
+    std::snprintf(text, sizeof text, "%d:%02d", secondsLeft / 60, secondsLeft % 60);
     return text;
 }
 
@@ -418,19 +425,12 @@ void LevelLayer::onTimeTick(float) {
     if (m_gameData->getLifeCount() > GameData::kMaxLives - 1) {
         if (lbLeftTime) lbLeftTime->setString("00:00");
     } else {
-        int64_t elapsed64 = game::nowSeconds() - m_gameData->getLifeShortageTime();
-        if (elapsed64 < 0) {
-            // The clock went back: the profile restarts the interval from now.
-            m_gameData->updateLifeCount();
-            elapsed64 =
-                std::max<int64_t>(0, game::nowSeconds() - m_gameData->getLifeShortageTime());
-        }
-        int elapsed = static_cast<int>(std::min<int64_t>(elapsed64, 1 << 30));
-        int period = GameData::kLifeRefillSeconds;
-        ELOGD("LevelLayer", "elapse: %d, durationCount: %d, leftElapse: %d, leftTime: %d", elapsed,
-              elapsed / period, elapsed % period, period - elapsed % period);
-        if (lbLeftTime) lbLeftTime->setString(leftTimeText(elapsed));
-        if (elapsed >= period) {
+        // The clock went back: the profile restarts the interval from now.
+        if (m_gameData->secondsIntoLifeRefill() < 0) m_gameData->updateLifeCount();
+        int left = m_gameData->secondsToNextLife();
+        ELOGD("LevelLayer", "next life in %d s", left);
+        if (lbLeftTime) lbLeftTime->setString(leftTimeText(left));
+        if (m_gameData->isLifeDue()) {
             m_gameData->updateLifeCount();
             if (m_gameData->getLifeCount() >= GameData::kMaxLives && lbLeftTime)
                 lbLeftTime->setString("00:00");
@@ -444,21 +444,21 @@ void LevelLayer::updateCoins() {
 }
 
 void LevelLayer::showToast(const std::string& text, float seconds) {
-    showBannerToast(*this, text, seconds);
+    ui::showBannerToast(*this, text, seconds);
 }
 
 void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     switch (clickHead(sender)) {
-        case 0:
-        case 3:
+        case kCoinsButton:
+        case kAddCoinsButton:
             openCoinShopDialog(*this, 50);
             analytics::logEvent("level_click_add_coins",
                                 {{"__ct__", std::to_string(m_gameData->getCoinsCount())}});
             break;
-        case 2:
+        case kSettingsButton:
             openSettingsDialog(*this, 50);
             break;
-        case 10:
+        case kAddLivesButton:
             openBuyLivesDialog(*this, 50);
             analytics::logEvent("level_click_add_life",
                                 {{"__ct__", std::to_string(m_gameData->getLifeCount())}});

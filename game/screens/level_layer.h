@@ -12,11 +12,12 @@
 #include "engine/text/label_bmfont.h"
 #include "engine/ui/scroll_view.h"
 #include "screens/ls_touch.h"
-#include "screens/screen_layer.h"
+#include "ui/coins_view.h"
+#include "ui/screen_layer.h"
 
 namespace screens {
 
-class LevelLayer : public ScreenLayer, public LsTouchEvent {
+class LevelLayer : public ui::ScreenLayer, public LsTouchEvent, public ui::CoinsView {
 public:
     static constexpr const char* kUIFile = "LevelLayer.ui";
     static constexpr const char* kClassName = "LevelLayer";
@@ -56,7 +57,7 @@ public:
     void touchEventAction(LsTouch* item, int type) override;
     // The lives countdown, every second.
     void onTimeTick(float dt);
-    void updateCoins();
+    void updateCoins() override;
     void showToast(const std::string& text, float seconds);
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
 
@@ -70,8 +71,9 @@ public:
     engine::ScrollView* getScrollView() const { return scrollView_.get(); }
     void setScrollView(engine::RefPtr<engine::ScrollView> view) { scrollView_ = std::move(view); }
 
-    // The countdown text for `elapsed` seconds since the refill clock started.
-    static std::string leftTimeText(int elapsed);
+    // The countdown text for `secondsLeft` seconds until the next life
+    // (GameData::secondsToNextLife).
+    static std::string leftTimeText(int secondsLeft);
     // The page that shows `level`.
     static int pageOfLevel(int level);
 
@@ -81,7 +83,7 @@ public:
     engine::RefPtr<engine::Sprite> iconNew;
     engine::RefPtr<engine::Node> nodeBottom;
 
-    candymode::CandyGameData* m_gameData = nullptr;
+    data::CandyGameData* m_gameData = nullptr;
     int m_nCurPage = 0;
     int m_nPageCount = kPageCount;
     engine::Vec2 m_touchBeginPoint;
@@ -101,6 +103,6 @@ private:
     engine::RefPtr<engine::LabelBMFont> pageCaption_;
 };
 
-using LevelLayerLoader = LayerLoader<LevelLayer>;
+using LevelLayerLoader = ui::LayerLoader<LevelLayer>;
 
 }  // namespace screens

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
+#include "base/localized_string.h"
+#include "base/string_utils.h"
 #include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
-#include "shell/host_messages.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/sound.h"
-#include "shell/string_utils.h"
+#include "services/host_messages.h"
+#include "services/online_config.h"
+#include "services/sound.h"
 
 namespace screens {
+
+namespace {
+// The title screen's menu items and button, by their tags in the UI file.
+enum MenuItem : int { kPlayItem = 0, kFeedbackItem = 1, kSettingsItem = 2, kMoreGamesItem = 3 };
+constexpr int kWebButton = 0;
+}  // namespace
 
 using engine::RefPtr;
 
@@ -88,16 +94,16 @@ void MainScene::onNodeLoaded() {
 void MainScene::onMenuClicked(engine::Node* sender) {
     playEffectIfOn("sounds/button_click.wav");
     switch (sender ? sender->getTag() : -1) {
-        case 0:
+        case kPlayItem:
             engine::Director::getInstance().replaceScene(LevelLayer::scene());
             break;
-        case 1:
+        case kFeedbackItem:
             SendMessageWithParams("startFeedback", {});
             break;
-        case 2:
+        case kSettingsItem:
             openSettingsDialog(*this, 0);
             break;
-        case 3:
+        case kMoreGamesItem:
             SendMessageWithParams("startExchangeAd", {});
             break;
         default:
@@ -106,7 +112,7 @@ void MainScene::onMenuClicked(engine::Node* sender) {
 }
 
 void MainScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
-    if (sender && sender->getTag() == 0) SendMessageWithParams("startWeb", {});
+    if (sender && sender->getTag() == kWebButton) SendMessageWithParams("startWeb", {});
 }
 
 void MainScene::keyBackClicked() {

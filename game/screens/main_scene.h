@@ -6,11 +6,11 @@
 #include "engine/scene/scene.h"
 #include "engine/text/label_bmfont.h"
 #include "engine/ui/menu.h"
-#include "screens/screen_layer.h"
+#include "ui/screen_layer.h"
 
 namespace screens {
 
-class MainScene : public ScreenLayer {
+class MainScene : public ui::ScreenLayer {
 public:
     static constexpr const char* kUIFile = "MainScene.ui";
     static constexpr const char* kClassName = "MainScene";
@@ -45,6 +45,6 @@ protected:
     MainScene() = default;
 };
 
-using MainSceneLoader = LayerLoader<MainScene>;
+using MainSceneLoader = ui::LayerLoader<MainScene>;
 
 }  // namespace screens

@@ -1,24 +1,35 @@
 #include "screens/pause_layer.h"
 
-#include "board/game_scene.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "screens/about_layer.h"
 #include "screens/level_layer.h"
 #include "screens/main_scene.h"
-#include "shell/sound.h"
+#include "services/sound.h"
 
 namespace screens {
+
+namespace {
+// The dialog's buttons, by their tags in the UI file.
+enum Button : int {
+    kCloseButton = 0,
+    kQuitButton = 1,
+    kAboutButton = 2,
+    kMusicButton = 3,
+    kSoundButton = 4
+};
+}  // namespace
 
 using engine::RefPtr;
 
 namespace {
 // The level scene the dialog lies on, if it does.
-candymode::GameScene* levelSceneBelow(engine::Node* dialog) {
+play::GameScene* levelSceneBelow(engine::Node* dialog) {
     for (engine::Node* n = dialog->getParent(); n; n = n->getParent())
-        if (auto* scene = dynamic_cast<candymode::GameScene*>(n)) return scene;
+        if (auto* scene = dynamic_cast<play::GameScene*>(n)) return scene;
     return nullptr;
 }
 
@@ -59,7 +70,7 @@ engine::ControlHandler PauseLayer::resolveControlHandler(const std::string& name
 
 void PauseLayer::onNodeLoaded() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("share/icons.plist");
-    collectButtons(layerButtons.get(), ButtonScheme::TwoStates);
+    collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     updateToggleButtons();
 }
 
@@ -76,23 +87,23 @@ void PauseLayer::updateToggleButtons() {
 void PauseLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
-        case 0:
+        case kCloseButton:
             close();
             break;
-        case 1:
+        case kQuitButton:
             quit();
             break;
-        case 2:
+        case kAboutButton:
             // The about dialog takes this dialog's place on the screen below.
             if (engine::Node* below = getParent())
                 if (RefPtr<AboutLayer> about = AboutLayer::getLayer())
                     below->addChild(about, getLocalZOrder());
             close();
             break;
-        case 3:
+        case kMusicButton:
             switchMusic();
             break;
-        case 4:
+        case kSoundButton:
             profile->setSoundOn(!profile->isSoundOn());
             updateToggleButtons();
             break;
@@ -102,7 +113,7 @@ void PauseLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
 }
 
 void PauseLayer::quit() {
-    if (RefPtr<candymode::GameScene> scene{levelSceneBelow(this)}) {
+    if (RefPtr<play::GameScene> scene{levelSceneBelow(this)}) {
         close();
         scene->onBack();
     } else if (liesOn<LevelLayer>(this)) {

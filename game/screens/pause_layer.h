@@ -4,11 +4,11 @@
 // screen below (the level scene: leave the level; the map: the title screen; the title screen:
 // end the game).
 
-#include "screens/dialog_layer.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 
-class PauseLayer : public DialogLayer {
+class PauseLayer : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "GameSetting.ui";
     static constexpr const char* kClassName = "GameSetting";
@@ -38,6 +38,6 @@ private:
     void switchMusic();
 };
 
-using PauseLayerLoader = LayerLoader<PauseLayer>;
+using PauseLayerLoader = ui::LayerLoader<PauseLayer>;
 
 }  // namespace screens

@@ -1,12 +1,12 @@
 #include "screens/pending_dialogs.h"
 
 #include "engine/base/log.h"
+#include "online/add_heart_layer.h"
+#include "online/checkin_layer.h"
+#include "online/edit_box_dialog.h"
+#include "online/get_coins_layout.h"
+#include "online/no_coins_layout.h"
 #include "screens/pause_layer.h"
-#include "services/add_heart_layer.h"
-#include "services/checkin_layer.h"
-#include "services/edit_box_dialog.h"
-#include "services/get_coins_layout.h"
-#include "services/no_coins_layout.h"
 
 namespace screens {
 
@@ -27,23 +27,23 @@ void openSettingsDialog(engine::Node& parent, int z) {
 }
 void openBuyLivesDialog(engine::Node& parent, int z) {
     record("AddHeartLayer");
-    if (auto dialog = services::AddHeartLayer::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::AddHeartLayer::getLayer()) parent.addChild(dialog, z);
 }
 void openCoinShopDialog(engine::Node& parent, int z) {
     record("GetCoinsLayout");
-    if (auto dialog = services::GetCoinsLayout::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::GetCoinsLayout::getLayer()) parent.addChild(dialog, z);
 }
 void openNoCoinsDialog(engine::Node& parent, int z) {
     record("NoCoinsLayout");
-    if (auto dialog = services::NoCoinsLayout::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::NoCoinsLayout::getLayer()) parent.addChild(dialog, z);
 }
 void openCheckinDialog(engine::Node& parent, int z) {
     record("CheckinLayer");
-    if (auto dialog = services::CheckinLayer::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::CheckinLayer::getLayer()) parent.addChild(dialog, z);
 }
 void openCouponDialog(engine::Node& parent, int z) {
     record("EditBoxDialog");
-    if (auto dialog = services::EditBoxDialog::getLayer()) parent.addChild(dialog, z);
+    if (auto dialog = online::EditBoxDialog::getLayer()) parent.addChild(dialog, z);
 }
 
 const std::vector<std::string>& pendingDialogRequests() {

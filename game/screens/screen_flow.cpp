@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "board/game_scene.h"
 #include "engine/scene/director.h"
+#include "play/game_scene.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
 #include "screens/game_back_layer.h"
@@ -17,37 +17,34 @@ namespace screens {
 namespace {
 constexpr int kResultDialogZ = 200;
 
-class ScreenLevelEndDialogs : public candymode::LevelEndDialogs {
+class ScreenLevelEndDialogs : public play::LevelEndDialogs {
 public:
-    void openWin(candymode::GameScene& scene, int coins) override {
+    void openWin(play::GameScene& scene, int coins) override {
         if (engine::RefPtr<GameWinLayer> dialog = GameWinLayer::getLayer(coins))
             scene.addChild(dialog, kResultDialogZ);
     }
-    void openFail(candymode::GameScene& scene) override {
+    void openFail(play::GameScene& scene) override {
         if (engine::RefPtr<GameFailLayer> dialog = GameFailLayer::getLayer())
             scene.addChild(dialog, kResultDialogZ);
     }
-    void openContinue(candymode::GameScene& scene, int type,
-                      candymode::LevelState* state) override {
-        if (engine::RefPtr<candymode::GameBackLayer> dialog =
-                candymode::GameBackLayer::getLayer(type, state))
+    void openContinue(play::GameScene& scene, int type, board::LevelState* state) override {
+        if (engine::RefPtr<screens::GameBackLayer> dialog =
+                screens::GameBackLayer::getLayer(type, state))
             scene.addChild(dialog, kResultDialogZ);  // above the scene's bars, which sit at z 10
     }
 };
 
 // Settings is the real dialog; coin shop and not-enough-coins are still stand-ins
 // (pending_dialogs.h).
-class ScreenSceneDialogs : public candymode::SceneDialogs {
+class ScreenSceneDialogs : public play::SceneDialogs {
 public:
-    void openSettings(candymode::GameScene& scene) override {
+    void openSettings(play::GameScene& scene) override {
         openSettingsDialog(scene, kResultDialogZ);
     }
-    void openCoinShop(candymode::GameScene& scene) override {
+    void openCoinShop(play::GameScene& scene) override {
         openCoinShopDialog(scene, kResultDialogZ);
     }
-    void openNoCoins(candymode::GameScene& scene) override {
-        openNoCoinsDialog(scene, kResultDialogZ);
-    }
+    void openNoCoins(play::GameScene& scene) override { openNoCoinsDialog(scene, kResultDialogZ); }
     void showLevelMap() override {
         engine::Director::getInstance().replaceScene(LevelLayer::scene());
     }
@@ -55,13 +52,13 @@ public:
 }  // namespace
 
 void installScreenFlow() {
-    candymode::setLevelEndDialogs(std::make_unique<ScreenLevelEndDialogs>());
-    candymode::SceneDialogs::set(std::make_unique<ScreenSceneDialogs>());
+    play::setLevelEndDialogs(std::make_unique<ScreenLevelEndDialogs>());
+    play::SceneDialogs::set(std::make_unique<ScreenSceneDialogs>());
 }
 
 void uninstallScreenFlow() {
-    candymode::setLevelEndDialogs(nullptr);
-    candymode::SceneDialogs::set(nullptr);
+    play::setLevelEndDialogs(nullptr);
+    play::SceneDialogs::set(nullptr);
 }
 
 }  // namespace screens

@@ -10,19 +10,21 @@ namespace engine {
 class Node;
 }
 
-namespace screens {
-
+namespace ui {
 class DialogLayer;
 class ScreenLayer;
+}  // namespace ui
+
+namespace screens {
 
 // The screen layer directly under the running scene; nullptr for none (or the level scene,
 // which is not a ScreenLayer).
-ScreenLayer* runningScreen();
+ui::ScreenLayer* runningScreen();
 
 // Every dialog in the running scene in draw order: the last one is the topmost.
-std::vector<DialogLayer*> openDialogs();
+std::vector<ui::DialogLayer*> openDialogs();
 
 // Dialogs found under `root` in draw order.
-std::vector<DialogLayer*> dialogsUnder(engine::Node* root);
+std::vector<ui::DialogLayer*> dialogsUnder(engine::Node* root);
 
 }  // namespace screens

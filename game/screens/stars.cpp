@@ -15,7 +15,7 @@ int starsForScore(const LevelItem& level, int best) {
 }
 
 int levelStars(int level) {
-    candymode::CandyGameData* data = candymode::CandyGameData::getInstance();
+    data::CandyGameData* data = data::CandyGameData::getInstance();
     LevelList levels = data->getLevels();
     if (level <= 0 || level >= static_cast<int>(levels.size())) return 0;
     const LevelItem* item = levels[level];
@@ -24,7 +24,7 @@ int levelStars(int level) {
 }
 
 int totalStars() {
-    int entries = static_cast<int>(candymode::CandyGameData::getInstance()->getLevels().size());
+    int entries = static_cast<int>(data::CandyGameData::getInstance()->getLevels().size());
     int last = std::min(entries - 1, 270);
     int sum = 0;
     for (int n = 1; n <= last; ++n) sum += levelStars(n);

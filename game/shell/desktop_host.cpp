@@ -4,8 +4,8 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
+#include "services/host_messages.h"
 #include "shell/host_entry.h"
-#include "shell/host_messages.h"
 
 namespace game {
 namespace {

@@ -1,17 +1,17 @@
 #include "shell/game_application.h"
 
-#include "board/game_scene.h"
+#include "base/resources.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/io/plugin_manager.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
+#include "play/game_scene.h"
 #include "screens/main_scene.h"
 #include "screens/screen_flow.h"
-#include "shell/analytics.h"
-#include "shell/host_messages.h"
-#include "shell/resources.h"
+#include "services/analytics.h"
+#include "services/host_messages.h"
 
 #ifndef BRISK_ANALYTICS_APP_KEY
 #define BRISK_ANALYTICS_APP_KEY ""
@@ -20,7 +20,6 @@
 #define BRISK_GAME_ANALYTICS_APP_ID ""
 #endif
 
-engine::ProtocolAnalytics* g_pAnalytics = nullptr;
 std::string s_strAppKey = BRISK_ANALYTICS_APP_KEY;
 
 namespace game {
@@ -92,7 +91,7 @@ bool GameApplication::launch() {
     int level = game::startConfig().firstLevel;
     if (level > 0) {
         GameData::getInstance()->setCurrentLevel(level);
-        director.runWithScene(candymode::GameScene::scene());
+        director.runWithScene(play::GameScene::scene());
     } else {
         director.runWithScene(screens::MainScene::scene());
     }

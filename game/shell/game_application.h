@@ -7,6 +7,7 @@
 
 #include "engine/io/plugin_protocol.h"
 #include "engine/scene/application.h"
+#include "services/analytics.h"
 
 class GameApplication : public engine::Application {
 public:
@@ -18,9 +19,6 @@ public:
     static void loadAnalyticsPlugin();
 };
 
-// The usage-analytics plug-in, null when it could not be loaded; every usage-analytics call is
-// skipped then.
-extern engine::ProtocolAnalytics* g_pAnalytics;
 // The key the analytics session is started with: a build setting, empty by default.
 extern std::string s_strAppKey;
 

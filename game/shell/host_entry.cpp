@@ -4,8 +4,8 @@
 #include "engine/base/log.h"
 #include "engine/base/task_queue.h"
 #include "engine/io/settings_store.h"
-#include "shell/analytics.h"
-#include "shell/share_callback.h"
+#include "services/analytics.h"
+#include "services/share_callback.h"
 
 namespace game {
 namespace {

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/plugin_manager.h"
-#include "shell/analytics.h"
-#include "shell/online_config.h"
+#include "services/analytics.h"
+#include "services/online_config.h"
 
 namespace game {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The local stand-in of the usage-analytics plug-in "UsageAnalytics": sessions, events and the
-// named functions are appended to the event log (shell/analytics.h); "updateOnlineConfig" and
-// "getConfigParams" are the online configuration (shell/online_config.h). The key a session is
+// named functions are appended to the event log (services/analytics.h); "updateOnlineConfig" and
+// "getConfigParams" are the online configuration (services/online_config.h). The key a session is
 // started with is never written.
 
 namespace game {

@@ -6,11 +6,11 @@
 #include "engine/scene/director.h"
 #include "play_fixture.h"
 #include "screens/game_win_layer.h"
-#include "screens/dialog_layer.h"
 #include "screens/level_layer.h"
-#include "screens/screen_stack.h"
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
+#include "screens/screen_stack.h"
+#include "ui/dialog_layer.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
         engine::Size s = node->getContentSize();
         driver->tap(node->convertToWorldSpace({s.width / 2, s.height / 2}));
     }
-    void press(screens::ScreenLayer* screen, int tag) {
+    void press(ui::ScreenLayer* screen, int tag) {
         for (auto& b : screen->getButtons())
             if (b->getTag() == tag) return tapCentreOf(b.get());
         ADD_FAILURE() << screen->registeredName() << " has no button with tag " << tag;
@@ -61,7 +61,7 @@ TEST_F(AnalyticsEventsTest, TheLevelMapReportsLevelTapsAndItsShopButtons) {
         RefPtr<screens::LevelLayer> map = openMap();
         ASSERT_TRUE(map);
         press(map.get(), 0);  // coin shop, which hands over to the daily tasks
-        for (screens::DialogLayer* dialog : screens::openDialogs()) dialog->close();
+        for (ui::DialogLayer* dialog : screens::openDialogs()) dialog->close();
         press(map.get(), 10);  // buy lives
     }
     {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace candymode;
+using namespace play;
 
 struct Cell {
     int x, y;
@@ -25,9 +25,8 @@ protected:
         SceneTest::SetUp();
         GameData::getInstance()->setGuideLevel(999);
         overlay(scenetest::fixturePath("elements"));
-        engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
-            logLines.push_back(line);
-        });
+        engine::setLogSink([this](engine::LogPriority, const std::string&,
+                                  const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
         engine::setLogSink({});
@@ -47,7 +46,9 @@ protected:
         for (Cell c : kHintCells) put(c.x, c.y, 6);
     }
     // A piece of the cell's own colour, so that it makes no line and no move.
-    void putOwn(int x, int y, int power, int countdown = -1) { put(x, y, baseColour(x, y), power, countdown); }
+    void putOwn(int x, int y, int power, int countdown = -1) {
+        put(x, y, baseColour(x, y), power, countdown);
+    }
     static constexpr int kOwn = 0;
     static constexpr Cell kHintCells[3] = {{8, 0}, {8, 1}, {7, 2}};
     bool hintArmed() const {
@@ -133,15 +134,16 @@ TEST_F(BoardElementsTest, SettleAdvancesTheGuideAndRemovesItOnceEnded) {
     ASSERT_TRUE(guide && guide->guiding);
     scene->addChild(guide, 1000);
     scene->guideLayer = guide;
-    ASSERT_TRUE(candymode::guideEntry(1, 1)) << "guide 1 has a second step";
-    ASSERT_STRNE(candymode::guideEntry(1, 0), candymode::guideEntry(1, 1));
-    candymode::GuideItem first = *guide->current();
+    ASSERT_TRUE(play::guideEntry(1, 1)) << "guide 1 has a second step";
+    ASSERT_STRNE(play::guideEntry(1, 0), play::guideEntry(1, 1));
+    play::GuideItem first = *guide->current();
     settleAfterMove();
     EXPECT_EQ(scene->guideLayer, guide);
     ASSERT_NE(guide->current(), nullptr);
-    const candymode::GuideItem& second = *guide->current();
-    EXPECT_TRUE(first.tipId != second.tipId || first.handX != second.handX || first.handY != second.handY ||
-                first.clipX != second.clipX || first.clipY != second.clipY)
+    const play::GuideItem& second = *guide->current();
+    EXPECT_TRUE(first.tipId != second.tipId || first.handX != second.handX ||
+                first.handY != second.handY || first.clipX != second.clipX ||
+                first.clipY != second.clipY)
         << "the settle showed the next step";
 
     while (guide->guiding) guide->next();
@@ -192,7 +194,8 @@ TEST_F(BoardElementsTest, BombPulsesFromThreeAndLosesTheLevelAtZero) {
     EXPECT_EQ(at(6, 6)->getCountDown(), 4) << "bombs later in the scan are not counted";
     EXPECT_FALSE(hintArmed()) << "nothing runs after the bomb";
     bool boom = false;
-    for (const std::string& line : audio->history()) boom |= line.find("sounds/bomb.mp3") != std::string::npos;
+    for (const std::string& line : audio->history())
+        boom |= line.find("sounds/bomb.mp3") != std::string::npos;
     EXPECT_TRUE(boom);
     wait(1.1);
     EXPECT_FLOAT_EQ(bomb->getScale(), 2.0f);
@@ -223,17 +226,18 @@ TEST_F(BoardElementsTest, ChocolateSpreadsToTheFirstPlainNeighbourOfTheFirstChoc
     };
     const Put choc22{{2, 2}, TYPE_CHOCOLATE, POWER_BLOCK};
     // Every neighbour of (2,2) that chocolate may not take, with a portal end below it.
-    const std::vector<Put> walledIn = {choc22,
-                                       {{2, 3}, kOwn, POWER_H},
-                                       {{3, 2}, 100, POWER_BLOCK},
-                                       {{1, 2}, kOwn, POWER_LOCK}};
+    const std::vector<Put> walledIn = {
+        choc22, {{2, 3}, kOwn, POWER_H}, {{3, 2}, 100, POWER_BLOCK}, {{1, 2}, kOwn, POWER_LOCK}};
     const Case cases[] = {
         {"up first", {choc22}, {}, {{2, 3}}},
         {"then right, down, left",
          {choc22, {{2, 3}, kOwn, POWER_S}, {{3, 2}, 100, POWER_BLOCK}},
          {{{2, 1}, MARKER_PORTAL_IN}},
          {{1, 2}}},
-        {"only specials, blockers, locks and portal ends", walledIn, {{{2, 1}, MARKER_PORTAL_OUT}}, {}},
+        {"only specials, blockers, locks and portal ends",
+         walledIn,
+         {{{2, 1}, MARKER_PORTAL_OUT}},
+         {}},
         {"walled-in chocolate is passed over",
          [&] {
              auto p = walledIn;
@@ -246,10 +250,19 @@ TEST_F(BoardElementsTest, ChocolateSpreadsToTheFirstPlainNeighbourOfTheFirstChoc
          {{{4, 1}, TYPE_CHOCOLATE, POWER_BLOCK}, {{1, 6}, TYPE_CHOCOLATE, POWER_BLOCK}},
          {},
          {{1, 7}}},
-        {"at the edge", {{{0, 8}, TYPE_CHOCOLATE, POWER_BLOCK}, {{0, 7}, TYPE_FRUIT_XR, POWER_NONE}}, {}, {{1, 8}}},
-        {"portal exit", {choc22, {{2, 3}, 100, POWER_BLOCK}}, {{{3, 2}, MARKER_PORTAL_OUT}}, {{2, 1}}},
+        {"at the edge",
+         {{{0, 8}, TYPE_CHOCOLATE, POWER_BLOCK}, {{0, 7}, TYPE_FRUIT_XR, POWER_NONE}},
+         {},
+         {{1, 8}}},
+        {"portal exit",
+         {choc22, {{2, 3}, 100, POWER_BLOCK}},
+         {{{3, 2}, MARKER_PORTAL_OUT}},
+         {{2, 1}}},
         {"colour bombs, fruit and timers are not plain",
-         {choc22, {{2, 3}, kOwn, POWER_CS}, {{3, 2}, TYPE_FRUIT_CM, POWER_NONE}, {{2, 1}, kOwn, POWER_TIME},
+         {choc22,
+          {{2, 3}, kOwn, POWER_CS},
+          {{3, 2}, TYPE_FRUIT_CM, POWER_NONE},
+          {{2, 1}, kOwn, POWER_TIME},
           {{1, 2}, kOwn, POWER_DL}},
          {},
          {}},
@@ -258,8 +271,8 @@ TEST_F(BoardElementsTest, ChocolateSpreadsToTheFirstPlainNeighbourOfTheFirstChoc
         SCOPED_TRACE(c.name);
         open();
         for (const Put& p : c.puts)
-            put(p.cell.x, p.cell.y, p.type == kOwn ? baseColour(p.cell.x, p.cell.y) : p.type, p.power,
-                p.power == POWER_DL ? 9 : -1);
+            put(p.cell.x, p.cell.y, p.type == kOwn ? baseColour(p.cell.x, p.cell.y) : p.type,
+                p.power, p.power == POWER_DL ? 9 : -1);
         for (const auto& [cell, marker] : c.portalEnds) scene->markers[cell.x][cell.y] = marker;
         std::set<Cell> before = cellsOfType(TYPE_CHOCOLATE);
         settleAfterMove();
@@ -502,6 +515,7 @@ TEST_F(BoardElementsMoveTest, MachineActsAfterAMoveAndTheHintFollows) {
     EXPECT_EQ(up->power, POWER_BLOCK) << boardText();
     EXPECT_FALSE(scene->poping);
     int armed = 0;
-    for (const auto& p : scene->promptSlots) armed += p && scene->isObjectValid(p.get()) && p->getActionByTag(101);
+    for (const auto& p : scene->promptSlots)
+        armed += p && scene->isObjectValid(p.get()) && p->getActionByTag(101);
     EXPECT_EQ(armed, 3);
 }

@@ -4,8 +4,8 @@
 
 namespace {
 
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 using scenetest::fixturePath;
 using scenetest::SceneTest;
 
@@ -13,19 +13,23 @@ TEST(BoardCoordinates, CellCentresAndTileRows) {
     struct Case {
         int x, y;
         float cx, cy;
-    } centres[] = {{0, 0, 17.5f, 17.5f}, {8, 8, 297.5f, 297.5f}, {2, 7, 87.5f, 262.5f}, {4, 0, 157.5f, 17.5f}};
+    } centres[] = {
+        {0, 0, 17.5f, 17.5f}, {8, 8, 297.5f, 297.5f}, {2, 7, 87.5f, 262.5f}, {4, 0, 157.5f, 17.5f}};
     for (const Case& c : centres)
         EXPECT_EQ(GameScene::xyToBoxPos(c.x, c.y), engine::Vec2(c.cx, c.cy)) << c.x << "," << c.y;
 
     EXPECT_EQ(GameScene::posYToTileCoorY(0), 8);
     EXPECT_EQ(GameScene::tileCoorYToPosY(8), 0);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(GameScene::tileCoorYToPosY(GameScene::posYToTileCoorY(i)), i);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(GameScene::tileCoorYToPosY(GameScene::posYToTileCoorY(i)), i);
 
     struct Valid {
         int x, y;
         bool valid;
-    } cells[] = {{0, 0, true}, {8, 8, true}, {-1, 0, false}, {0, -1, false}, {9, 0, false}, {0, 9, false}};
-    for (const Valid& v : cells) EXPECT_EQ(GameScene::isValidXY(v.x, v.y), v.valid) << v.x << "," << v.y;
+    } cells[] = {{0, 0, true},   {8, 8, true},  {-1, 0, false},
+                 {0, -1, false}, {9, 0, false}, {0, 9, false}};
+    for (const Valid& v : cells)
+        EXPECT_EQ(GameScene::isValidXY(v.x, v.y), v.valid) << v.x << "," << v.y;
 }
 
 class BoardModelTest : public SceneTest {
@@ -48,9 +52,10 @@ TEST_F(BoardModelTest, HolesAndCellsOffTheBoardAreNotPieceCells) {
     struct Case {
         int x, y;
         bool valid;
-    } cases[] = {{1, 0, true}, {7, 8, true}, {4, 5, true}, {4, 4, false}, {0, 4, false},
-                 {8, 4, false}, {-1, 4, false}, {4, 9, false}};
-    for (const Case& c : cases) EXPECT_EQ(s->isValidCandyXY(c.x, c.y), c.valid) << c.x << "," << c.y;
+    } cases[] = {{1, 0, true},  {7, 8, true},  {4, 5, true},   {4, 4, false},
+                 {0, 4, false}, {8, 4, false}, {-1, 4, false}, {4, 9, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(s->isValidCandyXY(c.x, c.y), c.valid) << c.x << "," << c.y;
     EXPECT_EQ(s->candies[4][4], nullptr);
     EXPECT_EQ(s->candies[0][4], nullptr);
 }
@@ -61,14 +66,14 @@ TEST_F(BoardModelTest, AddCandyOnAnOccupiedCellKeepsTheFirstPiece) {
     engine::RefPtr<Candy> first = s->candies[3][3];
     ASSERT_TRUE(first);
     size_t pieces = s->pieceLayer->getChildrenCount();
-    s->addCandy(3, 3, 99, candymode::POWER_NONE);
+    s->addCandy(3, 3, 99, play::POWER_NONE);
     EXPECT_EQ(s->candies[3][3], first);
     EXPECT_EQ(s->pieceLayer->getChildrenCount(), pieces);
 
     // An empty cell: placed at the cell centre with its grid position and countdown.
     s->candies[3][3].reset();
     first->removeFromParent();
-    s->addCandy(3, 3, 2, candymode::POWER_DL, 9);
+    s->addCandy(3, 3, 2, play::POWER_DL, 9);
     Candy* bomb = s->candies[3][3].get();
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->getParent(), s->pieceLayer.get());
@@ -80,7 +85,7 @@ TEST_F(BoardModelTest, AddCandyOnAnOccupiedCellKeepsTheFirstPiece) {
 
     // A pair without a picture places nothing.
     s->candies[3][3].reset();
-    s->addCandy(3, 3, 108, candymode::POWER_BLOCK);
+    s->addCandy(3, 3, 108, play::POWER_BLOCK);
     EXPECT_EQ(s->candies[3][3], nullptr);
 }
 

@@ -2,14 +2,15 @@
 #include <cstdio>
 #include <set>
 
-#include "board/game_scene.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "play/game_scene.h"
 #include "play_fixture.h"
 
 namespace {
 
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 using playtest::json;
 
 class BonusTest : public playtest::PlayTest {
@@ -19,12 +20,12 @@ protected:
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
                 if (Candy* c = scene->candies[x][y].get(); c && c->power >= 1 && c->power <= 4)
-                    put(x, y, c->type, candymode::POWER_NONE);
+                    put(x, y, c->type, play::POWER_NONE);
     }
     std::vector<Candy*> awardPieces() const {
         std::vector<Candy*> out;
         for (auto& c : scene->effectLayer->getChildren())
-            if (auto* p = dynamic_cast<Candy*>(c.get()); p && p->power == candymode::POWER_AWARD)
+            if (auto* p = dynamic_cast<Candy*>(c.get()); p && p->power == play::POWER_AWARD)
                 out.push_back(p);
         return out;
     }
@@ -66,7 +67,7 @@ TEST_F(BonusTest, AwardTimeStartsABonusOnlyWhenThereIsSomethingToAward) {
         GameScene* s = open(c.level);
         ASSERT_NE(s, nullptr);
         clearSpecials();
-        if (c.special) put(4, 4, 2, candymode::POWER_H);
+        if (c.special) put(4, 4, 2, play::POWER_H);
         (c.level == 4 ? s->lefttime : s->leftStep) = c.leftStep;
         s->leftJelly = 0;
         s->leftFruit[0] = s->leftFruit[1] = 0;
@@ -155,16 +156,16 @@ TEST_F(BonusTest, FruitLevelConvertsAtMostThreeMovesPerAwardStep) {
     EXPECT_EQ(s->leftStep, 4);
     EXPECT_EQ(stepLabel(), "4");
     wait(0.25);  // converted, not fired yet
-    EXPECT_EQ(countPower(candymode::POWER_H), 3) << "four moves left (even): row clearers";
-    EXPECT_EQ(countPower(candymode::POWER_S), 0);
+    EXPECT_EQ(countPower(play::POWER_H), 3) << "four moves left (even): row clearers";
+    EXPECT_EQ(countPower(play::POWER_S), 0);
 }
 
 TEST_F(BonusTest, ScoreLevelFiresTheSpecialsLeftAfterTheBanner) {
     GameScene* s = open(1);
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    put(1, 1, 3, candymode::POWER_H);
-    put(6, 7, 2, candymode::POWER_S);
+    put(1, 1, 3, play::POWER_H);
+    put(6, 7, 2, play::POWER_S);
     s->leftStep = 0;
     std::vector<std::string> pops;
     engine::setLogSink([&](engine::LogPriority, const std::string&, const std::string& line) {
@@ -173,11 +174,11 @@ TEST_F(BonusTest, ScoreLevelFiresTheSpecialsLeftAfterTheBanner) {
     ASSERT_TRUE(s->awardTime());
     wait(2.9);
     EXPECT_TRUE(pops.empty()) << "nothing fires during the banner";
-    EXPECT_EQ(countPower(candymode::POWER_H) + countPower(candymode::POWER_S), 2);
+    EXPECT_EQ(countPower(play::POWER_H) + countPower(play::POWER_S), 2);
     wait(0.2);
     engine::setLogSink({});
     EXPECT_FALSE(s->isObjectValid(s->candies[1][1].get()) &&
-                 s->candies[1][1]->power == candymode::POWER_H);
+                 s->candies[1][1]->power == play::POWER_H);
     EXPECT_GE(pops.size(), 2u);
 }
 
@@ -219,7 +220,7 @@ TEST_F(BonusSequenceTest, IceLevelClearedWithFourMovesLeftDropsFourAwardsThenWin
     EXPECT_EQ(stepLabel(), "0");
     EXPECT_GE(s->score, 4 * 3000);
     wait(4.0);
-    EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kWinDialog});
+    EXPECT_EQ(dialogNames(), std::vector<std::string>{play::kWinDialog});
 }
 
 TEST_F(BonusSequenceTest, FruitLevelWithSevenMovesLeftConvertsThreeThreeAndOne) {
@@ -243,8 +244,8 @@ TEST_F(BonusSequenceTest, ScoreLevelEndingWithTwoStripedPiecesFiresBothBeforeThe
     GameScene* s = open(1);
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    put(1, 1, 3, candymode::POWER_H);
-    put(6, 7, 2, candymode::POWER_S);
+    put(1, 1, 3, play::POWER_H);
+    put(6, 7, 2, play::POWER_S);
     s->leftStep = 0;
     int before = s->score;
     ASSERT_TRUE(settleAndFinish());
@@ -285,7 +286,7 @@ TEST_F(BonusSequenceTest, AColourBombsLateHitsCountBeforeTheLevelIsDecided) {
     GameScene* s = open(17);  // one move; stars at 1, 300, 100000
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    put(4, 8, 1, candymode::POWER_CS);
+    put(4, 8, 1, play::POWER_CS);
     s->leftStep = 0;
     ASSERT_TRUE(settleAndFinish());
     const int judged = s->score;
@@ -298,7 +299,36 @@ TEST_F(BonusSequenceTest, AColourBombsLateHitsCountBeforeTheLevelIsDecided) {
     EXPECT_EQ(events[0]["success"], "true");
     EXPECT_EQ(events[0]["star"], "2");
     EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(17), judged);
-    EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kWinDialog});
+    EXPECT_EQ(dialogNames(), std::vector<std::string>{play::kWinDialog});
+}
+
+// The bonus sets off a colour bomb left on the board with a colour of the level drawn at random
+// (board/colour_bomb.h), as a striped piece or an area bomb would, not always the same one.
+TEST_F(BonusSequenceTest, AColourBombTheBonusSetsOffTakesARandomColourOfTheLevel) {
+    std::set<int> colours;
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        engine::Random::shared().seed(seed);
+        GameScene* s = open(17);
+        ASSERT_NE(s, nullptr);
+        clearSpecials();
+        put(4, 8, 1, play::POWER_CS);
+        std::vector<int> fired;
+        engine::setLogSink([&fired](engine::LogPriority, const std::string&,
+                                    const std::string& line) {
+            int x = 0, y = 0, colour = 0;
+            if (std::sscanf(line.c_str(), "popCS x: %d, y: %d, otherType: %d", &x, &y, &colour) ==
+                3)
+                fired.push_back(colour);
+        });
+        s->leftStep = 0;
+        ASSERT_TRUE(settleAndFinish()) << "seed " << seed;
+        engine::setLogSink({});
+        ASSERT_EQ(fired.size(), 1u) << "seed " << seed;
+        EXPECT_GE(fired[0], 1);
+        EXPECT_LE(fired[0], s->colorCount);
+        colours.insert(fired[0]);
+    }
+    EXPECT_GE(colours.size(), 2u) << "six seeds, one colour each";
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/string_utils.h"
 #include "data/candy_game_data.h"
 #include "data/level_catalogue.h"
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
-#include "shell/string_utils.h"
 
 namespace {
 
@@ -21,7 +21,10 @@ using Pieces = std::vector<std::string>;
 const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
 
 TEST(SplitString, PiecesInOrder) {
-    struct Case { const char* text; Pieces pieces; };
+    struct Case {
+        const char* text;
+        Pieces pieces;
+    };
     const Case cases[] = {
         {"", {}},
         {"0", {"0"}},
@@ -33,18 +36,34 @@ TEST(SplitString, PiecesInOrder) {
         {",,", {"", ""}},
         {" 1 , 2 ", {" 1 ", " 2 "}},
     };
-    for (const Case& c : cases) EXPECT_EQ(splitString(c.text, ','), c.pieces) << "'" << c.text << "'";
+    for (const Case& c : cases)
+        EXPECT_EQ(splitString(c.text, ','), c.pieces) << "'" << c.text << "'";
 }
 
 TEST(ParseIntLikeAtoi, ReadsLeadingNumber) {
-    struct Case { const char* text; int value; };
-    const Case cases[] = {
-        {"25", 25},          {"  25  ", 25},       {"\n\t7", 7},     {"25abc", 25}, {"abc", 0},
-        {"", 0},             {"-3", -3},           {"+4", 4},        {"- 4", 0},    {"1.9", 1},
-        {"0x10", 0},         {"007", 7},           {"2147483647", 2147483647},
-        {"99999999999", 2147483647},               {"-99999999999", -2147483647 - 1},
+    struct Case {
+        const char* text;
+        int value;
     };
-    for (const Case& c : cases) EXPECT_EQ(game::parseIntLikeAtoi(c.text), c.value) << "'" << c.text << "'";
+    const Case cases[] = {
+        {"25", 25},
+        {"  25  ", 25},
+        {"\n\t7", 7},
+        {"25abc", 25},
+        {"abc", 0},
+        {"", 0},
+        {"-3", -3},
+        {"+4", 4},
+        {"- 4", 0},
+        {"1.9", 1},
+        {"0x10", 0},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::parseIntLikeAtoi(c.text), c.value) << "'" << c.text << "'";
 }
 
 // Builds one level element; a null field leaves the element out.
@@ -80,15 +99,16 @@ std::string levelXml(const Fields& f) {
 std::vector<std::unique_ptr<LevelItem>> parse(const std::vector<Fields>& levels) {
     std::string xml = "<stages>\n";
     for (const Fields& f : levels) xml += levelXml(f) + "\n";
-    return candymode::parseLevelCatalogue(xml + "</stages>\n", "stage.xml");
+    return data::parseLevelCatalogue(xml + "</stages>\n", "stage.xml");
 }
 
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::setLogSink([this](engine::LogPriority p, const std::string&, const std::string& line) {
-            if (p == engine::LogPriority::Error) errors_.push_back(line);
-        });
+        engine::setLogSink(
+            [this](engine::LogPriority p, const std::string&, const std::string& line) {
+                if (p == engine::LogPriority::Error) errors_.push_back(line);
+            });
     }
     void TearDown() override { engine::setLogSink({}); }
     std::vector<std::string> errors_;
@@ -108,7 +128,8 @@ TEST_F(CatalogueTest, ExampleLevelRecord) {
     EXPECT_EQ(l.candynum, 5);
     EXPECT_EQ(l.targetCount, 2);
     EXPECT_EQ((std::vector<int>(l.targetCode, l.targetCode + 4)), (std::vector<int>{3, 8, 0, 0}));
-    EXPECT_EQ((std::vector<int>(l.targetAmount, l.targetAmount + 4)), (std::vector<int>{15, 2, 0, 0}));
+    EXPECT_EQ((std::vector<int>(l.targetAmount, l.targetAmount + 4)),
+              (std::vector<int>{15, 2, 0, 0}));
     EXPECT_TRUE(errors_.empty());
 }
 
@@ -118,20 +139,38 @@ TEST_F(CatalogueTest, ListsAndNumbers) {
         const char* fruit;
         const char* candy;
         const char* move;
-        std::vector<int> fruitOut;   // fruit[0], fruit[1]
-        std::vector<int> targetsOut; // targetCount, then code/amount for all four slots
+        std::vector<int> fruitOut;    // fruit[0], fruit[1]
+        std::vector<int> targetsOut;  // targetCount, then code/amount for all four slots
         int moveOut;
     };
     const Case cases[] = {
         {"single 0", "0,0", "0", "25", {0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 25},
         {"one striped target", "0,0", "1,7,10", "25", {0, 0}, {1, 7, 10, 0, 0, 0, 0, 0, 0}, 25},
         {"four targets", "0,0", "4,1,5,2,6,3,7,9,8", "25", {0, 0}, {4, 1, 5, 2, 6, 3, 7, 9, 8}, 25},
-        {"extra candy items ignored", "0,0", "1,7,10,5,5", "25", {0, 0}, {1, 7, 10, 0, 0, 0, 0, 0, 0}, 25},
+        {"extra candy items ignored",
+         "0,0",
+         "1,7,10,5,5",
+         "25",
+         {0, 0},
+         {1, 7, 10, 0, 0, 0, 0, 0, 0},
+         25},
         {"trailing comma", "0,0", "1,7,10,", "25", {0, 0}, {1, 7, 10, 0, 0, 0, 0, 0, 0}, 25},
         {"four fruit of the first kind", "4,0", "0", "25", {4, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 25},
         {"third fruit ignored", "3,2,9", "0", "25", {3, 2}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 25},
-        {"white space around numbers", " 3 , 2 ", " 1 , 7 , 10 ", "  25\n", {3, 2}, {1, 7, 10, 0, 0, 0, 0, 0, 0}, 25},
-        {"digits before letters", "3x,2", "1,7st,10", "25moves", {3, 2}, {1, 7, 10, 0, 0, 0, 0, 0, 0}, 25},
+        {"white space around numbers",
+         " 3 , 2 ",
+         " 1 , 7 , 10 ",
+         "  25\n",
+         {3, 2},
+         {1, 7, 10, 0, 0, 0, 0, 0, 0},
+         25},
+        {"digits before letters",
+         "3x,2",
+         "1,7st,10",
+         "25moves",
+         {3, 2},
+         {1, 7, 10, 0, 0, 0, 0, 0, 0},
+         25},
         {"empty items read 0", ",5", "1,,4", "25", {0, 5}, {1, 0, 4, 0, 0, 0, 0, 0, 0}, 25},
         {"entities processed", "1&#44;2", "0", "2&#53;", {1, 2}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 25},
     };
@@ -170,26 +209,35 @@ TEST_F(CatalogueTest, MalformedLevelIsRefusedAndReported) {
     };
     const Case cases[] = {
         {"missing element", with([](Fields& f) { f.candynum = nullptr; }), "'candynum' is missing"},
-        {"missing first element", with([](Fields& f) { f.stageid = nullptr; }), "'stageid' is missing"},
+        {"missing first element", with([](Fields& f) { f.stageid = nullptr; }),
+         "'stageid' is missing"},
         {"empty element", with([](Fields& f) { f.move = ""; }), "'move' is empty"},
         {"blank element", with([](Fields& f) { f.onestar = "  "; }), "'onestar' is empty"},
         {"one fruit", with([](Fields& f) { f.fruit = "5"; }), "'fruit' needs two items"},
-        {"one fruit and a comma", with([](Fields& f) { f.fruit = "5,"; }), "'fruit' needs two items"},
-        {"short candy list", with([](Fields& f) { f.candy = "2,3,15"; }), "'candy' announces 2 targets"},
-        {"five targets", with([](Fields& f) { f.candy = "5,1,1,2,2,3,3,4,4,5,5"; }), "'candy' target count 5"},
+        {"one fruit and a comma", with([](Fields& f) { f.fruit = "5,"; }),
+         "'fruit' needs two items"},
+        {"short candy list", with([](Fields& f) { f.candy = "2,3,15"; }),
+         "'candy' announces 2 targets"},
+        {"five targets", with([](Fields& f) { f.candy = "5,1,1,2,2,3,3,4,4,5,5"; }),
+         "'candy' target count 5"},
         {"negative targets", with([](Fields& f) { f.candy = "-1"; }), "'candy' target count -1"},
         // Values that would hang the load, overflow the score or the fruit total, or win at once.
         {"no colours", with([](Fields& f) { f.candynum = "0"; }), "'candynum' 0 is not 3..6"},
-        {"negative colours", with([](Fields& f) { f.candynum = "-1"; }), "'candynum' -1 is not 3..6"},
-        {"colours as text", with([](Fields& f) { f.candynum = "abc"; }), "'candynum' 0 is not 3..6"},
+        {"negative colours", with([](Fields& f) { f.candynum = "-1"; }),
+         "'candynum' -1 is not 3..6"},
+        {"colours as text", with([](Fields& f) { f.candynum = "abc"; }),
+         "'candynum' 0 is not 3..6"},
         {"huge colours", with([](Fields& f) { f.candynum = "1e30"; }), "'candynum' 1 is not 3..6"},
-        {"colours at INT_MAX", with([](Fields& f) { f.candynum = "2147483647"; }), "'candynum' 2147483647"},
+        {"colours at INT_MAX", with([](Fields& f) { f.candynum = "2147483647"; }),
+         "'candynum' 2147483647"},
         {"two colours", with([](Fields& f) { f.candynum = "2"; }), "'candynum' 2 is not 3..6"},
         {"no moves", with([](Fields& f) { f.move = "0"; }), "'move' 0 is not 1..9999"},
         {"moves as text", with([](Fields& f) { f.move = "abc"; }), "'move' 0 is not 1..9999"},
         {"negative moves", with([](Fields& f) { f.move = "-1"; }), "'move' -1 is not 1..9999"},
-        {"fruit at INT_MAX", with([](Fields& f) { f.fruit = "2147483647,1"; }), "'fruit' count 2147483647"},
-        {"negative fruit", with([](Fields& f) { f.fruit = "0,-3"; }), "'fruit' count -3 is not 0..9999"},
+        {"fruit at INT_MAX", with([](Fields& f) { f.fruit = "2147483647,1"; }),
+         "'fruit' count 2147483647"},
+        {"negative fruit", with([](Fields& f) { f.fruit = "0,-3"; }),
+         "'fruit' count -3 is not 0..9999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +258,11 @@ TEST_F(CatalogueTest, MalformedLevelIsRefusedAndReported) {
 }
 
 TEST_F(CatalogueTest, UnparsableDocumentGivesNoLevels) {
-    struct Case { const char* what; const char* xml; const char* report; };
+    struct Case {
+        const char* what;
+        const char* xml;
+        const char* report;
+    };
     const Case cases[] = {
         {"unclosed element", "<stages>\n<stage><move>1</move>\n</stages>", "stage.xml: line"},
         {"no root", "", "stage.xml"},
@@ -219,7 +271,7 @@ TEST_F(CatalogueTest, UnparsableDocumentGivesNoLevels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         errors_.clear();
-        EXPECT_TRUE(candymode::parseLevelCatalogue(c.xml, "stage.xml").empty());
+        EXPECT_TRUE(data::parseLevelCatalogue(c.xml, "stage.xml").empty());
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_NE(errors_[0].find(c.report), std::string::npos) << errors_[0];
     }
@@ -229,7 +281,7 @@ TEST_F(CatalogueTest, LoadsThroughTheFileSearch) {
     auto& files = engine::FileUtils::getInstance();
     auto saved = files.getSearchPaths();
     files.setSearchPaths({kFixtures + "/catalogue"});
-    auto* catalogue = candymode::CandyGameData::getInstance();
+    auto* catalogue = data::CandyGameData::getInstance();
     errors_.clear();
     ASSERT_TRUE(catalogue->reload());
     files.setSearchPaths(saved);
@@ -243,13 +295,18 @@ TEST_F(CatalogueTest, LoadsThroughTheFileSearch) {
     EXPECT_EQ(levels[3]->fruit[0], 2);
     EXPECT_EQ(levels[3]->candynum, 6);
 
-    struct Case { int level; bool playable; };
-    for (Case c : {Case{0, false}, Case{1, true}, Case{2, false}, Case{3, true}, Case{4, false}, Case{-1, false}}) {
+    struct Case {
+        int level;
+        bool playable;
+    };
+    for (Case c : {Case{0, false}, Case{1, true}, Case{2, false}, Case{3, true}, Case{4, false},
+                   Case{-1, false}}) {
         EXPECT_EQ(catalogue->isLevelPlayable(c.level), c.playable) << "level " << c.level;
     }
     // The fixture's level 2 is malformed on purpose.
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find("share/candy/share/stage.xml: line 16: level entry 2: 'candy'"), std::string::npos)
+    EXPECT_NE(errors_[0].find("share/candy/share/stage.xml: line 16: level entry 2: 'candy'"),
+              std::string::npos)
         << errors_[0];
 
     // The catalogue is the profile too.
@@ -260,7 +317,7 @@ TEST_F(CatalogueTest, MissingFileGivesNoLevels) {
     auto& files = engine::FileUtils::getInstance();
     auto saved = files.getSearchPaths();
     files.setSearchPaths({kFixtures + "/no_such_folder"});
-    auto* catalogue = candymode::CandyGameData::getInstance();
+    auto* catalogue = data::CandyGameData::getInstance();
     EXPECT_FALSE(catalogue->reload());
     files.setSearchPaths(saved);
     EXPECT_TRUE(catalogue->getLevels().empty());

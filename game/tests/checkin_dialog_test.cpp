@@ -8,19 +8,19 @@
 #include <chrono>
 #include <ctime>
 
+#include "base/localized_string.h"
 #include "engine/io/settings_store.h"
-#include "services/checkin_layer.h"
-#include "services/web_answer.h"
+#include "online/checkin_layer.h"
+#include "online/web_answer.h"
+#include "services/host_messages.h"
+#include "services/online_config.h"
+#include "services/web_service.h"
 #include "services_harness.h"
-#include "shell/host_messages.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/web_service.h"
 
 namespace {
 
 using engine::RefPtr;
-using services::CheckinLayer;
+using online::CheckinLayer;
 
 class CheckinDialogTest : public servicetest::ServicesTest {
 protected:
@@ -89,7 +89,7 @@ TEST_F(CheckinDialogTest, ASecondCheckinOnTheSameDayPaysNothing) {
     RefPtr<CheckinLayer> tasks = openTasks();
     EXPECT_EQ(checkIn(tasks.get()), std::vector<std::string>{text("checkin_success")});
     EXPECT_EQ(profile->getCoinsCount(), 35);
-    EXPECT_EQ(storedDay(), services::localDayOf(serviceNow).key());
+    EXPECT_EQ(storedDay(), online::localDayOf(serviceNow).key());
     EXPECT_EQ(map->lbCoins->getString(), "35");
     EXPECT_EQ(gameCalls("GAVirtualCurrency::onReward").back(), (playtest::json{25.0, "签到"}));
 
@@ -164,7 +164,7 @@ TEST_F(CheckinDialogTest, AnAnswerAfterTheDialogClosedStillPaysOnceWithoutAToast
     holdAnswers = false;
     waitForAnswers();
     EXPECT_EQ(profile->getCoinsCount(), 25);
-    EXPECT_EQ(storedDay(), services::localDayOf(serviceNow).key());
+    EXPECT_EQ(storedDay(), online::localDayOf(serviceNow).key());
     EXPECT_TRUE(toastTexts(*map).empty());
 }
 

@@ -1,5 +1,6 @@
 // Hitting cells (scores, ice, blockers, locks, neighbours, goal counters) and the specials'
 // effects, alone, chained and combined.
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -10,7 +11,7 @@
 namespace {
 
 using namespace movetest;
-using namespace candymode;
+using namespace play;
 
 class ClearingTest : public MoveTest {
 public:
@@ -23,9 +24,11 @@ protected:
     }
     // Records the specials' log lines ("popH x: ..."), in order.
     void recordPops() {
-        engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
-            if (line.rfind("pop", 0) == 0 && line.find("thisX") == std::string::npos) pops.push_back(line);
-        });
+        engine::setLogSink(
+            [this](engine::LogPriority, const std::string&, const std::string& line) {
+                if (line.rfind("pop", 0) == 0 && line.find("thisX") == std::string::npos)
+                    pops.push_back(line);
+            });
     }
     std::vector<std::string> pops;
 };
@@ -189,7 +192,8 @@ TEST_F(ClearingTest, RemovedPiecesCountTowardsCollectionTargets) {
         int before[4];
         std::copy(scene->leftTarget, scene->leftTarget + 4, before);
         scene->removeCandy(4, 4, false);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(before[i] - scene->leftTarget[i], c.decrease[size_t(i)]) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(before[i] - scene->leftTarget[i], c.decrease[size_t(i)]) << i;
     }
 }
 
@@ -202,35 +206,38 @@ struct EffectCase {
 
 TEST_F(ClearingTest, EffectsHitTheirCells) {
     const std::vector<EffectCase> cases = {
-        {"row striped", [](ClearingTest& t) { t.put(3, 4, 1, POWER_H); }, [](GameScene& s) { s.popH(3, 4); },
-         board({".........", ".........", ".........", ".........", "xxxxxxxxx", ".........", ".........",
-                ".........", "........."})},
-        {"column striped", [](ClearingTest& t) { t.put(3, 4, 1, POWER_S); }, [](GameScene& s) { s.popS(3, 4); },
-         board({"...x.....", "...x.....", "...x.....", "...x.....", "...x.....", "...x.....", "...x.....",
-                "...x.....", "...x....."})},
+        {"row striped", [](ClearingTest& t) { t.put(3, 4, 1, POWER_H); },
+         [](GameScene& s) { s.popH(3, 4); },
+         boardPicture({".........", ".........", ".........", ".........", "xxxxxxxxx", ".........",
+                       ".........", ".........", "........."})},
+        {"column striped", [](ClearingTest& t) { t.put(3, 4, 1, POWER_S); },
+         [](GameScene& s) { s.popS(3, 4); },
+         boardPicture({"...x.....", "...x.....", "...x.....", "...x.....", "...x.....", "...x.....",
+                       "...x.....", "...x.....", "...x....."})},
         {"row striped fires a column striped in its row",
          [](ClearingTest& t) {
              t.put(0, 4, 1, POWER_H);
              t.put(6, 4, 2, POWER_S);
          },
          [](GameScene& s) { s.popH(0, 4); },
-         board({"......x..", "......x..", "......x..", "......x..", "xxxxxxxxx", "......x..", "......x..",
-                "......x..", "......x.."})},
-        {"area bomb", [](ClearingTest& t) { t.put(4, 4, 1, POWER_BZ); }, [](GameScene& s) { s.popBZ(4, 4); },
-         board({".........", ".........", ".........", "...xxx...", "...xxx...", "...xxx...", ".........",
-                ".........", "........."})},
+         boardPicture({"......x..", "......x..", "......x..", "......x..", "xxxxxxxxx", "......x..",
+                       "......x..", "......x..", "......x.."})},
+        {"area bomb", [](ClearingTest& t) { t.put(4, 4, 1, POWER_BZ); },
+         [](GameScene& s) { s.popBZ(4, 4); },
+         boardPicture({".........", ".........", ".........", "...xxx...", "...xxx...", "...xxx...",
+                       ".........", ".........", "........."})},
         {"area bomb in the corner", [](ClearingTest& t) { t.put(0, 0, 1, POWER_BZ); },
          [](GameScene& s) { s.popBZ(0, 0); },
-         board({".........", ".........", ".........", ".........", ".........", ".........", ".........",
-                "xx.......", "xx......."})},
+         boardPicture({".........", ".........", ".........", ".........", ".........", ".........",
+                       ".........", "xx.......", "xx......."})},
         {"area bomb fires a row striped at its edge",
          [](ClearingTest& t) {
              t.put(4, 4, 1, POWER_BZ);
              t.put(5, 5, 2, POWER_H);
          },
          [](GameScene& s) { s.popBZ(4, 4); },
-         board({".........", ".........", ".........", "xxxxxxxxx", "...xxx...", "...xxx...", ".........",
-                ".........", "........."})},
+         boardPicture({".........", ".........", ".........", "xxxxxxxxx", "...xxx...", "...xxx...",
+                       ".........", ".........", "........."})},
         {"row striped leaves fruit, bear, machine, chocolate source and the time piece",
          [](ClearingTest& t) {
              t.put(0, 4, 1, POWER_H);
@@ -242,8 +249,8 @@ TEST_F(ClearingTest, EffectsHitTheirCells) {
              t.put(6, 4, 104, POWER_BLOCK);
          },
          [](GameScene& s) { s.popH(0, 4); },
-         board({".........", ".........", ".........", ".........", "x.....xxx", ".........", ".........",
-                ".........", "........."})},
+         boardPicture({".........", ".........", ".........", ".........", "x.....xxx", ".........",
+                       ".........", ".........", "........."})},
     };
     for (const EffectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,8 +270,9 @@ TEST_F(ClearingTest, ChainedSpecialsFireDepthFirst) {
     put(7, 4, 5, POWER_S);
     recordPops();
     scene->popH(0, 4);
-    EXPECT_EQ(pops, (std::vector<std::string>{"popH x: 0, y: 4, type: 1", "popS x: 4, y: 4, type: 2",
-                                               "popBZ x: 4, y: 7, type: 3", "popS x: 7, y: 4, type: 5"}));
+    EXPECT_EQ(pops,
+              (std::vector<std::string>{"popH x: 0, y: 4, type: 1", "popS x: 4, y: 4, type: 2",
+                                        "popBZ x: 4, y: 7, type: 3", "popS x: 7, y: 4, type: 5"}));
 }
 
 TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesOnceMoreWhenMatched) {
@@ -287,10 +295,12 @@ TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesOnceMoreWhenM
     put(3, 4, 1);
     Before before = snapshot();
     ASSERT_TRUE(scene->getResult(scene->candyAt(3, 4), 1));
-    EXPECT_EQ(hits(before), board({".........", ".........", ".........", ".........", "..xxx....", ".........",
-                                   ".........", ".........", "........."}));
+    EXPECT_EQ(hits(before),
+              boardPicture({".........", ".........", ".........", ".........", "..xxx....",
+                            ".........", ".........", ".........", "........."}));
     ASSERT_EQ(scene->pendingAreaBombs.size(), 1u);
-    EXPECT_FALSE(scene->isObjectValid(scene->pendingAreaBombs[0].get())) << "the fired one is off the board";
+    EXPECT_FALSE(scene->isObjectValid(scene->pendingAreaBombs[0].get()))
+        << "the fired one is off the board";
     EXPECT_EQ(scene->candyAt(4, 4), nullptr);
     EXPECT_EQ(scene->leftTarget[3], areaTarget - 1) << "second stages are no collection target";
 }
@@ -370,6 +380,32 @@ TEST_F(ClearingTest, ColourBombFiredByAStripedRowCostsOneMoreMove) {
     EXPECT_EQ(scene->leftStep, steps - 1);
 }
 
+// A colour bomb another effect sets off clears a colour of the level drawn at random
+// (board/colour_bomb.h), not always the same one.
+TEST_F(ClearingTest, ColourBombFiredByAStripedRowTakesARandomColourOfTheLevel) {
+    std::set<int> colours;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        engine::Random::shared().seed(seed);
+        ASSERT_TRUE(open());
+        put(0, 4, 1, POWER_H);
+        put(5, 4, 1, POWER_CS);
+        recordPops();
+        pops.clear();
+        scene->popH(0, 4);
+        ASSERT_EQ(pops.size(), 2u) << "seed " << seed;
+        int x = 0, y = 0, colour = 0;
+        ASSERT_EQ(
+            std::sscanf(pops[1].c_str(), "popCS x: %d, y: %d, otherType: %d", &x, &y, &colour), 3)
+            << pops[1];
+        EXPECT_GE(colour, 1) << "seed " << seed;
+        EXPECT_LE(colour, scene->colorCount) << "seed " << seed;
+        colours.insert(colour);
+        engine::setLogSink({});
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_GE(colours.size(), 3u) << "eight seeds, one colour each";
+}
+
 struct ComboCase {
     const char* name;
     int level;
@@ -384,16 +420,16 @@ struct ComboCase {
 TEST_F(ClearingTest, TwoSpecialsSwappedTogetherCombine) {
     const std::vector<ComboCase> cases = {
         {"two striped", kComboTargets, POWER_S, POWER_H, nullptr, 0.3,
-         board({".....x...", ".....x...", ".....x...", ".....x...", "xxxxxxxxx", ".....x...", ".....x...",
-                ".....x...", ".....x..."}),
+         boardPicture({".....x...", ".....x...", ".....x...", ".....x...", "xxxxxxxxx", ".....x...",
+                       ".....x...", ".....x...", ".....x..."}),
          0},
         {"two colour bombs", kComboTargets, POWER_CS, POWER_CS, nullptr, 0.3,
-         board({"xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx",
-                "xxxxxxxxx", "xxxxxxxxx"}),
+         boardPicture({"xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx",
+                       "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx"}),
          1},
         {"two area bombs", kComboTargets, POWER_BZ, POWER_BZ, nullptr, 0.3,
-         board({".........", ".........", "...xxxxx.", "...xxxxx.", "...xxxxx.", "...xxxxx.", "...xxxxx.",
-                ".........", "........."}),
+         boardPicture({".........", ".........", "...xxxxx.", "...xxxxx.", "...xxxxx.", "...xxxxx.",
+                       "...xxxxx.", ".........", "........."}),
          2},
         {"colour bomb and striped", kComboTargets2, POWER_CS, POWER_S,
          [](ClearingTest& t) {
@@ -401,12 +437,12 @@ TEST_F(ClearingTest, TwoSpecialsSwappedTogetherCombine) {
              t.put(7, 7, 1);
          },
          0.3,
-         board({".x.......", "xxxxxxxxx", ".x.......", ".x.......", ".x..xx...", ".x.......", ".x.......",
-                ".x.......", ".x......."}),
+         boardPicture({".x.......", "xxxxxxxxx", ".x.......", ".x.......", ".x..xx...", ".x.......",
+                       ".x.......", ".x.......", ".x......."}),
          0},
         {"area bomb and striped", kComboTargets2, POWER_H, POWER_BZ, nullptr, 1.1,
-         board({"....xxx..", "....xxx..", "....xxx..", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "....xxx..",
-                "....xxx..", "....xxx.."}),
+         boardPicture({"....xxx..", "....xxx..", "....xxx..", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx",
+                       "....xxx..", "....xxx..", "....xxx.."}),
          1},
     };
     for (const ComboCase& c : cases) {

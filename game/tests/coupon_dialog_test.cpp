@@ -5,20 +5,20 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "base/localized_string.h"
 #include "engine/io/http_client.h"
 #include "engine/io/settings_store.h"
 #include "inputs.h"
-#include "screens/screen_layer.h"
-#include "services/edit_box_dialog.h"
+#include "online/edit_box_dialog.h"
+#include "services/online_config.h"
+#include "services/web_service.h"
 #include "services_harness.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/web_service.h"
+#include "ui/screen_layer.h"
 
 namespace {
 
 using engine::RefPtr;
-using services::EditBoxDialog;
+using online::EditBoxDialog;
 
 class CouponDialogTest : public servicetest::ServicesTest {
 protected:
@@ -85,7 +85,7 @@ TEST_F(CouponDialogTest, AnAwardOfAHundredPaysOnceAndClosesTheDialog) {
     EXPECT_TRUE(redeem(d.get(), "GIFT2345"));
     waitForAnswers();
     EXPECT_EQ(profile->getCoinsCount(), 105);
-    EXPECT_EQ(lastToast(), screens::localizedWithNumber("code_success", 100));
+    EXPECT_EQ(lastToast(), ui::localizedWithNumber("code_success", 100));
     EXPECT_EQ(d->getParent(), nullptr);
     EXPECT_EQ(map->lbCoins->getString(), "105");
     // Its only use is spent.

@@ -15,14 +15,15 @@
 
 namespace {
 
-using candymode::Candy;
-using candymode::GameScene;
 using engine::RefPtr;
+using play::Candy;
+using play::GameScene;
 
 // Fixture levels (game/tests/fixtures/gravity): 1 full board with a blocker at (2,5); 2 column 2
 // topped by "begin" at row 6 under two holes; 3 column 4 split at a hole on row 4 and joined by
 // a portal (entrance (4,5), exit (4,3)); 4 fruit level with a fruit exit at (4,0); 5 timed level.
-constexpr int kBlockerLevel = 1, kBeginLevel = 2, kPortalLevel = 3, kFruitLevel = 4, kTimedLevel = 5;
+constexpr int kBlockerLevel = 1, kBeginLevel = 2, kPortalLevel = 3, kFruitLevel = 4,
+              kTimedLevel = 5;
 
 class GravityTest : public scenetest::SceneTest {
 protected:
@@ -30,7 +31,8 @@ protected:
         SceneTest::SetUp();
         overlay(scenetest::fixturePath("gravity"));
         GameData::getInstance()->setGuideLevel(999);
-        if (engine::NullAudioBackend* audio = engine::AudioEngine::getInstance().nullBackend()) audio->clearHistory();
+        if (engine::NullAudioBackend* audio = engine::AudioEngine::getInstance().nullBackend())
+            audio->clearHistory();
     }
 
     GameScene* open(int level, const std::string& map = "") {
@@ -100,7 +102,8 @@ protected:
         int n = 0;
         if (engine::NullAudioBackend* audio = engine::AudioEngine::getInstance().nullBackend())
             for (const std::string& line : audio->history())
-                if (line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+                if (line.size() >= suffix.size() &&
+                    line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
                     ++n;
         return n;
     }
@@ -111,7 +114,9 @@ protected:
 struct FallCase {
     int rows;        // cells taken off at the foot of column 7
     double seconds;  // 0.2 n / (1 + 0.1 n)
-    friend std::ostream& operator<<(std::ostream& out, const FallCase& c) { return out << c.rows << " rows"; }
+    friend std::ostream& operator<<(std::ostream& out, const FallCase& c) {
+        return out << c.rows << " rows";
+    }
 };
 
 class FallTimingTest : public GravityTest, public ::testing::WithParamInterface<FallCase> {};
@@ -139,7 +144,8 @@ TEST_P(FallTimingTest, PiecesAndRefillsFallTheirRowsInTheirTime) {
     }
 
     RefPtr<Candy> watched = mover ? mover : firstRefill;
-    float startY = watched->getPosition().y, endY = GameScene::xyToBoxPos(7, mover ? 0 : 9 - fc.rows).y;
+    float startY = watched->getPosition().y,
+          endY = GameScene::xyToBoxPos(7, mover ? 0 : 9 - fc.rows).y;
     int half = frames(fc.seconds) / 2;
     driver->advance(half / 60.0);
     // Eased in: at half time a sine ease-in has covered about 30% of the way, not 50%.
@@ -154,7 +160,8 @@ TEST_P(FallTimingTest, PiecesAndRefillsFallTheirRowsInTheirTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FallTimingTest,
-                         ::testing::Values(FallCase{1, 0.2 / 1.1}, FallCase{3, 0.6 / 1.3}, FallCase{9, 1.8 / 1.9}),
+                         ::testing::Values(FallCase{1, 0.2 / 1.1}, FallCase{3, 0.6 / 1.3},
+                                           FallCase{9, 1.8 / 1.9}),
                          [](const auto& info) { return std::to_string(info.param.rows) + "Rows"; });
 
 TEST_F(GravityTest, FallDurationFormula) {
@@ -189,9 +196,10 @@ TEST_F(GravityTest, AFallingPieceGetsANewTargetWhenACellBelowEmpties) {
     // Another hole opens under the falling pieces: the next pass retargets them.
     takeOff(6, 0);
     scene->clearResult(1);
-    EXPECT_EQ(scene->fallingPieces.size(),
-              static_cast<size_t>(std::count_if(scene->fallingPieces.begin(), scene->fallingPieces.end(),
-                                                [](const RefPtr<Candy>& c) { return c->isMoving; })));
+    EXPECT_EQ(
+        scene->fallingPieces.size(),
+        static_cast<size_t>(std::count_if(scene->fallingPieces.begin(), scene->fallingPieces.end(),
+                                          [](const RefPtr<Candy>& c) { return c->isMoving; })));
     EXPECT_TRUE(settle());
     EXPECT_TRUE(boardFull()) << boardText();
     EXPECT_EQ(scene->candies[6][6], top) << "two rows down in all";
@@ -205,7 +213,7 @@ TEST_F(GravityTest, CellsUnderABlockerAreFedByADiagonalSlideFromTheRightFirst) {
     RefPtr<Candy> right = scene->candies[3][5];
     RefPtr<Candy> left = scene->candies[1][5];
     RefPtr<Candy> blocker = scene->candies[2][5];
-    ASSERT_TRUE(blocker && blocker->type == candymode::TYPE_BLOCKER);
+    ASSERT_TRUE(blocker && blocker->type == play::TYPE_BLOCKER);
     EXPECT_FALSE(scene->isUpperCanProduce(2, 4));
     EXPECT_TRUE(scene->isUpperCanProduce(3, 4));
 
@@ -242,12 +250,13 @@ TEST_F(GravityTest, APulsingOrBlinkingBombDoesNotSlideWhileAStillPieceCan) {
         SCOPED_TRACE(pulsing ? "countdown bomb pulsing" : "second-stage bomb blinking");
         ASSERT_TRUE(open(kBlockerLevel));
         if (pulsing) {
-            put(3, 5, patternColour(3, 5), candymode::POWER_DL, 3);
+            put(3, 5, patternColour(3, 5), play::POWER_DL, 3);
             scene->countDownBombs();  // starts its pulse
             ASSERT_TRUE(scene->candies[3][5]->getActionByTag(GameScene::kCountdownPulseTag));
         } else {
             takeOff(3, 5);
-            ASSERT_TRUE(scene->placeSecondStageBomb(3, 5, patternColour(3, 5), scene->pendingAreaBombs));
+            ASSERT_TRUE(
+                scene->placeSecondStageBomb(3, 5, patternColour(3, 5), scene->pendingAreaBombs));
         }
         RefPtr<Candy> bomb = scene->candies[3][5];
         RefPtr<Candy> left = scene->candies[1][5];
@@ -262,7 +271,7 @@ TEST_F(GravityTest, APulsingOrBlinkingBombDoesNotSlideWhileAStillPieceCan) {
 
 TEST_F(GravityTest, AHoleOnlyPulsingBombsCanReachIsStillFilled) {
     ASSERT_TRUE(open(kBlockerLevel));
-    for (int x : {1, 3}) put(x, 5, patternColour(x, 5), candymode::POWER_DL, 3);
+    for (int x : {1, 3}) put(x, 5, patternColour(x, 5), play::POWER_DL, 3);
     scene->countDownBombs();
     RefPtr<Candy> upRight = scene->candies[3][5];
     takeOff(2, 4);
@@ -276,8 +285,8 @@ TEST_F(GravityTest, AHoleOnlyPulsingBombsCanReachIsStillFilled) {
 // cannot move either) gets a new plain piece in place once nothing else moves: the still board
 // has no empty cell. Where a slide can reach it, the slide fills it (the tests above).
 TEST_F(GravityTest, AHoleNothingCanReachGetsANewPieceInPlace) {
-    for (int power : {candymode::POWER_LOCK, candymode::POWER_COVER}) {
-        SCOPED_TRACE(power == candymode::POWER_LOCK ? "locked neighbours" : "covered neighbours");
+    for (int power : {play::POWER_LOCK, play::POWER_COVER}) {
+        SCOPED_TRACE(power == play::POWER_LOCK ? "locked neighbours" : "covered neighbours");
         ASSERT_TRUE(open(kBlockerLevel));
         put(1, 5, patternColour(1, 5), power);
         put(3, 5, patternColour(3, 5), power);
@@ -293,11 +302,11 @@ TEST_F(GravityTest, AHoleNothingCanReachGetsANewPieceInPlace) {
         ASSERT_TRUE(filled);
         EXPECT_FALSE(old.count(filled.get())) << "a new piece";
         EXPECT_TRUE(filled->isBasicType());
-        EXPECT_EQ(filled->power, candymode::POWER_NONE);
+        EXPECT_EQ(filled->power, play::POWER_NONE);
         wait(0.3);
         EXPECT_EQ(filled->getScale(), 1.0f);
         EXPECT_EQ(filled->getPosition(), GameScene::xyToBoxPos(2, 4));
-        EXPECT_EQ(scene->candies[2][5]->type, candymode::TYPE_BLOCKER);
+        EXPECT_EQ(scene->candies[2][5]->type, play::TYPE_BLOCKER);
     }
 }
 
@@ -323,7 +332,8 @@ TEST_F(GravityTest, ABeginColumnIsNeverRefilledOnlySlidInto) {
     int kept = 0;
     for (int y = 0; y <= 6; ++y) {
         ASSERT_TRUE(scene->candies[2][y]) << "row " << y << "\n" << boardText();
-        EXPECT_TRUE(old.count(scene->candies[2][y].get())) << "new piece in the begin column at row " << y;
+        EXPECT_TRUE(old.count(scene->candies[2][y].get()))
+            << "new piece in the begin column at row " << y;
         kept += static_cast<int>(column.count(scene->candies[2][y].get()));
     }
     EXPECT_EQ(kept, 5);
@@ -334,11 +344,12 @@ TEST_F(GravityTest, ABeginColumnIsNeverRefilledOnlySlidInto) {
 
 TEST_F(GravityTest, APortalPassesTheEntrancePieceToItsExitAtOnce) {
     ASSERT_TRUE(open(kPortalLevel));
-    EXPECT_EQ(scene->markers[4][5], candymode::MARKER_PORTAL_IN);
-    EXPECT_EQ(scene->markers[4][3], candymode::MARKER_PORTAL_OUT);
+    EXPECT_EQ(scene->markers[4][5], play::MARKER_PORTAL_IN);
+    EXPECT_EQ(scene->markers[4][3], play::MARKER_PORTAL_OUT);
     RefPtr<Candy> entrance = scene->candies[4][5];
     RefPtr<Candy> aboveEntrance = scene->candies[4][6];
-    std::vector<RefPtr<Candy>> lower = {scene->candies[4][1], scene->candies[4][2], scene->candies[4][3]};
+    std::vector<RefPtr<Candy>> lower = {scene->candies[4][1], scene->candies[4][2],
+                                        scene->candies[4][3]};
 
     takeOff(4, 0);
     startPass();
@@ -362,9 +373,9 @@ struct StuckEntranceCase {
     int type, power;
 };
 const StuckEntranceCase kStuckEntrances[] = {
-    {"a covered piece", 2, candymode::POWER_COVER},
-    {"a layered blocker", candymode::TYPE_BLOCKER + 2, candymode::POWER_BLOCK},
-    {"a locked piece", 1, candymode::POWER_LOCK},
+    {"a covered piece", 2, play::POWER_COVER},
+    {"a layered blocker", play::TYPE_BLOCKER + 2, play::POWER_BLOCK},
+    {"a locked piece", 1, play::POWER_LOCK},
 };
 
 TEST_F(GravityTest, AStuckPortalEntranceLetsItsExitBeFedLikeAColumnStart) {
@@ -401,7 +412,7 @@ TEST_F(GravityTest, AStuckPortalEntranceLetsItsExitBeFedLikeAColumnStart) {
 
 TEST_F(GravityTest, FruitLeavesAtTheFruitExitAndCountsDown) {
     ASSERT_TRUE(open(kFruitLevel));
-    put(4, 1, candymode::TYPE_FRUIT_XR);
+    put(4, 1, play::TYPE_FRUIT_XR);
     scene->inMapFruitCount = 1;
     RefPtr<Candy> fruit = scene->candies[4][1];
     int leftBefore = scene->leftFruit[0], scoreBefore = scene->score;
@@ -417,14 +428,15 @@ TEST_F(GravityTest, FruitLeavesAtTheFruitExitAndCountsDown) {
 
 TEST_F(GravityTest, FruitStandingOnTheExitLeavesAtTheStartOfAPass) {
     ASSERT_TRUE(open(kFruitLevel));
-    put(4, 0, candymode::TYPE_FRUIT_CM);
+    put(4, 0, play::TYPE_FRUIT_CM);
     scene->inMapFruitCount = 1;
     int leftBefore = scene->leftFruit[1];
     RefPtr<Candy> fruit = scene->candies[4][0];
     startPass();
     ASSERT_NE(scene->candies[4][0], fruit) << "taken off at the start of the pass";
     EXPECT_EQ(scene->leftFruit[1], leftBefore - 1);
-    EXPECT_EQ(scene->inMapFruitCount, 0 + (scene->candies[4][8] && scene->candies[4][8]->isTransportType()));
+    EXPECT_EQ(scene->inMapFruitCount,
+              0 + (scene->candies[4][8] && scene->candies[4][8]->isTransportType()));
     EXPECT_TRUE(settle());
 }
 
@@ -436,7 +448,8 @@ struct FruitRefillCase {
     }
 };
 
-class FruitRefillTest : public GravityTest, public ::testing::WithParamInterface<FruitRefillCase> {};
+class FruitRefillTest : public GravityTest,
+                        public ::testing::WithParamInterface<FruitRefillCase> {};
 
 TEST_P(FruitRefillTest, TheNextRefillIsFruitWhileTooFewAreOnTheBoard) {
     const FruitRefillCase fc = GetParam();
@@ -460,12 +473,14 @@ TEST_P(FruitRefillTest, TheNextRefillIsFruitWhileTooFewAreOnTheBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FruitRefillTest,
-                         ::testing::Values(FruitRefillCase{2, 0, candymode::TYPE_FRUIT_XR},
-                                           FruitRefillCase{0, 3, candymode::TYPE_FRUIT_CM},
-                                           FruitRefillCase{1, 0, 0},   // min(1, 2) = 1 fruit already there
+                         ::testing::Values(FruitRefillCase{2, 0, play::TYPE_FRUIT_XR},
+                                           FruitRefillCase{0, 3, play::TYPE_FRUIT_CM},
+                                           FruitRefillCase{1, 0,
+                                                           0},  // min(1, 2) = 1 fruit already there
                                            FruitRefillCase{0, 0, 0}),
                          [](const auto& info) {
-                             return "Left" + std::to_string(info.param.left0) + "And" + std::to_string(info.param.left1);
+                             return "Left" + std::to_string(info.param.left0) + "And" +
+                                    std::to_string(info.param.left1);
                          });
 
 // --- countdown bombs and the +5-seconds piece ---
@@ -478,11 +493,11 @@ TEST_F(GravityTest, DestroyedCountdownBombsComeBackInTheNextRefills) {
     startPass();
     // Cells 6, 7, 8 are refilled bottom first: the first two new pieces are the bombs.
     for (int y = 6; y < 9; ++y) ASSERT_TRUE(scene->candies[0][y]);
-    EXPECT_EQ(scene->candies[0][6]->power, candymode::POWER_DL);
+    EXPECT_EQ(scene->candies[0][6]->power, play::POWER_DL);
     EXPECT_EQ(scene->candies[0][6]->getCountDown(), 7);
     EXPECT_TRUE(scene->candies[0][6]->countDownLabel);
-    EXPECT_EQ(scene->candies[0][7]->power, candymode::POWER_DL);
-    EXPECT_EQ(scene->candies[0][8]->power, candymode::POWER_NONE);
+    EXPECT_EQ(scene->candies[0][7]->power, play::POWER_DL);
+    EXPECT_EQ(scene->candies[0][8]->power, play::POWER_NONE);
     EXPECT_EQ(scene->pendingBombRefills, 0);
     EXPECT_TRUE(settle());
 }
@@ -490,13 +505,13 @@ TEST_F(GravityTest, DestroyedCountdownBombsComeBackInTheNextRefills) {
 TEST_F(GravityTest, ARemovedCountdownBombIsReplaced) {
     ASSERT_TRUE(open(kBlockerLevel));
     scene->newBombCountDown = 9;
-    put(5, 0, 2, candymode::POWER_DL, 9);
+    put(5, 0, 2, play::POWER_DL, 9);
     scene->poping = true;
     scene->removeCandy(5, 0);
     ASSERT_GT(scene->pendingBombRefills, 0);
     scene->clearResult(1);
     ASSERT_TRUE(scene->candies[5][8]);
-    EXPECT_EQ(scene->candies[5][8]->power, candymode::POWER_DL);
+    EXPECT_EQ(scene->candies[5][8]->power, play::POWER_DL);
     EXPECT_EQ(scene->candies[5][8]->getCountDown(), 9);
     EXPECT_TRUE(settle());
 }
@@ -514,9 +529,9 @@ TEST_F(GravityTest, FruitRefillsNeverCarryACountdown) {
     Candy* next = scene->candies[0][8].get();
     ASSERT_TRUE(fruit && next);
     EXPECT_TRUE(fruit->isTransportType());
-    EXPECT_EQ(fruit->power, candymode::POWER_NONE);
+    EXPECT_EQ(fruit->power, play::POWER_NONE);
     EXPECT_TRUE(next->isBasicType());
-    EXPECT_EQ(next->power, candymode::POWER_DL) << "the replacement bomb waits for a coloured piece";
+    EXPECT_EQ(next->power, play::POWER_DL) << "the replacement bomb waits for a coloured piece";
     EXPECT_EQ(scene->pendingBombRefills, 0);
     EXPECT_TRUE(settle());
 }
@@ -531,7 +546,7 @@ TEST_F(GravityTest, TimedLevelsRefillAboutOneTimePieceInFifty) {
         for (int y = 0; y < 9; ++y)
             if (Candy* c = scene->candies[round % 9][y].get()) {
                 ++made;
-                timed += c->power == candymode::POWER_TIME;
+                timed += c->power == play::POWER_TIME;
             }
         ASSERT_TRUE(settle());
         fillPattern();
@@ -550,15 +565,15 @@ TEST_F(GravityTest, TimedLevelsRefillAboutOneTimePieceInFifty) {
 TEST_F(GravityTest, CellsUnderChocolateCoveredColumnTopsAreFilled) {
     ASSERT_TRUE(open(kBlockerLevel, "share/candy/share/map/m6.tmx"));
     for (int x : {0, 1})
-        for (int y = 5; y <= 8; ++y) put(x, y, candymode::TYPE_CHOCOLATE, candymode::POWER_BLOCK);
-    put(0, 4, candymode::TYPE_MACHINE, candymode::POWER_BLOCK);
-    put(1, 4, candymode::TYPE_BLOCKER + 1, candymode::POWER_BLOCK);
+        for (int y = 5; y <= 8; ++y) put(x, y, play::TYPE_CHOCOLATE, play::POWER_BLOCK);
+    put(0, 4, play::TYPE_MACHINE, play::POWER_BLOCK);
+    put(1, 4, play::TYPE_BLOCKER + 1, play::POWER_BLOCK);
     for (auto [x, y] : {std::pair{0, 3}, {0, 2}, {1, 3}}) takeOff(x, y);
     startPass();
     EXPECT_TRUE(settle());
     EXPECT_TRUE(boardFull()) << boardText();
-    EXPECT_EQ(scene->candies[0][8]->type, candymode::TYPE_CHOCOLATE) << "the elements stay";
-    EXPECT_EQ(scene->candies[0][4]->type, candymode::TYPE_MACHINE);
+    EXPECT_EQ(scene->candies[0][8]->type, play::TYPE_CHOCOLATE) << "the elements stay";
+    EXPECT_EQ(scene->candies[0][4]->type, play::TYPE_MACHINE);
 }
 
 TEST_F(GravityTest, AWaveWithoutLinesEndsWithoutPraise) {
@@ -622,7 +637,7 @@ TEST_F(GravityTest, PraiseGrowsForHalfASecondThenRisesThenSettles) {
 TEST_F(GravityTest, ASlideThatMakesALineScoresItAsAFirstWave) {
     ASSERT_TRUE(open(kBlockerLevel));
     // A locked piece holds column 2 like the blocker, but a match beside it leaves it alone.
-    put(2, 5, 4, candymode::POWER_LOCK);
+    put(2, 5, 4, play::POWER_LOCK);
     int c = 1;
     put(0, 4, c);
     put(1, 4, c);
@@ -643,7 +658,7 @@ TEST_F(GravityTest, ASlideThatMakesALineScoresItAsAFirstWave) {
 
 TEST_F(GravityTest, PendingSecondStageBombsExplodeOnceTheBoardIsStill) {
     ASSERT_TRUE(open(kBlockerLevel));
-    put(6, 4, 3, candymode::POWER_BZ);
+    put(6, 4, 3, play::POWER_BZ);
     RefPtr<Candy> bomb = scene->candies[6][4];
     bomb->stateCounter = 1;
     scene->pendingAreaBombs.push_back(bomb);
@@ -686,9 +701,11 @@ TEST_F(GravityTest, SameSeedSameRemovalsSameBoard) {
         openLevel(kBlockerLevel);
         for (int move = 0; move < 30; ++move) {
             // Take off a random row of three, as a match would, and let the board settle.
-            int x = static_cast<int>(engine::arc4random() % 7), y = static_cast<int>(engine::arc4random() % 9);
+            int x = static_cast<int>(engine::arc4random() % 7),
+                y = static_cast<int>(engine::arc4random() % 9);
             for (int i = 0; i < 3; ++i)
-                if (scene->candies[x + i][y] && scene->candies[x + i][y]->canMove()) takeOff(x + i, y);
+                if (scene->candies[x + i][y] && scene->candies[x + i][y]->canMove())
+                    takeOff(x + i, y);
             startPass();
             if (!settle()) return std::string("stuck");
         }

@@ -3,18 +3,18 @@
 #include <string>
 #include <tuple>
 
+#include "base/localized_string.h"
 #include "data/game_data.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/scene/director.h"
 #include "engine/text/label_ttf.h"
 #include "play/guide_layer.h"
 #include "scene_harness.h"
-#include "shell/localized_string.h"
 
 namespace {
 
-using candymode::GameScene;
 using engine::Vec2;
+using play::GameScene;
 
 class GuideTest : public scenetest::SceneTest {
 protected:
@@ -26,7 +26,7 @@ protected:
     }
     // The lower-left corner of a cell, from where its piece is drawn.
     Vec2 cellCorner(int x, int y) const {
-        float half = candymode::kCellSize * scene->boardScale() / 2;
+        float half = play::kCellSize * scene->boardScale() / 2;
         return cellCentre(x, y) - Vec2(half, half);
     }
     float screenHeight() const { return engine::Director::getInstance().getVisibleSize().height; }
@@ -47,7 +47,7 @@ TEST_F(GuideTest, LevelOneShowsThreeSwapsAndThenAMessage) {
     ASSERT_TRUE(openLevel(1));
     ASSERT_TRUE(guide());
     EXPECT_EQ(guide()->guideId(), 1);
-    float lift = candymode::kCellSize * scene->boardScale() / 2;
+    float lift = play::kCellSize * scene->boardScale() / 2;
     for (size_t i = 0; i < std::size(steps); ++i) {
         const Step& s = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i);
@@ -70,7 +70,8 @@ TEST_F(GuideTest, LevelOneShowsThreeSwapsAndThenAMessage) {
             // The cut-out covers exactly the step's cells.
             ASSERT_EQ(stencil->getChildrenCount(), 1u);
             engine::Rect hole = stencil->getChildren().front()->getBoundingBox();
-            Vec2 lb = cellCorner(s.clipX, s.clipY), rt = cellCorner(s.clipX + s.clipW, s.clipY + s.clipH);
+            Vec2 lb = cellCorner(s.clipX, s.clipY),
+                 rt = cellCorner(s.clipX + s.clipW, s.clipY + s.clipH);
             EXPECT_NEAR(hole.minX(), lb.x, 0.01f);
             EXPECT_NEAR(hole.minY(), lb.y, 0.01f);
             EXPECT_NEAR(hole.maxX(), rt.x, 0.01f);
@@ -86,11 +87,14 @@ TEST_F(GuideTest, LevelOneShowsThreeSwapsAndThenAMessage) {
             EXPECT_FALSE(guide()->hand()->isVisible());
             EXPECT_TRUE(guide()->continueBar()->isVisible());
             EXPECT_EQ(stencil->getChildrenCount(), 0u) << "the whole screen is darkened";
-            EXPECT_NEAR(guide()->tipPanel()->getPositionY(), screenHeight() / 2, 0.01f) << "a message sits mid-screen";
+            EXPECT_NEAR(guide()->tipPanel()->getPositionY(), screenHeight() / 2, 0.01f)
+                << "a message sits mid-screen";
         }
-        auto* text = dynamic_cast<engine::LabelTTF*>(guide()->tipPanel()->getChildByTag(GuideLayer::kTextTag));
+        auto* text = dynamic_cast<engine::LabelTTF*>(
+            guide()->tipPanel()->getChildByTag(GuideLayer::kTextTag));
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->getString(), LocalizedString(("guide_" + std::to_string(s.tip)).c_str(), ""));
+        EXPECT_EQ(text->getString(),
+                  LocalizedString(("guide_" + std::to_string(s.tip)).c_str(), ""));
     }
     // The message goes with a tap anywhere, and with it the overlay.
     tap(0, 8);

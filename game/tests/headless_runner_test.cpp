@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,8 +43,8 @@ ScriptRun runScript(const std::string& script, const std::string& options = "",
     const brisk::testing::TempDir dir("brisk-runner-");
     std::ofstream(dir / "script.txt") << script;
     std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' " + options + " --script '" +
-                      (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() + "' 2>'" +
-                      (dir / "err.txt").string() + "'";
+                      (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() +
+                      "' 2>'" + (dir / "err.txt").string() + "'";
     if (!workingFolder.empty()) cmd = "cd '" + workingFolder + "' && " + cmd;
     ScriptRun r;
     int raw = std::system(cmd.c_str());
@@ -165,12 +165,15 @@ TEST(HeadlessRunner, TheSeedFixesTheRun) {
 // bear: after the first move the only random choice is where the bear jumps, an lrand48() choice
 // of the level's own random stream. That too must follow the run's seed.
 TEST(HeadlessRunner, TheSeedDecidesTheLevelsOwnChoicesToo) {
-    const std::string map = (fs::path(__FILE__).parent_path() / "fixtures/runner/bear.tmx").string();
-    const std::string script = "set gl 999\nlevel 7 map " + map + "\nswap 0 1 right\nsettle\ndump\n";
+    const std::string map =
+        (fs::path(__FILE__).parent_path() / "fixtures/runner/bear.tmx").string();
+    const std::string script =
+        "set gl 999\nlevel 7 map " + map + "\nswap 0 1 right\nsettle\ndump\n";
     auto bearCell = [](const nlohmann::json& d) {
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
-                if (d["board"][x][y].is_object() && d["board"][x][y]["type"] == 109) return x * 9 + y;
+                if (d["board"][x][y].is_object() && d["board"][x][y]["type"] == 109)
+                    return x * 9 + y;
         return -1;
     };
     std::set<int> cells;
@@ -268,7 +271,9 @@ TEST(HeadlessRunner, ALogInBlocksIsCompleteWhenTheRunIsKilled) {
 }
 
 #else
-TEST(HeadlessRunner, NotBuilt) { GTEST_SKIP() << "brisk-headless is not part of this build"; }
+TEST(HeadlessRunner, NotBuilt) {
+    GTEST_SKIP() << "brisk-headless is not part of this build";
+}
 #endif
 
 }  // namespace

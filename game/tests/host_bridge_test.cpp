@@ -15,13 +15,13 @@
 #include "engine/scene/director.h"
 #include "scene_harness.h"
 #include "screens/game_win_layer.h"
-#include "shell/analytics.h"
+#include "services/analytics.h"
+#include "services/host_messages.h"
+#include "services/online_config.h"
+#include "services/share_callback.h"
 #include "shell/desktop_host.h"
 #include "shell/game_application.h"
 #include "shell/host_entry.h"
-#include "shell/host_messages.h"
-#include "shell/online_config.h"
-#include "shell/share_callback.h"
 #ifdef BRISK_HAS_JNI_TEXT
 #include "shell/jni/jni_text.h"
 #endif

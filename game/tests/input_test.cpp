@@ -16,18 +16,17 @@
 
 namespace {
 
-using candymode::GameScene;
-using candymode::SceneDialogs;
 using engine::Vec2;
+using play::GameScene;
+using play::SceneDialogs;
 
 class InputTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         SceneDialogs::set(nullptr);
-        engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
-            logs.push_back(line);
-        });
+        engine::setLogSink([this](engine::LogPriority, const std::string&,
+                                  const std::string& line) { logs.push_back(line); });
     }
     void TearDown() override {
         engine::setLogSink({});
@@ -35,10 +34,13 @@ protected:
         SceneTest::TearDown();
     }
 
-    int logged(const std::string& line) const { return static_cast<int>(std::count(logs.begin(), logs.end(), line)); }
+    int logged(const std::string& line) const {
+        return static_cast<int>(std::count(logs.begin(), logs.end(), line));
+    }
     int loggedContaining(const std::string& part) const {
-        return static_cast<int>(
-            std::count_if(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+        return static_cast<int>(std::count_if(logs.begin(), logs.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        }));
     }
     const std::vector<std::string>& requests() const { return SceneDialogs::get().requests(); }
     GameData& profile() { return *GameData::getInstance(); }
@@ -55,7 +57,9 @@ protected:
     }
 
     engine::Node* bottomChild(int tag) const { return scene->layerBottom->getChildByTag(tag); }
-    engine::ControlButton* button(int tag) const { return dynamic_cast<engine::ControlButton*>(bottomChild(tag)); }
+    engine::ControlButton* button(int tag) const {
+        return dynamic_cast<engine::ControlButton*>(bottomChild(tag));
+    }
     std::string priceLabel(int tag) const {
         auto* label = dynamic_cast<engine::LabelBMFont*>(bottomChild(tag));
         return label ? label->getString() : "?";
@@ -114,21 +118,22 @@ TEST_F(InputTest, DragsSwapPastThirtyFivePointsHorizontalBeforeVertical) {
         const char* move;  // nullptr: no swap
     };
     const Case cases[] = {
-        {{35, 0}, nullptr},        {{-35, 0}, nullptr},     {{0, 35}, nullptr},
-        {{0, -35}, nullptr},       {{35, 35}, nullptr},     {{36, 0}, "move right"},
-        {{-36, 0}, "move left"},   {{0, 36}, "move up"},    {{0, -36}, "move down"},
-        {{40, 40}, "move right"},  {{-40, 40}, "move left"}, {{20, -50}, "move down"},
+        {{35, 0}, nullptr},       {{-35, 0}, nullptr},      {{0, 35}, nullptr},
+        {{0, -35}, nullptr},      {{35, 35}, nullptr},      {{36, 0}, "move right"},
+        {{-36, 0}, "move left"},  {{0, 36}, "move up"},     {{0, -36}, "move down"},
+        {{40, 40}, "move right"}, {{-40, 40}, "move left"}, {{20, -50}, "move down"},
     };
     ASSERT_TRUE(openLevel(8));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "drag " << c.d.x << "," << c.d.y);
         logs.clear();
         Vec2 from = cellCentre(4, 4);
-        engine::RefPtr<candymode::Candy> piece = scene->candies[4][4];
+        engine::RefPtr<play::Candy> piece = scene->candies[4][4];
         driver->touchDown(from);
         EXPECT_EQ(scene->touchCandy, piece);
         driver->touchMove(from + c.d);
-        int moves = logged("move right") + logged("move left") + logged("move up") + logged("move down");
+        int moves =
+            logged("move right") + logged("move left") + logged("move up") + logged("move down");
         EXPECT_EQ(moves, c.move ? 1 : 0);
         if (c.move) {
             EXPECT_EQ(logged(c.move), 1);
@@ -136,7 +141,9 @@ TEST_F(InputTest, DragsSwapPastThirtyFivePointsHorizontalBeforeVertical) {
             EXPECT_TRUE(scene->poping);
             EXPECT_NE(scene->candies[4][4], piece);
             driver->touchMove(from + c.d + c.d);  // the rest of the drag changes nothing
-            EXPECT_EQ(logged("move right") + logged("move left") + logged("move up") + logged("move down"), 1);
+            EXPECT_EQ(logged("move right") + logged("move left") + logged("move up") +
+                          logged("move down"),
+                      1);
         } else {
             EXPECT_FALSE(scene->poping);
             EXPECT_EQ(scene->candies[4][4], piece);
@@ -153,7 +160,7 @@ TEST_F(InputTest, DragsOffTheBoardOrIntoAHoleSwapNothing) {
     const std::tuple<int, int, char> drags[] = {{8, 8, 'r'}, {8, 8, 'u'}, {0, 8, 'l'}, {1, 6, 'l'}};
     for (auto [x, y, dir] : drags) {
         SCOPED_TRACE(testing::Message() << x << "," << y << " " << dir);
-        engine::RefPtr<candymode::Candy> piece = scene->candies[x][y];
+        engine::RefPtr<play::Candy> piece = scene->candies[x][y];
         ASSERT_TRUE(piece);
         swap(x, y, dir);
         EXPECT_FALSE(scene->poping);
@@ -194,7 +201,8 @@ TEST_F(InputTest, BoosterPricesGrowByFivePerPurchaseInALevel) {
         for (int i = 0; i < c.purchases; ++i) {
             int before = profile().getCoinsCount();
             press(c.tag);
-            EXPECT_EQ(before - profile().getCoinsCount(), c.firstPrice + 5 * i) << "purchase " << i + 1;
+            EXPECT_EQ(before - profile().getCoinsCount(), c.firstPrice + 5 * i)
+                << "purchase " << i + 1;
             if (c.tag != 3) {
                 EXPECT_FALSE(button(c.tag)->isEnabled()) << "armed";
                 put(4, 4, 1);
@@ -269,7 +277,7 @@ TEST_F(InputTest, EachBoosterIsIntroducedOnItsFirstPurchaseEver) {
 TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
     introduceAllBoosters();
     ASSERT_TRUE(openLevel(8));
-    put(4, 4, candymode::TYPE_FRUIT_XR);
+    put(4, 4, play::TYPE_FRUIT_XR);
     int moves = scene->leftStep;
     press(1);
 
@@ -278,7 +286,7 @@ TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
     EXPECT_EQ(scene->m_propType, 1);
     EXPECT_FALSE(scene->poping);
     driver->touchUp(cellCentre(4, 4));
-    EXPECT_EQ(scene->candies[4][4]->type, candymode::TYPE_FRUIT_XR);
+    EXPECT_EQ(scene->candies[4][4]->type, play::TYPE_FRUIT_XR);
     EXPECT_EQ(logged("PROP_HAMMER"), 0);
     EXPECT_FALSE(button(1)->isEnabled());
 
@@ -295,18 +303,18 @@ TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
 TEST_F(InputTest, FruitBoosterStripesAPlainPieceAndIgnoresSpecials) {
     introduceAllBoosters();
     ASSERT_TRUE(openLevel(8));
-    put(4, 4, 2, candymode::POWER_S);
+    put(4, 4, 2, play::POWER_S);
     put(3, 4, 3);
     int moves = scene->leftStep;
     press(2);
 
     tap(4, 4);
-    EXPECT_EQ(scene->candies[4][4]->power, candymode::POWER_S) << "a special stays as it is";
+    EXPECT_EQ(scene->candies[4][4]->power, play::POWER_S) << "a special stays as it is";
     EXPECT_EQ(scene->m_propType, 2) << "and the booster stays armed";
 
     tap(3, 4);
     EXPECT_EQ(scene->candies[3][4]->type, 3);
-    EXPECT_EQ(scene->candies[3][4]->power, candymode::POWER_H);
+    EXPECT_EQ(scene->candies[3][4]->power, play::POWER_H);
     EXPECT_EQ(scene->m_propType, 0);
     EXPECT_TRUE(button(2)->isEnabled());
     EXPECT_FALSE(scene->poping) << "no cascade starts";
@@ -348,7 +356,7 @@ TEST_F(InputTest, BackKeyOpensSettingsAndLeavingDependsOnTheFirstSwap) {
     scene->levelStarted = true;
     scene->onBack();
     ASSERT_EQ(scene->openedDialogs.size(), 1u);
-    EXPECT_EQ(scene->openedDialogs[0].name, candymode::kContinueDialog) << "the quit dialog";
+    EXPECT_EQ(scene->openedDialogs[0].name, play::kContinueDialog) << "the quit dialog";
     EXPECT_EQ(scene->openedDialogs[0].value, 1);
 }
 

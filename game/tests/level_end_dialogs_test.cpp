@@ -13,12 +13,12 @@
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
 #include "screens/screen_stack.h"
-#include "shell/share_callback.h"
+#include "services/share_callback.h"
 
 namespace {
 
-using candymode::GameBackLayer;
 using engine::RefPtr;
+using screens::GameBackLayer;
 using screens::GameFailLayer;
 using screens::GameWinLayer;
 
@@ -46,7 +46,7 @@ protected:
         return dialog;
     }
 
-    void press(screens::DialogLayer* dialog, int tag) {
+    void press(ui::DialogLayer* dialog, int tag) {
         for (auto& b : dialog->getButtons())
             if (b->getTag() == tag) {
                 engine::Size s = b->getContentSize();
@@ -62,7 +62,7 @@ protected:
         if (!next) return "";
         for (auto& c : next->getChildren()) {
             if (dynamic_cast<screens::LevelLayer*>(c.get())) return "map";
-            if (dynamic_cast<candymode::GameScene*>(c.get())) return "level";
+            if (dynamic_cast<play::GameScene*>(c.get())) return "level";
         }
         return "other";
     }
@@ -85,7 +85,7 @@ TEST_F(LevelEndDialogsTest, AWonLevelEndsInTheWinDialog) {
     scene->leftStep = 0;
     ASSERT_TRUE(scene->judgeFinish());
     driver->advance(4.0);  // the result banner
-    std::vector<screens::DialogLayer*> open = screens::openDialogs();
+    std::vector<ui::DialogLayer*> open = screens::openDialogs();
     ASSERT_EQ(open.size(), 1u);
     auto* win = dynamic_cast<GameWinLayer*>(open[0]);
     ASSERT_TRUE(win);
@@ -215,7 +215,7 @@ TEST_F(LevelEndDialogsTest, FourteenCoinsOpenTheNoCoinsDialog) {
     EXPECT_EQ(back->getParent(), scene);
     EXPECT_EQ(screens::pendingDialogRequests(), std::vector<std::string>{"NoCoinsLayout"});
     EXPECT_EQ(usageEvents("add_five_step").back()["type"], "confirm_no");
-    std::vector<screens::DialogLayer*> above = screens::openDialogs();
+    std::vector<ui::DialogLayer*> above = screens::openDialogs();
     ASSERT_EQ(above.size(), 2u);
     EXPECT_STREQ(above.back()->registeredName(), "NoCoinsLayout");
     above.back()->close();
@@ -223,7 +223,7 @@ TEST_F(LevelEndDialogsTest, FourteenCoinsOpenTheNoCoinsDialog) {
     press(back.get(), 2);
     EXPECT_EQ(back->getParent(), nullptr);
     driver->advance(4.0);
-    std::vector<screens::DialogLayer*> open = screens::openDialogs();
+    std::vector<ui::DialogLayer*> open = screens::openDialogs();
     ASSERT_EQ(open.size(), 1u);
     EXPECT_STREQ(open[0]->registeredName(), "GameFailLayer");
 }
@@ -258,7 +258,7 @@ TEST_F(LevelEndDialogsTest, ProgressPanels) {
         return static_cast<engine::Sprite*>(n)->getSpriteFrame() == check.get();
     };
 
-    candymode::LevelState ice;
+    board::LevelState ice;
     ice.levelType = 2;
     ice.score = 900;
     ice.targetScore = 1000;
@@ -275,7 +275,7 @@ TEST_F(LevelEndDialogsTest, ProgressPanels) {
     EXPECT_FALSE(isOn(a->lbTargetScoreChecked.get()));
     a->close();
 
-    candymode::LevelState two;
+    board::LevelState two;
     two.levelType = 5;
     two.targetCount = 2;
     two.targetCode[0] = 1;

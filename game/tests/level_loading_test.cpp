@@ -8,11 +8,11 @@
 
 namespace {
 
-using candymode::Candy;
-using candymode::GameScene;
+using play::Candy;
+using play::GameScene;
 using scenetest::fixturePath;
 using scenetest::SceneTest;
-using namespace candymode;
+using namespace play;
 
 class LevelLoadingTest : public SceneTest {};
 
@@ -90,8 +90,8 @@ TEST_F(FixtureLoadingTest, ColumnMarkersCountTileRowsFromTheTop) {
     struct Case {
         int x, y, marker;
     } cases[] = {
-        {3, 8, MARKER_START}, {0, 8, MARKER_START}, {8, 8, MARKER_BEGIN},     {3, 0, MARKER_END},
-        {8, 0, MARKER_END},   {7, 0, MARKER_FRUIT_END}, {3, 4, MARKER_NONE}, {7, 8, MARKER_START},
+        {3, 8, MARKER_START}, {0, 8, MARKER_START},     {8, 8, MARKER_BEGIN}, {3, 0, MARKER_END},
+        {8, 0, MARKER_END},   {7, 0, MARKER_FRUIT_END}, {3, 4, MARKER_NONE},  {7, 8, MARKER_START},
     };
     for (const Case& c : cases) EXPECT_EQ(s->markers[c.x][c.y], c.marker) << c.x << "," << c.y;
     // A fruit exit is drawn only on fruit levels.
@@ -115,9 +115,10 @@ TEST_F(FixtureLoadingTest, BlockTiles) {
     struct Case {
         int x, y, type, power;
     } cases[] = {
-        {0, 1, 100, POWER_BLOCK}, {1, 1, 106, POWER_BLOCK}, {2, 1, 99, POWER_NONE},  {3, 1, 105, POWER_BLOCK},
-        {4, 1, 107, POWER_BLOCK}, {5, 1, 101, POWER_BLOCK}, {6, 1, 102, POWER_BLOCK}, {7, 1, 103, POWER_BLOCK},
-        {8, 1, 104, POWER_BLOCK}, {0, 2, 109, POWER_BLOCK}, {1, 2, 110, POWER_BLOCK},
+        {0, 1, 100, POWER_BLOCK}, {1, 1, 106, POWER_BLOCK}, {2, 1, 99, POWER_NONE},
+        {3, 1, 105, POWER_BLOCK}, {4, 1, 107, POWER_BLOCK}, {5, 1, 101, POWER_BLOCK},
+        {6, 1, 102, POWER_BLOCK}, {7, 1, 103, POWER_BLOCK}, {8, 1, 104, POWER_BLOCK},
+        {0, 2, 109, POWER_BLOCK}, {1, 2, 110, POWER_BLOCK},
     };
     for (const Case& c : cases) {
         Candy* p = s->candies[c.x][c.y].get();
@@ -157,13 +158,14 @@ TEST_F(FixtureLoadingTest, PresetPieces) {
     struct Case {
         int x, type, power, countdown;
     } row7[] = {
-        {0, 1, POWER_H, -1},    // "t"
-        {1, 1, POWER_BZ, -1},   // "b"
-        {2, 1, POWER_CS, -1},   // "cs"
+        {0, 1, POWER_H, -1},   // "t"
+        {1, 1, POWER_BZ, -1},  // "b"
+        {2, 1, POWER_CS, -1},  // "cs"
         {3, 11, POWER_NONE, -1},
         {4, 12, POWER_NONE, -1},
-        {5, 1, POWER_DL, 10},   // "dlcolor" 1, "time" 10
-        {7, 4, POWER_NONE, -1}, // "color" 4 and "t": the colour comes first, "t" finds the cell taken
+        {5, 1, POWER_DL, 10},    // "dlcolor" 1, "time" 10
+        {7, 4, POWER_NONE, -1},  // "color" 4 and "t": the colour comes first, "t" finds the cell
+                                 // taken
         {8, 2, POWER_DL, 20},
     };
     for (const Case& c : row7) {
@@ -229,7 +231,8 @@ TEST_F(FixtureLoadingTest, TheBoardTakesTheRoomBetweenThePanels) {
         bool widthBound = std::abs(rt.x - lb.x - 312) < 0.05f,
              heightBound = std::abs(lb.y - bottom - 6) < 0.05f;
         EXPECT_TRUE(widthBound || heightBound) << "the board could be larger";
-        for (engine::Node* n : {static_cast<engine::Node*>(s->boardClip.get()), static_cast<engine::Node*>(s->effectLayer.get()),
+        for (engine::Node* n : {static_cast<engine::Node*>(s->boardClip.get()),
+                                static_cast<engine::Node*>(s->effectLayer.get()),
                                 static_cast<engine::Node*>(s->scoreLayer.get())}) {
             EXPECT_EQ(n->getPosition(), s->bottomLayer->getPosition());
             EXPECT_NEAR(n->getScale(), scale, 1e-5);
@@ -302,7 +305,11 @@ TEST_F(FixtureLoadingTest, TheGoalPanelOfTheLevelsKindIsShown) {
         int level;
         const char* panel;  // a timed level shows the score it must reach
         const char* leftStep;
-    } cases[] = {{1, "score", "20"}, {2, "ice", "25"}, {3, "fruit", "25"}, {4, "score", "02:00"}, {5, "ration", "25"}};
+    } cases[] = {{1, "score", "20"},
+                 {2, "ice", "25"},
+                 {3, "fruit", "25"},
+                 {4, "score", "02:00"},
+                 {5, "ration", "25"}};
     for (const Case& c : cases) {
         GameScene* s = openLevel(c.level);
         ASSERT_NE(s, nullptr);
@@ -316,7 +323,8 @@ TEST_F(FixtureLoadingTest, TheGoalPanelOfTheLevelsKindIsShown) {
     // Two collection targets: their picture and count slots are shown, the third slot is hidden.
     GameScene* s = openLevel(5);
     ASSERT_NE(s, nullptr);
-    for (int tag = 0; tag < 6; ++tag) EXPECT_EQ(s->layerTargetRation->getChildByTag(tag)->isVisible(), tag < 4) << tag;
+    for (int tag = 0; tag < 6; ++tag)
+        EXPECT_EQ(s->layerTargetRation->getChildByTag(tag)->isVisible(), tag < 4) << tag;
     EXPECT_FLOAT_EQ(s->layerTargetRation->getChildByTag(0)->getScale(), 0.5f);
     EXPECT_FLOAT_EQ(s->layerTargetRation->getChildByTag(2)->getScale(), 0.5f);
 }

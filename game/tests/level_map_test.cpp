@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/clock.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -11,13 +12,12 @@
 #include "scene_harness.h"
 #include "screens/level_detail_layer.h"
 #include "screens/level_layer.h"
-#include "screens/dialog_layer.h"
-#include "screens/screen_stack.h"
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
+#include "screens/screen_stack.h"
 #include "screens/stars.h"
-#include "screens/toast.h"
-#include "shell/clock.h"
+#include "ui/dialog_layer.h"
+#include "ui/toast.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
         frameSize = {640, 960};  // 320 x 480 points
         SceneTest::SetUp();
         screens::clearPendingDialogRequests();
-        profile = candymode::CandyGameData::getInstance();
+        profile = data::CandyGameData::getInstance();
     }
 
     // Builds the map from its file and runs it; the current level picks the page.
@@ -64,11 +64,11 @@ protected:
 
     int toasts() const {
         int n = 0;
-        for (auto& c : map->getChildren()) n += c->getName() == screens::kToastName;
+        for (auto& c : map->getChildren()) n += c->getName() == ui::kToastName;
         return n;
     }
 
-    candymode::CandyGameData* profile = nullptr;
+    data::CandyGameData* profile = nullptr;
     // Held, so a test may look at the map after a tap replaced it.
     RefPtr<LevelLayer> map;
 };
@@ -171,7 +171,7 @@ TEST_F(LevelMapTest, TappingLevelsWithAndWithoutLives) {
     driver->tap(screenPosOf(5));
     EXPECT_EQ(screens::pendingDialogRequests(), std::vector<std::string>{"AddHeartLayer"});
     EXPECT_FALSE(startPopupIsOpen());
-    std::vector<screens::DialogLayer*> open = screens::openDialogs();
+    std::vector<ui::DialogLayer*> open = screens::openDialogs();
     ASSERT_EQ(open.size(), 1u);
     EXPECT_STREQ(open[0]->registeredName(), "AddHeartLayer");
     open[0]->close();
@@ -246,9 +246,9 @@ TEST_F(LevelMapTest, StarsPerLevelAndInTotal) {
 }
 
 TEST_F(LevelMapTest, LivesCountdown) {
-    EXPECT_EQ(LevelLayer::leftTimeText(100), "23:20");
-    EXPECT_EQ(LevelLayer::leftTimeText(0), "25:00");
-    EXPECT_EQ(LevelLayer::leftTimeText(1499), "0:01");
+    EXPECT_EQ(LevelLayer::leftTimeText(1400), "23:20");
+    EXPECT_EQ(LevelLayer::leftTimeText(1500), "25:00");
+    EXPECT_EQ(LevelLayer::leftTimeText(1), "0:01");
 
     ASSERT_TRUE(openMap());
     EXPECT_EQ(map->lbLeftTime->getString(), "00:00");  // five lives

@@ -1,12 +1,12 @@
 // The number that names a level is its record's stageid, even where it differs from the record's
 // position in the catalogue: lives, unlocking, the best score, analytics and the continue offer
 // all name the same level. Fixture level 16 is a one-move score level whose record says 40.
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "play_fixture.h"
 
 namespace {
 
-using candymode::GameScene;
+using play::GameScene;
 using playtest::json;
 
 constexpr int kPosition = 16, kNumber = 40;
@@ -63,7 +63,7 @@ TEST_F(LevelNumberTest, AWonLevelIsNamedByItsRecordThroughout) {
                   (std::vector<json>{json::array({"level40"}), json::array({"mission40"})}));
         EXPECT_EQ(gameCalls("GAMission::onCompleted"),
                   (std::vector<json>{json::array({"level40"}), json::array({"mission40"})}));
-        EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kWinDialog});
+        EXPECT_EQ(dialogNames(), std::vector<std::string>{play::kWinDialog});
         TearDown();
         SetUp();
     }
@@ -75,7 +75,7 @@ TEST_F(LevelNumberTest, ALostLevelIsReportedAndOfferedByItsRecordsNumber) {
     s->leftStep = 0;  // no point scored: short of the one star
     ASSERT_TRUE(s->judgeFinish());
     // Above level 4 a loss offers more moves first, with the snapshot of this level.
-    ASSERT_EQ(dialogNames(), std::vector<std::string>{candymode::kContinueDialog});
+    ASSERT_EQ(dialogNames(), std::vector<std::string>{play::kContinueDialog});
     EXPECT_EQ(s->getLevelState()->level, kNumber);
     EXPECT_EQ(usageEvents("game_finish_fail"), std::vector<json>{json({{"level", "40"}})});
     EXPECT_EQ(gameCalls("GAMission::onFailed"),

@@ -4,22 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "online/add_heart_layer.h"
+#include "online/checkin_layer.h"
+#include "online/get_coins_layout.h"
+#include "online/no_coins_layout.h"
 #include "screens/pending_dialogs.h"
-#include "services/add_heart_layer.h"
-#include "services/checkin_layer.h"
-#include "services/get_coins_layout.h"
-#include "services/no_coins_layout.h"
 #include "services_harness.h"
 
 namespace {
 
 using engine::RefPtr;
-using services::AddHeartLayer;
-using services::NoCoinsLayout;
+using online::AddHeartLayer;
+using online::NoCoinsLayout;
 
 class LivesCoinsDialogsTest : public servicetest::ServicesTest {
 protected:
-    bool enabled(screens::DialogLayer* dialog, int tag) {
+    bool enabled(ui::DialogLayer* dialog, int tag) {
         for (auto& b : dialog->getButtons())
             if (b->getTag() == tag) return b->isEnabled();
         ADD_FAILURE() << "no button " << tag;
@@ -136,13 +136,13 @@ TEST_F(LivesCoinsDialogsTest, TheMapsButtonsOpenTheRealDialogs) {
     driver->step();
     EXPECT_EQ(dialogsOn(*map), std::vector<std::string>{"CheckinLayer"});
     for (auto& c : map->getChildren())
-        if (auto* d = dynamic_cast<screens::DialogLayer*>(c.get())) d->close();
+        if (auto* d = dynamic_cast<ui::DialogLayer*>(c.get())) d->close();
     screens::openBuyLivesDialog(*map, 50);
     EXPECT_EQ(dialogsOn(*map), std::vector<std::string>{"AddHeartLayer"});
 }
 
 TEST_F(LivesCoinsDialogsTest, TheLevelScenesCoinButtonLeadsToTheDailyTasksToo) {
-    candymode::GameScene* level = open(1);
+    play::GameScene* level = open(1);
     ASSERT_TRUE(level);
     screens::openCoinShopDialog(*level, 200);
     driver->step();

@@ -6,17 +6,17 @@
 
 #include <cctype>
 #include <cstring>
-#include <ostream>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "base/localized_string.h"
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
-#include "shell/localized_string.h"
 
 namespace {
 
@@ -31,13 +31,17 @@ struct LineCase {
     Table expected;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 std::string caseName(const ::testing::TestParamInfo<LineCase>& info) {
     std::string name;
     for (const char* p = info.param.what; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        else if (!name.empty() && name.back() != '_') name += '_';
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
     }
     return name;
 }
@@ -52,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, StringsFormatTest,
     ::testing::Values(
         LineCase{"entry", "\"get_coins\" = \"Get coins\";\n", {{"get_coins", "Get coins"}}},
-        LineCase{"escaped line feed", "\"get_coins\" = \"Get coins\\nnow\";\n", {{"get_coins", "Get coins\nnow"}}},
+        LineCase{"escaped line feed",
+                 "\"get_coins\" = \"Get coins\\nnow\";\n",
+                 {{"get_coins", "Get coins\nnow"}}},
         LineCase{"backslash t stays", "\"k\" = \"a\\tb\";\n", {{"k", "a\\tb"}}},
         LineCase{"double backslash before n", "\"k\" = \"a\\\\nb\";\n", {{"k", "a\\\nb"}}},
         LineCase{"two escapes", "\"k\" = \"\\n\\n\";\n", {{"k", "\n\n"}}},
@@ -69,13 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"two slashes are part of the key", "// \"k\" = \"v\";\n", {{"// \"k", "v"}}},
         LineCase{"lines without '=' skipped", "\n  \njust text\n\"a\" = \"b\";\n", {{"a", "b"}}},
         LineCase{"first occurrence wins", "\"k\" = \"one\";\n\"k\" = \"two\";\n", {{"k", "one"}}},
-        LineCase{"empty first occurrence still wins", "\"k\" = \"\";\n\"k\" = \"two\";\n", {{"k", ""}}},
+        LineCase{
+            "empty first occurrence still wins", "\"k\" = \"\";\n\"k\" = \"two\";\n", {{"k", ""}}},
         LineCase{"last byte is not read", "\"a\" = \"b\";\nc1=vw", {{"a", "b"}, {"c", "v"}}},
         LineCase{"CR LF endings", "\"a\" = \"b\";\r\n\"c\" = \"d\";\r\n", {{"a", "b"}, {"c", "d"}}},
         LineCase{"'=' first gives no key", "= \"v\";\n", {}},
         LineCase{"UTF-8 passes through", "\"title\" = \"快消\";\n", {{"title", "快消"}}},
-        LineCase{"empty file", "", {}},
-        LineCase{"one byte", "\n", {}}),
+        LineCase{"empty file", "", {}}, LineCase{"one byte", "\n", {}}),
     caseName);
 
 // Lookups through the real file search, on a strings file written per test.
@@ -91,9 +97,10 @@ protected:
         files.setSearchPaths({dir_.string()});
         game::setStringsLanguage("en");
         PurgeLocalizedStringCached();
-        engine::setLogSink([this](engine::LogPriority p, const std::string&, const std::string& line) {
-            if (p == engine::LogPriority::Error) errors_.push_back(line);
-        });
+        engine::setLogSink(
+            [this](engine::LogPriority p, const std::string&, const std::string& line) {
+                if (p == engine::LogPriority::Error) errors_.push_back(line);
+            });
     }
     void TearDown() override {
         engine::setLogSink({});
@@ -135,8 +142,12 @@ TEST_F(LocalizedStringTest, FileIsReadOnceUntilPurged) {
 TEST_F(LocalizedStringTest, LanguagePicksTheFile) {
     write("Localized_en", "\"title\" = \"Brisk\";\n");
     write("Localized_zh", "\"title\" = \"快消\";\n");
-    struct Case { const char* language; const char* title; };
-    for (Case c : {Case{"zh", "快消"}, Case{"en", "Brisk"}, Case{"fr", "Brisk"}, Case{"", "Brisk"}}) {
+    struct Case {
+        const char* language;
+        const char* title;
+    };
+    for (Case c :
+         {Case{"zh", "快消"}, Case{"en", "Brisk"}, Case{"fr", "Brisk"}, Case{"", "Brisk"}}) {
         game::setStringsLanguage(c.language);
         PurgeLocalizedStringCached();
         EXPECT_STREQ(LocalizedString("title", ""), c.title) << "language '" << c.language << "'";
@@ -162,8 +173,7 @@ TEST_F(LocalizedStringTest, FileWithoutEntriesLogsOnceAndGivesKeys) {
 TEST(LocalizedStringFixtures, CommittedFixtureFilesLoad) {
     auto& files = engine::FileUtils::getInstance();
     auto saved = files.getSearchPaths();
-    files.setSearchPaths({kFixtures + "/strings_zh",
-                          kFixtures + "/strings_en"});
+    files.setSearchPaths({kFixtures + "/strings_zh", kFixtures + "/strings_en"});
     for (auto [lang, title] : {std::pair{"zh", "快消"}, std::pair{"en", "Brisk"}}) {
         game::setStringsLanguage(lang);
         PurgeLocalizedStringCached();

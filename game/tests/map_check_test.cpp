@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "board/map_check.h"
 #include "engine/base/log.h"
 #include "engine/tiles/tmx_tiled_map.h"
+#include "play/map_check.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ protected:
         errors_.clear();
         auto map = engine::TMXTiledMap::createWithXML(m.xml(), kMapDir + "/t.tmx");
         if (!map) return false;
-        return candymode::checkLevelMap(*map, "t.tmx");
+        return play::checkLevelMap(*map, "t.tmx");
     }
     bool said(const std::string& part) const {
         for (const auto& e : errors_)
@@ -167,7 +167,7 @@ TEST_F(MapCheckTest, EveryShippedLevelPasses) {
         errors_.clear();
         auto map = engine::TMXTiledMap::create(entry.path().string());
         ASSERT_TRUE(map) << entry.path();
-        EXPECT_TRUE(candymode::checkLevelMap(*map, entry.path().filename().string()))
+        EXPECT_TRUE(play::checkLevelMap(*map, entry.path().filename().string()))
             << (errors_.empty() ? "" : errors_[0]);
     }
     EXPECT_GE(maps, 270);

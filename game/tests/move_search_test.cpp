@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace candymode;
+using namespace play;
 
 struct Cell {
     int x, y;
@@ -24,9 +24,8 @@ protected:
         SceneTest::SetUp();
         GameData::getInstance()->setGuideLevel(999);
         overlay(scenetest::fixturePath("elements"));
-        engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
-            logLines.push_back(line);
-        });
+        engine::setLogSink([this](engine::LogPriority, const std::string&,
+                                  const std::string& line) { logLines.push_back(line); });
         ASSERT_NE(openLevel(1), nullptr);
     }
     void TearDown() override {
@@ -94,7 +93,8 @@ TEST_F(MoveSearchTest, EveryPatternHintsItsThreePieces) {
 TEST_F(MoveSearchTest, FirstHintIsTheFirstPatternOfTheFirstCellInColumnMajorOrder) {
     fillWithoutMoves();
     // (2, 5) holds pattern 2 and pattern 9; (5, 0) comes first row by row but later by columns.
-    for (Cell c : {Cell{2, 5}, {3, 5}, {4, 4}, {2, 6}, {3, 7}, {5, 0}, {6, 0}, {7, 1}}) put(c.x, c.y, 6);
+    for (Cell c : {Cell{2, 5}, {3, 5}, {4, 4}, {2, 6}, {3, 7}, {5, 0}, {6, 0}, {7, 1}})
+        put(c.x, c.y, 6);
     ASSERT_TRUE(scene->findSolution());
     EXPECT_EQ(hinted(), (std::vector<Cell>{{2, 5}, {3, 5}, {4, 4}}));
 
@@ -203,10 +203,12 @@ TEST_F(MoveSearchTest, ShuffledPlainBoardHasNoLineOfThree) {
             int t = scene->candies[x][y]->type;
             EXPECT_LE(t, scene->colorCount);
             if (x >= 2) {
-                EXPECT_FALSE(scene->candies[x - 1][y]->type == t && scene->candies[x - 2][y]->type == t);
+                EXPECT_FALSE(scene->candies[x - 1][y]->type == t &&
+                             scene->candies[x - 2][y]->type == t);
             }
             if (y >= 2) {
-                EXPECT_FALSE(scene->candies[x][y - 1]->type == t && scene->candies[x][y - 2]->type == t);
+                EXPECT_FALSE(scene->candies[x][y - 1]->type == t &&
+                             scene->candies[x][y - 2]->type == t);
             }
         }
 }
@@ -317,7 +319,7 @@ TEST_F(MoveSearchTest, NewHintTakesTheSlotsOfTheOldOne) {
 
 namespace {
 
-using namespace candymode;
+using namespace play;
 
 class MoveSearchPlayTest : public scenetest::SceneTest {
 protected:

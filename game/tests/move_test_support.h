@@ -16,9 +16,9 @@
 
 namespace movetest {
 
-using candymode::Candy;
-using candymode::GameScene;
 using engine::RefPtr;
+using play::Candy;
+using play::GameScene;
 
 // Fixture levels of fixtures/moves: 1 score; 2 collect colour 1, striped, colour bomb, area
 // bomb; 3 collect combinations 77, 88, 99, 89; 4 collect 78, 79; 5 ice (row 0: double ice in
@@ -28,8 +28,8 @@ enum Level { kScore = 1, kCollect = 2, kComboTargets = 3, kComboTargets2 = 4, kI
 class MoveTest : public scenetest::SceneTest {
 protected:
     struct Before {
-        candymode::Grid<RefPtr<Candy>> pieces;
-        candymode::Grid<std::string> codes;
+        play::Grid<RefPtr<Candy>> pieces;
+        play::Grid<std::string> codes;
     };
 
     void SetUp() override {
@@ -58,13 +58,26 @@ protected:
             for (size_t i = 0; i < rows[r].size(); ++i) {
                 const int x = x0 + int(i);
                 switch (char ch = rows[r][i]) {
-                    case '.': break;
-                    case 'S': put(x, y, 1, candymode::POWER_S); break;
-                    case 'H': put(x, y, 1, candymode::POWER_H); break;
-                    case 'B': put(x, y, 1, candymode::POWER_BZ); break;
-                    case 'C': put(x, y, 1, candymode::POWER_CS); break;
-                    case 'X': put(x, y, candymode::TYPE_BLOCKER, candymode::POWER_BLOCK); break;
-                    default: put(x, y, ch - '0'); break;
+                    case '.':
+                        break;
+                    case 'S':
+                        put(x, y, 1, play::POWER_S);
+                        break;
+                    case 'H':
+                        put(x, y, 1, play::POWER_H);
+                        break;
+                    case 'B':
+                        put(x, y, 1, play::POWER_BZ);
+                        break;
+                    case 'C':
+                        put(x, y, 1, play::POWER_CS);
+                        break;
+                    case 'X':
+                        put(x, y, play::TYPE_BLOCKER, play::POWER_BLOCK);
+                        break;
+                    default:
+                        put(x, y, ch - '0');
+                        break;
                 }
             }
         }
@@ -85,7 +98,8 @@ protected:
         for (int y = 8; y >= 0; --y) {
             for (int x = 0; x < 9; ++x) {
                 const RefPtr<Candy>& p = before.pieces[x][y];
-                bool hit = p && (p->removing || !p->getParent() || code(p.get()) != before.codes[x][y]);
+                bool hit =
+                    p && (p->removing || !p->getParent() || code(p.get()) != before.codes[x][y]);
                 out += hit ? 'x' : '.';
             }
             out += '\n';
@@ -116,7 +130,8 @@ protected:
         if (auto* audio = engine::AudioEngine::getInstance().nullBackend())
             for (const std::string& line : audio->history()) {
                 size_t at = line.find("sounds/");
-                if (line.rfind("effect ", 0) == 0 && at != std::string::npos) out.push_back(line.substr(at + 7));
+                if (line.rfind("effect ", 0) == 0 && at != std::string::npos)
+                    out.push_back(line.substr(at + 7));
             }
         return out;
     }
@@ -128,7 +143,7 @@ protected:
 };
 
 // A picture of 9 rows of 9 characters, top row first, from rows given as strings.
-inline std::string board(std::initializer_list<const char*> rows) {
+inline std::string boardPicture(std::initializer_list<const char*> rows) {
     std::string out;
     for (const char* r : rows) (out += r) += '\n';
     return out;

@@ -1,13 +1,13 @@
 // Moves, score, the end decision of a level and what a result changes in the profile.
-#include "board/game_scene.h"
 #include "engine/io/settings_store.h"
 #include "engine/nodes/progress_timer.h"
 #include "engine/text/label_bmfont.h"
+#include "play/game_scene.h"
 #include "play_fixture.h"
 
 namespace {
 
-using candymode::GameScene;
+using play::GameScene;
 using playtest::json;
 
 class MovesScoreTest : public playtest::PlayTest {
@@ -89,9 +89,9 @@ TEST_F(MovesScoreTest, JudgeFinishWinsAndLosesByTheGoalTable) {
         EXPECT_EQ(e["star"], std::to_string(c.stars));
         EXPECT_EQ(e["__ct__"], std::to_string(c.score));
         wait(4.0);  // the banner
-        const char* dialog = c.win         ? candymode::kWinDialog
-                             : c.level > 4 ? candymode::kContinueDialog
-                                           : candymode::kFailDialog;
+        const char* dialog = c.win         ? play::kWinDialog
+                             : c.level > 4 ? play::kContinueDialog
+                                           : play::kFailDialog;
         EXPECT_EQ(dialogNames(), std::vector<std::string>{dialog});
     }
 }
@@ -120,7 +120,7 @@ TEST_F(MovesScoreTest, JudgeFinishDecidesOnceUntilMovesAreAdded) {
     // Level 5 and up: the continue offer first, no banner yet.
     wait(4.0);
     ASSERT_EQ(s->openedDialogs.size(), 1u);
-    EXPECT_EQ(s->openedDialogs[0].name, candymode::kContinueDialog);
+    EXPECT_EQ(s->openedDialogs[0].name, play::kContinueDialog);
     EXPECT_EQ(s->openedDialogs[0].value, 2);
     EXPECT_EQ(overlayCount(), 0u);
 
@@ -149,7 +149,7 @@ TEST_F(MovesScoreTest, LossOnAnEarlyLevelShowsTheBannerThenTheFailDialog) {
     EXPECT_TRUE(s->openedDialogs.empty());
     wait(3.6);
     EXPECT_EQ(overlayCount(), 0u) << "the banner leaves before the dialog";
-    EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kFailDialog});
+    EXPECT_EQ(dialogNames(), std::vector<std::string>{play::kFailDialog});
     EXPECT_EQ(gameCalls("GAMission::onFailed").back(), json::array({"level3", "fail"}));
 }
 
@@ -162,8 +162,7 @@ TEST_F(MovesScoreTest, GivingUpAtTheContinueOfferFailsWithoutASecondReport) {
     int coins = GameData::getInstance()->getCoinsCount();
     s->showFinishBar(false);
     wait(4.0);
-    EXPECT_EQ(dialogNames(),
-              (std::vector<std::string>{candymode::kContinueDialog, candymode::kFailDialog}));
+    EXPECT_EQ(dialogNames(), (std::vector<std::string>{play::kContinueDialog, play::kFailDialog}));
     // Only the fail dialog's mission report; the profile is untouched.
     EXPECT_EQ(analyticsLog().size(), lines + 1);
     EXPECT_EQ(GameData::getInstance()->getCoinsCount(), coins);
@@ -335,7 +334,7 @@ TEST_F(MovesScoreTest, TimedLevelIsJudgedOnceWhenTheClockStopsOnAStillBoard) {
     wait(5.0);
     EXPECT_EQ(stepLabel(), "00:00");
     EXPECT_EQ(usageEvents("game_finish_score_8").size(), 1u);
-    EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kWinDialog});
+    EXPECT_EQ(dialogNames(), std::vector<std::string>{play::kWinDialog});
 }
 
 TEST_F(MovesScoreTest, TimedLevelRunningOutDuringAMoveWaitsForTheBoardToStandStill) {
@@ -354,7 +353,7 @@ TEST_F(MovesScoreTest, TimedLevelRunningOutDuringAMoveWaitsForTheBoardToStandSti
     EXPECT_EQ(s->lefttime, 0);
     EXPECT_EQ(usageEvents("game_finish_score_8").size(), 1u);
     wait(0.5);
-    EXPECT_EQ(dialogNames(), std::vector<std::string>{candymode::kContinueDialog});
+    EXPECT_EQ(dialogNames(), std::vector<std::string>{play::kContinueDialog});
 }
 
 TEST_F(MovesScoreTest, ContinueInATimedLevelAddsTenSecondsAndRestartsTheClock) {
@@ -379,7 +378,7 @@ TEST_F(MovesScoreTest, ContinueInATimedLevelAddsTenSecondsAndRestartsTheClock) {
 TEST_F(MovesScoreTest, LevelStateSnapshotsTheLevelInProgress) {
     GameScene* s = open(9);
     ASSERT_NE(s, nullptr);
-    candymode::LevelState* first = s->getLevelState();
+    board::LevelState* first = s->getLevelState();
     first->targetLeft[3] = 77;  // beyond the level's three targets: kept
     s->score = 1234;
     s->totalJelly = 6;
@@ -389,7 +388,7 @@ TEST_F(MovesScoreTest, LevelStateSnapshotsTheLevelInProgress) {
     s->leftTarget[0] = 4;
     s->leftTarget[2] = -1;
     s->removedCount = 321;
-    candymode::LevelState* st = s->getLevelState();
+    board::LevelState* st = s->getLevelState();
     EXPECT_EQ(st, first);
     EXPECT_EQ(st->score, 1234);
     EXPECT_EQ(st->targetScore, 1000);

@@ -16,8 +16,8 @@ TEST_F(NoDecodeTest, ALevelWithACombinationDecodesNoPicture) {
     unsigned before = engine::Texture::decodeCount();
     ASSERT_TRUE(openLevel(1));
     // Colour bomb and striped piece: effects, particles, floating scores, refills.
-    put(4, 4, 1, candymode::POWER_CS);
-    put(5, 4, 2, candymode::POWER_H);
+    put(4, 4, 1, play::POWER_CS);
+    put(5, 4, 2, play::POWER_H);
     swap(4, 4, 'r');
     EXPECT_TRUE(settle());
     EXPECT_LT(scene->leftStep, 20);

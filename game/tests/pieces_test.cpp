@@ -3,21 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "board/candy.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/scene.h"
+#include "play/candy.h"
 #include "scene_harness.h"
 
 namespace {
 
-using candymode::Candy;
-using namespace candymode;
+using play::Candy;
+using namespace play;
 
 class PiecesTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("share/candy/share/candy.plist");
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+            "share/candy/share/candy.plist");
     }
 
     static std::string frameOf(const engine::Node* n) {
@@ -39,19 +40,35 @@ TEST_F(PiecesTest, SpriteNames) {
         int type, power;
         const char* name;
     } cases[] = {
-        {3, POWER_NONE, "candy3.png"},     {3, POWER_S, "candy3.png"},       {3, POWER_H, "candy3.png"},
-        {3, POWER_TIME, "candy3.png"},     {3, POWER_LOCK, "candy3.png"},    {3, POWER_COVER, "candy3.png"},
-        {3, POWER_LOCK_COVER, "candy3.png"}, {5, POWER_DL, "candy5_dl.png"}, {2, POWER_BZ, "candy2_bz.png"},
-        {4, POWER_CS, "candy8.png"},       {6, POWER_AWARD, "zhenzi.png"},
+        {3, POWER_NONE, "candy3.png"},
+        {3, POWER_S, "candy3.png"},
+        {3, POWER_H, "candy3.png"},
+        {3, POWER_TIME, "candy3.png"},
+        {3, POWER_LOCK, "candy3.png"},
+        {3, POWER_COVER, "candy3.png"},
+        {3, POWER_LOCK_COVER, "candy3.png"},
+        {5, POWER_DL, "candy5_dl.png"},
+        {2, POWER_BZ, "candy2_bz.png"},
+        {4, POWER_CS, "candy8.png"},
+        {6, POWER_AWARD, "zhenzi.png"},
         // Fruit and the movable blocker whatever the power.
-        {11, POWER_H, "xr.png"},           {12, POWER_BLOCK, "cm.png"},      {99, POWER_NONE, "k_wx.png"},
+        {11, POWER_H, "xr.png"},
+        {12, POWER_BLOCK, "cm.png"},
+        {99, POWER_NONE, "k_wx.png"},
         {99, POWER_BLOCK, "k_wx.png"},
-        {100, POWER_BLOCK, "k_nl.png"},    {101, POWER_BLOCK, "k_nl_1.png"}, {104, POWER_BLOCK, "k_nl_4.png"},
-        {105, POWER_BLOCK, "box.png"},     {106, POWER_BLOCK, "K_qkl.png"},  {107, POWER_BLOCK, "qiaokeliji.png"},
+        {100, POWER_BLOCK, "k_nl.png"},
+        {101, POWER_BLOCK, "k_nl_1.png"},
+        {104, POWER_BLOCK, "k_nl_4.png"},
+        {105, POWER_BLOCK, "box.png"},
+        {106, POWER_BLOCK, "K_qkl.png"},
+        {107, POWER_BLOCK, "qiaokeliji.png"},
         {110, POWER_BLOCK, "machine.png"},
-        {109, POWER_BLOCK, "dog.png"},     {109, POWER_SLEEP, "dog_sleep.png"},
+        {109, POWER_BLOCK, "dog.png"},
+        {109, POWER_SLEEP, "dog_sleep.png"},
         // No picture.
-        {108, POWER_BLOCK, ""},            {1, 5, ""},                       {1, 99, ""},
+        {108, POWER_BLOCK, ""},
+        {1, 5, ""},
+        {1, 99, ""},
         {3, POWER_SLEEP, ""},
     };
     for (const Case& c : cases)
@@ -87,7 +104,8 @@ TEST_F(PiecesTest, SetTypeReplacesOverlays) {
     EXPECT_EQ(overlays(*c),
               (std::vector<std::string>{"images/super_light_h.png@-1", "stripes5_h.png@1"}));
     engine::Node* stripe = c->getChildren().front().get();
-    EXPECT_EQ(stripe->getPosition(), engine::Vec2(c->getContentSize().width / 2, c->getContentSize().height / 2));
+    EXPECT_EQ(stripe->getPosition(),
+              engine::Vec2(c->getContentSize().width / 2, c->getContentSize().height / 2));
 
     c->setType(5, POWER_S);
     EXPECT_EQ(overlays(*c),
@@ -107,7 +125,9 @@ TEST_F(PiecesTest, SetTypeReplacesOverlays) {
     struct Case {
         int power;
         const char* overlay;
-    } front[] = {{POWER_TIME, "j5.png@0"}, {POWER_LOCK, "k_bz.png@0"}, {POWER_COVER, "k_bzz.png@0"},
+    } front[] = {{POWER_TIME, "j5.png@0"},
+                 {POWER_LOCK, "k_bz.png@0"},
+                 {POWER_COVER, "k_bzz.png@0"},
                  {POWER_LOCK_COVER, "k_bz_bzz.png@0"}};
     for (const Case& f : front) {
         c->setType(2, POWER_H);
@@ -130,7 +150,8 @@ TEST_F(PiecesTest, CountdownLabel) {
     EXPECT_EQ(bomb->countDownLabel->getString(), "0");
     EXPECT_EQ(bomb->countDownLabel->getParent(), bomb.get());
     engine::Size size = bomb->getContentSize();
-    EXPECT_EQ(bomb->countDownLabel->getPosition(), engine::Vec2(size.width / 2 - 2, size.height / 2 - 1));
+    EXPECT_EQ(bomb->countDownLabel->getPosition(),
+              engine::Vec2(size.width / 2 - 2, size.height / 2 - 1));
 
     bomb->setCountDown(12);
     EXPECT_EQ(bomb->countDownLabel->getString(), "12");

@@ -12,7 +12,7 @@
 
 #include "data/game_data.h"
 #include "scene_harness.h"
-#include "shell/analytics.h"
+#include "services/analytics.h"
 
 namespace playtest {
 
@@ -20,7 +20,7 @@ using nlohmann::json;
 
 class PlayTest : public scenetest::SceneTest {
 protected:
-    candymode::GameScene* open(int level) {
+    play::GameScene* open(int level) {
         GameData::getInstance()->setGuideLevel(999);  // no tutorials
         overlay(scenetest::fixturePath("play"));
         return openLevel(level, scenetest::fixturePath("play/plain.tmx"));

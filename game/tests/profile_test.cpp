@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/clock.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/base/task_queue.h"
 #include "engine/io/settings_store.h"
-#include "shell/clock.h"
-#include "shell/sound.h"
+#include "services/sound.h"
 
 namespace {
 
@@ -121,8 +121,11 @@ TEST_F(ProfileTest, BestScoresAndFlagsAreKeptPerLevel) {
 }
 
 TEST_F(ProfileTest, SetLifeCountClampsToZeroToFive) {
-    struct Case { int in, stored; };
-    for (Case c : {Case{7, 5}, Case{-2, 0}, Case{0, 0}, Case{5, 5}, Case{3, 3}, Case{INT32_MIN, 0}}) {
+    struct Case {
+        int in, stored;
+    };
+    for (Case c :
+         {Case{7, 5}, Case{-2, 0}, Case{0, 0}, Case{5, 5}, Case{3, 3}, Case{INT32_MIN, 0}}) {
         gd().setLifeCount(c.in);
         EXPECT_EQ(gd().getLifeCount(), c.stored) << "setLifeCount(" << c.in << ")";
     }
@@ -301,10 +304,16 @@ TEST_F(ProfileTest, SoundHelpersFollowTheSwitches) {
         const char* musicLog;
     };
     const Case cases[] = {
-        {true, true, {"effect sounds/button_click.wav", "music music/map.mp3 loop=1", "music music/win.mp3 loop=0"},
+        {true,
+         true,
+         {"effect sounds/button_click.wav", "music music/map.mp3 loop=1",
+          "music music/win.mp3 loop=0"},
          "playMusic isOn: 1"},
         {false, true, {"effect sounds/button_click.wav"}, "playMusic isOn: 0"},
-        {true, false, {"music music/map.mp3 loop=1", "music music/win.mp3 loop=0"}, "playMusic isOn: 1"},
+        {true,
+         false,
+         {"music music/map.mp3 loop=1", "music music/win.mp3 loop=0"},
+         "playMusic isOn: 1"},
         {false, false, {}, "playMusic isOn: 0"},
     };
     for (const Case& c : cases) {

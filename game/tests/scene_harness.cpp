@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "base/clock.h"
+#include "base/resources.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/random.h"
@@ -10,15 +12,13 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
-#include "shell/clock.h"
+#include "services/online_config.h"
 #include "shell/game_application.h"
-#include "shell/online_config.h"
-#include "shell/resources.h"
 #include "shell/usage_analytics.h"
 
 namespace scenetest {
 
-using candymode::GameScene;
+using play::GameScene;
 
 std::string fixturePath(const std::string& relative) {
     return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / relative).string();
@@ -36,8 +36,11 @@ void SceneTest::SetUp() {
     game::registerUsageAnalyticsPlugin();
     GameApplication::loadAnalyticsPlugin();
     game::clearOnlineConfig();
-    candymode::CandyGameData::getInstance()->reload();
-    game::setClockOverride([] { return int64_t{1798000000} + static_cast<int64_t>(engine::Director::getInstance().getTotalTime()); });
+    data::CandyGameData::getInstance()->reload();
+    game::setClockOverride([] {
+        return int64_t{1798000000} +
+               static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
+    });
     engine::Random::shared().seed(1);
     driver = std::make_unique<engine::HeadlessDriver>(frameSize);
 }
@@ -59,7 +62,7 @@ void SceneTest::TearDown() {
 
 void SceneTest::overlay(const std::string& folder) {
     engine::FileUtils::getInstance().addSearchPath(folder, true);
-    candymode::CandyGameData::getInstance()->reload();
+    data::CandyGameData::getInstance()->reload();
 }
 
 GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
@@ -84,8 +87,9 @@ GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
 }
 
 void SceneTest::put(int x, int y, int type, int power, int countdown) {
-    ASSERT_TRUE(scene && scene->isValidCandyXY(x, y)) << "(" << x << "," << y << ") is not a board cell";
-    if (engine::RefPtr<candymode::Candy> old = scene->candies[x][y]) {
+    ASSERT_TRUE(scene && scene->isValidCandyXY(x, y))
+        << "(" << x << "," << y << ") is not a board cell";
+    if (engine::RefPtr<play::Candy> old = scene->candies[x][y]) {
         scene->candies[x][y].reset();
         old->removeFromParent();
     }
@@ -98,7 +102,7 @@ engine::Vec2 SceneTest::cellCentre(int x, int y) const {
 }
 
 void SceneTest::swap(int x, int y, char direction) {
-    engine::Vec2 d = direction == 'l' ? engine::Vec2(-36, 0)
+    engine::Vec2 d = direction == 'l'   ? engine::Vec2(-36, 0)
                      : direction == 'r' ? engine::Vec2(36, 0)
                      : direction == 'u' ? engine::Vec2(0, 36)
                                         : engine::Vec2(0, -36);
@@ -106,11 +110,14 @@ void SceneTest::swap(int x, int y, char direction) {
     driver->drag(from, from + d, 4);
 }
 
-void SceneTest::tap(int x, int y) { driver->tap(cellCentre(x, y)); }
+void SceneTest::tap(int x, int y) {
+    driver->tap(cellCentre(x, y));
+}
 
 bool SceneTest::settle(double limit) {
     driver->step();
-    return driver->runUntil([this] { return !scene || scene->isInputAccepted() || scene->isFinish; }, limit);
+    return driver->runUntil(
+        [this] { return !scene || scene->isInputAccepted() || scene->isFinish; }, limit);
 }
 
 std::string SceneTest::boardText() const {
@@ -120,7 +127,7 @@ std::string SceneTest::boardText() const {
             if (x) out << ' ';
             if (!scene->isValidCandyXY(x, y)) {
                 out << '#';
-            } else if (candymode::Candy* c = scene->candies[x][y].get()) {
+            } else if (play::Candy* c = scene->candies[x][y].get()) {
                 out << c->type << ':' << c->power;
             } else {
                 out << '.';

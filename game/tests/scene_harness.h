@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "board/game_scene.h"
 #include "engine/platform/headless/headless_driver.h"
+#include "play/game_scene.h"
 #include "temp_dir.h"
 
 namespace scenetest {
@@ -28,9 +28,9 @@ protected:
     void overlay(const std::string& folder);
     // Opens level n (its map replaced by `mapPath` when given) and runs until input is accepted
     // (at most 60 s); the scene, or nullptr (with a test failure) when it cannot be opened.
-    candymode::GameScene* openLevel(int n, const std::string& mapPath = "");
+    play::GameScene* openLevel(int n, const std::string& mapPath = "");
     // Replaces the piece of a board cell.
-    void put(int x, int y, int type, int power = candymode::POWER_NONE, int countdown = -1);
+    void put(int x, int y, int type, int power = play::POWER_NONE, int countdown = -1);
     // Drags the piece of a cell 36 points in a direction: 'l', 'r', 'u', 'd'.
     void swap(int x, int y, char direction);
     void tap(int x, int y);
@@ -50,7 +50,7 @@ protected:
     bool settleOnOpen = true;
 
     std::unique_ptr<engine::HeadlessDriver> driver;
-    candymode::GameScene* scene = nullptr;
+    play::GameScene* scene = nullptr;
     // The profile's folder: fresh for each test, removed with the fixture however the test ends.
     const brisk::testing::TempDir dataFolder{"brisk-scene-"};
     const std::filesystem::path dataDir = dataFolder.path();

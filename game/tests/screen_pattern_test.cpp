@@ -13,16 +13,16 @@
 #include "engine/ui/menu.h"
 #include "engine/ui/menu_item.h"
 #include "scene_harness.h"
-#include "screens/dialog_layer.h"
 #include "screens/screen_stack.h"
-#include "screens/toast.h"
+#include "ui/dialog_layer.h"
+#include "ui/toast.h"
 
 namespace {
 
 using engine::RefPtr;
 
 // A dialog with a title and a row of buttons, as the real dialogs are.
-class TestDialog : public screens::DialogLayer {
+class TestDialog : public ui::DialogLayer {
 public:
     static constexpr const char* kUIFile = "TestDialog.ui";
     static constexpr const char* kClassName = "TestDialog";
@@ -39,7 +39,7 @@ public:
                                               &TestDialog::onButtonClicked);
     }
     void onNodeLoaded() override {
-        collectButtons(layerButtons.get(), screens::ButtonScheme::TwoStates);
+        collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     }
     void onButtonClicked(engine::Node* sender, engine::ControlEvent) {
         clicks.push_back(clickHead(sender));
@@ -103,7 +103,7 @@ protected:
         driver->step();
     }
     RefPtr<TestDialog> openDialog() {
-        RefPtr<TestDialog> d = screens::LayerLoader<TestDialog>::loadString(dialogXml(false));
+        RefPtr<TestDialog> d = ui::LayerLoader<TestDialog>::loadString(dialogXml(false));
         EXPECT_TRUE(d);
         if (d) beneath->addChild(d, 50);
         driver->step();
@@ -134,7 +134,7 @@ TEST_F(ScreenPatternTest, TheUpperOfTwoDialogsTakesTheTouches) {
     RefPtr<TestDialog> lower = openDialog();
     RefPtr<TestDialog> upper = openDialog();
     ASSERT_TRUE(lower && upper);
-    std::vector<screens::DialogLayer*> open = screens::openDialogs();
+    std::vector<ui::DialogLayer*> open = screens::openDialogs();
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open.back(), upper.get());
 
@@ -166,7 +166,7 @@ TEST_F(ScreenPatternTest, MemberOfTheWrongKindIsReportedAndLeftEmpty) {
     engine::setLogSink([&](engine::LogPriority, const std::string&, const std::string& line) {
         lines.push_back(line);
     });
-    RefPtr<TestDialog> dialog = screens::LayerLoader<TestDialog>::loadString(dialogXml(true));
+    RefPtr<TestDialog> dialog = ui::LayerLoader<TestDialog>::loadString(dialogXml(true));
     engine::setLogSink({});
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->lbTitle);
@@ -178,11 +178,11 @@ TEST_F(ScreenPatternTest, MemberOfTheWrongKindIsReportedAndLeftEmpty) {
 }
 
 TEST_F(ScreenPatternTest, ToastsFadeAndGoAndNeverQueue) {
-    screens::showBannerToast(*beneath, "one", 1.0f);
-    screens::showBannerToast(*beneath, "two", 1.0f);
+    ui::showBannerToast(*beneath, "one", 1.0f);
+    ui::showBannerToast(*beneath, "two", 1.0f);
     auto toasts = [&] {
         int n = 0;
-        for (auto& c : beneath->getChildren()) n += c->getName() == screens::kToastName;
+        for (auto& c : beneath->getChildren()) n += c->getName() == ui::kToastName;
         return n;
     };
     EXPECT_EQ(toasts(), 2);
@@ -193,11 +193,11 @@ TEST_F(ScreenPatternTest, ToastsFadeAndGoAndNeverQueue) {
 
     // The dialogs' variant goes to the owner's parent, and nowhere without one.
     RefPtr<TestDialog> dialog = openDialog();
-    screens::showSystemToast(*dialog, "hi", 1.0f);
+    ui::showSystemToast(*dialog, "hi", 1.0f);
     EXPECT_EQ(toasts(), 1);
-    RefPtr<TestDialog> loose = screens::LayerLoader<TestDialog>::loadString(dialogXml(false));
+    RefPtr<TestDialog> loose = ui::LayerLoader<TestDialog>::loadString(dialogXml(false));
     size_t before = loose->getChildrenCount();
-    screens::showSystemToast(*loose, "hi", 1.0f);
+    ui::showSystemToast(*loose, "hi", 1.0f);
     EXPECT_EQ(loose->getChildrenCount(), before);
     EXPECT_EQ(toasts(), 1);
 }

@@ -10,25 +10,25 @@
 #include <chrono>
 #include <fstream>
 
+#include "base/localized_string.h"
 #include "engine/base/task_queue.h"
 #include "engine/io/http_client.h"
 #include "engine/io/settings_store.h"
 #include "engine/scene/director.h"
 #include "faulty_server_harness.h"
-#include "screens/screen_layer.h"
-#include "services/checkin_layer.h"
-#include "services/edit_box_dialog.h"
-#include "services/web_answer.h"
+#include "online/checkin_layer.h"
+#include "online/edit_box_dialog.h"
+#include "online/web_answer.h"
+#include "services/online_config.h"
+#include "services/web_service.h"
 #include "services_harness.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
-#include "shell/web_service.h"
+#include "ui/screen_layer.h"
 
 namespace {
 
 using engine::RefPtr;
-using services::CheckinLayer;
-using services::EditBoxDialog;
+using online::CheckinLayer;
+using online::EditBoxDialog;
 using servicetest::Fault;
 using servicetest::FaultyServer;
 
@@ -109,7 +109,7 @@ TEST_P(ServiceFaultCaseTest, CheckinFailsWithItsToastPaysNothingAndARetryPaysOnc
     waitForAnswers();
     EXPECT_EQ(lastToast(), text("checkin_success"));
     EXPECT_EQ(profile->getCoinsCount(), 35);
-    EXPECT_EQ(storedDay(), services::localDayOf(serviceNow).key());
+    EXPECT_EQ(storedDay(), online::localDayOf(serviceNow).key());
     EXPECT_EQ(map->lbCoins->getString(), "35");
 }
 
@@ -138,7 +138,7 @@ TEST_P(ServiceFaultCaseTest, CouponFailsWithItsToastPaysNothingAndARetryPaysOnce
     useGoodService();
     redeem(d.get(), "GIFT2345");
     waitForAnswers();
-    EXPECT_EQ(lastToast(), screens::localizedWithNumber("code_success", 100));
+    EXPECT_EQ(lastToast(), ui::localizedWithNumber("code_success", 100));
     EXPECT_EQ(profile->getCoinsCount(), 110);
     EXPECT_EQ(map->lbCoins->getString(), "110");
     EXPECT_EQ(d->getParent(), nullptr);

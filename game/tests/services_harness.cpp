@@ -16,9 +16,9 @@
 #include "inputs.h"
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
-#include "screens/toast.h"
-#include "shell/online_config.h"
-#include "shell/web_service.h"
+#include "services/online_config.h"
+#include "services/web_service.h"
+#include "ui/toast.h"
 
 namespace servicetest {
 
@@ -76,7 +76,7 @@ screens::LevelLayer* ServicesTest::openMap() {
     return map.get();
 }
 
-void ServicesTest::press(screens::DialogLayer* dialog, int tag) {
+void ServicesTest::press(ui::DialogLayer* dialog, int tag) {
     ASSERT_TRUE(dialog);
     for (auto& b : dialog->getButtons()) {
         if (b->getTag() == tag && b->isVisible()) {
@@ -101,7 +101,7 @@ void ServicesTest::waitForAnswers() {
 std::vector<std::string> ServicesTest::toastTexts(engine::Node& parent) {
     std::vector<std::string> texts;
     for (auto& c : parent.getChildren()) {
-        if (c->getName() != screens::kToastName) continue;
+        if (c->getName() != ui::kToastName) continue;
         for (auto& part : c->getChildren())
             if (auto* label = dynamic_cast<engine::LabelTTF*>(part.get()))
                 texts.push_back(label->getString());
@@ -112,8 +112,7 @@ std::vector<std::string> ServicesTest::toastTexts(engine::Node& parent) {
 std::vector<std::string> ServicesTest::dialogsOn(engine::Node& parent) {
     std::vector<std::string> names;
     for (auto& c : parent.getChildren())
-        if (auto* d = dynamic_cast<screens::DialogLayer*>(c.get()))
-            names.push_back(d->registeredName());
+        if (auto* d = dynamic_cast<ui::DialogLayer*>(c.get())) names.push_back(d->registeredName());
     return names;
 }
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "play_fixture.h"
-#include "screens/dialog_layer.h"
 #include "screens/level_layer.h"
 #include "service.h"
 #include "storage.h"
+#include "ui/dialog_layer.h"
 
 namespace servicetest {
 
@@ -36,7 +36,7 @@ protected:
         return dialog;
     }
     // Taps the centre of the dialog's button with that tag.
-    void press(screens::DialogLayer* dialog, int tag);
+    void press(ui::DialogLayer* dialog, int tag);
     // Runs frames until every HTTP request sent has been answered and handled (at most 20 s
     // of real time).
     void waitForAnswers();

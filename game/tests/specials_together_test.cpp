@@ -3,16 +3,16 @@
 // last of them must leave the engine's lists whole.
 #include <vector>
 
-#include "board/game_scene.h"
 #include "data/game_data.h"
 #include "engine/base/random.h"
+#include "play/game_scene.h"
 #include "play_fixture.h"
 
 namespace {
 
-using candymode::Candy;
-using candymode::GameScene;
 using engine::RefPtr;
+using play::Candy;
+using play::GameScene;
 
 class SpecialsTogetherTest : public playtest::PlayTest {
 protected:
@@ -30,9 +30,9 @@ TEST_F(SpecialsTogetherTest, ThreeSpecialSwapsInARowOnTheShippedLevelOne) {
         int typeA, powerA, typeB, powerB;
     };
     // Row-striped with column-striped, two area bombs, a colour bomb with a plain piece.
-    const Pair pairs[] = {{2, candymode::POWER_H, 3, candymode::POWER_S},
-                          {2, candymode::POWER_BZ, 3, candymode::POWER_BZ},
-                          {2, candymode::POWER_CS, 3, candymode::POWER_NONE}};
+    const Pair pairs[] = {{2, play::POWER_H, 3, play::POWER_S},
+                          {2, play::POWER_BZ, 3, play::POWER_BZ},
+                          {2, play::POWER_CS, 3, play::POWER_NONE}};
     for (uint64_t seed : {1, 2, 3}) {
         SCOPED_TRACE(seed);
         engine::Random::shared().seed(seed);
@@ -55,11 +55,11 @@ TEST_F(SpecialsTogetherTest, ThreeSpecialSwapsInARowOnTheShippedLevelOne) {
 TEST_F(SpecialsTogetherTest, SparksWhoseTargetsLeftTheBoardMeanwhileHitNothing) {
     GameScene* s = open(1);
     ASSERT_NE(s, nullptr);
-    put(4, 4, 1, candymode::POWER_CS);
+    put(4, 4, 1, play::POWER_CS);
     std::vector<std::pair<int, int>> targets;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
-            if (Candy* c = s->candyAt(x, y); c && c->type == 2 && c->power == candymode::POWER_NONE)
+            if (Candy* c = s->candyAt(x, y); c && c->type == 2 && c->power == play::POWER_NONE)
                 targets.emplace_back(x, y);
     ASSERT_GE(targets.size(), 5u);
     RefPtr<Candy> stays = s->candies[targets[4].first][targets[4].second];
@@ -89,12 +89,11 @@ TEST_F(SpecialsTogetherTest, BonusWithThreeColourBombsAndTwoAreaBombsPlaysToTheR
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
                 if (Candy* c = s->candies[x][y].get(); c && c->power >= 1 && c->power <= 4)
-                    put(x, y, c->type, candymode::POWER_NONE);
+                    put(x, y, c->type, play::POWER_NONE);
         const int cells[5][2] = {{1, 1}, {4, 7}, {7, 3}, {2, 5}, {6, 6}};
         std::vector<RefPtr<Candy>> specials;
         for (int i = 0; i < 5; ++i) {
-            put(cells[i][0], cells[i][1], 1 + i % 3,
-                i < 3 ? candymode::POWER_CS : candymode::POWER_BZ);
+            put(cells[i][0], cells[i][1], 1 + i % 3, i < 3 ? play::POWER_CS : play::POWER_BZ);
             specials.push_back(s->candies[cells[i][0]][cells[i][1]]);
         }
         s->leftStep = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/label_text.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -22,16 +23,15 @@
 #include "screens/pending_dialogs.h"
 #include "screens/screen_flow.h"
 #include "screens/screen_stack.h"
-#include "shell/label_text.h"
-#include "shell/online_config.h"
+#include "services/online_config.h"
 
 namespace {
 
 using engine::RefPtr;
 using screens::AboutLayer;
-using screens::DialogLayer;
 using screens::LevelDetailLayer;
 using screens::PauseLayer;
+using ui::DialogLayer;
 
 std::string labelText(engine::Node* node) {
     if (auto* bm = dynamic_cast<engine::LabelBMFont*>(node)) return bm->getString();
@@ -58,10 +58,10 @@ protected:
     }
 
     // Runs a screen scene (the title screen or the map) and returns its layer.
-    screens::ScreenLayer* runScreen(RefPtr<engine::Scene> s) {
+    ui::ScreenLayer* runScreen(RefPtr<engine::Scene> s) {
         engine::Director::getInstance().replaceScene(s);
         driver->step();
-        screens::ScreenLayer* screen = screens::runningScreen();
+        ui::ScreenLayer* screen = screens::runningScreen();
         EXPECT_TRUE(screen);
         return screen;
     }
@@ -114,7 +114,7 @@ protected:
         for (auto& c : next->getChildren()) {
             if (dynamic_cast<screens::MainScene*>(c.get())) return "title";
             if (dynamic_cast<screens::LevelLayer*>(c.get())) return "map";
-            if (dynamic_cast<candymode::GameScene*>(c.get())) return "level";
+            if (dynamic_cast<play::GameScene*>(c.get())) return "level";
         }
         return "other";
     }
@@ -165,8 +165,8 @@ TEST_F(StartSettingsDialogsTest, StartPopupNamesTheGoalOfTheLevelsKind) {
         int oneStar;
     };
     const Case cases[] = {
-        {1, "Reach the target score", 1000},     {2, "Break all the ice", 1000},
-        {3, "Bring all the fruit down", 1000},   {4, "Score big in 120 seconds", 1000},
+        {1, "Reach the target score", 1000},      {2, "Break all the ice", 1000},
+        {3, "Bring all the fruit down", 1000},    {4, "Score big in 120 seconds", 1000},
         {9, "Collect the target pieces", 1000},   {11, "Reach the target score", 1000},
         {12, "Collect the target pieces", 50000},
     };
@@ -297,7 +297,7 @@ TEST_F(StartSettingsDialogsTest, EverySettingsButtonOpensTheSettingsDialog) {
 TEST_F(StartSettingsDialogsTest, QuitMeansWhatTheScreenBelowMeans) {
     // Title screen: the game ends.
     {
-        screens::ScreenLayer* title = runScreen(screens::MainScene::scene());
+        ui::ScreenLayer* title = runScreen(screens::MainScene::scene());
         RefPtr<PauseLayer> settings = show(title, PauseLayer::getLayer(), 0);
         press(settings.get(), 1);
         EXPECT_TRUE(engine::Director::getInstance().isEnding());
@@ -388,7 +388,7 @@ TEST_F(StartSettingsDialogsTest, SwitchesAreKeptAndShownByTheNextDialog) {
     EXPECT_FALSE(profile->isMusicOn());
     // The title screen starts no music now, and its settings dialog shows both switches off.
     clearAudio();
-    screens::ScreenLayer* title = runScreen(screens::MainScene::scene());
+    ui::ScreenLayer* title = runScreen(screens::MainScene::scene());
     EXPECT_TRUE(musicCalls().empty());
     RefPtr<PauseLayer> again = show(title, PauseLayer::getLayer(), 0);
     EXPECT_EQ(buttonFrame(again->layerButtons.get(), 3), "icon_music_off.png");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "base/localized_string.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/io/file_utils.h"
@@ -17,11 +18,10 @@
 #include "screens/main_scene.h"
 #include "screens/screen_flow.h"
 #include "screens/screen_stack.h"
-#include "shell/analytics.h"
+#include "services/analytics.h"
+#include "services/host_messages.h"
+#include "services/online_config.h"
 #include "shell/game_application.h"
-#include "shell/host_messages.h"
-#include "shell/localized_string.h"
-#include "shell/online_config.h"
 #include "shell/renderer_hook.h"
 #include "shell/usage_analytics.h"
 

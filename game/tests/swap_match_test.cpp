@@ -7,12 +7,12 @@
 #include "data/candy_game_data.h"
 #include "engine/base/random.h"
 #include "engine/text/label_atlas.h"
-#include "shell/analytics.h"
+#include "services/analytics.h"
 
 namespace {
 
 using namespace movetest;
-using namespace candymode;
+using namespace play;
 
 class SwapMatchTest : public MoveTest {};
 
@@ -23,18 +23,46 @@ struct ShapeCase {
     int combo;
     std::string madeOnC;  // what stands on the examined cell afterwards
     int score;
-    std::string hitPicture;  // same frame as `picture`
+    std::string hitPicture;          // same frame as `picture`
     int movingX = -1, movingY = -1;  // a piece of the line still falling
 };
 
 TEST_F(SwapMatchTest, LineShapesClearTheirCellsAndEarnTheirSpecial) {
     const std::vector<ShapeCase> cases = {
-        {"L from its corner", {"1..", "1..", "111"}, 0, 0, 1, "1:1", 5 * 60 + 200, "x..\nx..\nxxx\n"},
-        {"T from its crossing", {".1.", ".1.", "111"}, 1, 0, 1, "1:1", 5 * 60 + 200, ".x.\n.x.\nxxx\n"},
-        {"L from the end of an arm", {"1..", "1..", "111"}, 2, 0, 1, ".", 3 * 60 + 60, "...\n...\nxxx\n"},
+        {"L from its corner",
+         {"1..", "1..", "111"},
+         0,
+         0,
+         1,
+         "1:1",
+         5 * 60 + 200,
+         "x..\nx..\nxxx\n"},
+        {"T from its crossing",
+         {".1.", ".1.", "111"},
+         1,
+         0,
+         1,
+         "1:1",
+         5 * 60 + 200,
+         ".x.\n.x.\nxxx\n"},
+        {"L from the end of an arm",
+         {"1..", "1..", "111"},
+         2,
+         0,
+         1,
+         ".",
+         3 * 60 + 60,
+         "...\n...\nxxx\n"},
         {"four in a row", {"1111"}, 1, 0, 1, "1:3", 4 * 60 + 120, "xxxx\n"},
         {"four in a column", {"1", "1", "1", "1"}, 0, 0, 1, "1:4", 4 * 60 + 120, "x\nx\nx\nx\n"},
-        {"five and three", {"1....", "1....", "11111"}, 0, 0, 1, "1:2", 7 * 60 + 400, "x....\nx....\nxxxxx\n"},
+        {"five and three",
+         {"1....", "1....", "11111"},
+         0,
+         0,
+         1,
+         "1:2",
+         7 * 60 + 400,
+         "x....\nx....\nxxxxx\n"},
         {"six in a row", {"111111"}, 2, 0, 1, ".", 6 * 60, "xxxxxx\n"},
         {"three in the second wave", {"111"}, 1, 0, 2, ".", 3 * 60 + 120, "xxx\n"},
         {"four in the third wave", {"1111"}, 1, 0, 3, "1:3", 4 * 60 + 360, "xxxx\n"},
@@ -164,22 +192,22 @@ TEST_F(SwapMatchTest, ColourBombWithAPlainPieceFiresAndNeverSwapsBack) {
 }
 
 TEST_F(SwapMatchTest, FirstSwapOnTheHighestLevelTakesOneLifeEvenWhenItGoesBack) {
-    CandyGameData* data = CandyGameData::getInstance();
-    data->setMaxLevel(2);
-    const int lives = data->getLifeCount();
+    data::CandyGameData* catalogue = data::CandyGameData::getInstance();
+    catalogue->setMaxLevel(2);
+    const int lives = catalogue->getLifeCount();
 
     ASSERT_TRUE(open(kScore));  // below the highest level: free
     swapNow(4, 4, 'r');
     ASSERT_TRUE(settle());
     EXPECT_TRUE(scene->levelStarted);
-    EXPECT_EQ(data->getLifeCount(), lives);
+    EXPECT_EQ(catalogue->getLifeCount(), lives);
 
     ASSERT_TRUE(open(kCollect));
     swapNow(4, 4, 'r');
     ASSERT_TRUE(settle());
     swapNow(4, 4, 'r');
     ASSERT_TRUE(settle());
-    EXPECT_EQ(data->getLifeCount(), lives - 1);
+    EXPECT_EQ(catalogue->getLifeCount(), lives - 1);
 
     // Each level start is reported once, as a level and as a mission.
     std::vector<std::string> begun;
@@ -231,8 +259,10 @@ protected:
     // First swap in scan order that lines up three plain pieces, judged from the types.
     bool findLineSwap(int& fx, int& fy, char& dir) {
         auto typeAt = [&](int x, int y, int ax, int ay, int bx, int by) {
-            if (x == ax && y == ay) std::swap(x, bx), std::swap(y, by);
-            else if (x == bx && y == by) x = ax, y = ay;
+            if (x == ax && y == ay)
+                std::swap(x, bx), std::swap(y, by);
+            else if (x == bx && y == by)
+                x = ax, y = ay;
             Candy* c = scene->candyAt(x, y);
             return c && c->isBasicType() ? c->type : -1;
         };
@@ -285,7 +315,9 @@ TEST_F(SwapDeterminismTest, SameSeedSameSwapsSameBoardAndScore) {
         std::string second = play(level, 42, 8);
         ASSERT_FALSE(first.empty());
         int moves = 0;
-        for (size_t at = first.find(" score "); at != std::string::npos; at = first.find(" score ", at + 1)) ++moves;
+        for (size_t at = first.find(" score "); at != std::string::npos;
+             at = first.find(" score ", at + 1))
+            ++moves;
         EXPECT_GE(moves, 5) << first;
         EXPECT_EQ(first, second) << "level " << level;
     }

@@ -1,12 +1,12 @@
 // Reading the web service's answers: what counts as an answer, numbers read like atoi, day keys.
 
-#include "services/web_answer.h"
+#include "online/web_answer.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace services {
+namespace online {
 namespace {
 
 TEST(WebAnswerTest, OnlyAShortBodyWithStatus200IsAnAnswer) {
@@ -73,4 +73,4 @@ TEST(WebAnswerTest, DayKeysFollowTheLocalCalendar) {
 }
 
 }  // namespace
-}  // namespace services
+}  // namespace online

@@ -14,15 +14,19 @@
 #include "engine/io/settings_store.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
-#include "screens/screen_layer.h"
 #include "screens/screen_stack.h"
+#include "services/host_messages.h"
 #include "shell/game_application.h"
+#include "shell/game_start.h"
 #include "shell/host_entry.h"
-#include "shell/host_messages.h"
 #include "shell/jni/java_bridge.h"
 #include "shell/jni/jni_text.h"
-#include "shell/renderer_hook.h"
-#include "shell/usage_analytics.h"
+#include "ui/screen_layer.h"
+
+namespace {
+// What nativeSetPaths was told, handed to the game at the first nativeInit.
+game::StartConfig g_start;
+}  // namespace
 
 extern "C" {
 
@@ -47,9 +51,7 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeSetPaths(JNIEnv*
     std::string data = jnitext::toUtf8(env, dataDir);
     engine::FileUtils::getInstance().setWritablePath(data);
     engine::SettingsStore::getInstance().open(engine::FileUtils::asFolder(data) + "settings.db");
-    game::StartConfig config;
-    config.assetRoot = jnitext::toUtf8(env, assetRoot);
-    game::setStartConfig(config);
+    g_start.assetRoot = jnitext::toUtf8(env, assetRoot);
     engine::Application::setTargetPlatform(engine::TargetPlatform::Android);
     engine::Application::setDeviceLanguage(jnitext::toUtf8(env, language));
 }
@@ -57,11 +59,9 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeSetPaths(JNIEnv*
 // The renderer-initialisation hook: the surface was made (first time: the game starts).
 JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeInit(JNIEnv*, jclass, jint w,
                                                                      jint h) {
-    if (!engine::Director::getInstance().getOpenGLView()) {
-        setHostMessageSink([](const std::string& json) { javabridge::sendToHost(json); });
-        game::registerUsageAnalyticsPlugin();
-    }
-    game::rendererInit(static_cast<int>(w), static_cast<int>(h));
+    if (!engine::Director::getInstance().getOpenGLView())
+        game::prepareGame(g_start, [](const std::string& json) { javabridge::sendToHost(json); });
+    game::startGame(static_cast<int>(w), static_cast<int>(h));
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeRender(JNIEnv*, jclass, jfloat dt) {
@@ -81,7 +81,7 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeOnResume(JNIEnv*
 JNIEXPORT jstring JNICALL Java_org_quorvel_game_GameRenderer_nativeState(JNIEnv* env, jclass) {
     engine::Director& director = engine::Director::getInstance();
     nlohmann::json j;
-    screens::ScreenLayer* screen = screens::runningScreen();
+    ui::ScreenLayer* screen = screens::runningScreen();
     j["screen"] = screen ? screen->registeredName() : (director.getRunningScene() ? "Scene" : "");
     j["coins"] = GameData::getInstance()->getCoinsCount();
     j["lives"] = GameData::getInstance()->getLifeCount();

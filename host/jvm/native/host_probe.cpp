@@ -7,9 +7,9 @@
 
 #include "data/game_data.h"
 #include "engine/base/task_queue.h"
-#include "shell/host_messages.h"
+#include "services/host_messages.h"
+#include "services/share_callback.h"
 #include "shell/jni/jni_text.h"
-#include "shell/share_callback.h"
 
 namespace {
 

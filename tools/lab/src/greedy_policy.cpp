@@ -5,13 +5,13 @@
 #include <set>
 #include <utility>
 
-#include "board/candy.h"
-#include "board/game_scene.h"
+#include "play/candy.h"
+#include "play/game_scene.h"
 
 namespace lab {
 namespace {
 
-using candymode::GameScene;
+using play::GameScene;
 using Cells = std::set<std::pair<int, int>>;
 
 bool isBasic(int type) {
@@ -57,13 +57,13 @@ Lines linesThrough(const Swapped& b, int x, int y) {
         for (int j = bottom; j <= top; ++j) out.cells.insert({x, j});
     if (h >= 5 || v >= 5) {
         out.made = 3;
-        out.madePower = candymode::POWER_CS;
+        out.madePower = play::POWER_CS;
     } else if (h >= 3 && v >= 3) {
         out.made = 2;
-        out.madePower = candymode::POWER_BZ;
+        out.madePower = play::POWER_BZ;
     } else if (h == 4 || v == 4) {
         out.made = 1.5;
-        out.madePower = h == 4 ? candymode::POWER_S : candymode::POWER_H;
+        out.madePower = h == 4 ? play::POWER_S : play::POWER_H;
     }
     return out;
 }
@@ -89,16 +89,16 @@ void addColour(Cells& a, const Swapped& b, int type) {
 void addFired(Cells& a, const Swapped& b, int x, int y) {
     const CellView& c = b.cells[x][y];
     switch (c.power) {
-        case candymode::POWER_H:
+        case play::POWER_H:
             addRow(a, y);
             break;
-        case candymode::POWER_S:
+        case play::POWER_S:
             addColumn(a, x);
             break;
-        case candymode::POWER_BZ:
+        case play::POWER_BZ:
             addSquare(a, x, y, 1);
             break;
-        case candymode::POWER_CS:
+        case play::POWER_CS:
             addColour(a, b, c.type);
             break;
         default:
@@ -107,9 +107,9 @@ void addFired(Cells& a, const Swapped& b, int x, int y) {
 }
 
 bool isObstacle(const CellView& c) {
-    return c.piece && (c.type == candymode::TYPE_MOVABLE_BLOCKER ||
-                       (c.type >= candymode::TYPE_BLOCKER && c.type <= candymode::TYPE_CHOCOLATE) ||
-                       c.type == candymode::TYPE_BEAR);
+    return c.piece && (c.type == play::TYPE_MOVABLE_BLOCKER ||
+                       (c.type >= play::TYPE_BLOCKER && c.type <= play::TYPE_CHOCOLATE) ||
+                       c.type == play::TYPE_BEAR);
 }
 
 // Goal progress of clearing `area` (the line cells are `lines`), on the swapped board.
@@ -126,9 +126,9 @@ double goalValue(const BoardView& board, const Swapped& b, const Cells& area, co
             if (isBasic(code)) {
                 for (auto [x, y] : area) got += b.cells[x][y].piece && b.cells[x][y].type == code;
             } else if ((code == 7 &&
-                        (madePower == candymode::POWER_S || madePower == candymode::POWER_H)) ||
-                       (code == 8 && madePower == candymode::POWER_CS) ||
-                       (code == 9 && madePower == candymode::POWER_BZ)) {
+                        (madePower == play::POWER_S || madePower == play::POWER_H)) ||
+                       (code == 8 && madePower == play::POWER_CS) ||
+                       (code == 9 && madePower == play::POWER_BZ)) {
                 got = 3;
             }
             goal += std::min(got, double(board.leftTarget[t]));
@@ -138,7 +138,7 @@ double goalValue(const BoardView& board, const Swapped& b, const Cells& area, co
             for (int y = 0; y < 9; ++y) {
                 const CellView& c = b.cells[x][y];
                 if (!c.piece ||
-                    (c.type != candymode::TYPE_FRUIT_XR && c.type != candymode::TYPE_FRUIT_CM))
+                    (c.type != play::TYPE_FRUIT_XR && c.type != play::TYPE_FRUIT_CM))
                     continue;
                 // Every cleared cell under a fruit lets it drop one row; nearer ones count more.
                 for (int j = 0; j < y; ++j)
@@ -159,10 +159,10 @@ double goalValue(const BoardView& board, const Swapped& b, const Cells& area, co
     goal += 0.4 * double(hit.size());
     for (auto [x, y] : area) {
         const CellView& c = b.cells[x][y];
-        if (c.power == candymode::POWER_LOCK || c.power == candymode::POWER_COVER ||
-            c.power == candymode::POWER_LOCK_COVER)
+        if (c.power == play::POWER_LOCK || c.power == play::POWER_COVER ||
+            c.power == play::POWER_LOCK_COVER)
             goal += 0.5;
-        if (c.power == candymode::POWER_DL) goal += c.countdown <= 4 ? 20.0 : 2.0;
+        if (c.power == play::POWER_DL) goal += c.countdown <= 4 ? 20.0 : 2.0;
     }
     return goal;
 }
@@ -193,7 +193,7 @@ BoardView readBoard(const GameScene& scene) {
             CellView& c = v.cells[x][y];
             c.exists = scene.isValidCandyXY(x, y);
             c.ice = std::max(0, scene.iceLevel[x][y] - 1);
-            candymode::Candy* p = scene.candyAt(x, y);
+            play::Candy* p = scene.candyAt(x, y);
             if (!c.exists || !p || !scene.isObjectValid(p)) continue;
             c.piece = true;
             c.type = p->type;
@@ -222,8 +222,8 @@ std::vector<Swap> legalSwaps(const BoardView& board) {
                 if (!a || !b || !a->piece || !b->piece || !a->movable || !b->movable) continue;
                 Swap s{x, y, dx, dy};
                 bool fires = (isSpecial(a->power) && isSpecial(b->power)) ||
-                             (a->power == candymode::POWER_CS && isBasic(b->type)) ||
-                             (b->power == candymode::POWER_CS && isBasic(a->type));
+                             (a->power == play::POWER_CS && isBasic(b->type)) ||
+                             (b->power == play::POWER_CS && isBasic(a->type));
                 if (!fires) {
                     Swapped t(board, s);
                     fires = !linesThrough(t, x, y).cells.empty() ||
@@ -244,20 +244,20 @@ SwapValue evaluate(const BoardView& board, const Swap& s) {
     int madePower = 0;
     if (isSpecial(a.power) && isSpecial(b.power)) {
         // Two specials combine: the bigger the pair, the wider the blast.
-        bool cs = a.power == candymode::POWER_CS || b.power == candymode::POWER_CS;
-        bool bz = a.power == candymode::POWER_BZ || b.power == candymode::POWER_BZ;
-        if (a.power == candymode::POWER_CS && b.power == candymode::POWER_CS) {
+        bool cs = a.power == play::POWER_CS || b.power == play::POWER_CS;
+        bool bz = a.power == play::POWER_BZ || b.power == play::POWER_BZ;
+        if (a.power == play::POWER_CS && b.power == play::POWER_CS) {
             addSquare(area, 4, 4, 8);
             v.special = 12;
         } else if (cs) {
-            const CellView& other = a.power == candymode::POWER_CS ? b : a;
+            const CellView& other = a.power == play::POWER_CS ? b : a;
             addColour(area, t, other.type);
             for (auto [x, y] : Cells(area)) {
                 addRow(area, y);
-                if (other.power != candymode::POWER_BZ) addColumn(area, x);
+                if (other.power != play::POWER_BZ) addColumn(area, x);
             }
             v.special = 9;
-        } else if (bz && (a.power != candymode::POWER_BZ || b.power != candymode::POWER_BZ)) {
+        } else if (bz && (a.power != play::POWER_BZ || b.power != play::POWER_BZ)) {
             for (int d = -1; d <= 1; ++d) {
                 if (by + d >= 0 && by + d < 9) addRow(area, by + d);
                 if (bx + d >= 0 && bx + d < 9) addColumn(area, bx + d);
@@ -272,8 +272,8 @@ SwapValue evaluate(const BoardView& board, const Swap& s) {
             v.special = 5;
         }
         lines = {{s.x, s.y}, {bx, by}};
-    } else if (a.power == candymode::POWER_CS || b.power == candymode::POWER_CS) {
-        const CellView& other = a.power == candymode::POWER_CS ? b : a;
+    } else if (a.power == play::POWER_CS || b.power == play::POWER_CS) {
+        const CellView& other = a.power == play::POWER_CS ? b : a;
         addColour(area, t, other.type);
         lines = area;
         v.special = 4;
@@ -289,7 +289,7 @@ SwapValue evaluate(const BoardView& board, const Swap& s) {
         area = lines;
         for (auto [x, y] : lines) {
             if (!isSpecial(t.cells[x][y].power)) continue;
-            v.special += t.cells[x][y].power == candymode::POWER_CS ? 2 : 1;
+            v.special += t.cells[x][y].power == play::POWER_CS ? 2 : 1;
             addFired(area, t, x, y);
         }
     }

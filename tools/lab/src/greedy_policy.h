@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-namespace candymode {
+namespace play {
 class GameScene;
 }
 
@@ -53,7 +53,7 @@ struct BoardView {
 };
 
 // Reads the scene's board, goals and counters.
-BoardView readBoard(const candymode::GameScene& scene);
+BoardView readBoard(const play::GameScene& scene);
 
 // Every swap of two neighbouring pieces that the game would keep: it makes a line, combines two
 // specials, or sets off a colour bomb with a plain piece.

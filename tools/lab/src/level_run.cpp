@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <random>
 
-#include "board/game_scene.h"
+#include "play/game_scene.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -19,14 +19,14 @@
 #include "engine/scene/director.h"
 #include "greedy_policy.h"
 #include "play/level_end.h"
-#include "shell/clock.h"
-#include "shell/random_seed.h"
-#include "shell/resources.h"
+#include "base/clock.h"
+#include "base/random_seed.h"
+#include "base/resources.h"
 
 namespace lab {
 namespace {
 
-using candymode::GameScene;
+using play::GameScene;
 
 constexpr int64_t kEpoch = 1798000000;
 constexpr double kOpenLimit = 60;  // virtual seconds for the intro
@@ -35,11 +35,11 @@ constexpr int kMaxActions = 600;   // swaps tried, refused ones included
 
 // The closing dialogs, recorded instead of shown: a win, a loss, or the offer to continue (a
 // loss, since the player never buys moves).
-class Outcome : public candymode::LevelEndDialogs {
+class Outcome : public play::LevelEndDialogs {
 public:
     void openWin(GameScene&, int) override { result_ = 1; }
     void openFail(GameScene&) override { result_ = 0; }
-    void openContinue(GameScene&, int type, candymode::LevelState*) override {
+    void openContinue(GameScene&, int type, board::LevelState*) override {
         if (type == 2) result_ = 0;
     }
     void reset() { result_ = -1; }
@@ -93,7 +93,7 @@ LabSession::LabSession(const std::string& assetRoot) : state_(std::make_unique<S
     engine::FileUtils::getInstance().setWritablePath(state_->dir.string());
     engine::SettingsStore::getInstance().open((state_->dir / "settings.db").string());
     game::setUpResources(assetRoot, "en");
-    candymode::CandyGameData::getInstance()->reload();
+    data::CandyGameData::getInstance()->reload();
     State* st = state_.get();
     // A fixed day for every run; the run's seed, not the clock, seeds the level's random source.
     game::setClockOverride([st] {
@@ -104,12 +104,12 @@ LabSession::LabSession(const std::string& assetRoot) : state_(std::make_unique<S
     GameData::getInstance()->setGuideLevel(999);  // the player needs no tutorial
     auto outcome = std::make_unique<Outcome>();
     state_->outcome = outcome.get();
-    candymode::setLevelEndDialogs(std::move(outcome));
+    play::setLevelEndDialogs(std::move(outcome));
     state_->driver = std::make_unique<engine::HeadlessDriver>(engine::Size{640, 1136});
 }
 
 LabSession::~LabSession() {
-    candymode::setLevelEndDialogs(nullptr);
+    play::setLevelEndDialogs(nullptr);
     engine::Director::getInstance().reset();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
@@ -122,7 +122,7 @@ LabSession::~LabSession() {
 }
 
 int LabSession::levelCount() const {
-    return static_cast<int>(candymode::CandyGameData::getInstance()->getLevels().size()) - 1;
+    return static_cast<int>(data::CandyGameData::getInstance()->getLevels().size()) - 1;
 }
 
 RunResult LabSession::play(int level, int seed) {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "board/candy.h"
+#include "play/candy.h"
 #include "greedy_policy.h"
 #include "lab_report.h"
 #include "run_pool.h"
@@ -36,12 +36,12 @@ BoardView board(const std::array<const char*, 9>& rows, int kind = 1,
             c.piece = true;
             c.movable = true;
             if (ch >= '1' && ch <= '6') c.type = ch - '0';
-            if (ch == 'c') c.type = 1, c.power = candymode::POWER_CS;
-            if (ch == 'h') c.type = 2, c.power = candymode::POWER_H;
+            if (ch == 'c') c.type = 1, c.power = play::POWER_CS;
+            if (ch == 'h') c.type = 2, c.power = play::POWER_H;
             if (ch == '#')
-                c.type = candymode::TYPE_BLOCKER, c.power = candymode::POWER_BLOCK,
+                c.type = play::TYPE_BLOCKER, c.power = play::POWER_BLOCK,
                 c.movable = false;
-            if (ch == 'L') c.type = 3, c.power = candymode::POWER_LOCK, c.movable = false;
+            if (ch == 'L') c.type = 3, c.power = play::POWER_LOCK, c.movable = false;
         }
     return b;
 }

@@ -1,0 +1,27 @@
+#include "base/label_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/text/label_atlas.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/text/label_ttf.h"
+
+void setLabelString(engine::Node* node, const std::string& text) {
+    if (auto* bm = dynamic_cast<engine::LabelBMFont*>(node)) {
+        bm->setString(text);
+    } else if (auto* ttf = dynamic_cast<engine::LabelTTF*>(node)) {
+        ttf->setString(text);
+    } else if (auto* atlas = dynamic_cast<engine::LabelAtlas*>(node)) {
+        atlas->setString(text);
+    }
+}
+
+void setLabelFormat(engine::Node* node, const char* format, ...) {
+    char buf[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    setLabelString(node, buf);
+}

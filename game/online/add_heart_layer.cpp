@@ -1,0 +1,112 @@
+#include "online/add_heart_layer.h"
+
+#include "base/localized_string.h"
+#include "data/game_data.h"
+#include "online/button_state.h"
+#include "online/coin_labels.h"
+#include "online/no_coins_layout.h"
+#include "services/analytics.h"
+
+namespace online {
+
+using engine::RefPtr;
+
+namespace {
+constexpr int kCloseTag = 0, kAllTag = 1, kOneTag = 2;
+}  // namespace
+
+RefPtr<AddHeartLayer> AddHeartLayer::create() {
+    return RefPtr<AddHeartLayer>(new AddHeartLayer());
+}
+
+RefPtr<AddHeartLayer> AddHeartLayer::getLayer() {
+    return AddHeartLayerLoader::load();
+}
+
+bool AddHeartLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "layerButtons", layerButtons) ||
+           bindMember(name, node, "lbTitle", lbTitle) || bindMember(name, node, "lbInfo", lbInfo);
+}
+
+engine::ControlHandler AddHeartLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &AddHeartLayer::onButtonClicked);
+}
+
+void AddHeartLayer::onNodeLoaded() {
+    collectButtons(layerButtons.get(), ui::ButtonScheme::ThreeStates);
+    if (lbTitle) lbTitle->setString(LocalizedString("get_heart", ""));
+    if (lbInfo) lbInfo->setString(LocalizedString("heart_info", ""));
+    if (GameData::getInstance()->getLifeCount() == GameData::kMaxLives) disableBuyButtons();
+}
+
+void AddHeartLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    switch (clickHead(sender)) {
+        case kCloseTag:
+            close();
+            break;
+        case kAllTag:
+            buyAll();
+            analytics::logEvent("add_heart", {{"type", "full"}});
+            break;
+        case kOneTag:
+            buyOne();
+            analytics::logEvent("add_heart", {{"type", "one"}});
+            break;
+        default:
+            break;
+    }
+}
+
+void AddHeartLayer::buyAll() {
+    GameData* profile = GameData::getInstance();
+    if (profile->getLifeCount() == GameData::kMaxLives) return;
+    if (profile->getCoinsCount() < kPriceAll) {
+        openNoCoins();
+        return;
+    }
+    {
+        // The lives and their price in one commit: a kill never pays without giving them.
+        GameData::Change change;
+        profile->setLifeCount(GameData::kMaxLives);
+        profile->addCoinsCount(-kPriceAll);
+    }
+    GAItem::onPurchase("heart5", 1, kPriceAll);
+    refreshCoinLabels(getParent());
+    close();
+}
+
+void AddHeartLayer::buyOne() {
+    GameData* profile = GameData::getInstance();
+    if (profile->getLifeCount() == GameData::kMaxLives) return;
+    if (profile->getCoinsCount() < kPriceOne) {
+        openNoCoins();
+        return;
+    }
+    {
+        GameData::Change change;
+        profile->addLifeCount(1);
+        profile->addCoinsCount(-kPriceOne);
+    }
+    GAItem::onPurchase("heart", 1, kPriceOne);
+    refreshCoinLabels(getParent());
+    if (profile->getLifeCount() == GameData::kMaxLives) disableBuyButtons();
+}
+
+void AddHeartLayer::disableBuyButtons() {
+    if (!layerButtons) return;
+    for (int tag : {kAllTag, kOneTag}) {
+        setButtonUsable(dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(tag)),
+                        false);
+    }
+}
+
+void AddHeartLayer::openNoCoins() {
+    engine::Node* parent = getParent();
+    if (!parent) return;
+    if (RefPtr<NoCoinsLayout> dialog = NoCoinsLayout::getLayer())
+        parent->addChild(dialog, kNoCoinsZ);
+}
+
+}  // namespace online

@@ -1,0 +1,183 @@
+#include "online/checkin_layer.h"
+
+#include "base/localized_string.h"
+#include "data/game_data.h"
+#include "engine/base/log.h"
+#include "engine/io/settings_store.h"
+#include "online/button_state.h"
+#include "online/coin_labels.h"
+#include "online/web_answer.h"
+#include "services/analytics.h"
+#include "services/host_messages.h"
+#include "services/online_config.h"
+#include "services/web_service.h"
+#include "ui/toast.h"
+
+namespace online {
+
+using engine::RefPtr;
+
+namespace {
+constexpr const char* kTag = "CheckinLayer";
+constexpr int kCloseTag = 0, kCheckinTag = 1, kShareTag = 2, kRateTag = 3;
+// Share and rate are offered once the player has passed this level.
+constexpr int kShareFromLevel = 6;
+
+engine::SettingsStore& store() {
+    return engine::SettingsStore::getInstance();
+}
+}  // namespace
+
+RefPtr<CheckinLayer> CheckinLayer::create() {
+    return RefPtr<CheckinLayer>(new CheckinLayer());
+}
+
+RefPtr<CheckinLayer> CheckinLayer::getLayer() {
+    return CheckinLayerLoader::load();
+}
+
+bool CheckinLayer::assignMember(const std::string& name, engine::Node* node) {
+    using engine::ui::bindMember;
+    return bindMember(name, node, "nodes", nodes) || bindMember(name, node, "lbTitle", lbTitle) ||
+           bindMember(name, node, "lbInfo", lbInfo);
+}
+
+engine::ControlHandler CheckinLayer::resolveControlHandler(const std::string& name) {
+    return engine::ui::bindControlHandler(name, "onButtonClicked", this,
+                                          &CheckinLayer::onButtonClicked);
+}
+
+void CheckinLayer::onNodeLoaded() {
+    collectButtons(nodes.get(), ui::ButtonScheme::ThreeStates);
+    if (lbTitle) lbTitle->setString(LocalizedString("task_everyday", ""));
+    if (lbInfo) {
+        lbInfo->setString(LocalizedString("task_info", ""));
+        lbInfo->setVisible(false);
+    }
+    const bool passedLevel = GameData::getInstance()->getMaxLevel() > kShareFromLevel;
+    if (nodes) {
+        for (int tag : {kShareTag, kRateTag}) {
+            if (engine::Node* button = nodes->getChildByTag(tag)) button->setVisible(passedLevel);
+        }
+        // Alone, the check-in takes the middle row, so the card does not look half empty.
+        engine::Node* checkinButton = nodes->getChildByTag(kCheckinTag);
+        engine::Node* middle = nodes->getChildByTag(kShareTag);
+        if (!passedLevel && checkinButton && middle)
+            checkinButton->setPositionY(middle->getPositionY());
+    }
+    if (getConfigParams("showRateInfo") == "1" && passedLevel) {
+        rewardsEnabled = true;
+        if (lbInfo) lbInfo->setVisible(true);
+    }
+}
+
+void CheckinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
+    switch (clickHead(sender)) {
+        case kCloseTag:
+            refreshCoinLabels(getParent());
+            close();
+            break;
+        case kCheckinTag:
+            // One request at a time: the button stays off until its answer.
+            if (waiting_) break;
+            checkin();
+            setButtonEnable(false);
+            break;
+        case kShareTag:
+            startShare();
+            if (rewardsEnabled) payOnce(kSharedKey, "分享");
+            break;
+        case kRateTag:
+            SendMessageWithParams("startRate", {{"to_be_called", "onRated"}});
+            if (rewardsEnabled) payOnce(kRatedKey, "评分");
+            break;
+        default:
+            break;
+    }
+}
+
+void CheckinLayer::payOnce(const char* key, const char* reason) {
+    if (store().getBoolForKey(key, false)) return;
+    {
+        // The flag and the reward in one commit: never paid twice, never marked unpaid.
+        GameData::Change change;
+        store().setBoolForKey(key, true);
+        GameData::getInstance()->addCoinsCount(kReward);
+    }
+    GAVirtualCurrency::onReward(kReward, reason);
+}
+
+void CheckinLayer::startShare() {
+    SendMessageWithParams("startShare", {{"to_be_called", "onShared"},
+                                         {"content", LocalizedString("share_content", "")},
+                                         {"imagePath", ""}});
+}
+
+void CheckinLayer::checkin() {
+    engine::HttpRequest request;
+    request.url = game::webServiceUrl("/checkin.php");
+    request.tag = "checkin";
+    // The request holds the dialog, so the answer is handled even after it closed.
+    request.onComplete = [self = RefPtr<CheckinLayer>(this)](const engine::HttpResponse& r) {
+        self->onHttpRequestCompleted(r);
+    };
+    waiting_ = true;
+    engine::HttpClient::getInstance().send(std::move(request));
+}
+
+void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) {
+    ELOGD(kTag, "onHttpRequestCompleted");
+    waiting_ = false;
+    if (!response.succeeded) {
+        setButtonEnable(true);
+        showToast(LocalizedString("checkin_network_fail", ""), 1.0f);
+        return;
+    }
+    ELOGD(kTag, "response code: %ld", response.status);
+    auto failed = [this](const char* why) {
+        setButtonEnable(true);
+        showToast(LocalizedString("checkin_network_fail", ""), 1.0f);
+        ELOGD(kTag, "response failed");
+        ELOGD(kTag, "error buffer: %s", why);
+    };
+    if (!isServiceAnswer(response)) {
+        failed(response.body.size() > kMaxAnswerBytes ? "answer too long" : response.error.c_str());
+        return;
+    }
+    ELOGD(kTag, "response: %s", response.body.c_str());
+    // Not the service's time: paying for it would pay a check-in nobody confirmed.
+    if (!startsWithNumber(response.body)) {
+        failed("not a time");
+        return;
+    }
+    LocalDay day = localDayOf(readLikeAtoi(response.body));
+    int key = day.key();
+    ELOGD(kTag, "timeinfo year: %d, month: %d, day: %d, tt: %d", day.yearsSince1900, day.month,
+          day.day, key);
+    if (store().getIntegerForKey(kCheckinKey, 0) == key) {
+        showToast(LocalizedString("checkin_had", ""), 1.0f);
+    } else {
+        {
+            // The day and the reward in one commit: one check-in a day, never marked unpaid.
+            GameData::Change change;
+            store().setIntegerForKey(kCheckinKey, key);
+            GameData::getInstance()->addCoinsCount(kReward);
+        }
+        showToast(LocalizedString("checkin_success", ""), 1.0f);
+        GAVirtualCurrency::onReward(kReward, "签到");
+    }
+    refreshCoinLabels(getParent());
+    setButtonEnable(true);
+}
+
+void CheckinLayer::setButtonEnable(bool enabled) {
+    if (!nodes) return;
+    setButtonUsable(dynamic_cast<engine::ControlButton*>(nodes->getChildByTag(kCheckinTag)),
+                    enabled);
+}
+
+void CheckinLayer::showToast(const std::string& text, float seconds) {
+    ui::showSystemToast(*this, text, seconds);
+}
+
+}  // namespace online

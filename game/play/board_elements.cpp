@@ -1,0 +1,237 @@
+// The settle step after a move and the board elements that act in it: countdown bombs,
+// chocolate, machines and the bear.
+#include <algorithm>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/actions.h"
+#include "play/game_scene.h"
+#include "services/sound.h"
+
+namespace play {
+
+using engine::RefPtr;
+
+namespace {
+constexpr const char* kTag = "GameScene";
+}  // namespace
+
+void GameScene::onHintHide(engine::Node* node) {
+    ELOGD(kTag, "GameScene::onHintHide");
+    if (node) node->removeFromParent();
+    touchCandy.reset();
+    lastDropCombo = 0;
+    poping = false;
+    if (elementPass_) {
+        resumeSettle();
+        return;
+    }
+
+    // A timed level counts no moves, so leftStep never changes there: every settle of such a
+    // level comes from a move, a booster or the clock running out, and each one goes on to the
+    // end decision, the board elements and the move search.
+    bool timed = levelItem && levelItem->stageType == LevelItem::kTimed;
+    if (!isFinish && lastSettledStep == leftStep && m_propType != 1 && !timed) {
+        m_propType = 0;
+        return;
+    }
+    lastSettledStep = leftStep;
+
+    if (guideLayer) {
+        if (guideLayer->guiding) {
+            guideLayer->next();
+        } else {
+            guideLayer->removeFromParent();
+            guideLayer.reset();
+        }
+    }
+
+    if (awardTime()) {
+        isFinish = true;
+        return;
+    }
+    if (judgeFinish()) return;
+
+    if (m_propType == 0 && !finishJudged && !isFinish) {
+        if (countDownBombs()) return;
+        if (!qklRemoved) addQKL();
+        bool acted = checkMachine();
+        acted = checkBear() || acted;
+        if (acted) {
+            // Input stays blocked until this search: run in the middle of a new move, it would
+            // release input while that move's cascade is still running.
+            poping = true;
+            scheduleOnce(
+                [this](float) {
+                    // The pass filling the bear's old cell runs the search when it ends.
+                    if (!elementPass_) findSolutionRetry();
+                },
+                1.0f, kSearchKey);
+        } else {
+            findSolutionRetry();
+        }
+    }
+    m_propType = 0;
+}
+
+bool GameScene::countDownBombs() {
+    for (int x = 0; x < kBoardSize; ++x) {
+        for (int y = 0; y < kBoardSize; ++y) {
+            Candy* bomb = candies[x][y].get();
+            if (!isObjectValid(bomb) || bomb->power != POWER_DL) continue;
+            if (bomb->getCountDown() <= 3 && !bomb->getActionByTag(kCountdownPulseTag)) {
+                RefPtr<engine::Action> pulse = engine::RepeatForever::create(
+                    engine::Sequence::create({engine::ScaleTo::create(0.5f, 0.8f),
+                                              engine::ScaleTo::create(0.5f, 1.1f)}));
+                pulse->setTag(kCountdownPulseTag);
+                bomb->runAction(pulse);
+            }
+            if (bomb->getCountDown() > 0) bomb->setCountDown(bomb->getCountDown() - 1);
+            if (bomb->getCountDown() < 1) {
+                bomb->stopAllActionsByTag(kCountdownPulseTag);
+                bomb->runAction(engine::ScaleTo::create(1.0f, 2.0f));
+                playEffectIfOn("sounds/bomb.mp3");
+                ELOGI(kTag, "showFinishBar lose: countdown bomb at %d,%d", x, y);
+                showFinishBar(false);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void GameScene::getAroundCandies(Candy* c, std::vector<Candy*>& out) {
+    if (!c) return;
+    const int x = c->getX(), y = c->getY();
+    const int offsets[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // up, right, down, left
+    for (const auto& d : offsets) {
+        int nx = x + d[0], ny = y + d[1];
+        if (!isValidXY(nx, ny)) continue;
+        Candy* n = candies[nx][ny].get();
+        if (isObjectValid(n)) out.push_back(n);
+    }
+}
+
+bool GameScene::isPlainTarget(const Candy* c) const {
+    if (!c->isBasicType() || c->power != POWER_NONE) return false;
+    int m = markers[c->getX()][c->getY()];
+    return m != MARKER_PORTAL_IN && m != MARKER_PORTAL_OUT;
+}
+
+void GameScene::addQKL() {
+    for (int x = 0; x < kBoardSize; ++x) {
+        for (int y = 0; y < kBoardSize; ++y) {
+            Candy* c = candies[x][y].get();
+            if (!isObjectValid(c) ||
+                (c->type != TYPE_CHOCOLATE && c->type != TYPE_CHOCOLATE_SOURCE))
+                continue;
+            std::vector<Candy*> around;
+            getAroundCandies(c, around);
+            for (Candy* n : around) {
+                if (!isPlainTarget(n)) continue;
+                n->setType(TYPE_CHOCOLATE, POWER_BLOCK);
+                return;
+            }
+        }
+    }
+}
+
+bool GameScene::checkMachine() {
+    for (int x = 0; x < kBoardSize; ++x) {
+        for (int y = 0; y < kBoardSize; ++y) {
+            Candy* c = candies[x][y].get();
+            if (!isObjectValid(c) || c->type != TYPE_MACHINE) continue;
+            std::vector<Candy*> around;
+            getAroundCandies(c, around);
+            for (Candy* n : around) {
+                if (!isPlainTarget(n)) continue;
+                poping = true;
+                RefPtr<Candy> piece(n);
+                n->runAction(engine::Sequence::create({engine::FadeOut::create(0.3f),
+                                                       engine::CallFunc::create([this, piece] {
+                                                           onCheckMachineChangeType(piece.get());
+                                                       }),
+                                                       engine::FadeIn::create(0.3f)}));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void GameScene::onCheckMachineChangeType(Candy* piece) {
+    static constexpr int kResults[5] = {100, 101, 102, TYPE_CHOCOLATE, TYPE_MOVABLE_BLOCKER};
+    if (isObjectValid(piece)) piece->setType(kResults[engine::arc4random() % 5], POWER_BLOCK);
+    releaseAfterElement();
+}
+
+bool GameScene::checkBear() {
+    if (!bearCandy) return false;
+    Candy* bear = bearCandy.get();
+    if (bear->power != POWER_BLOCK) {
+        --bear->stateCounter;
+        if (bear->stateCounter < 1) bear->setType(TYPE_BEAR, POWER_BLOCK);
+        return false;
+    }
+
+    const int bx = bear->getX(), by = bear->getY();
+    // Only the bear itself jumps; a bear that is no longer in its cell stays put.
+    if (!isValidXY(bx, by) || candies[bx][by].get() != bear || !isObjectValid(bear)) return true;
+
+    std::vector<Candy*> plain;
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (Candy* c = candies[x][y].get();
+                isObjectValid(c) && c->isBasicType() && c->power == POWER_NONE)
+                plain.push_back(c);
+    if (plain.empty()) return true;
+
+    size_t count = plain.size();
+    size_t r =
+        std::min(static_cast<size_t>(engine::lrand48() / 2147483648.0 * static_cast<double>(count)),
+                 count - 1);
+    RefPtr<Candy> target(plain[r]);
+    const int tx = target->getX(), ty = target->getY();
+    target->removeFromParent();
+    candies[tx][ty] = bearCandy;
+    candies[bx][by].reset();
+    bear->gridPos = engine::Vec2(static_cast<float>(tx), static_cast<float>(ty));
+    bear->runAction(engine::Sequence::create(
+        {engine::MoveTo::create(0.5f, xyToBoxPos(tx, ty)),
+         engine::CallFunc::create([this](engine::Node* n) { onBearMoved(n); })}));
+    return true;
+}
+
+void GameScene::onBearMoved(engine::Node*) {
+    // The bear's old cell is filled at once, by a pass of its own, rather than left empty until
+    // the next move's cascade: the board is still between moves, and a still board has no hole.
+    elementPass_ = true;
+    poping = true;
+    clearResult(1);
+}
+
+void GameScene::resumeSettle() {
+    // What that pass cleared counts in this move: the goal may be met now. The elements have had
+    // their turn and do not act again.
+    elementPass_ = false;
+    bool decided = awardTime();
+    if (decided) isFinish = true;
+    decided = decided || judgeFinish();
+    if (decided || isFinish) {
+        unschedule(kSearchKey);
+        return;
+    }
+    if (isScheduled(kSearchKey)) {
+        poping = true;  // the settle's delayed search releases input
+    } else {
+        findSolutionRetry();
+    }
+}
+
+void GameScene::releaseAfterElement() {
+    // The settle keeps input blocked until its delayed search, which releases it.
+    if (!isScheduled(kSearchKey)) poping = false;
+}
+
+}  // namespace play

@@ -1,0 +1,326 @@
+// Hitting cells: scores, ice, blockers, locks, neighbour damage and goal counters; the floating
+// score of a cell; the specials' effects.
+#include <algorithm>
+#include <cstdio>
+
+#include "board/colour_bomb.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/render/texture.h"
+#include "engine/scene/actions.h"
+#include "play/game_scene.h"
+#include "services/sound.h"
+
+namespace play {
+
+using engine::RefPtr;
+
+namespace {
+constexpr const char* kTag = "GameScene";
+constexpr uint32_t kSingleIceGid = 4;
+constexpr int kBoxResults[5] = {TYPE_BLOCKER, TYPE_BLOCKER + 1, TYPE_BLOCKER + 2, TYPE_CHOCOLATE,
+                                TYPE_MOVABLE_BLOCKER};
+
+engine::Color4F colourOfType(int type) {
+    static constexpr unsigned char kRgb[6][3] = {{255, 255, 0}, {255, 0, 255}, {255, 0, 0},
+                                                 {255, 127, 0}, {0, 255, 0},   {0, 0, 255}};
+    const unsigned char* c = kRgb[type - 1];
+    return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f};
+}
+}  // namespace
+
+engine::ParticleSystem* GameScene::addCellEffect(const char* file, engine::Vec2 at, int tintType) {
+    if (!effectLayer) return nullptr;
+    RefPtr<engine::ParticleSystem> effect = engine::ParticleSystem::create(file);
+    if (!effect) return nullptr;
+    if (tintType >= 1 && tintType <= 6) {
+        effect->setStartColor(colourOfType(tintType));
+        effect->setEndColor(colourOfType(tintType));
+    }
+    effect->setPosition(at);
+    effect->setAutoRemoveOnFinish(true);
+    effectLayer->addChild(effect);
+    return effect.get();
+}
+
+std::string GameScene::nextDelayKey(const char* what) {
+    return std::string(what) + std::to_string(++delayKeySeq_);
+}
+
+int GameScene::removeCandy(int x, int y, bool withScore) {
+    Candy* piece = candyAt(x, y);
+    if (!piece || piece->isMoving) return 0;
+    const int K = piece->type, P = piece->power, stage = piece->stateCounter;
+
+    int score = 60;
+    if (iceLevel[x][y] == 3) {
+        if (iceLayer)
+            iceLayer->setTileGID(kSingleIceGid, engine::Vec2(float(x), float(posYToTileCoorY(y))));
+        iceLevel[x][y] = 2;
+        --leftJelly;
+        score += 2000;
+    } else if (iceLevel[x][y] == 2) {
+        if (iceLayer) iceLayer->removeTileAt(engine::Vec2(float(x), float(posYToTileCoorY(y))));
+        iceLevel[x][y] = 1;
+        --leftJelly;
+        score += 1000;
+    }
+
+    if (K >= TYPE_BLOCKER && K <= TYPE_BLOCKER + 2) score += 1000;
+    if (K == TYPE_CHOCOLATE) {
+        score += 1000;
+        qklRemoved = true;
+    }
+    if (P == POWER_DL) {
+        score += 3000;
+        ELOGD(kTag, "removeCandy POWER_DL: %d, %d", x, y);
+        ++pendingBombRefills;
+    }
+    const bool wrapped = P == POWER_LOCK || P == POWER_COVER || P == POWER_LOCK_COVER;
+    if (wrapped) score += 1000;
+    if (!bonusPhase && P == POWER_TIME) lefttime += 5;
+
+    if (m_propType == 0 && piece->isBasicType() && !wrapped) {
+        static constexpr int kAround[4][2] = {
+            {0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // up, right, down, left
+        for (const auto& d : kAround) {
+            const int nx = x + d[0], ny = y + d[1];
+            Candy* n = candyAt(nx, ny);
+            if (!n) continue;
+            if (n->type == TYPE_BLOCKER || n->type == TYPE_CHOCOLATE ||
+                n->type == TYPE_MOVABLE_BLOCKER || n->power == POWER_COVER ||
+                n->power == POWER_LOCK_COVER) {
+                // A neighbour that shows its own score has booked it already; adding it here too
+                // would count it twice.
+                const int hit = removeCandy(nx, ny, withScore);
+                if (!withScore) score += hit;
+            } else if (n->type >= TYPE_BLOCKER + 1 && n->type <= TYPE_BLOCKER + 4) {
+                n->setType(n->type - 1, POWER_BLOCK);
+            } else if (n->type == TYPE_BOX) {
+                n->setType(kBoxResults[engine::arc4random() % 5], POWER_BLOCK);
+            } else if (n->type == TYPE_BEAR && n->power == POWER_BLOCK) {
+                n->setType(TYPE_BEAR, POWER_SLEEP);
+                n->stateCounter = 3;
+            }
+        }
+    }
+
+    if (piece->promptSlot >= 0 && piece->promptSlot < int(promptSlots.size()))
+        promptSlots[piece->promptSlot].reset();
+    if (withScore) showScore(x, y, K, score);
+    addCellEffect("share/candy/share/particle/bzbase.plist", xyToBoxPos(x, y));
+
+    if (K == TYPE_BLOCKER + 1 || K == TYPE_BLOCKER + 2) {
+        piece->setType(K - 1, POWER_BLOCK);
+    } else if (P == POWER_LOCK || P == POWER_COVER) {
+        piece->setToNormal();
+    } else if (P == POWER_LOCK_COVER) {
+        piece->setType(K, POWER_LOCK);
+    } else {
+        RefPtr<Candy> gone = candies[x][y];
+        candies[x][y].reset();
+        // A blink or pulse (hint, second-stage bomb, countdown bomb) would fight the vanishing
+        // animation. Other actions stay: this may run inside the piece's own swap callback.
+        for (int tag : {kHintBlinkTag, kSecondStageBlinkTag, kCountdownPulseTag})
+            gone->stopAllActionsByTag(tag);
+        gone->setVisible(true);
+        gone->remove();
+        ++removedCount;
+        if (levelItem && levelItem->stageType == LevelItem::kCollect) {
+            for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
+                const int code = levelItem->targetCode[i];
+                const bool counts = (code >= 1 && code <= 6 && K == code) ||
+                                    (code == 7 && (P == POWER_S || P == POWER_H)) ||
+                                    (code == 8 && P == POWER_CS) ||
+                                    (code == 9 && P == POWER_BZ && stage == 0);
+                if (!counts) continue;
+                --leftTarget[i];
+                updateTargetShow();
+            }
+        }
+    }
+    updateTargetShow();
+    return score;
+}
+
+void GameScene::showScore(int x, int y, int type, int points) {
+    if (scoreLayer) {
+        if (auto* label = dynamic_cast<engine::LabelAtlas*>(scoreLayer->getChildByTag(x * 9 + y))) {
+            char key[64];
+            std::snprintf(key, sizeof key, "share/candy/share/score%d.png",
+                          std::min(colorCount, std::max(type, 1)));
+            if (RefPtr<engine::Texture> digits =
+                    engine::TextureCache::getInstance().getTextureForKey(key))
+                label->setTexture(digits);
+            char text[16];
+            std::snprintf(text, sizeof text, "%d", points);
+            label->setString(text);
+            label->stopAllActions();
+            label->setScale(0);
+            label->setVisible(true);
+            label->runAction(engine::Sequence::create(
+                {engine::Spawn::create(
+                     {engine::FadeOut::create(1.5f), engine::ScaleTo::create(1.5f, 1.0f)}),
+                 engine::Hide::create()}));
+        }
+    }
+    addScore(points);
+}
+
+void GameScene::popChain(int thisX, int thisY, int x, int y) {
+    Candy* piece = candyAt(x, y);
+    if (!isObjectValid(piece)) return;
+    // A falling piece is out of reach, as it is for removeCandy; firing a falling special would
+    // leave it on the board, ready to fire again.
+    if (piece->isMoving) return;
+    if ((x == thisX && y == thisY) || piece->canRemove()) {
+        removeCandy(x, y, true);
+        return;
+    }
+    switch (piece->power) {
+        case POWER_H:
+            popH(x, y);
+            break;
+        case POWER_S:
+            popS(x, y);
+            break;
+        case POWER_BZ:
+            popBZ(x, y);
+            break;
+        case POWER_CS:
+            popCS(x, y, board::colourForTriggeredColourBomb(colorCount));
+            break;
+        default:
+            break;  // the +5 seconds piece and the fixed elements stay
+    }
+}
+
+void GameScene::popH(int x, int y) {
+    Candy* piece = candyAt(x, y);
+    if (!piece) return;
+    const int k = piece->type;
+    ELOGD(kTag, "popH x: %d, y: %d, type: %d", x, y, k);
+    addCellEffect("share/candy/share/particle/hengbaozha.plist", xyToBoxPos(x, y), k);
+    removeCandy(x, y, true);
+    for (int i = 0; i < kBoardSize; ++i) {
+        Candy* p = candyAt(i, y);
+        if (p && p->canBePowerPop()) popChain(x, y, i, y);
+    }
+    playEffectIfOn("sounds/tiao.wav");
+}
+
+void GameScene::popS(int x, int y) {
+    Candy* piece = candyAt(x, y);
+    if (!piece) return;
+    const int k = piece->type;
+    ELOGD(kTag, "popS x: %d, y: %d, type: %d", x, y, k);
+    addCellEffect("share/candy/share/particle/shubaozha.plist", xyToBoxPos(x, y), k);
+    removeCandy(x, y, true);
+    for (int j = 0; j < kBoardSize; ++j) {
+        Candy* p = candyAt(x, j);
+        if (p && p->canBePowerPop()) popChain(x, y, x, j);
+    }
+    playEffectIfOn("sounds/tiao.wav");
+}
+
+Candy* GameScene::placeSecondStageBomb(int x, int y, int type, std::vector<RefPtr<Candy>>& list) {
+    if (!isValidXY(x, y) || candies[x][y] || !pieceLayer) return nullptr;
+    RefPtr<Candy> bomb = Candy::create(type, POWER_BZ);
+    if (!bomb) return nullptr;
+    bomb->stateCounter = 1;
+    bomb->gridPos = engine::Vec2(float(x), float(y));
+    bomb->setPosition(xyToBoxPos(x, y));
+    engine::Action* blink =
+        bomb->runAction(engine::RepeatForever::create(engine::Blink::create(1.0f, 1)));
+    blink->setTag(kSecondStageBlinkTag);
+    pieceLayer->addChild(bomb);
+    list.push_back(bomb);
+    candies[x][y] = bomb;
+    return bomb.get();
+}
+
+void GameScene::popBZ(int x, int y) {
+    Candy* piece = candyAt(x, y);
+    if (!piece) return;
+    const int k = piece->type;
+    // A second stage that goes off early (matched or hit before the settle) is its bomb's last
+    // explosion. Leaving yet another second stage let a cascade feed itself for ever: on a board
+    // of few colours, every landing matched the new bomb again.
+    const bool lastExplosion = piece->stateCounter == 1;
+    ELOGD(kTag, "popBZ x: %d, y: %d, type: %d", x, y, k);
+    addCellEffect("share/candy/share/particle/baozhuangbaozha1.plist", xyToBoxPos(x, y), k);
+    removeCandy(x, y, true);
+    for (int i = x - 1; i <= x + 1; ++i)
+        for (int j = y - 1; j <= y + 1; ++j) {
+            Candy* p = candyAt(i, j);
+            if (p && p->canBePowerPop()) popChain(x, y, i, j);
+        }
+    // The cell is empty unless the bomb itself could not be taken off (it was still moving);
+    // then it keeps its place and no second stage is added.
+    if (!lastExplosion) placeSecondStageBomb(x, y, k, pendingAreaBombs);
+    playEffectIfOn("sounds/bz.wav");
+}
+
+void GameScene::popCS(int x, int y, int otherType) {
+    ELOGD(kTag, "popCS x: %d, y: %d, otherType: %d", x, y, otherType);
+    const engine::Vec2 from = xyToBoxPos(x, y);
+    removeCandy(x, y);
+    for (int i = 0; i < kBoardSize; ++i)
+        for (int j = 0; j < kBoardSize; ++j) {
+            Candy* p = candyAt(i, j);
+            if (!p || p->type != otherType || !p->canBePowerPop()) continue;
+            if (engine::ParticleSystem* spark = addCellEffect(
+                    "share/candy/share/particle/caiseguanghuan.plist", from, otherType)) {
+                spark->setDuration(0.5f);
+                spark->setTotalParticles(20);
+                spark->setStartSize(10);
+                spark->setStartSizeVar(0);
+                spark->setEndSize(10);
+                spark->setEndSizeVar(0);
+                spark->setPosVar(engine::Vec2(3, 3));
+                spark->runAction(engine::MoveTo::create(0.3f, xyToBoxPos(i, j)));
+            }
+            ELOGD(kTag, "popCS thisX: %d, %d, %d, %d", x, y, i, j);
+            // The spark is aimed at this piece: it is hit where it stands when the spark arrives,
+            // and not at all when it has left the board meanwhile.
+            RefPtr<Candy> target(p);
+            ++pendingHits;
+            scheduleOnce(
+                [this, target, x, y](float) {
+                    --pendingHits;
+                    if (isObjectValid(target.get()))
+                        delayPopChain({x, y, target->getX(), target->getY()});
+                },
+                0.3f, nextDelayKey("delayPopChain"));
+        }
+    playEffectIfOn("sounds/cs.wav");
+    ++pendingHits;
+    scheduleOnce(
+        [this](float) {
+            --pendingHits;
+            delayPopCSFinish();
+        },
+        0.4f, nextDelayKey("delayPopCSFinish"));
+}
+
+void GameScene::delayPopChain(const SparkHit& hit) {
+    ELOGD(kTag, "delayPopChain thisX: %d, %d, %d, %d", hit.bombX, hit.bombY, hit.x, hit.y);
+    popChain(hit.bombX, hit.bombY, hit.x, hit.y);
+}
+
+void GameScene::delayPopCSFinish() {
+    // The move is counted first: the pass may settle the board at once, and the settle must see it.
+    removeStep();
+    clearResult(1);
+}
+
+void GameScene::updateRationPower(int code) {
+    if (!levelItem || levelItem->stageType != LevelItem::kCollect) return;
+    for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
+        if (levelItem->targetCode[i] != code) continue;
+        --leftTarget[i];
+        updateTargetShow();
+    }
+}
+
+}  // namespace play

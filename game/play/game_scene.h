@@ -1,0 +1,427 @@
+#pragma once
+// The level scene of the swap-mode game. One class whose member functions are split over the
+// files of play/: pieces, board model, level loading, one file per rule topic, moves and score,
+// bonus, input, tutorial. The rules that need no scene node live in board/.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/level_state.h"
+#include "data/level_item.h"
+#include "engine/nodes/clipping_node.h"
+#include "engine/nodes/particle_system.h"
+#include "engine/nodes/progress_timer.h"
+#include "engine/nodes/sprite.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/touch.h"
+#include "engine/text/label_atlas.h"
+#include "engine/text/label_bmfont.h"
+#include "engine/tiles/tmx_tiled_map.h"
+#include "engine/ui/timeline.h"
+#include "engine/ui/ui_binding.h"
+#include "play/candy.h"
+#include "play/guide_layer.h"
+#include "play/level_end.h"
+#include "ui/coins_view.h"
+
+namespace play {
+
+constexpr int kBoardSize = 9;
+constexpr float kCellSize = 35.0f;
+
+template <class T>
+using Grid = std::array<std::array<T, kBoardSize>, kBoardSize>;  // [x][y]
+
+// Column markers of a cell.
+enum : int {
+    MARKER_NONE = 0,
+    MARKER_START = 1,
+    MARKER_END = 2,
+    MARKER_FRUIT_END = 3,
+    MARKER_PORTAL_IN = 4,
+    MARKER_PORTAL_OUT = 5,
+    MARKER_BEGIN = 6,
+};
+
+class GameScene : public engine::Layer,
+                  public engine::ui::MemberAssigner,
+                  public engine::ui::HandlerResolver,
+                  public engine::ui::NodeLoadListener,
+                  public engine::ui::AnimationManagerDelegate,
+                  public ui::CoinsView {
+public:
+    static constexpr const char* kUIFile = "candy/GameScene.ui";
+    static constexpr const char* kClassName = "GameScene";
+
+    static engine::RefPtr<GameScene> create();
+    // A new engine scene holding the layer read from the UI file.
+    static engine::RefPtr<engine::Scene> scene();
+    // The layer read from the UI file, not yet added anywhere; empty when the file is unusable.
+    static engine::RefPtr<GameScene> node();
+    ~GameScene() override;
+
+    // --- UI file binding ---
+    bool assignMember(const std::string& name, engine::Node* node) override;
+    engine::ControlHandler resolveControlHandler(const std::string& name) override;
+    void onNodeLoaded() override;
+    void setAnimationManger(engine::RefPtr<engine::ui::AnimationManager> manager);
+    void completedAnimationSequenceNamed(const std::string& name) override;
+    void onAnimationCompleted();
+
+    // --- board model ---
+    void addCandy(int x, int y, int type, int power, int countdown = -1);
+    static int tileCoorYToPosY(int ty) { return 8 - ty; }
+    static int posYToTileCoorY(int y) { return 8 - y; }
+    static engine::Vec2 xyToBoxPos(int x, int y);
+    static bool isValidXY(int x, int y) {
+        return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize;
+    }
+    bool isValidCandyXY(int x, int y) const { return isValidXY(x, y) && iceLevel[x][y] > 0; }
+    // A piece is valid while it is placed on the board and not on its way out.
+    bool isObjectValid(const Candy* candy) const;
+    Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? candies[x][y].get() : nullptr; }
+    void updateTargetShow();
+
+    // --- level loading ---
+    // A map file to load in place of the level's own (the headless runner, the level lab); ""
+    // restores the normal "share/candy/share/map/m%d.tmx".
+    static void setMapOverride(const std::string& path);
+    static const std::string& mapOverride();
+    // Builds the level from its catalogue record and its map, in the steps below (each in the
+    // order loadLevel runs them).
+    void loadLevel();
+    bool takeLevelRecord();
+    void showGoalPanels();
+    bool openLevelMap();
+    void addBoardLayers(float W, float H);
+    void placeProgressBarAndStars();
+    void readBoardFromMap();
+    void readCell(int x, int ty);
+    void finishLoading();
+    // Random colour of a cell that has no preset piece, never completing a line with the two
+    // pieces to its left or above it.
+    void fillStartingColour(int x, int y, int ty);
+    void initScoreLabels();
+
+    // True when the board takes a touch: loaded, intro over, no move running, not decided.
+    bool isInputAccepted() const {
+        return loaded && levelItem && hasShowIn && !poping && !isFinish;
+    }
+
+    // ===== The rules. Each block is implemented in the file it names; helper functions of a
+    // topic are declared in its block. =====
+
+    // --- swap and match (play/swap_match.cpp) ---
+    void swapCandy(Candy* a, Candy* b, bool recover);
+    void onSwapEnd(Candy* a, Candy* b);
+    void onSwapRecoverEnd(Candy* a, Candy* b);
+    bool getResult(Candy* c, int combo);
+    // Area bomb, colour bomb or either striped piece: the powers that fire and combine.
+    static bool isSpecialPower(int power);
+
+    // --- clearing and special pieces (play/clearing.cpp, play/special_combos.cpp) ---
+    int removeCandy(int x, int y) { return removeCandy(x, y, false); }
+    int removeCandy(int x, int y, bool showScore);
+    void showScore(int x, int y, int type, int score);
+    void popChain(int thisX, int thisY, int x, int y);
+    void popH(int x, int y);
+    void popS(int x, int y);
+    void popBZ(int x, int y);
+    void popCS(int x, int y, int otherType);
+    // A colour bomb's spark arriving: the bomb's cell and the cell of the piece it hits.
+    struct SparkHit {
+        int bombX, bombY, x, y;
+    };
+    void delayPopChain(const SparkHit& hit);
+    void delayPopCSFinish();
+    void updateRationPower(int code);
+    void onCandyHBiged(Candy* piece);
+    void onCandyHPoped(Candy* piece);
+    void onCandySBiged(Candy* piece);
+    void onCandySPoped(Candy* piece);
+    // What onSwapEnd remembers of a swapped special before removing it.
+    struct SwapPiece {
+        int type, power, x, y;
+        engine::Vec2 pos;  // display position in pieceLayer
+    };
+    // Runs the combination of two specials already taken off the board; `a` is the dragged piece
+    // and its cell the origin. Ends by starting gravity (the stripe + area bomb pair at the end of
+    // its enlarged sequence).
+    void combineSpecials(const SwapPiece& a, const SwapPiece& b);
+    // A particle effect from `file` at the centre of a cell, on effectLayer, tinted with the
+    // colour of `tintType` when it is a plain colour.
+    engine::ParticleSystem* addCellEffect(const char* file, engine::Vec2 at, int tintType = 0);
+    // Blinking second-stage area bomb on an empty cell, appended to `list`; none when the cell is
+    // occupied.
+    Candy* placeSecondStageBomb(int x, int y, int type, std::vector<engine::RefPtr<Candy>>& list);
+    // Action tag of a second-stage area bomb's blink.
+    static constexpr int kSecondStageBlinkTag = 107;
+    // Delayed hits and effect ends scheduled and not yet run; a wave is not over before they are.
+    int pendingHits = 0;
+    // Each delayed call of the scene gets its own scheduler key.
+    std::string nextDelayKey(const char* what);
+    int delayKeySeq_ = 0;
+
+    // --- gravity, refill and transports (play/gravity.cpp, play/refill.cpp) ---
+    bool clearResult(int combo);
+    bool clearResult(int x, int top, int bottom, int combo);
+    void onClearEnd(Candy* piece, int combo);
+    void onClearEndFinish(int combo);
+    void moveCandy(int fx, int fy, int tx, int ty, int combo);
+    bool checkMove();
+    bool isUpperCanProduce(int x, int y);
+    bool removeXR(int x, int y);
+    // Animation tags of a piece's fall, portal teleport and diagonal slide.
+    static constexpr int kTagFall = 102, kTagTeleport = 103, kTagSlide = 104;
+    // Seconds of a fall over `distance` points.
+    static float fallDuration(float distance);
+    // A valid piece stands on the cell.
+    bool hasPieceAt(int x, int y) const;
+    // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
+    // gets that piece slid in; false when none.
+    bool slideIntoHole(const std::function<bool(const Candy*)>& mayMove);
+    // Animation tags of a hint's blink and of a countdown bomb's pulse.
+    static constexpr int kHintBlinkTag = 101, kCountdownPulseTag = 106;
+    // Lists a piece in fallingPieces once.
+    void trackFalling(Candy* piece);
+    // Moves a piece to another cell of the grid and sets its moving flag.
+    void placeInCell(Candy* piece, int x, int y);
+    // Eased fall from where the piece is shown to the centre of its cell, ending in onClearEnd.
+    void startFall(Candy* piece, int combo);
+    // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none
+    // moved.
+    bool teleportFromPortal(int x, int top, int combo);
+    // The first complete portal pair whose exit is (x, top), or nullptr.
+    const std::array<engine::Vec2, 2>* portalPairOfExit(int x, int top) const;
+    // The exit's entrance can pass pieces now or later: it is a board cell, empty or holding a
+    // piece that can move. False for a locked piece or a blocker on it, or no entrance at all.
+    bool portalCanPass(int x, int top) const;
+    // The c-th new piece of a segment pass, for cell (x, i), starting above the segment top.
+    void createRefillCandy(int x, int i, int top, int c, int combo);
+    // Once a wave has nothing left to move: a new plain piece in every board cell still empty,
+    // landing with `combo`; false when there was none.
+    bool fillStrandedHoles(int combo);
+    // Second stage of every pending area bomb still on the board; empties both lists.
+    void fireSecondStageBombs();
+    // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
+    // moved it, so the last landing of a deep cascade may carry a low one; the praise and the
+    // second-stage pass go by this instead. 0 between moves.
+    int waveCombo = 0;
+
+    // --- move search, hints and shuffle (play/move_search.cpp) ---
+    bool findSolution();
+    void findSolutionRetry();
+    void promptCandys(Candy* a, Candy* b, Candy* c);
+    void cancelPromptCandys();
+    void onShowNoSwap(engine::Node* node);
+    void shuffleCandys();
+    // The valid piece of a board cell, or nullptr.
+    Candy* searchPieceAt(int x, int y) const;
+    // A piece at the cell can be swapped away.
+    bool isMoverAt(int x, int y) const;
+    // A movable piece of `type` at the cell, or nullptr.
+    Candy* matchAt(int x, int y, int type) const;
+    // Scheduler key of the search that follows a shuffle or a settle in which elements acted.
+    static constexpr const char* kSearchKey = "findSolutionRetry";
+
+    // --- the settle step and the special board elements (play/board_elements.cpp) ---
+    void onHintHide(engine::Node* node);
+    void getAroundCandies(Candy* c, std::vector<Candy*>& out);
+    void addQKL();
+    bool checkMachine();
+    void onCheckMachineChangeType(Candy* piece);
+    bool checkBear();
+    void onBearMoved(engine::Node* node);
+    // Counts the bombs down; true when one reached zero and the level is lost.
+    bool countDownBombs();
+    // A neighbour chocolate or a machine may take: plain, of a colour, not on a portal end.
+    bool isPlainTarget(const Candy* c) const;
+    // End of a machine's fade: input is released unless a search is pending.
+    void releaseAfterElement();
+    // Set from the bear's landing until the gravity pass that fills its old cell has ended; that
+    // pass's settle resumes the move's settle at the end decision (resumeSettle).
+    bool elementPass_ = false;
+    void resumeSettle();
+
+    // --- moves, score, goals and the end (play/moves_score.cpp) ---
+    void removeStep();
+    void addStep(int n);
+    void addScore(int points);
+    void updateScore();
+    void onUpdate(float dt);
+    bool judgeFinish();
+    void showFinishBar(bool win);
+    void onShowFinishBar(engine::Node* node, bool win);
+    void stageWin();
+    void stageFail();
+    board::LevelState* getLevelState();
+    // The timed level's one-second clock is scheduled under this key (also when the intro ends).
+    static constexpr const char* kClockKey = "onUpdate";
+    // The goal kind of the loaded level (0 when none is loaded).
+    int levelKind() const { return levelItem ? levelItem->stageType : 0; }
+    // The number that names the level being played: its record's stageid. The profile's current
+    // level only says which catalogue entry (and which map) to load; lives, unlocking, the best
+    // score, guides, analytics and the dialogs all go by this one number.
+    int levelNumber() const { return levelItem ? levelItem->stageid : currentLevel; }
+    // Timed level: the clock has run out (seconds gained after that come too late and are dropped).
+    bool timeRanOut();
+    // The clock reached zero: input stops, and one settle judges the level once the board is still.
+    void onTimeUp();
+    void settleAtTimeUp();
+    bool timeUp_ = false;
+    bool timeUpSettlePending_ = false;
+    // What the stand-in level-end dialogs were asked to open, in order (play/level_end.h).
+    std::vector<OpenedDialog> openedDialogs;
+
+    // --- end-of-level bonus (play/bonus.cpp) ---
+    bool awardTime();
+    bool hasPowerCandy();
+    bool startPopAllPower(bool unused);
+    void delayedStartPopAllPower();
+    void delayedStartAwardStep();
+    bool popAllPower(engine::Node* node);
+    void popAwardDropCandy();
+    void popAwardHSCandy();
+    void onPowerDroped(Candy* piece);
+    void onChangeType(Candy* piece);
+    void onPowerPop(Candy* piece);
+    void onClearResult();
+
+    // --- placing the board (play/board_layout.cpp) and the head-up feedback
+    // (play/hud_feedback.cpp) ---
+    struct BoardPlacement {
+        float scale;
+        engine::Vec2 centre;
+    };
+    // The board's scale and centre for a W x H screen: centred between the head-up panel ("hud")
+    // and layerBottom of the UI file, as large as the width and that space allow.
+    BoardPlacement boardPlacement(float W, float H) const;
+    // The framed panel under the board's cells ("boardFrame", a child of bottomLayer).
+    void addBoardFrame();
+    // Lights the star markers the score has passed, each with a pop.
+    void updateStarMarkers();
+    // A tick in place of each count whose goal is reached.
+    void showGoalTicks();
+    // The moves counter during the bonus, as award pieces take moves off it.
+    void showBonusMovesLeft(int moves);
+    int starsLit_ = 0;  // bit i: star marker i is lit
+    float lbLeftStepScale_ = 1;
+    int bonusMovesShown_ = 0;
+
+    // --- input and boosters (play/input.cpp, play/boosters.cpp, play/scene_entry.cpp) ---
+    void onEnter() override;
+    void onExit() override;
+    void onShowIn(engine::Node* node);
+    void showGuideLayer(int id);
+    void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+    void updatePropButtonEnable(int tag, bool enabled);
+    void updatePropCoinsShow(int tag);
+    void updateCoins() override;
+    void onBack();
+    void touchesBegan(const std::vector<engine::Touch*>& touches) override;
+    void touchesMoved(const std::vector<engine::Touch*>& touches) override;
+    void touchesEnded(const std::vector<engine::Touch*>& touches) override;
+    void touchesCancelled(const std::vector<engine::Touch*>& touches) override;
+    void keyBackClicked() override;
+    // The board node's scale and its lower-left corner on the screen (it is centred on its
+    // position).
+    float boardScale() const;
+    engine::Vec2 boardOrigin() const;
+    // Price in coins of the next purchase of a booster: tag 1 hammer, 2 fruit booster, 3 shuffle.
+    int propPrice(int tag) const;
+    // Call when a level is won: a guided level raises the profile's guide level to its number,
+    // so a tutorial the player has finished is not forced on them again.
+    void onGuidedLevelWon();
+
+    // Board state.
+    Grid<int> iceLevel{};
+    Grid<engine::RefPtr<Candy>> candies{};
+    Grid<int> markers{};
+    std::array<std::array<engine::Vec2, 2>, kBoardSize> transPairs{};
+    engine::RefPtr<Candy> bearCandy;
+
+    // Bound from the UI file.
+    engine::RefPtr<engine::Layer> bottomLayer, layerBottom, gameLayer, layerStars;
+    engine::RefPtr<engine::LabelBMFont> lbScore, lbLeftStep, lbCoins;
+    engine::RefPtr<engine::Layer> layerTargetScore, layerTargetIce, layerTargetFruit,
+        layerTargetRation;
+    engine::RefPtr<engine::LabelBMFont> lbScoreLabel, lbStepLabel, lbLevelLabel;
+    // The level's number beside its caption (optional in the file).
+    engine::RefPtr<engine::LabelBMFont> lbLevelNumber;
+    engine::RefPtr<engine::Sprite> spriteProgressStub;
+
+    // Made by loading.
+    engine::RefPtr<engine::TMXTiledMap> tileMap;
+    engine::RefPtr<engine::TMXLayer> titleLayer, candyLayer, startLayer, iceLayer, blockLayer,
+        transLayer;
+    engine::RefPtr<engine::Layer> pieceLayer, effectLayer, scoreLayer, overlayLayer;
+    engine::RefPtr<engine::Node> boardStencil;
+    engine::RefPtr<engine::ClippingNode> boardClip;
+    engine::RefPtr<engine::ProgressTimer> progressBar;
+    const LevelItem* levelItem = nullptr;
+    engine::RefPtr<engine::ui::AnimationManager> animationManager;
+
+    // Level values.
+    int currentLevel = 0;  // the catalogue entry (and map) loaded; levelNumber() names the level
+    int leftStep = 0;
+    int colorCount = 0;
+    int leftFruit[2] = {0, 0};
+    int totalFruit[2] = {0, 0};
+    int leftTarget[4] = {0, 0, 0, 0};
+    int leftJelly = 0;
+    int totalJelly = 0;
+    int inMapFruitCount = 0;
+    int levelMinFruitCount = 0;
+    int newBombCountDown = -1;
+    int score = 0;
+    int lefttime = 120;
+    bool poping = false;
+    bool isFinish = false;
+    bool finishJudged = false;
+    bool levelStarted = false;
+    bool hasShowIn = false;
+    bool loaded = false;
+
+    // Move state shared by the rules (the rule files say what each means).
+    engine::RefPtr<Candy> touchCandy;
+    int m_propType = 0;
+    engine::RefPtr<GuideLayer> guideLayer;
+    int usedStepCount = 0;
+    int usedPropCount = 0;
+    int hammerBuyCount = 0;
+    int fruitBuyCount = 0;
+    int shuffleBuyCount = 0;
+    int addStepCount = 0;
+    int removedCount = 0;
+    int winCoins = 0;  // the reward of the won level, stored by judgeFinish, shown by stageWin
+    std::unique_ptr<board::LevelState> levelStateRecord;
+    int bonusPhase = 0;
+    std::vector<engine::RefPtr<Candy>> awardPieces;
+    std::array<engine::RefPtr<Candy>, 9> promptSlots{};
+    int noSolutionCount = 0;
+    int lastSettledStep = -1;
+    bool qklRemoved = false;
+    std::vector<engine::RefPtr<Candy>> fallingPieces;
+    int fallingCount = 0;
+    int lastDropCombo = 0;
+    // Second-stage area bombs waiting for the board to stand still (3 x 3 and 5 x 5), in the order
+    // they were made. An entry is a counted reference to the bomb piece itself, appended when the
+    // bomb is placed (popBZ, the area bomb pair). When nothing falls any more, each entry still
+    // valid (isObjectValid) explodes around the cell it stands on *now* (it may have fallen); an
+    // entry whose piece left the board meanwhile is dropped without any effect: it was either
+    // fired again (which listed a new second stage of its own) or used up by a combination or a
+    // booster. Take a list out (swap with an empty one) before firing it: explosions can fire a
+    // listed bomb again, which appends its new second stage for the next settle.
+    std::vector<engine::RefPtr<Candy>> pendingAreaBombs;
+    std::vector<engine::RefPtr<Candy>> pendingBigAreaBombs;
+    int pendingBombRefills = 0;
+
+protected:
+    GameScene();
+};
+
+}  // namespace play

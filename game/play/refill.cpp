@@ -1,0 +1,147 @@
+// What the gravity pass brings in and takes out: new pieces above a "start" cell (fruit, the
+// +5-seconds piece, replacement countdown bombs), new pieces in cells nothing else can reach,
+// fruit leaving at a fruit exit, and the second stage of the area bombs once the board is still.
+#include <algorithm>
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/nodes/particle_system.h"
+#include "engine/scene/actions.h"
+#include "play/game_scene.h"
+#include "services/sound.h"
+
+namespace play {
+
+using engine::RefPtr;
+
+void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
+    int colours = std::max(colorCount, 1);
+    int type = static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1;
+    int stageType = levelItem ? levelItem->stageType : 0;
+
+    if (stageType == LevelItem::kFruit &&
+        inMapFruitCount < std::min(leftFruit[0] + leftFruit[1], levelMinFruitCount)) {
+        int fruit = 0;
+        if (leftFruit[0] > 0 && leftFruit[1] > 0)
+            fruit = TYPE_FRUIT_XR + static_cast<int>(engine::arc4random() % 2);
+        else if (leftFruit[0] > 0)
+            fruit = TYPE_FRUIT_XR;
+        else if (leftFruit[1] > 0)
+            fruit = TYPE_FRUIT_CM;
+        if (fruit) {
+            type = fruit;
+            ++inMapFruitCount;
+        }
+    }
+
+    int power = POWER_NONE;
+    if (stageType == LevelItem::kTimed && engine::Random::shared().fraction() > 0.98)
+        power = POWER_TIME;
+    // Fruit stays plain: a countdown bomb is a coloured piece, so the replacement waits for one.
+    if (pendingBombRefills > 0 && type <= 6) {
+        --pendingBombRefills;
+        power = POWER_DL;
+    }
+
+    RefPtr<Candy> piece = Candy::create(type, power);
+    if (!piece) return;
+    int above = top + 1 + c;
+    piece->setPosition(static_cast<float>((x + 0.5) * kCellSize),
+                       static_cast<float>((above + 0.5) * kCellSize));
+    piece->isMoving = 1;
+    piece->setCountDown(newBombCountDown);
+    piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(i));
+    candies[x][i] = piece;
+
+    int n = above - i;
+    float rows = static_cast<float>(n);
+    RefPtr<Candy> keep = piece;
+    auto fall = engine::Sequence::create(
+        {engine::EaseSineIn::create(
+             engine::MoveBy::create(0.2f * rows / (0.1f * rows + 1), {0, -kCellSize * rows})),
+         engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
+    fall->setTag(kTagFall);
+    piece->runAction(fall);
+    trackFalling(piece.get());
+    if (pieceLayer) pieceLayer->addChild(piece);
+}
+
+bool GameScene::fillStrandedHoles(int combo) {
+    bool filled = false;
+    int colours = std::max(colorCount, 1);
+    for (int x = 0; x < kBoardSize; ++x) {
+        for (int y = 0; y < kBoardSize; ++y) {
+            if (!isValidCandyXY(x, y) || hasPieceAt(x, y)) continue;
+            // A plain colour: fruit, timers and bombs come in from the columns' tops only.
+            int type = static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1;
+            RefPtr<Candy> piece = Candy::create(type, POWER_NONE);
+            if (!piece) continue;
+            engine::Vec2 at = xyToBoxPos(x, y);
+            piece->setPosition(at);
+            piece->isMoving = 1;
+            piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+            candies[x][y] = piece;
+            ELOGD("GameScene", "fillStrandedHoles x: %d, y: %d", x, y);
+            // Lands at once, like a piece coming out of a portal; it only grows into view.
+            RefPtr<Candy> keep = piece;
+            auto land = engine::Sequence::create(
+                {engine::Place::create(at),
+                 engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
+            land->setTag(kTagTeleport);
+            piece->setScale(0.2f);
+            piece->runAction(engine::ScaleTo::create(0.2f, 1.0f));
+            piece->runAction(land);
+            trackFalling(piece.get());
+            if (pieceLayer) pieceLayer->addChild(piece);
+            filled = true;
+        }
+    }
+    return filled;
+}
+
+bool GameScene::removeXR(int x, int y) {
+    if (!hasPieceAt(x, y) || markers[x][y] != MARKER_FRUIT_END) return false;
+    Candy* piece = candies[x][y].get();
+    if (!piece->isTransportType() || piece->isMoving) return false;
+    int kind = piece->type == TYPE_FRUIT_XR ? 0 : 1;
+    RefPtr<Candy> keep(piece);
+    removeCandy(x, y);
+    // Count the fruit only once it has really left the cell.
+    if (candies[x][y].get() == piece) return false;
+    --inMapFruitCount;
+    if (leftFruit[kind] > 0) --leftFruit[kind];
+    showScore(x, y, 1, 10000);
+    updateTargetShow();
+    playEffectIfOn("sounds/xr_down.wav");
+    return true;
+}
+
+void GameScene::fireSecondStageBombs() {
+    // New second-stage bombs made by these explosions (a bomb hit again) wait for the next
+    // still board, after they have fallen, rather than going off on the spot.
+    std::vector<RefPtr<Candy>> small, big;
+    small.swap(pendingAreaBombs);
+    big.swap(pendingBigAreaBombs);
+    auto fire = [this](std::vector<RefPtr<Candy>>& list, int reach, const char* effect) {
+        while (!list.empty()) {
+            RefPtr<Candy> bomb = std::move(list.back());
+            list.pop_back();
+            // A bomb that was fired again or taken off has done its work already.
+            if (!isObjectValid(bomb.get())) continue;
+            int bx = bomb->getX(), by = bomb->getY();
+            if (RefPtr<engine::ParticleSystem> p = engine::ParticleSystem::create(effect)) {
+                p->setPosition(xyToBoxPos(bx, by));
+                p->setAutoRemoveOnFinish(true);
+                if (effectLayer) effectLayer->addChild(p);
+            }
+            for (int i = bx - reach; i <= bx + reach; ++i)
+                for (int j = by - reach; j <= by + reach; ++j)
+                    if (hasPieceAt(i, j) && candies[i][j]->canBePowerPop()) popChain(bx, by, i, j);
+        }
+    };
+    fire(small, 1, "share/candy/share/particle/baozhuangbaozha1.plist");
+    fire(big, 2, "share/candy/share/particle/baozhuangbaozha2.plist");
+}
+
+}  // namespace play

@@ -1,0 +1,206 @@
+// Swapping two neighbouring pieces and finding the lines a piece completes.
+#include <algorithm>
+
+#include "data/candy_game_data.h"
+#include "engine/base/log.h"
+#include "engine/scene/actions.h"
+#include "play/game_scene.h"
+#include "services/analytics.h"
+#include "services/sound.h"
+
+namespace play {
+
+using engine::RefPtr;
+
+namespace {
+constexpr const char* kTag = "GameScene";
+constexpr float kSwapSeconds = 0.2f;
+constexpr float kSwapBackPause = 0.1f;
+}  // namespace
+
+bool GameScene::isSpecialPower(int power) {
+    return power == POWER_BZ || power == POWER_CS || power == POWER_S || power == POWER_H;
+}
+
+void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
+    if (!isObjectValid(a) || !isObjectValid(b) || !a->canMove() || !b->canMove()) return;
+    poping = true;
+    cancelPromptCandys();
+    a->isMoving = 1;
+    b->isMoving = 1;
+
+    RefPtr<Candy> pa(a), pb(b);
+    std::swap(a->gridPos, b->gridPos);
+    candies[a->getX()][a->getY()] = pa;
+    candies[b->getX()][b->getY()] = pb;
+    ELOGD(kTag, "swapCandy candy: x,y: %d,%d", a->getX(), a->getY());
+
+    engine::Vec2 from = a->getPosition();
+    if (recover) {
+        a->runAction(engine::Sequence::create(
+            {engine::MoveTo::create(kSwapSeconds, b->getPosition()),
+             engine::DelayTime::create(kSwapBackPause),
+             engine::CallFunc::create([this, pa, pb] { onSwapRecoverEnd(pa.get(), pb.get()); })}));
+        playEffectIfOn("sounds/swap_error.wav");
+    } else {
+        a->runAction(engine::Sequence::create(
+            {engine::MoveTo::create(kSwapSeconds, b->getPosition()),
+             engine::CallFunc::create([this, pa, pb] { onSwapEnd(pa.get(), pb.get()); })}));
+    }
+    b->runAction(engine::MoveTo::create(kSwapSeconds, from));
+
+    if (!levelStarted) {
+        // Only the highest unlocked level costs a life, on the first swap attempt.
+        data::CandyGameData* catalogue = data::CandyGameData::getInstance();
+        const int level = levelNumber();
+        if (levelItem && level == catalogue->getMaxLevel()) catalogue->addLifeCount(-1);
+        levelStarted = true;
+        GAMission::onBegin("level" + std::to_string(level));
+        GAMission::onBegin("mission" + std::to_string(level));
+    }
+    qklRemoved = false;
+}
+
+void GameScene::onSwapRecoverEnd(Candy* a, Candy* b) {
+    for (Candy* c : {a, b}) {
+        c->isMoving = 0;
+        c->setPosition(xyToBoxPos(c->getX(), c->getY()));
+    }
+    poping = false;
+    // Searched once the pieces are home: a search that finds a move releases input, which must
+    // not happen while the swap-back still runs (a second swap could start, and this callback
+    // would then release input in the middle of it).
+    findSolutionRetry();
+}
+
+void GameScene::onSwapEnd(Candy* a, Candy* b) {
+    ELOGD(kTag, "onSwapEnd");
+    a->isMoving = 0;
+    b->isMoving = 0;
+    if (!isObjectValid(a) || !isObjectValid(b)) {
+        // Something took a piece off the board during the swap: let the board settle normally.
+        clearResult(1);
+        return;
+    }
+
+    if (isSpecialPower(a->power) && isSpecialPower(b->power)) {
+        ELOGD(kTag, "onSwapEnd two candy power > 0");
+        if (a->power == POWER_CS && b->power == POWER_CS) ELOGD(kTag, "onSwapEnd double POWER_CS");
+        SwapPiece pa{a->type, a->power, a->getX(), a->getY(), a->getPosition()};
+        SwapPiece pb{b->type, b->power, b->getX(), b->getY(), b->getPosition()};
+        removeCandy(pa.x, pa.y, true);
+        removeCandy(pb.x, pb.y, true);
+        // The move is counted before its pass starts: a pass that moves nothing settles the board
+        // at once, and a settle that does not see the move skips the end decision and the search.
+        removeStep();
+        combineSpecials(pa, pb);
+        return;
+    }
+
+    Candy* bomb = a->power == POWER_CS && b->isBasicType()   ? a
+                  : b->power == POWER_CS && a->isBasicType() ? b
+                                                             : nullptr;
+    if (bomb) {
+        Candy* other = bomb == a ? b : a;
+        playEffectIfOn("sounds/cs.wav");
+        popCS(bomb->getX(), bomb->getY(), other->type);
+        return;
+    }
+
+    bool foundA = getResult(a, 1);
+    bool foundB = getResult(b, 1);
+    if (foundA || foundB) {
+        removeStep();  // before the pass, as above
+        clearResult(1);
+        return;
+    }
+
+    touchCandy.reset();
+    swapCandy(a, b, true);
+}
+
+bool GameScene::getResult(Candy* c, int combo) {
+    if (!c || !c->isBasicType() || !isObjectValid(c)) return false;
+    const int x = c->getX(), y = c->getY(), k = c->type;
+    auto joins = [&](int i, int j) {
+        Candy* o = candyAt(i, j);
+        return o && !o->isMoving && o->type == k;
+    };
+
+    int left = x, right = x, bottom = y, top = y;
+    while (joins(left - 1, y)) --left;
+    while (joins(right + 1, y)) ++right;
+    while (joins(x, top + 1)) ++top;
+    while (joins(x, bottom - 1)) --bottom;
+    const int h = right - left + 1, v = top - bottom + 1;
+
+    int lineScore = 0;
+    auto clearCell = [&](int i, int j) {
+        Candy* p = candyAt(i, j);
+        if (!p) return;
+        switch (p->power) {
+            case POWER_NONE:
+            case POWER_DL:
+            case POWER_TIME:
+            case POWER_LOCK:
+            case POWER_COVER:
+            case POWER_LOCK_COVER:
+                lineScore += removeCandy(i, j);
+                break;
+            case POWER_BZ:
+                popBZ(i, j);
+                break;
+            case POWER_S:
+                popS(i, j);
+                break;
+            case POWER_H:
+                popH(i, j);
+                break;
+            default:
+                break;  // a colour bomb stays inside a line of its own colour
+        }
+    };
+    bool found = false;
+    if (h >= 3) {
+        for (int i = left; i <= right; ++i) clearCell(i, y);
+        found = true;
+    }
+    if (v >= 3) {
+        for (int j = bottom; j <= top; ++j) clearCell(x, j);
+        found = true;
+    }
+    if (!found) return false;
+
+    int power = POWER_NONE;
+    if (h == 5 || v == 5) {
+        ELOGD(kTag, "getResult create POWER_CS");
+        power = POWER_CS;
+        lineScore += 400;
+    } else if (h >= 3 && v >= 3) {
+        ELOGD(kTag, "getResult create POWER_BZ");
+        power = POWER_BZ;
+        lineScore += 200;
+    } else if (h == 4) {
+        ELOGD(kTag, "getResult create POWER_S");
+        power = POWER_S;
+        lineScore += 120 * combo;
+    } else if (v == 4) {
+        ELOGD(kTag, "getResult create POWER_H");
+        power = POWER_H;
+        lineScore += 120 * combo;
+    } else if (h == 3 || v == 3) {
+        lineScore += 60 * combo;
+    }
+    if (power != POWER_NONE && !candies[x][y]) {
+        addCandy(x, y, k, power);
+        if (candies[x][y]) playEffectIfOn("sounds/teshu_candy.wav");
+    }
+
+    if (lineScore > 0) showScore(x, y, k, lineScore);
+    char sound[32];
+    std::snprintf(sound, sizeof sound, "sounds/pop%d.wav", std::clamp(combo, 1, 5));
+    playEffectIfOn(sound);
+    return true;
+}
+
+}  // namespace play

@@ -1,0 +1,41 @@
+#include "shell/game_start.h"
+
+#include <utility>
+
+#include "base/essential_assets.h"
+#include "base/resources.h"
+#include "data/candy_game_data.h"
+#include "engine/scene/application.h"
+#include "services/host_messages.h"
+#include "shell/desktop_host.h"
+#include "shell/renderer_hook.h"
+#include "shell/usage_analytics.h"
+
+namespace game {
+
+StartCheck checkStartAssets(const std::string& assetRoot, int firstLevel) {
+    setUpResources(assetRoot, engine::Application::deviceLanguageCode());
+    data::CandyGameData* catalogue = data::CandyGameData::getInstance();
+    if (catalogue->levelCount() == 0) {
+        reportMissingAsset(data::CandyGameData::kCatalogueFile);
+        return StartCheck::kNoCatalogue;
+    }
+    if (firstLevel > 0 && !catalogue->isLevelPlayable(firstLevel)) return StartCheck::kLevelUnknown;
+    return StartCheck::kReady;
+}
+
+void prepareGame(const StartConfig& config, HostMessageSink sink) {
+    setStartConfig(config);
+    registerUsageAnalyticsPlugin();
+    if (sink) {
+        setHostMessageSink(std::move(sink));
+    } else {
+        installDesktopHost();
+    }
+}
+
+void startGame(int w, int h) {
+    rendererInit(w, h);
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#include "ui/required_frame.h"
+
+#include "base/essential_assets.h"
+#include "engine/base/log.h"
+#include "engine/render/sprite_frame_cache.h"
+
+namespace ui {
+
+engine::RefPtr<engine::SpriteFrame> requireSpriteFrame(const std::string& name) {
+    engine::RefPtr<engine::SpriteFrame> frame =
+        engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    if (!frame) {
+        ELOGE("Assets", "sprite frame '%s' is in no loaded sheet", name.c_str());
+        game::reportMissingAsset("sprite frame " + name);
+    }
+    return frame;
+}
+
+}  // namespace ui
