@@ -177,7 +177,7 @@ struct Runner {
         return driver.runUntil(
             [this] {
                 GameScene* g = scene();
-                return !missing.empty() || !g || g->isInputAccepted() || g->isFinish;
+                return !missing.empty() || !g || g->isAtRest();
             },
             limit);
     }
@@ -271,6 +271,8 @@ struct Runner {
         text(sceneName);
         s += ",\"score\":";
         number(g ? g->score : 0);
+        s += ",\"still\":";
+        flag(!g || g->boardIsStill());
         s += ",\"storedBestScore\":";
         number(best);
         s += '}';

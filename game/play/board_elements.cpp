@@ -17,6 +17,16 @@ namespace {
 constexpr const char* kTag = "GameScene";
 }  // namespace
 
+bool GameScene::boardIsStill() const {
+    if (!fallingPieces.empty() || pendingHits > 0 || elementPass_ || !pendingAreaBombs.empty() ||
+        !pendingBigAreaBombs.empty() || isScheduled(kSearchKey) || timeUpSettlePending_)
+        return false;
+    for (const auto& column : candies)
+        for (const RefPtr<Candy>& c : column)
+            if (c && c->isMoving) return false;
+    return true;
+}
+
 void GameScene::onHintHide(engine::Node* node) {
     ELOGD(kTag, "GameScene::onHintHide");
     if (node) node->removeFromParent();

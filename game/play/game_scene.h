@@ -107,10 +107,19 @@ public:
     void fillStartingColour(int x, int y, int ty);
     void initScoreLabels();
 
-    // True when the board takes a touch: loaded, intro over, no move running, not decided.
+    // True when the board takes a touch: loaded, intro over, no move running and the last one
+    // judged, not decided, and nothing on the board still in motion. Every input path (the board,
+    // the boosters) asks this, so no timer or button can let a second move into a running one.
     bool isInputAccepted() const {
-        return loaded && levelItem && hasShowIn && !poping && !isFinish;
+        return loaded && levelItem && hasShowIn && !poping && !isFinish && !timeUp_ &&
+               boardIsStill();
     }
+    // Nothing moves or waits to act: no piece in motion, no hit on its way, no second-stage bomb,
+    // no element pass, no search or time-up settle scheduled.
+    bool boardIsStill() const;
+    // What a driver waits for after a move: input is taken again, or the level is decided and its
+    // board has come to rest.
+    bool isAtRest() const { return isInputAccepted() || (isFinish && boardIsStill()); }
 
     // ===== The rules. Each block is implemented in the file it names; helper functions of a
     // topic are declared in its block. =====

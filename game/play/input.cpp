@@ -24,7 +24,7 @@ constexpr float kDragThreshold = 35.0f;
 void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
     ELOGD("GameScene", "touchesBegan hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
           hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
-    if (!hasShowIn || poping || isFinish || lefttime <= 0 || touches.empty() || !levelItem) return;
+    if (!isInputAccepted() || lefttime <= 0 || touches.empty()) return;
     Vec2 pos = touches.front()->getLocation();
     ELOGD("GameScene", "touchesBegan pos: %f, %f", static_cast<double>(pos.x),
           static_cast<double>(pos.y));
@@ -65,9 +65,7 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
 void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
     ELOGD("GameScene", "touchesMoved hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
           hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
-    if (!hasShowIn || !touchCandy || touchCandy->isMoving || poping || isFinish || lefttime <= 0 ||
-        touches.empty())
-        return;
+    if (!touchCandy || !isInputAccepted() || lefttime <= 0 || touches.empty()) return;
     if (!isObjectValid(touchCandy.get()) || !touchCandy->canMove()) return;
 
     engine::Touch* touch = touches.front();

@@ -203,7 +203,9 @@ TEST_F(InputTest, BoosterPricesGrowByFivePerPurchaseInALevel) {
             press(c.tag);
             EXPECT_EQ(before - profile().getCoinsCount(), c.firstPrice + 5 * i)
                 << "purchase " << i + 1;
-            if (c.tag != 3) {
+            if (c.tag == 3) {
+                settle();  // the shuffle holds input until the board is still again
+            } else {
                 EXPECT_FALSE(button(c.tag)->isEnabled()) << "armed";
                 put(4, 4, 1);
                 tap(4, 4);  // using it frees the button for the next purchase
