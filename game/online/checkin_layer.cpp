@@ -71,11 +71,15 @@ void CheckinLayer::onNodeLoaded() {
     }
 }
 
+void CheckinLayer::onBackKey() {
+    refreshCoinLabels(getParent());
+    close();
+}
+
 void CheckinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     switch (clickHead(sender)) {
         case kCloseTag:
-            refreshCoinLabels(getParent());
-            close();
+            onBackKey();
             break;
         case kCheckinTag:
             // One request at a time: the button stays off until its answer.

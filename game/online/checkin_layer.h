@@ -32,6 +32,8 @@ public:
     void onNodeLoaded() override;
     // Tags of nodes: 0 close, 1 check in, 2 share, 3 rate.
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+    // Back closes the dialog as its close button does, coin labels below brought up to date.
+    void onBackKey() override;
 
     // Asks the service for its time.
     void checkin();

@@ -64,7 +64,7 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     GameData* profile = GameData::getInstance();
 
     if (tag == TAG_SETTINGS) {
-        SceneDialogs::get().openSettings(*this);
+        if (!isFinish) SceneDialogs::get().openSettings(*this);
     } else if (tag >= TAG_HAMMER && tag <= TAG_SHUFFLE) {
         // Refused while a move runs; the press leaves the move's own input guard alone.
         if (isInputAccepted()) {

@@ -102,10 +102,18 @@ void GameScene::touchesCancelled(const std::vector<engine::Touch*>&) {
 void GameScene::keyBackClicked() {
     ELOGD("GameScene", "keyBackClicked");
     engine::Layer::keyBackClicked();
+    if (SceneDialogs::get().passBackToDialog(*this)) return;
+    // A decided level has nothing to pause: its result is on its way.
+    if (isFinish) return;
     SceneDialogs::get().openSettings(*this);
 }
 
 void GameScene::onBack() {
+    if (isFinish) {
+        // Decided already: a won level stays won, a lost one has its dialogs on the way.
+        SceneDialogs::get().showLevelMap();
+        return;
+    }
     if (levelStarted) {
         levelEndDialogs().openContinue(*this, 1, getLevelState());
         int level = levelNumber();

@@ -22,6 +22,7 @@ namespace {
 constexpr float kSlideSeconds = 0.5f;
 // The banner's whole run: 0.5 wait + 0.5 in + 2.0 shown + 0.5 out.
 constexpr float kIntroSeconds = 3.5f;
+constexpr int kGuideZ = 100;
 
 // The goal text of the score kind carries the threshold. The text comes from a strings file, so
 // it is never used as a printf format: only its first "%d" is replaced.
@@ -131,7 +132,8 @@ void GameScene::showGuideLayer(int id) {
     // A guide without steps ends at creation; there is nothing to show or to remove later.
     if (!guide->guiding) return;
     guideLayer = guide;
-    addChild(guide, 1000);
+    // Above the board and its banners, below the dialogs (z 200), which must never be covered.
+    addChild(guide, kGuideZ);
     guide->refreshTip();
 }
 

@@ -49,8 +49,7 @@ void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
         case kCloseButton:
-            close();
-            director.replaceScene(LevelLayer::scene());
+            onBackKey();
             break;
         case kRetryButton:
             director.replaceScene(profile->getLifeCount() <= 0 ? LevelLayer::scene()
@@ -68,6 +67,12 @@ void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
         default:
             break;
     }
+}
+
+void GameFailLayer::onBackKey() {
+    RefPtr<GameFailLayer> keep(this);
+    close();
+    engine::Director::getInstance().replaceScene(LevelLayer::scene());
 }
 
 }  // namespace screens

@@ -21,6 +21,8 @@ public:
     void onNodeLoaded() override;
     // Tags: 0 map, 1 retry, 2 next level.
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+    // Back leads to the level map, as the close button does.
+    void onBackKey() override;
 
     engine::RefPtr<engine::Layer> layerButtons;
     engine::RefPtr<engine::LabelBMFont> lbTitle;

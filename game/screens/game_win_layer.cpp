@@ -125,8 +125,7 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
         case kCloseButton:
-            close();
-            director.replaceScene(LevelLayer::scene());
+            onBackKey();
             break;
         case kNextLevelButton: {
             int next = profile->getCurrentLevel() + 1;
@@ -154,6 +153,12 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
         default:
             break;
     }
+}
+
+void GameWinLayer::onBackKey() {
+    RefPtr<GameWinLayer> keep(this);
+    close();
+    engine::Director::getInstance().replaceScene(LevelLayer::scene());
 }
 
 }  // namespace screens

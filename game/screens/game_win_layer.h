@@ -32,6 +32,8 @@ public:
     void onUmShared(int err, const char* des) override;
     // Tags: 0 map, 1 next level, 2 replay.
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+    // Back leads to the level map, as the close button does.
+    void onBackKey() override;
 
     engine::RefPtr<engine::Layer> layerButtons, starLayer;
     engine::RefPtr<engine::LabelBMFont> lbScore, lbCoins, lbTitle;

@@ -12,6 +12,7 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
+#include "screens/screen_stack.h"
 #include "screens/level_start.h"
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
@@ -469,6 +470,7 @@ void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
 }
 
 void LevelLayer::keyBackClicked() {
+    if (passBackToTopDialog()) return;
     engine::Director::getInstance().replaceScene(MainScene::scene());
 }
 

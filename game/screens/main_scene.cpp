@@ -5,6 +5,7 @@
 #include "base/localized_string.h"
 #include "base/string_utils.h"
 #include "engine/scene/director.h"
+#include "screens/screen_stack.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
 #include "services/host_messages.h"
@@ -117,6 +118,7 @@ void MainScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
 
 void MainScene::keyBackClicked() {
     ELOGD("MainScene", "keyBackClicked");
+    if (passBackToTopDialog()) return;
     engine::Director::getInstance().end();
 }
 

@@ -6,6 +6,7 @@
 #include "play/game_scene.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
+#include "screens/screen_stack.h"
 #include "screens/game_back_layer.h"
 #include "screens/game_fail_layer.h"
 #include "screens/game_win_layer.h"
@@ -48,6 +49,7 @@ public:
     void showLevelMap() override {
         engine::Director::getInstance().replaceScene(LevelLayer::scene());
     }
+    bool passBackToDialog(play::GameScene&) override { return passBackToTopDialog(); }
 };
 }  // namespace
 
