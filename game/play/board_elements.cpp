@@ -31,6 +31,9 @@ void GameScene::onHintHide(engine::Node* node) {
     ELOGD(kTag, "GameScene::onHintHide");
     if (node) node->removeFromParent();
     touchCandy.reset();
+    // A timed level's clock can end it with a piece selected or a hint showing.
+    clearSelection();
+    cancelPromptCandys();
     lastDropCombo = 0;
     poping = false;
     if (elementPass_) {

@@ -68,6 +68,7 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     } else if (tag >= TAG_HAMMER && tag <= TAG_SHUFFLE) {
         // Refused while a move runs; the press leaves the move's own input guard alone.
         if (isInputAccepted()) {
+            clearSelection();
             int price = propPrice(tag);
             if (profile->getCoinsCount() < price) {
                 SceneDialogs::get().openNoCoins(*this);

@@ -336,6 +336,15 @@ public:
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
     void touchesCancelled(const std::vector<engine::Touch*>& touches) override;
     void keyBackClicked() override;
+    // How far a drag goes before it swaps: half a cell as drawn.
+    float dragThreshold() const;
+    // A tap on a piece without a drag: selects it, lets the selected one go, or swaps the selected
+    // piece with this neighbour.
+    void onPieceTapped(Candy* piece);
+    // The selected piece stops its pulse; none is selected after.
+    void clearSelection();
+    // The pulse of the selected piece.
+    static constexpr int kSelectedTag = 108;
     // The board node's scale and its lower-left corner on the screen (it is centred on its
     // position).
     float boardScale() const;
@@ -397,6 +406,8 @@ public:
 
     // Move state shared by the rules (the rule files say what each means).
     engine::RefPtr<Candy> touchCandy;
+    bool touchSwapped = false;            // the current touch has made its swap
+    engine::RefPtr<Candy> selectedCandy;  // picked by a tap, waiting for a neighbour's
     int m_propType = 0;
     engine::RefPtr<GuideLayer> guideLayer;
     int usedStepCount = 0;

@@ -176,6 +176,7 @@ void GameScene::onShowNoSwap(engine::Node* node) {
 
 void GameScene::shuffleCandys() {
     ELOGD(kTag, "shuffleCandys");
+    clearSelection();
     cancelPromptCandys();
     poping = true;
     for (int x = 0; x < kBoardSize; ++x) {
