@@ -242,7 +242,12 @@ struct Runner {
         }
         s += "],\"finishJudged\":";
         flag(g && g->finishJudged);
-        s += ",\"ice\":";
+        s += ",\"hint\":[";
+        for (int i = 0; i < 4; ++i) {
+            if (i) s += ',';
+            number(g ? g->hintMove[i] : -1);
+        }
+        s += "],\"ice\":";
         grid([&](int x, int y) { number(g ? g->iceLevel[x][y] : 0); });
         s += ",\"isFinish\":";
         flag(g && g->isFinish);

@@ -222,7 +222,15 @@ public:
     int waveCombo = 0;
 
     // --- move search, hints and shuffle (play/move_search.cpp) ---
+    // Finds the moves the board offers and hints the best of them; false when there is none.
     bool findSolution();
+    // What a player would make of swapping `mover` into the gap cell: the special it makes, the
+    // pieces, ice and specials its lines take, a little more for lines low on the board.
+    double rateMove(const Candy* mover, int gapX, int gapY) const;
+    // The move of the last search: the mover's cell, then the cell it goes to.
+    std::array<int, 4> hintMove{-1, -1, -1, -1};
+    // A tutorial step shows a move with its hand.
+    bool guideShowsMove() const;
     void findSolutionRetry();
     void promptCandys(Candy* a, Candy* b, Candy* c);
     void cancelPromptCandys();

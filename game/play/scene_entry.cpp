@@ -135,6 +135,8 @@ void GameScene::showGuideLayer(int id) {
     // Above the board and its banners, below the dialogs (z 200), which must never be covered.
     addChild(guide, kGuideZ);
     guide->refreshTip();
+    // The hand shows the move; the hint armed before it would point elsewhere.
+    if (guideShowsMove()) cancelPromptCandys();
 }
 
 void GameScene::onGuidedLevelWon() {
