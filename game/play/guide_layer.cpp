@@ -126,8 +126,14 @@ const GuideItem* GuideLayer::next() {
     if (stepIndex >= play::kGuideSteps || !entry) {
         hide();
         setTouchEnabled(false);
+        const bool shownSteps = guiding && stepIndex > 0;
         guiding = false;
         currentItem.reset();
+        if (shownSteps && onFinished) {
+            std::function<void()> finished = std::move(onFinished);
+            onFinished = nullptr;
+            finished();
+        }
         return nullptr;
     }
     setVisible(true);
