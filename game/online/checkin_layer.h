@@ -39,6 +39,8 @@ public:
     void checkin();
     void onHttpRequestCompleted(const engine::HttpResponse& response);
     void startShare();
+    // Each task's title after what a press would pay now: its reward, none, or claimed.
+    void updateTaskTitles();
     // Enables or disables the check-in button.
     void setButtonEnable(bool enabled);
     // A toast on the dialog's parent (nothing once the dialog has none).

@@ -40,7 +40,8 @@ bool MainScene::assignMember(const std::string& name, engine::Node* node) {
            bindMember(name, node, "lbFeedback", lbFeedback) ||
            bindMember(name, node, "lbMore", lbMore) || bindMember(name, node, "logo", logo) ||
            bindMember(name, node, "menuBottom", menuBottom) ||
-           bindMember(name, node, "nodeBottom", nodeBottom);
+           bindMember(name, node, "nodeBottom", nodeBottom) ||
+           bindMember(name, node, "btnWeb", btnWeb);
 }
 
 engine::MenuCallback MainScene::resolveMenuHandler(const std::string& name) {
@@ -64,6 +65,7 @@ void MainScene::onNodeLoaded() {
     if (lbStart) lbStart->setString(LocalizedString("START", ""));
     if (lbFeedback) lbFeedback->setString(LocalizedString("feedback", ""));
     if (lbMore) lbMore->setString(LocalizedString("more", ""));
+    collectButton(btnWeb.get(), ButtonScheme::TwoStates);
 
     // Each language has its own logo: the search paths pick the file.
     if (logo && logo->getParent()) {

@@ -1,5 +1,6 @@
 // The journey's small promises, through brisk-headless as a player meets them: a tutorial done is
-// not shown again, the board takes input soon after Play, and the win dialog's share pays once.
+// not shown again, the board takes input soon after Play, the win dialog's share pays once, the
+// title screen's web entry can be pressed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +64,12 @@ TEST(Journey, SharingAWonLevelPaysOnce) {
     const int coins = run.dumps[0]["coins"];
     EXPECT_EQ(run.dumps[1]["coins"], coins + 3);
     EXPECT_EQ(run.dumps[2]["coins"], coins + 3);
+}
+
+TEST(Journey, TheTitleScreensWebsiteButtonAsksTheHost) {
+    scripttest::ScriptRun run = runHeadless("press btnWeb\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("\"calling_method_name\":\"startWeb\""), std::string::npos);
 }
 
 #endif
