@@ -193,8 +193,8 @@ public:
     // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
     // gets that piece slid in; false when none.
     bool slideIntoHole(const std::function<bool(const Candy*)>& mayMove);
-    // Animation tags of a hint's blink and of a countdown bomb's pulse.
-    static constexpr int kHintBlinkTag = 101, kCountdownPulseTag = 106;
+    // Animation tags of a hint's motion and of a countdown bomb's pulse.
+    static constexpr int kHintTag = 101, kCountdownPulseTag = 106;
     // Lists a piece in fallingPieces once.
     void trackFalling(Candy* piece);
     // Moves a piece to another cell of the grid and sets its moving flag.

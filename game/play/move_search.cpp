@@ -262,7 +262,7 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
         }
         RefPtr<engine::Action> motion =
             engine::RepeatForever::create(engine::Sequence::create(steps));
-        motion->setTag(kHintBlinkTag);
+        motion->setTag(kHintTag);
         p->runAction(motion);
     }
 }
@@ -270,16 +270,16 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
 void GameScene::cancelPromptCandys() {
     // Stopped half way, a piece would stay swollen or off its cell.
     auto settleBack = [this](Candy* p) {
-        p->stopAllActionsByTag(kHintBlinkTag);
+        p->stopAllActionsByTag(kHintTag);
         p->setScale(1.0f);
         p->setPosition(xyToBoxPos(p->getX(), p->getY()));
     };
     for (const RefPtr<Candy>& p : promptSlots)
-        if (isObjectValid(p.get()) && p->getActionByTag(kHintBlinkTag)) settleBack(p.get());
+        if (isObjectValid(p.get()) && p->getActionByTag(kHintTag)) settleBack(p.get());
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* c = candies[x][y].get();
-            if (!c || !c->getActionByTag(kHintBlinkTag)) continue;
+            if (!c || !c->getActionByTag(kHintTag)) continue;
             settleBack(c);
             ELOGD(kTag, "cancelPromptCandys: %d, %d", x, y);
         }

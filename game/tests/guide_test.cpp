@@ -196,7 +196,7 @@ TEST_F(GuideTest, NoHintWhileTheHandShowsAMove) {
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
                 if (candymode::Candy* c = scene->candies[x][y].get())
-                    n += c->getActionByTag(GameScene::kHintBlinkTag) != nullptr;
+                    n += c->getActionByTag(GameScene::kHintTag) != nullptr;
         return n;
     };
     EXPECT_EQ(hinting(), 0);
