@@ -31,8 +31,4 @@ std::vector<ui::DialogLayer*> dialogsUnder(engine::Node* root);
 // and the screen below handles it.
 bool passBackToTopDialog();
 
-// The back key goes to the topmost open dialog of the running scene; false when none is open,
-// and the screen below handles it.
-bool passBackToTopDialog();
-
 }  // namespace screens

@@ -195,7 +195,7 @@ TEST_F(GuideTest, NoHintWhileTheHandShowsAMove) {
         int n = 0;
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
-                if (candymode::Candy* c = scene->candies[x][y].get())
+                if (play::Candy* c = scene->candies[x][y].get())
                     n += c->getActionByTag(GameScene::kHintTag) != nullptr;
         return n;
     };
@@ -203,7 +203,7 @@ TEST_F(GuideTest, NoHintWhileTheHandShowsAMove) {
     wait(8);
     EXPECT_EQ(hinting(), 0);
     for (int i = 0; i < 3; ++i) {
-        const candymode::GuideItem* step = guide()->current();
+        const play::GuideItem* step = guide()->current();
         ASSERT_TRUE(step && step->handVisible);
         swap(step->handX, step->handY, step->handState == 1 ? 'r' : 'u');
         ASSERT_TRUE(settle());

@@ -125,7 +125,7 @@ TEST_F(InputTest, DragsSwapPastHalfADrawnCellAlongTheirMainDirection) {
         {0.3f, -0.8f, "move down"},
     };
     ASSERT_TRUE(openLevel(8));
-    const float cell = candymode::kCellSize * scene->boardScale();
+    const float cell = play::kCellSize * scene->boardScale();
     for (const Case& raw : cases) {
         struct {
             Vec2 d;
@@ -190,7 +190,7 @@ TEST_F(InputTest, ATapSelectsAndATapOnANeighbourSwaps) {
         put(5, 2, 5);
         int moves = scene->leftStep;
         for (auto [x, y] : c.taps) tap(x, y);
-        engine::RefPtr<candymode::Candy> selected = scene->selectedCandy;
+        engine::RefPtr<play::Candy> selected = scene->selectedCandy;
         std::string at =
             selected ? std::to_string(selected->getX()) + "," + std::to_string(selected->getY())
                      : "";
@@ -206,14 +206,14 @@ TEST_F(InputTest, ATapSelectsAndATapOnANeighbourSwaps) {
 
 TEST_F(InputTest, ATwitchIsATapAndASwapLetsTheSelectionGo) {
     ASSERT_TRUE(openLevel(8));
-    const float cell = candymode::kCellSize * scene->boardScale();
+    const float cell = play::kCellSize * scene->boardScale();
     Vec2 from = cellCentre(4, 4);
     driver->touchDown(from);
     driver->touchMove(from + Vec2(0.3f * cell, -0.2f * cell));
     driver->touchUp(from + Vec2(0.3f * cell, -0.2f * cell));
     ASSERT_EQ(scene->selectedCandy, scene->candies[4][4])
         << "a small slip of the finger still selects";
-    engine::RefPtr<candymode::Candy> piece = scene->selectedCandy;
+    engine::RefPtr<play::Candy> piece = scene->selectedCandy;
     swap(2, 2, 'r');
     EXPECT_EQ(scene->selectedCandy, nullptr);
     EXPECT_FALSE(piece->getActionByTag(GameScene::kSelectedTag));
