@@ -65,7 +65,7 @@ void MainScene::onNodeLoaded() {
     if (lbStart) lbStart->setString(LocalizedString("START", ""));
     if (lbFeedback) lbFeedback->setString(LocalizedString("feedback", ""));
     if (lbMore) lbMore->setString(LocalizedString("more", ""));
-    collectButton(btnWeb.get(), ButtonScheme::TwoStates);
+    collectButton(btnWeb.get(), ui::ButtonScheme::TwoStates);
 
     // Each language has its own logo: the search paths pick the file.
     if (logo && logo->getParent()) {
