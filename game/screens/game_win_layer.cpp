@@ -163,7 +163,7 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
             SendMessageWithParams("startShare",
                                   {{"to_be_called", "onShared"},
                                    {"content", ui::localizedWithNumber("share_level_content",
-                                                                   profile->getCurrentLevel())},
+                                                                       profile->getCurrentLevel())},
                                    {"imagePath", ""}});
             analytics::logEvent("game_win_click", {{"type", "share"}});
             break;

@@ -6,12 +6,12 @@
 #include "play/game_scene.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
-#include "screens/screen_stack.h"
 #include "screens/game_back_layer.h"
 #include "screens/game_fail_layer.h"
 #include "screens/game_win_layer.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
+#include "screens/screen_stack.h"
 
 namespace screens {
 
