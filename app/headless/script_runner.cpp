@@ -177,7 +177,7 @@ struct Runner {
         return driver.runUntil(
             [this] {
                 GameScene* g = scene();
-                return !missing.empty() || !g || g->isInputAccepted() || g->isFinish;
+                return !missing.empty() || !g || g->isAtRest();
             },
             limit);
     }
@@ -242,7 +242,12 @@ struct Runner {
         }
         s += "],\"finishJudged\":";
         flag(g && g->finishJudged);
-        s += ",\"ice\":";
+        s += ",\"hint\":[";
+        for (int i = 0; i < 4; ++i) {
+            if (i) s += ',';
+            number(g ? g->hintMove[i] : -1);
+        }
+        s += "],\"ice\":";
         grid([&](int x, int y) { number(g ? g->iceLevel[x][y] : 0); });
         s += ",\"isFinish\":";
         flag(g && g->isFinish);
@@ -271,6 +276,8 @@ struct Runner {
         text(sceneName);
         s += ",\"score\":";
         number(g ? g->score : 0);
+        s += ",\"still\":";
+        flag(!g || g->boardIsStill());
         s += ",\"storedBestScore\":";
         number(best);
         s += '}';

@@ -1,5 +1,6 @@
 #include "online/checkin_layer.h"
 
+#include "base/clock.h"
 #include "base/localized_string.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -69,13 +70,37 @@ void CheckinLayer::onNodeLoaded() {
         rewardsEnabled = true;
         if (lbInfo) lbInfo->setVisible(true);
     }
+    updateTaskTitles();
+}
+
+void CheckinLayer::updateTaskTitles() {
+    if (!nodes) return;
+    auto title = [this](int tag, const char* key) {
+        if (auto* button = dynamic_cast<engine::ControlButton*>(nodes->getChildByTag(tag)))
+            button->setTitleForState(LocalizedString(key, ""), engine::ControlState::Normal);
+    };
+    // The reward is promised only where a press can pay it: share and rate pay only while the
+    // online switch is on, each once; the check-in once a day (the service has the last word).
+    bool checkedInToday =
+        store().getIntegerForKey(kCheckinKey, 0) == localDayOf(game::nowSeconds()).key();
+    title(kCheckinTag, checkedInToday ? "label_checkin_done" : "label_checkin");
+    title(kShareTag, !rewardsEnabled                            ? "label_share_plain"
+                     : store().getBoolForKey(kSharedKey, false) ? "label_share_done"
+                                                                : "label_share");
+    title(kRateTag, !rewardsEnabled                           ? "label_rate_plain"
+                    : store().getBoolForKey(kRatedKey, false) ? "label_rate_done"
+                                                              : "label_rate");
+}
+
+void CheckinLayer::onBackKey() {
+    refreshCoinLabels(getParent());
+    close();
 }
 
 void CheckinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     switch (clickHead(sender)) {
         case kCloseTag:
-            refreshCoinLabels(getParent());
-            close();
+            onBackKey();
             break;
         case kCheckinTag:
             // One request at a time: the button stays off until its answer.
@@ -86,10 +111,12 @@ void CheckinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
         case kShareTag:
             startShare();
             if (rewardsEnabled) payOnce(kSharedKey, "分享");
+            updateTaskTitles();
             break;
         case kRateTag:
             SendMessageWithParams("startRate", {{"to_be_called", "onRated"}});
             if (rewardsEnabled) payOnce(kRatedKey, "评分");
+            updateTaskTitles();
             break;
         default:
             break;
@@ -105,6 +132,8 @@ void CheckinLayer::payOnce(const char* key, const char* reason) {
         GameData::getInstance()->addCoinsCount(kReward);
     }
     GAVirtualCurrency::onReward(kReward, reason);
+    // The coin labels under the open dialog show the reward at once.
+    refreshCoinLabels(getParent());
 }
 
 void CheckinLayer::startShare() {
@@ -168,6 +197,7 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
     }
     refreshCoinLabels(getParent());
     setButtonEnable(true);
+    updateTaskTitles();
 }
 
 void CheckinLayer::setButtonEnable(bool enabled) {

@@ -32,11 +32,15 @@ public:
     void onNodeLoaded() override;
     // Tags of nodes: 0 close, 1 check in, 2 share, 3 rate.
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+    // Back closes the dialog as its close button does, coin labels below brought up to date.
+    void onBackKey() override;
 
     // Asks the service for its time.
     void checkin();
     void onHttpRequestCompleted(const engine::HttpResponse& response);
     void startShare();
+    // Each task's title after what a press would pay now: its reward, none, or claimed.
+    void updateTaskTitles();
     // Enables or disables the check-in button.
     void setButtonEnable(bool enabled);
     // A toast on the dialog's parent (nothing once the dialog has none).

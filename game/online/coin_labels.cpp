@@ -9,6 +9,7 @@ void refreshCoinLabels(engine::Node* node) {
     for (; node; node = node->getParent()) {
         if (auto* view = dynamic_cast<ui::CoinsView*>(node)) {
             view->updateCoins();
+            view->updateLives();
             return;
         }
     }

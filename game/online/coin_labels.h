@@ -1,6 +1,6 @@
 #pragma once
-// After a dialog changed the player's coins: the screen below it that shows coins (the level map
-// or the level scene) shows the new balance at once.
+// After a dialog changed the player's coins or lives: the screen below it that shows them (the
+// level map or the level scene) shows the new balance at once.
 
 namespace engine {
 class Node;
@@ -8,7 +8,8 @@ class Node;
 
 namespace online {
 
-// Refreshes the coins label of the first level map or level scene at or above `node`.
+// Refreshes the coins label (and the map's lives and refill clock) of the first level map or
+// level scene at or above `node`.
 void refreshCoinLabels(engine::Node* node);
 
 }  // namespace online

@@ -187,6 +187,7 @@ void EditBoxDialog::onHttpRequestCompleted(const engine::HttpResponse& response)
     if (response.tag == kRedeemRequest) redeeming_ = false;
     if (!response.succeeded) {
         showToast(LocalizedString("code_network_err", ""), 1.0f);
+        if (response.tag == kIssueRequest) offerIssueRetry();
         return;
     }
     ELOGD(kTag, "response code: %ld", response.status);
@@ -195,6 +196,7 @@ void EditBoxDialog::onHttpRequestCompleted(const engine::HttpResponse& response)
         ELOGD(kTag, "response failed");
         ELOGD(kTag, "error buffer: %s",
               response.body.size() > kMaxAnswerBytes ? "answer too long" : response.error.c_str());
+        if (response.tag == kIssueRequest) offerIssueRetry();
         return;
     }
     if (response.tag == kRedeemRequest) {
@@ -243,6 +245,25 @@ void EditBoxDialog::onIssueAnswer(const std::string& body) {
         mine = body;
     }
     updateLabel(mine);
+}
+
+void EditBoxDialog::offerIssueRetry() {
+    issueFailed_ = true;
+    updateLabel(LocalizedString("code_get_retry", ""));
+}
+
+bool EditBoxDialog::touchBegan(engine::Touch* touch) {
+    if (issueFailed_ && codeLabel_ && codeLabel_->getParent()) {
+        engine::Vec2 at = codeLabel_->getParent()->convertToNodeSpace(touch->getLocation());
+        if (codeLabel_->getBoundingBox().containsPoint(at)) {
+            // Asked again only by the player, one request at a time.
+            issueFailed_ = false;
+            updateLabel(LocalizedString("code_get_loading", ""));
+            getCoupon();
+            return true;
+        }
+    }
+    return DialogLayer::touchBegan(touch);
 }
 
 void EditBoxDialog::showToast(const std::string& text, float seconds) {

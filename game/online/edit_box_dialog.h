@@ -42,6 +42,8 @@ public:
     void onHttpRequestCompleted(const engine::HttpResponse& response);
     void showToast(const std::string& text, float seconds);
     void editBoxReturn(engine::EditBox* box) override;
+    // A tap on the code label asks for the own code again after its request failed.
+    bool touchBegan(engine::Touch* touch) override;
 
     engine::EditBox* getEditBox() const { return editBox_.get(); }
     engine::LabelTTF* getCodeLabel() const { return codeLabel_.get(); }
@@ -59,6 +61,9 @@ private:
     engine::RefPtr<engine::EditBox> editBox_;
     engine::RefPtr<engine::LabelTTF> codeLabel_;
     bool redeeming_ = false;
+    // The own code could not be had: the label offers to ask again.
+    bool issueFailed_ = false;
+    void offerIssueRetry();
 };
 
 using EditBoxDialogLoader = ui::LayerLoader<EditBoxDialog>;

@@ -17,10 +17,23 @@ namespace {
 constexpr const char* kTag = "GameScene";
 }  // namespace
 
+bool GameScene::boardIsStill() const {
+    if (!fallingPieces.empty() || pendingHits > 0 || elementPass_ || !pendingAreaBombs.empty() ||
+        !pendingBigAreaBombs.empty() || isScheduled(kSearchKey) || timeUpSettlePending_)
+        return false;
+    for (const auto& column : candies)
+        for (const RefPtr<Candy>& c : column)
+            if (c && c->isMoving) return false;
+    return true;
+}
+
 void GameScene::onHintHide(engine::Node* node) {
     ELOGD(kTag, "GameScene::onHintHide");
     if (node) node->removeFromParent();
     touchCandy.reset();
+    // A timed level's clock can end it with a piece selected or a hint showing.
+    clearSelection();
+    cancelPromptCandys();
     lastDropCombo = 0;
     poping = false;
     if (elementPass_) {

@@ -64,9 +64,11 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     GameData* profile = GameData::getInstance();
 
     if (tag == TAG_SETTINGS) {
-        SceneDialogs::get().openSettings(*this);
+        if (!isFinish) SceneDialogs::get().openSettings(*this);
     } else if (tag >= TAG_HAMMER && tag <= TAG_SHUFFLE) {
-        if (hasShowIn && !poping && !isFinish) {
+        // Refused while a move runs; the press leaves the move's own input guard alone.
+        if (isInputAccepted()) {
+            clearSelection();
             int price = propPrice(tag);
             if (profile->getCoinsCount() < price) {
                 SceneDialogs::get().openNoCoins(*this);
@@ -110,7 +112,6 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
         SceneDialogs::get().openCoinShop(*this);
         reportClickProp("coins");
     }
-    poping = false;
 }
 
 }  // namespace play

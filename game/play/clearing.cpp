@@ -119,9 +119,10 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
     } else {
         RefPtr<Candy> gone = candies[x][y];
         candies[x][y].reset();
-        // A blink or pulse (hint, second-stage bomb, countdown bomb) would fight the vanishing
-        // animation. Other actions stay: this may run inside the piece's own swap callback.
-        for (int tag : {kHintBlinkTag, kSecondStageBlinkTag, kCountdownPulseTag})
+        // A hint's motion, a blink or a pulse (second-stage bomb, countdown bomb) would fight the
+        // vanishing animation. Other actions stay: this may run inside the piece's own swap
+        // callback.
+        for (int tag : {kHintTag, kSecondStageBlinkTag, kCountdownPulseTag})
             gone->stopAllActionsByTag(tag);
         gone->setVisible(true);
         gone->remove();

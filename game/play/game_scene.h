@@ -107,10 +107,19 @@ public:
     void fillStartingColour(int x, int y, int ty);
     void initScoreLabels();
 
-    // True when the board takes a touch: loaded, intro over, no move running, not decided.
+    // True when the board takes a touch: loaded, intro over, no move running and the last one
+    // judged, not decided, and nothing on the board still in motion. Every input path (the board,
+    // the boosters) asks this, so no timer or button can let a second move into a running one.
     bool isInputAccepted() const {
-        return loaded && levelItem && hasShowIn && !poping && !isFinish;
+        return loaded && levelItem && hasShowIn && !poping && !isFinish && !timeUp_ &&
+               boardIsStill();
     }
+    // Nothing moves or waits to act: no piece in motion, no hit on its way, no second-stage bomb,
+    // no element pass, no search or time-up settle scheduled.
+    bool boardIsStill() const;
+    // What a driver waits for after a move: input is taken again, or the level is decided and its
+    // board has come to rest.
+    bool isAtRest() const { return isInputAccepted() || (isFinish && boardIsStill()); }
 
     // ===== The rules. Each block is implemented in the file it names; helper functions of a
     // topic are declared in its block. =====
@@ -184,8 +193,8 @@ public:
     // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
     // gets that piece slid in; false when none.
     bool slideIntoHole(const std::function<bool(const Candy*)>& mayMove);
-    // Animation tags of a hint's blink and of a countdown bomb's pulse.
-    static constexpr int kHintBlinkTag = 101, kCountdownPulseTag = 106;
+    // Animation tags of a hint's motion and of a countdown bomb's pulse.
+    static constexpr int kHintTag = 101, kCountdownPulseTag = 106;
     // Lists a piece in fallingPieces once.
     void trackFalling(Candy* piece);
     // Moves a piece to another cell of the grid and sets its moving flag.
@@ -213,7 +222,15 @@ public:
     int waveCombo = 0;
 
     // --- move search, hints and shuffle (play/move_search.cpp) ---
+    // Finds the moves the board offers and hints the best of them; false when there is none.
     bool findSolution();
+    // What a player would make of swapping `mover` into the gap cell: the special it makes, the
+    // pieces, ice and specials its lines take, a little more for lines low on the board.
+    double rateMove(const Candy* mover, int gapX, int gapY) const;
+    // The move of the last search: the mover's cell, then the cell it goes to.
+    std::array<int, 4> hintMove{-1, -1, -1, -1};
+    // A tutorial step shows a move with its hand.
+    bool guideShowsMove() const;
     void findSolutionRetry();
     void promptCandys(Candy* a, Candy* b, Candy* c);
     void cancelPromptCandys();
@@ -327,6 +344,15 @@ public:
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
     void touchesCancelled(const std::vector<engine::Touch*>& touches) override;
     void keyBackClicked() override;
+    // How far a drag goes before it swaps: half a cell as drawn.
+    float dragThreshold() const;
+    // A tap on a piece without a drag: selects it, lets the selected one go, or swaps the selected
+    // piece with this neighbour.
+    void onPieceTapped(Candy* piece);
+    // The selected piece stops its pulse; none is selected after.
+    void clearSelection();
+    // The pulse of the selected piece.
+    static constexpr int kSelectedTag = 108;
     // The board node's scale and its lower-left corner on the screen (it is centred on its
     // position).
     float boardScale() const;
@@ -388,6 +414,8 @@ public:
 
     // Move state shared by the rules (the rule files say what each means).
     engine::RefPtr<Candy> touchCandy;
+    bool touchSwapped = false;            // the current touch has made its swap
+    engine::RefPtr<Candy> selectedCandy;  // picked by a tap, waiting for a neighbour's
     int m_propType = 0;
     engine::RefPtr<GuideLayer> guideLayer;
     int usedStepCount = 0;

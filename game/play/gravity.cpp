@@ -311,7 +311,7 @@ bool GameScene::checkMove() {
     auto onlyLooping = [](const Candy* c) {
         return c->getNumberOfRunningActions() ==
                c->getNumberOfRunningActionsByTag(kCountdownPulseTag) +
-                   c->getNumberOfRunningActionsByTag(kHintBlinkTag);
+                   c->getNumberOfRunningActionsByTag(kHintTag);
     };
     if (slideIntoHole(still)) return true;
     return fallingPieces.empty() && slideIntoHole(onlyLooping);

@@ -59,7 +59,8 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
           static_cast<double>(scale), static_cast<double>(origin.x), static_cast<double>(origin.y),
           static_cast<double>(itemSize));
     setTouchMode(TouchMode::OneByOne);
-    setTouchPriority(engine::TouchDispatcher::kDialogPriority);
+    // After the dialogs, which take every touch while one is open; before the scene's buttons.
+    setTouchPriority(engine::TouchDispatcher::kMenuPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
 
@@ -125,8 +126,14 @@ const GuideItem* GuideLayer::next() {
     if (stepIndex >= play::kGuideSteps || !entry) {
         hide();
         setTouchEnabled(false);
+        const bool shownSteps = guiding && stepIndex > 0;
         guiding = false;
         currentItem.reset();
+        if (shownSteps && onFinished) {
+            std::function<void()> finished = std::move(onFinished);
+            onFinished = nullptr;
+            finished();
+        }
         return nullptr;
     }
     setVisible(true);

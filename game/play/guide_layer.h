@@ -4,6 +4,8 @@
 // shown only touches inside the rectangle reach the board; a step without a hand is a message
 // that any tap dismisses.
 
+#include <functional>
+
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/nodes/scale9_sprite.h"
@@ -48,6 +50,8 @@ public:
     // Set until the guide runs out of steps; the scene's settle step advances the guide while
     // it is set and removes the layer once it is clear.
     bool guiding = false;
+    // Called once when the guide has shown its last step and ends.
+    std::function<void()> onFinished;
 
 protected:
     GuideLayer() = default;

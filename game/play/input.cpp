@@ -1,10 +1,13 @@
-// The player's touches on the board: a touch selects a piece (or applies an armed booster), a
-// drag past 35 points swaps it with its neighbour, horizontal before vertical. Also the back key
-// and leaving the level.
+// The player's touches on the board: a touch takes a piece (or applies an armed booster), a
+// drag of half a drawn cell swaps it with its neighbour along the drag's main direction, and a
+// tap selects a piece, which a tap on a neighbour then swaps with. Also the back key and leaving
+// the level.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/scene/actions.h"
 #include "play/game_scene.h"
 #include "play/level_end.h"
 #include "play/scene_dialogs.h"
@@ -16,15 +19,24 @@ using engine::Vec2;
 
 namespace {
 
-// How far a drag must go, in screen points whatever the board's scale, before it swaps.
-constexpr float kDragThreshold = 35.0f;
+// A drag swaps once it has gone this share of a cell as drawn; anything shorter is a tap, so a
+// finger that twitches still selects.
+constexpr float kDragShareOfCell = 0.5f;
+constexpr float kSelectedScale = 1.15f;
+constexpr float kSelectedPulseSeconds = 0.3f;
 
 }  // namespace
+
+float GameScene::dragThreshold() const {
+    return kCellSize * boardScale() * kDragShareOfCell;
+}
 
 void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
     ELOGD("GameScene", "touchesBegan hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
           hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
-    if (!hasShowIn || poping || isFinish || lefttime <= 0 || touches.empty() || !levelItem) return;
+    touchCandy = nullptr;
+    touchSwapped = false;
+    if (!isInputAccepted() || lefttime <= 0 || touches.empty()) return;
     Vec2 pos = touches.front()->getLocation();
     ELOGD("GameScene", "touchesBegan pos: %f, %f", static_cast<double>(pos.x),
           static_cast<double>(pos.y));
@@ -44,6 +56,7 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
 
     if (m_propType == 1 && !touchCandy->isTransportType()) {
         ELOGD("GameScene", "PROP_HAMMER");
+        clearSelection();
         cancelPromptCandys();
         poping = true;
         removeCandy(x, y);
@@ -54,6 +67,7 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
         GAItem::onUse("hammer", 1);
     } else if (m_propType == 2 && touchCandy->isBasicType() && touchCandy->power == POWER_NONE) {
         ELOGD("GameScene", "PROP_FRUIT");
+        clearSelection();
         touchCandy->setType(touchCandy->type, POWER_H);
         touchCandy = nullptr;
         m_propType = 0;
@@ -65,49 +79,88 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
 void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
     ELOGD("GameScene", "touchesMoved hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
           hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
-    if (!hasShowIn || !touchCandy || touchCandy->isMoving || poping || isFinish || lefttime <= 0 ||
-        touches.empty())
+    if (!touchCandy || touchSwapped || !isInputAccepted() || lefttime <= 0 || touches.empty())
         return;
     if (!isObjectValid(touchCandy.get()) || !touchCandy->canMove()) return;
 
     engine::Touch* touch = touches.front();
     Vec2 d = touch->getLocation() - touch->getStartLocation();
+    const float threshold = dragThreshold();
     int dx = 0, dy = 0;
-    if (d.x > kDragThreshold) {
-        ELOGD("GameScene", "move right");
-        dx = 1;
-    } else if (d.x < -kDragThreshold) {
-        ELOGD("GameScene", "move left");
-        dx = -1;
-    } else if (d.y > kDragThreshold) {
-        ELOGD("GameScene", "move up");
-        dy = 1;
-    } else if (d.y < -kDragThreshold) {
-        ELOGD("GameScene", "move down");
-        dy = -1;
+    // Along the drag's main direction; a drag as far across as along goes sideways.
+    if (std::fabs(d.x) >= std::fabs(d.y)) {
+        if (std::fabs(d.x) < threshold) return;
+        dx = d.x > 0 ? 1 : -1;
     } else {
-        return;
+        if (std::fabs(d.y) < threshold) return;
+        dy = d.y > 0 ? 1 : -1;
     }
+    ELOGD("GameScene", "move %s", dx > 0 ? "right" : dx < 0 ? "left" : dy > 0 ? "up" : "down");
     int nx = touchCandy->getX() + dx, ny = touchCandy->getY() + dy;
+    // One swap per touch: the rest of this drag does nothing.
+    touchSwapped = true;
     if (!isValidXY(nx, ny) || !candies[nx][ny]) return;
+    clearSelection();
     swapCandy(touchCandy.get(), candies[nx][ny].get(), false);
 }
 
 void GameScene::touchesEnded(const std::vector<engine::Touch*>&) {
+    engine::RefPtr<Candy> tapped = touchCandy;
     touchCandy = nullptr;
+    if (!touchSwapped && tapped) onPieceTapped(tapped.get());
+    touchSwapped = false;
 }
 
 void GameScene::touchesCancelled(const std::vector<engine::Touch*>&) {
     touchCandy = nullptr;
+    touchSwapped = false;
+}
+
+void GameScene::onPieceTapped(Candy* piece) {
+    if (!isInputAccepted() || m_propType != 0 || !isObjectValid(piece)) return;
+    engine::RefPtr<Candy> selected = selectedCandy;
+    clearSelection();
+    if (selected.get() == piece) return;  // a second tap on the selected piece lets it go
+    if (isObjectValid(selected.get()) && selected->canMove() && piece->canMove() &&
+        std::abs(selected->getX() - piece->getX()) + std::abs(selected->getY() - piece->getY()) ==
+            1) {
+        swapCandy(selected.get(), piece, false);
+        return;
+    }
+    if (!piece->canMove()) return;
+    // Its own motion would fight the hint's on the same piece; the next settle arms a new hint.
+    cancelPromptCandys();
+    selectedCandy = piece;
+    engine::RefPtr<engine::Action> pulse = engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(kSelectedPulseSeconds, kSelectedScale),
+                                  engine::ScaleTo::create(kSelectedPulseSeconds, 1.0f)}));
+    pulse->setTag(kSelectedTag);
+    piece->runAction(pulse);
+}
+
+void GameScene::clearSelection() {
+    engine::RefPtr<Candy> selected = std::move(selectedCandy);
+    selectedCandy = nullptr;
+    if (!selected) return;
+    selected->stopAllActionsByTag(kSelectedTag);
+    selected->setScale(1.0f);
 }
 
 void GameScene::keyBackClicked() {
     ELOGD("GameScene", "keyBackClicked");
     engine::Layer::keyBackClicked();
+    if (SceneDialogs::get().passBackToDialog(*this)) return;
+    // A decided level has nothing to pause: its result is on its way.
+    if (isFinish) return;
     SceneDialogs::get().openSettings(*this);
 }
 
 void GameScene::onBack() {
+    if (isFinish) {
+        // Decided already: a won level stays won, a lost one has its dialogs on the way.
+        SceneDialogs::get().showLevelMap();
+        return;
+    }
     if (levelStarted) {
         levelEndDialogs().openContinue(*this, 1, getLevelState());
         int level = levelNumber();

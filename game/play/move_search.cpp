@@ -1,4 +1,6 @@
 // Finding a possible move, the blinking hint, and reshuffling a board without moves.
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/localized_string.h"
@@ -15,6 +17,9 @@ using engine::RefPtr;
 
 namespace {
 constexpr const char* kTag = "GameScene";
+constexpr float kHintQuietSeconds = 5.0f;
+constexpr float kHintBeatSeconds = 0.15f;
+constexpr float kHintScale = 1.12f;
 }  // namespace
 
 // Pieces that left the board or are on their way out take part in no move.
@@ -36,55 +41,150 @@ Candy* GameScene::matchAt(int x, int y, int type) const {
     return c && c->canMove() && c->type == type ? c : nullptr;
 }
 
+namespace {
+
+// A move the search found: the piece that is swapped in (mover) goes to the gap cell and
+// completes a line with `a` and `partner`.
+struct FoundMove {
+    Candy *a, *partner, *mover;
+    int gapX, gapY;
+};
+
+}  // namespace
+
+double GameScene::rateMove(const Candy* mover, int gapX, int gapY) const {
+    // The colours after the swap; -1 where nothing can line up.
+    auto colourAt = [&](int x, int y) {
+        if (x == gapX && y == gapY) return mover->type;
+        if (x == mover->getX() && y == mover->getY()) {
+            const Candy* g = searchPieceAt(gapX, gapY);
+            return g && g->isBasicType() ? g->type : -1;
+        }
+        const Candy* c = searchPieceAt(x, y);
+        return c && c->isBasicType() ? c->type : -1;
+    };
+    double value = 0;
+    for (auto [cx, cy] : {std::pair{gapX, gapY}, std::pair{mover->getX(), mover->getY()}}) {
+        const int k = colourAt(cx, cy);
+        if (k < 1) continue;
+        int left = cx, right = cx, bottom = cy, top = cy;
+        while (isValidXY(left - 1, cy) && colourAt(left - 1, cy) == k) --left;
+        while (isValidXY(right + 1, cy) && colourAt(right + 1, cy) == k) ++right;
+        while (isValidXY(cx, bottom - 1) && colourAt(cx, bottom - 1) == k) --bottom;
+        while (isValidXY(cx, top + 1) && colourAt(cx, top + 1) == k) ++top;
+        const int h = right - left + 1, v = top - bottom + 1;
+        if (h < 3 && v < 3) continue;
+        std::vector<std::pair<int, int>> cleared;
+        if (h >= 3)
+            for (int x = left; x <= right; ++x) cleared.emplace_back(x, cy);
+        if (v >= 3)
+            for (int y = bottom; y <= top; ++y)
+                if (y != cy || h < 3) cleared.emplace_back(cx, y);
+        // What a player weighs: the special piece the line makes, the pieces and the ice it
+        // takes, specials it sets off, and lines low on the board, which bring more down.
+        if (h >= 5 || v >= 5)
+            value += 10;
+        else if (h >= 3 && v >= 3)
+            value += 7;
+        else if (h == 4 || v == 4)
+            value += 4;
+        int lowest = kBoardSize;
+        for (auto [x, y] : cleared) {
+            value += 1 + 2.0 * std::max(0, iceLevel[x][y] - 1);
+            const Candy* c = (x == cx && y == cy) ? nullptr : searchPieceAt(x, y);
+            if (c && isSpecialPower(c->power)) value += 3;
+            lowest = std::min(lowest, y);
+        }
+        value += 0.1 * (kBoardSize - 1 - lowest);
+    }
+    return value;
+}
+
 bool GameScene::findSolution() {
+    hintMove = {-1, -1, -1, -1};
+    std::vector<FoundMove> found;
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* a = searchPieceAt(x, y);
             if (!a || !a->isBasicType() || !a->canMove()) continue;
             const int k = a->type;
-            auto hint = [&](Candy* second, int nx, int ny) {
+            // The piece of colour k at (nx, ny) swapped into the gap (gx, gy) completes the line.
+            auto hint = [&](Candy* second, int gx, int gy, int nx, int ny) {
                 Candy* third = matchAt(nx, ny, k);
-                if (!third) return false;
+                if (!third) return;
                 ELOGD(kTag, "findSolution x: %d, y: %d, newx: %d, newy: %d", x, y, nx, ny);
-                promptCandys(a, second, third);
-                return true;
+                found.push_back({a, second, third, gx, gy});
             };
 
             // Only cells of the board count; a hole is never part of a pattern.
             if (isValidCandyXY(x + 1, y)) {
                 Candy* b = searchPieceAt(x + 1, y);
                 if (b && b->type == k) {
-                    if (isMoverAt(x + 2, y) &&
-                        (hint(b, x + 2, y + 1) || hint(b, x + 2, y - 1) || hint(b, x + 3, y)))
-                        return true;
-                    if (isMoverAt(x - 1, y) &&
-                        (hint(b, x - 1, y + 1) || hint(b, x - 1, y - 1) || hint(b, x - 2, y)))
-                        return true;
+                    if (isMoverAt(x + 2, y)) {
+                        hint(b, x + 2, y, x + 2, y + 1);
+                        hint(b, x + 2, y, x + 2, y - 1);
+                        hint(b, x + 2, y, x + 3, y);
+                    }
+                    if (isMoverAt(x - 1, y)) {
+                        hint(b, x - 1, y, x - 1, y + 1);
+                        hint(b, x - 1, y, x - 1, y - 1);
+                        hint(b, x - 1, y, x - 2, y);
+                    }
                 }
                 Candy* c = searchPieceAt(x + 2, y);
-                if (c && c->type == k && isMoverAt(x + 1, y) &&
-                    (hint(c, x + 1, y + 1) || hint(c, x + 1, y - 1)))
-                    return true;
+                if (c && c->type == k && isMoverAt(x + 1, y)) {
+                    hint(c, x + 1, y, x + 1, y + 1);
+                    hint(c, x + 1, y, x + 1, y - 1);
+                }
             }
 
             if (isValidCandyXY(x, y + 1)) {
                 Candy* b = searchPieceAt(x, y + 1);
                 if (b && b->type == k) {
-                    if (isMoverAt(x, y + 2) &&
-                        (hint(b, x + 1, y + 2) || hint(b, x - 1, y + 2) || hint(b, x, y + 3)))
-                        return true;
-                    if (isMoverAt(x, y - 1) &&
-                        (hint(b, x + 1, y - 1) || hint(b, x - 1, y - 1) || hint(b, x, y - 2)))
-                        return true;
+                    if (isMoverAt(x, y + 2)) {
+                        hint(b, x, y + 2, x + 1, y + 2);
+                        hint(b, x, y + 2, x - 1, y + 2);
+                        hint(b, x, y + 2, x, y + 3);
+                    }
+                    if (isMoverAt(x, y - 1)) {
+                        hint(b, x, y - 1, x + 1, y - 1);
+                        hint(b, x, y - 1, x - 1, y - 1);
+                        hint(b, x, y - 1, x, y - 2);
+                    }
                 }
                 Candy* c = searchPieceAt(x, y + 2);
-                if (c && c->type == k && isMoverAt(x, y + 1) &&
-                    (hint(c, x + 1, y + 1) || hint(c, x - 1, y + 1)))
-                    return true;
+                if (c && c->type == k && isMoverAt(x, y + 1)) {
+                    hint(c, x, y + 1, x + 1, y + 1);
+                    hint(c, x, y + 1, x - 1, y + 1);
+                }
             }
         }
     }
-    return false;
+    if (found.empty()) return false;
+
+    // The best move; among equals the first found.
+    const FoundMove* best = &found.front();
+    double bestValue = rateMove(best->mover, best->gapX, best->gapY);
+    for (const FoundMove& m : found) {
+        double v = rateMove(m.mover, m.gapX, m.gapY);
+        if (v > bestValue + 1e-9) {
+            best = &m;
+            bestValue = v;
+        }
+    }
+    hintMove = {best->mover->getX(), best->mover->getY(), best->gapX, best->gapY};
+    if (guideShowsMove()) {
+        // The guide's hand shows the move to make; a second pointer would contradict it.
+        cancelPromptCandys();
+        return true;
+    }
+    promptCandys(best->a, best->partner, best->mover);
+    return true;
+}
+
+bool GameScene::guideShowsMove() const {
+    return guideLayer && guideLayer->guiding && guideLayer->current() &&
+           guideLayer->current()->handVisible;
 }
 
 void GameScene::findSolutionRetry() {
@@ -142,28 +242,45 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
     }
     ELOGD(kTag, "promptCandys candy1: %d,%d, candy2: %d,%d, candy3: %d,%d", a->getX(), a->getY(),
           b->getX(), b->getY(), c->getX(), c->getY());
+    // After five quiet seconds the two pieces of the line swell and the piece to swap nudges
+    // towards its gap, twice; again every few seconds. Nothing is ever hidden.
+    engine::Vec2 nudge(static_cast<float>(hintMove[2] - hintMove[0]),
+                       static_cast<float>(hintMove[3] - hintMove[1]));
+    if (hintMove[0] != c->getX() || hintMove[1] != c->getY()) nudge = {};
+    nudge = nudge * (kCellSize * 0.18f);
     for (Candy* p : hinted) {
-        RefPtr<engine::Action> blink = engine::RepeatForever::create(
-            engine::Sequence::create({engine::DelayTime::create(5.0f),
-                                      engine::Blink::create(2.0f, 2), engine::Show::create()}));
-        blink->setTag(kHintBlinkTag);
-        p->runAction(blink);
+        std::vector<RefPtr<engine::FiniteTimeAction>> steps{
+            engine::DelayTime::create(kHintQuietSeconds)};
+        for (int i = 0; i < 2; ++i) {
+            if (p == c) {
+                steps.push_back(engine::MoveBy::create(kHintBeatSeconds, nudge));
+                steps.push_back(engine::MoveBy::create(kHintBeatSeconds, nudge * -1.0f));
+            } else {
+                steps.push_back(engine::ScaleTo::create(kHintBeatSeconds, kHintScale));
+                steps.push_back(engine::ScaleTo::create(kHintBeatSeconds, 1.0f));
+            }
+        }
+        RefPtr<engine::Action> motion =
+            engine::RepeatForever::create(engine::Sequence::create(steps));
+        motion->setTag(kHintTag);
+        p->runAction(motion);
     }
 }
 
 void GameScene::cancelPromptCandys() {
-    for (const RefPtr<Candy>& p : promptSlots) {
-        if (!isObjectValid(p.get())) continue;
-        p->stopAllActionsByTag(kHintBlinkTag);
-        p->setVisible(true);
-    }
+    // Stopped half way, a piece would stay swollen or off its cell.
+    auto settleBack = [this](Candy* p) {
+        p->stopAllActionsByTag(kHintTag);
+        p->setScale(1.0f);
+        p->setPosition(xyToBoxPos(p->getX(), p->getY()));
+    };
+    for (const RefPtr<Candy>& p : promptSlots)
+        if (isObjectValid(p.get()) && p->getActionByTag(kHintTag)) settleBack(p.get());
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* c = candies[x][y].get();
-            if (!c || !c->getActionByTag(kHintBlinkTag)) continue;
-            c->stopAllActionsByTag(kHintBlinkTag);
-            // Stopped half way through a blink it would stay hidden.
-            c->setVisible(true);
+            if (!c || !c->getActionByTag(kHintTag)) continue;
+            settleBack(c);
             ELOGD(kTag, "cancelPromptCandys: %d, %d", x, y);
         }
     }
@@ -176,6 +293,7 @@ void GameScene::onShowNoSwap(engine::Node* node) {
 
 void GameScene::shuffleCandys() {
     ELOGD(kTag, "shuffleCandys");
+    clearSelection();
     cancelPromptCandys();
     poping = true;
     for (int x = 0; x < kBoardSize; ++x) {

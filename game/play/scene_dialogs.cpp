@@ -36,5 +36,8 @@ void SceneDialogs::openNoCoins(GameScene&) {
 void SceneDialogs::showLevelMap() {
     record("levelMap");
 }
+bool SceneDialogs::passBackToDialog(GameScene&) {
+    return false;
+}
 
 }  // namespace play

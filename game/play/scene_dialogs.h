@@ -29,6 +29,9 @@ public:
     virtual void openNoCoins(GameScene& scene);
     // Replaces the running scene by the level map (LevelLayer::scene()).
     virtual void showLevelMap();
+    // Gives the back key to the topmost dialog open over the scene; false when there is none
+    // (the default has no dialogs).
+    virtual bool passBackToDialog(GameScene& scene);
 
     // What the default implementation was asked, in order: "settings", "coinShop", "noCoins",
     // "levelMap".

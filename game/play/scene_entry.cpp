@@ -20,8 +20,11 @@ using engine::Vec2;
 
 namespace {
 constexpr float kSlideSeconds = 0.5f;
-// The banner's whole run: 0.5 wait + 0.5 in + 2.0 shown + 0.5 out.
-constexpr float kIntroSeconds = 3.5f;
+// The goal banner: a short wait while the board slides in, in, shown, out. Input opens when it
+// has gone, under two seconds after Play.
+constexpr float kBannerWait = 0.2f, kBannerIn = 0.35f, kBannerShown = 1.0f, kBannerOut = 0.3f;
+constexpr float kIntroSeconds = kBannerWait + kBannerIn + kBannerShown + kBannerOut;
+constexpr int kGuideZ = 100;
 
 // The goal text of the score kind carries the threshold. The text comes from a strings file, so
 // it is never used as a printf format: only its first "%d" is replaced.
@@ -85,16 +88,17 @@ void GameScene::onEnter() {
     banner->setPosition(start);
     RefPtr<GameScene> self(this);
     banner->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.5f),
-         engine::MoveTo::create(0.5f, Vec2(win.width / 2, win.height / 2)),
-         engine::DelayTime::create(2.0f), engine::MoveTo::create(0.5f, start),
+        {engine::DelayTime::create(kBannerWait),
+         engine::MoveTo::create(kBannerIn, Vec2(win.width / 2, win.height / 2)),
+         engine::DelayTime::create(kBannerShown), engine::MoveTo::create(kBannerOut, start),
          engine::CallFunc::create([self](engine::Node* node) { self->onShowIn(node); })}));
 
     if (RefPtr<engine::Sprite> icon =
             engine::Sprite::create(game::formatInt("share/tsicon%d.png", levelItem->stageType))) {
         icon->setPosition(50, bs.height / 2);
-        icon->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(2.0f), engine::Blink::create(1.0f, 2)}));
+        icon->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kBannerWait + kBannerIn),
+                                      engine::Blink::create(kBannerShown * 0.8f, 2)}));
         banner->addChild(icon);
     }
     if (RefPtr<engine::LabelBMFont> text =
@@ -131,8 +135,18 @@ void GameScene::showGuideLayer(int id) {
     // A guide without steps ends at creation; there is nothing to show or to remove later.
     if (!guide->guiding) return;
     guideLayer = guide;
-    addChild(guide, 1000);
+    if (id < 1001) {
+        // A tutorial the player has been through is not forced on them again, won or not.
+        guide->onFinished = [id] {
+            GameData* profile = GameData::getInstance();
+            if (profile->getGuideLevel() < id) profile->setGuideLevel(id);
+        };
+    }
+    // Above the board and its banners, below the dialogs (z 200), which must never be covered.
+    addChild(guide, kGuideZ);
     guide->refreshTip();
+    // The hand shows the move; the hint armed before it would point elsewhere.
+    if (guideShowsMove()) cancelPromptCandys();
 }
 
 void GameScene::onGuidedLevelWon() {

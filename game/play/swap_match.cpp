@@ -25,6 +25,7 @@ bool GameScene::isSpecialPower(int power) {
 void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
     if (!isObjectValid(a) || !isObjectValid(b) || !a->canMove() || !b->canMove()) return;
     poping = true;
+    clearSelection();
     cancelPromptCandys();
     a->isMoving = 1;
     b->isMoving = 1;

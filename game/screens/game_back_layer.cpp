@@ -171,9 +171,7 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
                 break;
             }
             case kGiveUpButton:
-                if (scene) scene->showFinishBar(false);
-                close();
-                analytics::logEvent("add_five_step", {{"type", "cancel"}});
+                giveUpOutOfMoves();
                 break;
             case kCloseButton:
                 close();
@@ -186,7 +184,8 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     }
     switch (tag) {
         case kGiveUpButton:
-            if (scene) scene->showFinishBar(false);
+            // A level decided while the dialog was open keeps its result.
+            if (scene && !scene->isFinish) scene->showFinishBar(false);
             close();
             break;
         case kCloseButton:
@@ -195,6 +194,22 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
             break;
         default:
             break;
+    }
+}
+
+void GameBackLayer::giveUpOutOfMoves() {
+    RefPtr<GameBackLayer> keep(this);
+    if (play::GameScene* scene = levelScene()) scene->showFinishBar(false);
+    close();
+    analytics::logEvent("add_five_step", {{"type", "cancel"}});
+}
+
+void GameBackLayer::onBackKey() {
+    // Out of moves the level is lost already: back declines the offer. Leaving, back stays.
+    if (type == kTypeOutOfMoves) {
+        giveUpOutOfMoves();
+    } else {
+        close();
     }
 }
 

@@ -31,6 +31,7 @@ public:
     void onNodeLoaded() override;
     void onEnter() override;
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+    void onBackKey() override;
 
     engine::RefPtr<engine::Layer> layerButtons, layerTargetIce, layerTargetFruit, layerTargetRation;
     engine::RefPtr<engine::LabelBMFont> lbTitle, lbTargetScore;
@@ -42,6 +43,8 @@ protected:
     GameBackLayer() = default;
     // The level scene the dialog lies on, or nullptr.
     play::GameScene* levelScene() const;
+    // The lost level's fail banner and dialog follow.
+    void giveUpOutOfMoves();
 };
 
 using GameBackLoader = ui::LayerLoader<GameBackLayer>;

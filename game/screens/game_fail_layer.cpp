@@ -42,6 +42,19 @@ void GameFailLayer::onNodeLoaded() {
         lbTitle->setString(
             ui::localizedWithNumber("game_fail_level", GameData::getInstance()->getCurrentLevel()));
     setLabelString(lbContent.get(), LocalizedString("game_fail", ""));
+    // A lost level does not unlock the next one: "Next" is offered only where it is open already.
+    engine::Node* next = layerButtons ? layerButtons->getChildByTag(kNextLevelButton) : nullptr;
+    if (next && !nextLevelUnlocked()) {
+        next->setVisible(false);
+        // The map button, alone on its row, moves to the middle of it.
+        if (engine::Node* map = layerButtons->getChildByTag(kCloseButton))
+            map->setPositionX((map->getPositionX() + next->getPositionX()) / 2);
+    }
+}
+
+bool GameFailLayer::nextLevelUnlocked() {
+    GameData* profile = GameData::getInstance();
+    return profile->getCurrentLevel() + 1 <= profile->getMaxLevel();
 }
 
 void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
@@ -49,14 +62,17 @@ void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
         case kCloseButton:
-            close();
-            director.replaceScene(LevelLayer::scene());
+            onBackKey();
             break;
         case kRetryButton:
             director.replaceScene(profile->getLifeCount() <= 0 ? LevelLayer::scene()
                                                                : play::GameScene::scene());
             break;
         case kNextLevelButton: {
+            if (!nextLevelUnlocked()) {
+                director.replaceScene(LevelLayer::scene());
+                break;
+            }
             int next = profile->getCurrentLevel() + 1;
             profile->setCurrentLevel(next);
             // Level 270 and anything past it, or a level the catalogue lacks, go to the map.
@@ -68,6 +84,12 @@ void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
         default:
             break;
     }
+}
+
+void GameFailLayer::onBackKey() {
+    RefPtr<GameFailLayer> keep(this);
+    close();
+    engine::Director::getInstance().replaceScene(LevelLayer::scene());
 }
 
 }  // namespace screens

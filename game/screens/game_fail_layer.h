@@ -21,6 +21,10 @@ public:
     void onNodeLoaded() override;
     // Tags: 0 map, 1 retry, 2 next level.
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+    // The level after the current one has been unlocked before.
+    static bool nextLevelUnlocked();
+    // Back leads to the level map, as the close button does.
+    void onBackKey() override;
 
     engine::RefPtr<engine::Layer> layerButtons;
     engine::RefPtr<engine::LabelBMFont> lbTitle;

@@ -17,7 +17,7 @@ namespace screens {
 
 namespace {
 // The dialog's buttons, by their tags in the UI file.
-enum Button : int { kCloseButton = 0, kNextLevelButton = 1, kReplayButton = 2 };
+enum Button : int { kCloseButton = 0, kNextLevelButton = 1, kReplayButton = 2, kShareButton = 3 };
 }  // namespace
 
 using engine::RefPtr;
@@ -45,7 +45,9 @@ bool GameWinLayer::assignMember(const std::string& name, engine::Node* node) {
     return bindMember(name, node, "layerButtons", layerButtons) ||
            bindMember(name, node, "starLayer", starLayer) ||
            bindMember(name, node, "lbScore", lbScore) ||
-           bindMember(name, node, "lbCoins", lbCoins) || bindMember(name, node, "lbTitle", lbTitle);
+           bindMember(name, node, "lbCoins", lbCoins) ||
+           bindMember(name, node, "lbTitle", lbTitle) ||
+           bindMember(name, node, "lbShareReward", lbShareReward);
 }
 
 engine::ControlHandler GameWinLayer::resolveControlHandler(const std::string& name) {
@@ -57,6 +59,11 @@ void GameWinLayer::onNodeLoaded() {
     collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     int level = GameData::getInstance()->getCurrentLevel();
     if (lbTitle) lbTitle->setString(ui::localizedWithNumber("game_win_level", level));
+    // The share button promises its reward only while the level has not earned it.
+    if (lbShareReward) {
+        lbShareReward->setString(ui::localizedWithNumber("label_share_reward", kShareReward));
+        lbShareReward->setVisible(!GameData::getInstance()->isLevelShared(level));
+    }
     if (getConfigParams("showChaping") == "1" && ((level > 10 && level % 2 == 1) || level == 7))
         SendMessageWithParams("showScreenAd", {});
 }
@@ -118,6 +125,7 @@ void GameWinLayer::onUmShared(int err, const char* des) {
             break;
         }
     GAVirtualCurrency::onReward(kShareReward, "关卡分享");
+    if (lbShareReward) lbShareReward->setVisible(false);
 }
 
 void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
@@ -125,8 +133,7 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     GameData* profile = GameData::getInstance();
     switch (clickHead(sender)) {
         case kCloseButton:
-            close();
-            director.replaceScene(LevelLayer::scene());
+            onBackKey();
             break;
         case kNextLevelButton: {
             int next = profile->getCurrentLevel() + 1;
@@ -151,9 +158,24 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
             director.replaceScene(play::GameScene::scene());
             analytics::logEvent("game_win_click", {{"type", "replay"}});
             break;
+        case kShareButton:
+            // The host answers through onUmShared, which pays a first share of the level.
+            SendMessageWithParams("startShare",
+                                  {{"to_be_called", "onShared"},
+                                   {"content", ui::localizedWithNumber("share_level_content",
+                                                                       profile->getCurrentLevel())},
+                                   {"imagePath", ""}});
+            analytics::logEvent("game_win_click", {{"type", "share"}});
+            break;
         default:
             break;
     }
+}
+
+void GameWinLayer::onBackKey() {
+    RefPtr<GameWinLayer> keep(this);
+    close();
+    engine::Director::getInstance().replaceScene(LevelLayer::scene());
 }
 
 }  // namespace screens

@@ -5,6 +5,7 @@
 
 #include "engine/nodes/sprite.h"
 #include "engine/text/label_bmfont.h"
+#include "engine/text/label_ttf.h"
 #include "services/share_callback.h"
 #include "ui/dialog_layer.h"
 
@@ -30,11 +31,15 @@ public:
     // Lights star `index` of starLayer.
     void onShowStar(engine::Node* node, int index);
     void onUmShared(int err, const char* des) override;
-    // Tags: 0 map, 1 next level, 2 replay.
+    // Tags: 0 map, 1 next level, 2 replay, 3 share the level.
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
+    // Back leads to the level map, as the close button does.
+    void onBackKey() override;
 
     engine::RefPtr<engine::Layer> layerButtons, starLayer;
     engine::RefPtr<engine::LabelBMFont> lbScore, lbCoins, lbTitle;
+    // The reward a first share of the level pays, beside the share button (optional in the file).
+    engine::RefPtr<engine::LabelTTF> lbShareReward;
     int coins = 0;
     // Stars this win shows (set when the dialog is shown).
     int stars = 0;

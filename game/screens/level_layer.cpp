@@ -15,6 +15,7 @@
 #include "screens/level_start.h"
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
+#include "screens/screen_stack.h"
 #include "screens/stars.h"
 #include "services/analytics.h"
 #include "services/host_messages.h"
@@ -469,6 +470,7 @@ void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
 }
 
 void LevelLayer::keyBackClicked() {
+    if (passBackToTopDialog()) return;
     engine::Director::getInstance().replaceScene(MainScene::scene());
 }
 

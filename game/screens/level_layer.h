@@ -58,6 +58,8 @@ public:
     // The lives countdown, every second.
     void onTimeTick(float dt);
     void updateCoins() override;
+    // The lives label and the refill clock after the profile's lives, at once.
+    void updateLives() override { onTimeTick(0); }
     void showToast(const std::string& text, float seconds);
     void onButtonClicked(engine::Node* sender, engine::ControlEvent event);
 

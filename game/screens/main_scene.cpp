@@ -7,6 +7,7 @@
 #include "engine/scene/director.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
+#include "screens/screen_stack.h"
 #include "services/host_messages.h"
 #include "services/online_config.h"
 #include "services/sound.h"
@@ -39,7 +40,8 @@ bool MainScene::assignMember(const std::string& name, engine::Node* node) {
            bindMember(name, node, "lbFeedback", lbFeedback) ||
            bindMember(name, node, "lbMore", lbMore) || bindMember(name, node, "logo", logo) ||
            bindMember(name, node, "menuBottom", menuBottom) ||
-           bindMember(name, node, "nodeBottom", nodeBottom);
+           bindMember(name, node, "nodeBottom", nodeBottom) ||
+           bindMember(name, node, "btnWeb", btnWeb);
 }
 
 engine::MenuCallback MainScene::resolveMenuHandler(const std::string& name) {
@@ -63,6 +65,7 @@ void MainScene::onNodeLoaded() {
     if (lbStart) lbStart->setString(LocalizedString("START", ""));
     if (lbFeedback) lbFeedback->setString(LocalizedString("feedback", ""));
     if (lbMore) lbMore->setString(LocalizedString("more", ""));
+    collectButton(btnWeb.get(), ui::ButtonScheme::TwoStates);
 
     // Each language has its own logo: the search paths pick the file.
     if (logo && logo->getParent()) {
@@ -117,6 +120,7 @@ void MainScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
 
 void MainScene::keyBackClicked() {
     ELOGD("MainScene", "keyBackClicked");
+    if (passBackToTopDialog()) return;
     engine::Director::getInstance().end();
 }
 

@@ -40,6 +40,8 @@ public:
     engine::RefPtr<engine::LabelBMFont> lbStart, lbFeedback, lbMore;
     engine::RefPtr<engine::Sprite> logo;
     engine::RefPtr<engine::Node> nodeBottom;
+    // The game's web page (the host opens it).
+    engine::RefPtr<engine::ControlButton> btnWeb;
 
 protected:
     MainScene() = default;

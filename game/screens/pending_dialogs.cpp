@@ -7,6 +7,7 @@
 #include "online/get_coins_layout.h"
 #include "online/no_coins_layout.h"
 #include "screens/pause_layer.h"
+#include "screens/screen_stack.h"
 
 namespace screens {
 
@@ -23,6 +24,8 @@ void record(const char* dialog) {
 }  // namespace
 
 void openSettingsDialog(engine::Node& parent, int z) {
+    for (ui::DialogLayer* open : dialogsUnder(&parent))
+        if (dynamic_cast<PauseLayer*>(open)) return;  // one settings dialog at a time
     if (engine::RefPtr<PauseLayer> dialog = PauseLayer::getLayer()) parent.addChild(dialog, z);
 }
 void openBuyLivesDialog(engine::Node& parent, int z) {

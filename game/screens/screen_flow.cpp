@@ -11,6 +11,7 @@
 #include "screens/game_win_layer.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
+#include "screens/screen_stack.h"
 
 namespace screens {
 
@@ -48,6 +49,7 @@ public:
     void showLevelMap() override {
         engine::Director::getInstance().replaceScene(LevelLayer::scene());
     }
+    bool passBackToDialog(play::GameScene&) override { return passBackToTopDialog(); }
 };
 }  // namespace
 

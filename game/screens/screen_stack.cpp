@@ -36,4 +36,12 @@ std::vector<ui::DialogLayer*> openDialogs() {
     return dialogsUnder(engine::Director::getInstance().getRunningScene());
 }
 
+bool passBackToTopDialog() {
+    std::vector<ui::DialogLayer*> dialogs = openDialogs();
+    if (dialogs.empty()) return false;
+    engine::RefPtr<ui::DialogLayer> top(dialogs.back());
+    top->onBackKey();
+    return true;
+}
+
 }  // namespace screens

@@ -27,4 +27,8 @@ std::vector<ui::DialogLayer*> openDialogs();
 // Dialogs found under `root` in draw order.
 std::vector<ui::DialogLayer*> dialogsUnder(engine::Node* root);
 
+// The back key goes to the topmost open dialog of the running scene; false when none is open,
+// and the screen below handles it.
+bool passBackToTopDialog();
+
 }  // namespace screens

@@ -47,6 +47,10 @@ protected:
     engine::ControlButton* button(CheckinLayer* d, int tag) {
         return dynamic_cast<engine::ControlButton*>(d->nodes->getChildByTag(tag));
     }
+    std::string title(CheckinLayer* d, int tag) {
+        engine::ControlButton* b = button(d, tag);
+        return b ? b->getTitleForState(engine::ControlState::Normal) : "?";
+    }
     // Checks in and waits for the answer; the toasts shown on the map.
     std::vector<std::string> checkIn(CheckinLayer* d) {
         holdAnswers = true;
@@ -191,12 +195,17 @@ TEST_F(CheckinDialogTest, ShareAndRatePayOnceEachWhenRewardsAreOn) {
     profile->setMaxLevel(7);
     profile->setCoinsCount(0);
     RefPtr<CheckinLayer> tasks = openTasks();
+    EXPECT_EQ(title(tasks.get(), 2), text("label_share"));
+    EXPECT_EQ(title(tasks.get(), 3), text("label_rate"));
     press(tasks.get(), 2);
+    EXPECT_EQ(title(tasks.get(), 2), text("label_share_done"));
+    EXPECT_EQ(map->lbCoins->getString(), "25") << "the map's coins follow under the open dialog";
     press(tasks.get(), 2);
     EXPECT_EQ(profile->getCoinsCount(), 25);
     press(tasks.get(), 3);
     press(tasks.get(), 3);
     EXPECT_EQ(profile->getCoinsCount(), 50);
+    EXPECT_EQ(title(tasks.get(), 3), text("label_rate_done"));
     ASSERT_EQ(hostMessages.size(), 4u);
     EXPECT_NE(hostMessages[0].find("\"startShare\""), std::string::npos);
     EXPECT_NE(hostMessages[0].find("\"onShared\""), std::string::npos);
@@ -206,8 +215,7 @@ TEST_F(CheckinDialogTest, ShareAndRatePayOnceEachWhenRewardsAreOn) {
     ASSERT_EQ(rewards.size(), 2u);
     EXPECT_EQ(rewards[0], (playtest::json{25.0, "分享"}));
     EXPECT_EQ(rewards[1], (playtest::json{25.0, "评分"}));
-    // Closing on the map shows the new balance there.
-    EXPECT_EQ(map->lbCoins->getString(), "0");
+    EXPECT_EQ(map->lbCoins->getString(), "50");
     press(tasks.get(), 0);
     EXPECT_EQ(map->lbCoins->getString(), "50");
 }
@@ -217,8 +225,12 @@ TEST_F(CheckinDialogTest, WithRewardsOffShareAndRateOnlyAskTheHost) {
     profile->setMaxLevel(20);
     profile->setCoinsCount(0);
     RefPtr<CheckinLayer> tasks = openTasks();
+    // No reward is promised where none is paid.
+    EXPECT_EQ(title(tasks.get(), 2), text("label_share_plain"));
+    EXPECT_EQ(title(tasks.get(), 3), text("label_rate_plain"));
     press(tasks.get(), 2);
     press(tasks.get(), 3);
+    EXPECT_EQ(title(tasks.get(), 2), text("label_share_plain"));
     EXPECT_EQ(hostMessages.size(), 2u);
     EXPECT_EQ(profile->getCoinsCount(), 0);
     EXPECT_FALSE(

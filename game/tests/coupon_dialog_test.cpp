@@ -153,20 +153,30 @@ TEST_F(CouponDialogTest, WithoutTheSwitchNoOwnCodeIsAskedFor) {
     }
 }
 
-TEST_F(CouponDialogTest, NetworkFailuresKeepTheLabelAndPayNothing) {
+TEST_F(CouponDialogTest, NetworkFailuresPayNothingAndTheOwnCodeCanBeAskedAgain) {
     goOffline();
     setOnlineConfigParam("showMyCode", "1");
     profile->setCoinsCount(7);
     RefPtr<EditBoxDialog> d = openCoupon();
     waitForAnswers();
     EXPECT_EQ(lastToast(), text("code_network_err"));
-    EXPECT_EQ(d->getCodeLabel()->getString(), text("code_promote") + text("code_get_loading"));
+    EXPECT_EQ(d->getCodeLabel()->getString(), text("code_promote") + text("code_get_retry"));
     EXPECT_EQ(myCode(), "");
     EXPECT_TRUE(redeem(d.get(), "GIFT2345"));
     waitForAnswers();
     EXPECT_EQ(lastToast(), text("code_network_err"));
     EXPECT_EQ(profile->getCoinsCount(), 7);
     EXPECT_EQ(d->getParent(), map.get());
+
+    // Back online, a tap on the label asks again.
+    game::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(port));
+    engine::LabelTTF* label = d->getCodeLabel();
+    engine::Size size = label->getContentSize();
+    driver->tap(label->convertToWorldSpace({size.width / 2, size.height / 2}));
+    EXPECT_EQ(d->getCodeLabel()->getString(), text("code_promote") + text("code_get_loading"));
+    waitForAnswers();
+    ASSERT_EQ(myCode().size(), 8u);
+    EXPECT_EQ(d->getCodeLabel()->getString(), text("code_promote") + myCode());
 }
 
 TEST_F(CouponDialogTest, OddAnswersNeverTakeCoinsOrStoreAnOwnCode) {

@@ -183,3 +183,37 @@ TEST_F(GuideTest, ABoosterIntroductionReplacesAnEndedLevelMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hand of level 1's swap steps is the only pointer: no hint moves a piece meanwhile, and the
+// message step that follows lets the hint come back.
+TEST_F(GuideTest, NoHintWhileTheHandShowsAMove) {
+    ASSERT_TRUE(openLevel(1));
+    ASSERT_TRUE(guide() && guide()->current() && guide()->current()->handVisible);
+    auto hinting = [this] {
+        int n = 0;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (play::Candy* c = scene->candies[x][y].get())
+                    n += c->getActionByTag(GameScene::kHintTag) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(hinting(), 0);
+    wait(8);
+    EXPECT_EQ(hinting(), 0);
+    for (int i = 0; i < 3; ++i) {
+        const play::GuideItem* step = guide()->current();
+        ASSERT_TRUE(step && step->handVisible);
+        swap(step->handX, step->handY, step->handState == 1 ? 'r' : 'u');
+        ASSERT_TRUE(settle());
+        if (guide()->current() && guide()->current()->handVisible) {
+            EXPECT_EQ(hinting(), 0) << "step " << i + 1;
+        }
+    }
+    ASSERT_TRUE(guide()->current());
+    EXPECT_FALSE(guide()->current()->handVisible);
+    EXPECT_EQ(hinting(), 3) << "a message step shows no move of its own";
+}
+
+}  // namespace

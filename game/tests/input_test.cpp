@@ -112,20 +112,26 @@ TEST_F(InputTest, ScoreGoalBannerNamesTheThreshold) {
     EXPECT_EQ(text, "Reach " + std::to_string(scene->levelItem->onestar) + " points!");
 }
 
-TEST_F(InputTest, DragsSwapPastThirtyFivePointsHorizontalBeforeVertical) {
+TEST_F(InputTest, DragsSwapPastHalfADrawnCellAlongTheirMainDirection) {
     struct Case {
-        Vec2 d;
+        float x, y;        // the drag in cells as drawn
         const char* move;  // nullptr: no swap
     };
     const Case cases[] = {
-        {{35, 0}, nullptr},       {{-35, 0}, nullptr},      {{0, 35}, nullptr},
-        {{0, -35}, nullptr},      {{35, 35}, nullptr},      {{36, 0}, "move right"},
-        {{-36, 0}, "move left"},  {{0, 36}, "move up"},     {{0, -36}, "move down"},
-        {{40, 40}, "move right"}, {{-40, 40}, "move left"}, {{20, -50}, "move down"},
+        {0.45f, 0, nullptr},        {-0.45f, 0, nullptr},       {0, 0.45f, nullptr},
+        {0, -0.45f, nullptr},       {0.3f, 0.3f, nullptr},      {0.55f, 0, "move right"},
+        {-0.55f, 0, "move left"},   {0, 0.55f, "move up"},      {0, -0.55f, "move down"},
+        {1, 0, "move right"},       {0.6f, 0.6f, "move right"}, {-0.6f, 0.6f, "move left"},
+        {0.3f, -0.8f, "move down"},
     };
     ASSERT_TRUE(openLevel(8));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "drag " << c.d.x << "," << c.d.y);
+    const float cell = play::kCellSize * scene->boardScale();
+    for (const Case& raw : cases) {
+        struct {
+            Vec2 d;
+            const char* move;
+        } c{{raw.x * cell, raw.y * cell}, raw.move};
+        SCOPED_TRACE(testing::Message() << "drag " << raw.x << "," << raw.y << " cells");
         logs.clear();
         Vec2 from = cellCentre(4, 4);
         engine::RefPtr<play::Candy> piece = scene->candies[4][4];
@@ -152,6 +158,66 @@ TEST_F(InputTest, DragsSwapPastThirtyFivePointsHorizontalBeforeVertical) {
         EXPECT_EQ(scene->touchCandy, nullptr);
         settle();
     }
+}
+
+// Row 1 of level 8 staged so that swapping (4, 1) with its right neighbour lines up three of
+// colour 1 at (2..4, 1); the other taps make no line.
+TEST_F(InputTest, ATapSelectsAndATapOnANeighbourSwaps) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> taps;
+        bool swaps;
+        const char* selectedAfter;  // "x,y" or "" for none
+    };
+    const Case cases[] = {
+        {"piece then neighbour", {{4, 1}, {5, 1}}, true, ""},
+        {"neighbour then piece", {{5, 1}, {4, 1}}, true, ""},
+        {"the same piece twice lets it go", {{4, 1}, {4, 1}}, false, ""},
+        {"let go, then a neighbour is a new selection", {{4, 1}, {4, 1}, {5, 1}}, false, "5,1"},
+        {"a piece two cells away is selected instead", {{4, 1}, {6, 1}}, false, "6,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(openLevel(8));
+        put(2, 1, 1);
+        put(3, 1, 1);
+        put(4, 1, 2);
+        put(5, 1, 1);
+        put(6, 1, 3);
+        put(4, 0, 4);
+        put(4, 2, 5);
+        put(5, 0, 4);
+        put(5, 2, 5);
+        int moves = scene->leftStep;
+        for (auto [x, y] : c.taps) tap(x, y);
+        engine::RefPtr<play::Candy> selected = scene->selectedCandy;
+        std::string at =
+            selected ? std::to_string(selected->getX()) + "," + std::to_string(selected->getY())
+                     : "";
+        EXPECT_EQ(at, c.selectedAfter);
+        if (selected) {
+            EXPECT_TRUE(selected->getActionByTag(GameScene::kSelectedTag))
+                << "the selected piece shows it";
+        }
+        settle();
+        EXPECT_EQ(scene->leftStep, c.swaps ? moves - 1 : moves);
+    }
+}
+
+TEST_F(InputTest, ATwitchIsATapAndASwapLetsTheSelectionGo) {
+    ASSERT_TRUE(openLevel(8));
+    const float cell = play::kCellSize * scene->boardScale();
+    Vec2 from = cellCentre(4, 4);
+    driver->touchDown(from);
+    driver->touchMove(from + Vec2(0.3f * cell, -0.2f * cell));
+    driver->touchUp(from + Vec2(0.3f * cell, -0.2f * cell));
+    ASSERT_EQ(scene->selectedCandy, scene->candies[4][4])
+        << "a small slip of the finger still selects";
+    engine::RefPtr<play::Candy> piece = scene->selectedCandy;
+    swap(2, 2, 'r');
+    EXPECT_EQ(scene->selectedCandy, nullptr);
+    EXPECT_FALSE(piece->getActionByTag(GameScene::kSelectedTag));
+    EXPECT_FLOAT_EQ(piece->getScale(), 1.0f);
 }
 
 TEST_F(InputTest, DragsOffTheBoardOrIntoAHoleSwapNothing) {
@@ -203,7 +269,9 @@ TEST_F(InputTest, BoosterPricesGrowByFivePerPurchaseInALevel) {
             press(c.tag);
             EXPECT_EQ(before - profile().getCoinsCount(), c.firstPrice + 5 * i)
                 << "purchase " << i + 1;
-            if (c.tag != 3) {
+            if (c.tag == 3) {
+                settle();  // the shuffle holds input until the board is still again
+            } else {
                 EXPECT_FALSE(button(c.tag)->isEnabled()) << "armed";
                 put(4, 4, 1);
                 tap(4, 4);  // using it frees the button for the next purchase

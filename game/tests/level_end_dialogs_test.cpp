@@ -165,22 +165,25 @@ TEST_F(LevelEndDialogsTest, ASharedLevelIsRewardedOnce) {
 
 TEST_F(LevelEndDialogsTest, FailDialogButtons) {
     struct Case {
-        int current, lives, button;
-        const char* screen;
+        int current, maxLevel, lives, button;
+        const char* screen;  // "" when the button is not there to press
         int levelAfter;
     };
     const Case cases[] = {
-        {3, 0, 1, "map", 3},                             // retry without lives
-        {3, 2, 1, "level", 3},   {3, 0, 2, "level", 4},  // next level
-        {269, 5, 2, "map", 270}, {3, 5, 0, "map", 3},
+        {3, 5, 0, 1, "map", 3},                                  // retry without lives
+        {3, 5, 2, 1, "level", 3},     {3, 5, 0, 2, "level", 4},  // next level, unlocked before
+        {3, 3, 5, 2, "", 3},                                     // no "Next" to a locked level
+        {269, 270, 5, 2, "map", 270}, {3, 5, 5, 0, "map", 3},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(open(1));
         profile->setCurrentLevel(c.current);
+        profile->setMaxLevel(c.maxLevel);
         profile->setLifeCount(c.lives);
         RefPtr<GameFailLayer> fail = show(GameFailLayer::getLayer());
         ASSERT_TRUE(fail);
         EXPECT_EQ(fail->lbTitle->getString(), "Level " + std::to_string(c.current) + " failed");
+        EXPECT_EQ(fail->layerButtons->getChildByTag(2)->isVisible(), c.current < c.maxLevel);
         press(fail.get(), c.button);
         EXPECT_EQ(nextScreen(), c.screen) << c.current << " " << c.button;
         EXPECT_EQ(profile->getCurrentLevel(), c.levelAfter);

@@ -56,6 +56,8 @@ TEST_F(LivesCoinsDialogsTest, BuyingAllLivesCostsFiftyCoins) {
         EXPECT_EQ(dialog->getParent() == nullptr, c.closes);
         EXPECT_EQ(dialogsOn(*map), c.dialogsAfter);
         EXPECT_EQ(map->lbCoins->getString(), std::to_string(c.coinsAfter));
+        EXPECT_EQ(map->lbLife->getString(), std::to_string(c.livesAfter))
+            << "at once, not at the next tick";
         EXPECT_EQ(heartEvents().back(), "full");
     }
     EXPECT_EQ(gameCalls("GAItem::onPurchase").size(), 2u);
@@ -69,6 +71,7 @@ TEST_F(LivesCoinsDialogsTest, OneLifeCostsTwelveAndTheDialogStaysUntilFive) {
     RefPtr<AddHeartLayer> dialog = show(AddHeartLayer::getLayer(), *map);
     press(dialog.get(), 2);
     EXPECT_EQ(profile->getLifeCount(), 4);
+    EXPECT_EQ(map->lbLife->getString(), "4");
     EXPECT_EQ(profile->getCoinsCount(), 18);
     EXPECT_EQ(dialog->getParent(), map.get());
     EXPECT_TRUE(enabled(dialog.get(), 1));

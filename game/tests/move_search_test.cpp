@@ -1,6 +1,7 @@
 // The move search on boards laid out piece by piece: which swap is hinted, how the hint blinks,
 // and what happens on a board without a move (banner, shuffle, the fifth failure loses).
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ struct Cell {
     int x, y;
     bool operator==(const Cell&) const = default;
 };
+std::ostream& operator<<(std::ostream& out, const Cell& c) {
+    return out << "(" << c.x << "," << c.y << ")";
+}
 
 class MoveSearchTest : public scenetest::SceneTest {
 protected:
@@ -90,14 +94,54 @@ TEST_F(MoveSearchTest, EveryPatternHintsItsThreePieces) {
     }
 }
 
-TEST_F(MoveSearchTest, FirstHintIsTheFirstPatternOfTheFirstCellInColumnMajorOrder) {
-    fillWithoutMoves();
-    // (2, 5) holds pattern 2 and pattern 9; (5, 0) comes first row by row but later by columns.
-    for (Cell c : {Cell{2, 5}, {3, 5}, {4, 4}, {2, 6}, {3, 7}, {5, 0}, {6, 0}, {7, 1}})
-        put(c.x, c.y, 6);
-    ASSERT_TRUE(scene->findSolution());
-    EXPECT_EQ(hinted(), (std::vector<Cell>{{2, 5}, {3, 5}, {4, 4}}));
+TEST_F(MoveSearchTest, TheHintIsTheBestMove) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> pieces;  // of colour 6
+        std::vector<Cell> ice;     // cells with one layer of ice
+        Cell mover;                // the piece the hint would have swapped
+    };
+    const Case cases[] = {
+        {"a line of four before an earlier three",
+         {{1, 6}, {2, 6}, {3, 7}, {4, 1}, {5, 1}, {7, 1}, {6, 2}},
+         {},
+         {6, 2}},
+        {"an L before a four",
+         {{0, 0}, {1, 0}, {3, 0}, {2, 1}, {2, 4}, {3, 4}, {4, 2}, {4, 3}, {5, 4}},
+         {},
+         {5, 4}},
+        {"a line of five before an L",
+         {{2, 4}, {3, 4}, {4, 2}, {4, 3}, {5, 4}, {0, 7}, {1, 7}, {3, 7}, {4, 7}, {2, 8}},
+         {},
+         {2, 8}},
+        {"equal lines: the lower one",
+         {{2, 5}, {3, 5}, {4, 4}, {5, 0}, {6, 0}, {7, 1}},
+         {},
+         {7, 1}},
+        {"equal lines: the one over ice",
+         {{5, 0}, {6, 0}, {7, 1}, {2, 5}, {3, 5}, {4, 4}},
+         {{2, 5}, {3, 5}},
+         {4, 4}},
+        {"equal lines at one height: the first in column-major order",
+         {{0, 4}, {1, 4}, {2, 5}, {5, 4}, {6, 4}, {7, 5}},
+         {},
+         {2, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillWithoutMoves();
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) scene->iceLevel[x][y] = 1;
+        for (Cell p : c.pieces) put(p.x, p.y, 6);
+        for (Cell p : c.ice) scene->iceLevel[p.x][p.y] = 2;
+        ASSERT_TRUE(scene->findSolution());
+        ASSERT_EQ(hinted().size(), 3u);
+        EXPECT_EQ(hinted()[2], c.mover);
+        EXPECT_EQ((Cell{scene->hintMove[0], scene->hintMove[1]}), c.mover);
+    }
+}
 
+TEST_F(MoveSearchTest, AmongEqualMovesTheFirstFoundIsHinted) {
     // Two patterns at one cell: the first in the order wins.
     struct Case {
         const char* name;
@@ -107,7 +151,6 @@ TEST_F(MoveSearchTest, FirstHintIsTheFirstPatternOfTheFirstCellInColumnMajorOrde
     const Case cases[] = {
         {"1 before 3", {{3, 3}, {4, 3}, {6, 3}, {5, 4}}, {5, 4}},
         {"swap on the right before the left", {{3, 3}, {4, 3}, {2, 4}, {5, 4}}, {5, 4}},
-        {"9 before 12", {{3, 3}, {3, 4}, {4, 2}, {4, 5}}, {4, 5}},
         {"14 before 15", {{3, 3}, {3, 4}, {3, 1}, {3, 5}, {4, 4}}, {3, 1}},
     };
     for (const Case& c : cases) {
@@ -279,26 +322,38 @@ TEST_F(MoveSearchTest, AMoveWhosePassMovesNothingStillSearchesAndADeadBoardLoses
     EXPECT_TRUE(scene->isFinish);
 }
 
-TEST_F(MoveSearchTest, HintBlinksAfterFiveSecondsThenEverySeven) {
+TEST_F(MoveSearchTest, TheHintMovesAfterFiveQuietSecondsAndNeverHidesAPiece) {
     fillWithoutMoves();
     for (Cell c : {Cell{3, 3}, {4, 3}, {5, 4}}) put(c.x, c.y, 6);
     scene->findSolutionRetry();
     std::vector<Candy*> pieces = {scene->promptSlots[0].get(), scene->promptSlots[1].get(),
                                   scene->promptSlots[2].get()};
-    std::set<int> hiddenSeconds;
+    Candy* mover = pieces[2];
+    const engine::Vec2 home = GameScene::xyToBoxPos(5, 4);
+    std::set<int> swellSeconds, nudgeSeconds;
     double start = driver->now();
-    while (driver->now() - start < 15.0) {
+    while (driver->now() - start < 13.0) {
         driver->step();
-        for (Candy* p : pieces)
-            if (!p->isVisible()) hiddenSeconds.insert(static_cast<int>(driver->now() - start));
+        int second = static_cast<int>(driver->now() - start);
+        for (Candy* p : pieces) {
+            ASSERT_TRUE(p->isVisible());
+            ASSERT_EQ(p->getOpacity(), 255);
+        }
+        if (pieces[0]->getScale() > 1.01f) swellSeconds.insert(second);
+        engine::Vec2 off = mover->getPosition() - home;
+        if (std::fabs(off.y) > 0.5f) nudgeSeconds.insert(second);
+        EXPECT_LE(off.y, 0.01f) << "towards its gap below, never away";
+        EXPECT_FLOAT_EQ(off.x, 0.0f);
     }
-    EXPECT_EQ(hiddenSeconds, (std::set<int>{5, 6, 12, 13}));
+    EXPECT_EQ(swellSeconds, (std::set<int>{5, 10, 11}));  // every 5.6 s: 5.0-5.6, 10.6-11.2
+    EXPECT_EQ(nudgeSeconds, (std::set<int>{5, 10, 11}));
 
-    // Cancelled half way through a blink, every piece shows again and stops blinking.
-    driver->runUntil([&] { return !pieces[0]->isVisible(); }, 10);
+    // Cancelled half way, every piece is back on its cell at its size and stops.
+    driver->runUntil([&] { return pieces[0]->getScale() > 1.05f; }, 10);
     scene->cancelPromptCandys();
     for (Candy* p : pieces) {
-        EXPECT_TRUE(p->isVisible());
+        EXPECT_FLOAT_EQ(p->getScale(), 1.0f);
+        EXPECT_EQ(p->getPosition(), GameScene::xyToBoxPos(p->getX(), p->getY()));
         EXPECT_EQ(p->getActionByTag(101), nullptr);
     }
 }
@@ -360,6 +415,32 @@ TEST_F(MoveSearchPlayTest, SwapThatGoesBackArmsTheHintAgain) {
     EXPECT_EQ(blinking(), 3);
     EXPECT_EQ(scene->promptSlots[2]->getX(), 7);
     EXPECT_EQ(scene->promptSlots[2]->getY(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A player who only ever makes the hinted move plays a whole level: every hint is a move the game
+// takes (no swap back), on the real level 1.
+class HintPlayTest : public scenetest::SceneTest {};
+
+TEST_F(HintPlayTest, EveryHintOfALevelIsAMoveTheGameTakes) {
+    GameData::getInstance()->setGuideLevel(999);
+    ASSERT_NE(openLevel(1), nullptr);
+    int played = 0;
+    while (!scene->isFinish) {
+        auto [x, y, tx, ty] = scene->hintMove;
+        ASSERT_GE(x, 0) << "a board with moves has a hint";
+        int left = scene->leftStep;
+        swap(x, y, tx > x ? 'r' : tx < x ? 'l' : ty > y ? 'u' : 'd');
+        ASSERT_TRUE(settle());
+        // A colour bomb set off by the move counts one more.
+        ASSERT_LT(scene->leftStep, left)
+            << "move " << played + 1 << " from (" << x << "," << y << ") went back";
+        ++played;
+    }
+    EXPECT_GT(played, 10);
 }
 
 }  // namespace

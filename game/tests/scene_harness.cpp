@@ -116,8 +116,7 @@ void SceneTest::tap(int x, int y) {
 
 bool SceneTest::settle(double limit) {
     driver->step();
-    return driver->runUntil(
-        [this] { return !scene || scene->isInputAccepted() || scene->isFinish; }, limit);
+    return driver->runUntil([this] { return !scene || scene->isAtRest(); }, limit);
 }
 
 std::string SceneTest::boardText() const {

@@ -123,7 +123,7 @@ TEST_P(ServiceFaultCaseTest, CouponFailsWithItsToastPaysNothingAndARetryPaysOnce
     RefPtr<EditBoxDialog> d = openCoupon();
     waitForAnswers();
     EXPECT_EQ(toastTexts(*map), std::vector<std::string>{text("code_network_err")});
-    EXPECT_EQ(d->getCodeLabel()->getString(), text("code_promote") + text("code_get_loading"));
+    EXPECT_EQ(d->getCodeLabel()->getString(), text("code_promote") + text("code_get_retry"));
     EXPECT_EQ(myCode(), "");
     const int asked = bad.requests();
     EXPECT_GE(asked, 1) << "the request never reached the faulty server";

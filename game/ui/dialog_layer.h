@@ -21,6 +21,8 @@ public:
 
     // Removes the dialog from its parent, which also ends its touch handling.
     void close();
+    // The back key while this dialog is the topmost one: what its close button does.
+    virtual void onBackKey() { close(); }
 
 protected:
     DialogLayer();
