@@ -171,8 +171,8 @@ TEST_F(GravityTest, FallDurationFormula) {
 }
 
 TEST_F(GravityTest, PiecesFallThroughHolesInTheirColumn) {
-    // The real level 10 map: a ring around a 3 x 3 hole (rows 3..5 of columns 3..5).
-    ASSERT_TRUE(open(kBlockerLevel, "share/candy/share/map/m10.tmx"));
+    // A ring around a 3 x 3 hole (rows 3..5 of columns 3..5), columns bridged across it.
+    ASSERT_TRUE(open(kBlockerLevel, "share/candy/share/map/ring.tmx"));
     ASSERT_FALSE(scene->isValidCandyXY(4, 4));
     RefPtr<Candy> above = scene->candies[4][6];
     RefPtr<Candy> below = scene->candies[4][2];

@@ -99,7 +99,7 @@ TEST(HeadlessRunner, DumpLinesAreWhatAJsonTreeWouldWrite) {
     ScriptRun r = runScript(
         "dump\npress lbStart\nwait 1\ntouch 70 419\ndump\n"
         "seed 3\nset gl 999\nlevel 7\nput 4 4 1 7 5\nswap 4 4 right\nsettle\ndump\n"
-        "moves 0\nswap 3 3 up\nsettle\nwait 8\ndump\n");
+        "moves 0\nput 2 3 2 0\nput 4 3 2 0\nput 3 4 2 0\nswap 3 4 down\nsettle\nwait 8\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 4u) << r.err;
     for (const std::string& line : r.lines) {

@@ -138,7 +138,7 @@ std::string bigMoves(int count) {
     return s;
 }
 
-// One move on level 12 that matches three pieces of colour 6 and wins nothing.
+// One move on level 18 (fruit) that matches three pieces of colour 6 and wins nothing.
 const char* kSmallMove = "put 0 4 6 0\nput 1 4 6 0\nput 2 5 6 0\nswap 2 5 down\nsettle\n";
 
 std::vector<Dialog> dialogs() {
@@ -150,8 +150,8 @@ std::vector<Dialog> dialogs() {
         {"Win", "set gl 999\nseed 3\nlevel 1\n" + bigMoves(20) + "wait 6\n"},
         {"Fail", "set gl 999\nseed 3\nlevel 1\nput 0 4 1 7 1\n" + bigMoves(1) + "wait 6\n"},
         {"Continue",
-         std::string("set gl 999\nseed 3\nlevel 12\nmoves 1\n") + kSmallMove + "wait 3\n"},
-        {"Quit", std::string("set gl 999\nseed 3\nlevel 12\n") + kSmallMove +
+         std::string("set gl 999\nseed 3\nlevel 18\nmoves 1\n") + kSmallMove + "wait 3\n"},
+        {"Quit", std::string("set gl 999\nseed 3\nlevel 18\n") + kSmallMove +
                      "back\npress layerButtons 1\nwait 0.5\n"},
         // The lives pill of the map's bar opens the buy-lives dialog; too few coins lead on.
         {"BuyLives",

@@ -318,4 +318,18 @@ std::optional<Swap> chooseSwap(const BoardView& board, std::mt19937& rng) {
     return best[std::uniform_int_distribution<size_t>(0, best.size() - 1)(rng)];
 }
 
+std::vector<Swap> rankedSwaps(const BoardView& board, std::mt19937& rng) {
+    std::vector<Swap> swaps = legalSwaps(board);
+    std::shuffle(swaps.begin(), swaps.end(), rng);
+    std::vector<std::pair<SwapValue, Swap>> valued;
+    valued.reserve(swaps.size());
+    for (const Swap& s : swaps) valued.push_back({evaluate(board, s), s});
+    std::stable_sort(valued.begin(), valued.end(),
+                     [](const auto& a, const auto& b) { return better(a.first, b.first); });
+    std::vector<Swap> out;
+    out.reserve(valued.size());
+    for (const auto& v : valued) out.push_back(v.second);
+    return out;
+}
+
 }  // namespace lab

@@ -65,4 +65,7 @@ SwapValue evaluate(const BoardView& board, const Swap& swap);
 // The best legal swap (ties broken by `rng`), or none when the board offers no move.
 std::optional<Swap> chooseSwap(const BoardView& board, std::mt19937& rng);
 
+// Every legal swap, best first; swaps of equal worth in an order drawn from `rng`.
+std::vector<Swap> rankedSwaps(const BoardView& board, std::mt19937& rng);
+
 }  // namespace lab

@@ -125,10 +125,11 @@ int LabSession::levelCount() const {
     return static_cast<int>(data::CandyGameData::getInstance()->getLevels().size()) - 1;
 }
 
-RunResult LabSession::play(int level, int seed) {
+RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
     RunResult r;
     r.level = level;
     r.seed = seed;
+    r.player = playerIndex(player.name);
     engine::HeadlessDriver& driver = *state_->driver;
     Outcome& outcome = *state_->outcome;
     outcome.reset();
@@ -175,6 +176,7 @@ RunResult LabSession::play(int level, int seed) {
         r.movesToGoal = r.movesPlayed;
     };
     int actions = 0, refusedInRow = 0;
+    bool looked = false;  // the player has had the pause before this move
     while (outcome.result() < 0) {
         if (s->isFinish || !s->isInputAccepted()) {
             // The level is closing (bonus, banner) or the board is busy: let it run.
@@ -185,8 +187,15 @@ RunResult LabSession::play(int level, int seed) {
             }
             continue;
         }
+        if (!looked && player.secondsPerMove > 0) {
+            // A person looks before moving; on a timed level the clock runs meanwhile.
+            driver.advance(player.secondsPerMove);
+            looked = true;
+            continue;
+        }
+        looked = false;
         BoardView board = readBoard(*s);
-        std::optional<Swap> pick = chooseSwap(board, rng);
+        std::optional<Swap> pick = choose(player, board, rng);
         if (!pick || ++actions > kMaxActions) {
             // No move seen: the game's own search reshuffles such a board; give it a moment.
             if (!pick && actions <= kMaxActions) {

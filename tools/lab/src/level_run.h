@@ -1,18 +1,22 @@
 #pragma once
 // One play of a level by the lab's player, through the real level scene on the headless
-// backend: a fresh board for the seed, the greedy player's swaps dragged in as touches, the
-// virtual clock run as fast as the game allows (no drawing), until a closing dialog opens.
+// backend: a fresh board for the seed, the player's swaps dragged in as touches after the
+// player's pause, the virtual clock run as fast as the game allows (no drawing), until a closing
+// dialog opens.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "player_model.h"
 
 namespace lab {
 
 struct RunResult {
     int32_t level = 0;
     int32_t seed = 0;
-    int32_t kind = 0;  // the level's goal kind
+    int32_t player = 0;  // index in playerModels()
+    int32_t kind = 0;    // the level's goal kind
     int32_t won = 0;
     int32_t stars = 0;
     int32_t score = 0;
@@ -38,7 +42,7 @@ public:
 
     // Number of levels in the catalogue (entries after entry 0).
     int levelCount() const;
-    RunResult play(int level, int seed);
+    RunResult play(int level, int seed, const PlayerModel& player = PlayerModel{});
 
 private:
     struct State;

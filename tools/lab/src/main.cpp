@@ -1,10 +1,12 @@
-// brisk-lab: plays levels with a greedy bot through the real game and reports how hard they are.
-//   brisk-lab [--levels 1-270|3,5,9] [--runs 100] [--seed 1] [--jobs N] [--assets DIR]
-//             [--out PREFIX] [--runs-csv FILE] [--isolated]
+// brisk-lab: plays levels through the real game as an expert bot and as people (player models)
+// and reports how hard they are.
+//   brisk-lab [--levels 1-270|3,5,9] [--player expert,average,newcomer] [--runs 100] [--seed 1]
+//             [--jobs N] [--assets DIR] [--out PREFIX] [--runs-csv FILE] [--isolated]
 // --isolated plays each run in a process of its own, forked from one set-up state (a crash ends
 // only that run; slower).
-// Writes PREFIX.csv (per level) and PREFIX.svg (win and three-star rate over the levels), prints a
-// summary per 30 levels, and lists any run on which the game crashed.
+// Writes PREFIX.csv (per model and level) and PREFIX.svg (each model's win and three-star rate
+// over the levels), prints a summary per model and 30 levels and per goal kind, and lists any run
+// on which the game crashed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,8 +25,9 @@ namespace {
 int usage() {
     std::fprintf(
         stderr,
-        "usage: brisk-lab [--levels 1-270|3,5,9] [--runs N] [--seed S] [--jobs N] [--assets DIR]\n"
-        "                 [--out PREFIX] [--runs-csv FILE] [--isolated] [--progress]\n");
+        "usage: brisk-lab [--levels 1-270|3,5,9] [--player expert,average,newcomer] [--runs N]\n"
+        "                 [--seed S] [--jobs N] [--assets DIR] [--out PREFIX] [--runs-csv FILE]\n"
+        "                 [--isolated] [--progress]\n");
     return 2;
 }
 
@@ -50,6 +53,21 @@ std::vector<int> parseLevels(const std::string& text) {
     return out;
 }
 
+// "average", "expert,newcomer"; empty on an unknown name.
+std::vector<int> parsePlayers(const std::string& text) {
+    std::vector<int> out;
+    size_t i = 0;
+    for (;;) {
+        size_t comma = text.find(',', i);
+        int p = lab::playerIndex(
+            text.substr(i, comma == std::string::npos ? std::string::npos : comma - i));
+        if (p < 0) return {};
+        out.push_back(p);
+        if (comma == std::string::npos) return out;
+        i = comma + 1;
+    }
+}
+
 bool writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -61,6 +79,7 @@ bool writeText(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     std::vector<int> levels = parseLevels("1-270");
+    std::vector<int> players = {lab::playerIndex("expert")};
     int runs = 100, seed = 1;
     lab::PoolOptions options;
     options.workers = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -74,6 +93,12 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--levels") == 0 && (v = value())) {
             levels = parseLevels(v);
             if (levels.empty()) return usage();
+        } else if (std::strcmp(argv[i], "--player") == 0 && (v = value())) {
+            players = parsePlayers(v);
+            if (players.empty()) {
+                std::fprintf(stderr, "brisk-lab: player models are expert, average, newcomer\n");
+                return usage();
+            }
         } else if (std::strcmp(argv[i], "--runs") == 0 && (v = value())) {
             runs = std::atoi(v);
         } else if (std::strcmp(argv[i], "--seed") == 0 && (v = value())) {
@@ -98,8 +123,9 @@ int main(int argc, char** argv) {
 
     // Seeds run fastest-changing, so the runs of one level spread over the workers.
     std::vector<lab::Job> jobs;
-    for (int level : levels)
-        for (int r = 0; r < runs; ++r) jobs.push_back({level, seed + r});
+    for (int player : players)
+        for (int level : levels)
+            for (int r = 0; r < runs; ++r) jobs.push_back({level, seed + r, player});
     std::vector<lab::Crash> crashes;
     std::vector<lab::RunResult> results = lab::runAll(jobs, options, crashes);
 
@@ -108,6 +134,7 @@ int main(int argc, char** argv) {
               writeText(out + ".svg", lab::plotSvg(stats));
     if (!runsCsv.empty()) ok &= writeText(runsCsv, lab::runsCsv(results));
     std::fputs(lab::rangeSummary(stats, 30).c_str(), stdout);
+    std::fputs(lab::kindSummary(stats).c_str(), stdout);
     int faults = 0;
     for (const lab::RunResult& r : results) {
         if (r.fault == 1)

@@ -22,6 +22,10 @@ struct Shared {
     std::atomic<int> current[256];  // the job each worker slot is playing
 };
 
+RunResult playJob(LabSession& session, const Job& job) {
+    return session.play(job.level, job.seed, playerModels()[size_t(job.player)]);
+}
+
 template <class T>
 T* sharedArray(size_t n) {
     void* p =
@@ -41,7 +45,7 @@ T* sharedArray(size_t n) {
             if (i >= int(jobs.size())) break;
             shared->current[slot].store(i);
             if (!options.isolated) {
-                results[i] = session.play(jobs[size_t(i)].level, jobs[size_t(i)].seed);
+                results[i] = playJob(session, jobs[size_t(i)]);
                 shared->current[slot].store(kNoJob);
                 shared->done.fetch_add(1);
                 continue;
@@ -49,7 +53,7 @@ T* sharedArray(size_t n) {
             std::fflush(nullptr);
             pid_t pid = fork();
             if (pid == 0) {
-                results[i] = session.play(jobs[size_t(i)].level, jobs[size_t(i)].seed);
+                results[i] = playJob(session, jobs[size_t(i)]);
                 std::fflush(nullptr);
                 _exit(0);
             }
@@ -90,6 +94,7 @@ std::vector<RunResult> runAll(const std::vector<Job>& jobs, const PoolOptions& o
         results[i] = RunResult{};
         results[i].level = jobs[i].level;
         results[i].seed = jobs[i].seed;
+        results[i].player = jobs[i].player;
         results[i].fault = 3;  // until a worker finishes it
         signals[i] = 0;
     }

@@ -20,6 +20,7 @@ namespace lab {
 struct Job {
     int level = 0;
     int seed = 0;
+    int player = 0;  // index in playerModels()
 };
 
 struct Crash {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "play/candy.h"
 #include "greedy_policy.h"
 #include "lab_report.h"
+#include "player_model.h"
 #include "run_pool.h"
 #include "temp_dir.h"
 
@@ -101,6 +103,90 @@ TEST(GreedyPolicy, PrefersGoalThenSpecialsThenScore) {
     EXPECT_EQ(pick->y, 8) << "ice level: the ice first";
 }
 
+// The newcomer picks among all legal swaps alike, never an illegal one; the average player takes
+// the best swap most often but not always, and never strays outside the legal ones either.
+TEST(PlayerModels, ChooseAmongLegalSwapsAsTheirParametersSay) {
+    std::array<std::string, 9> keep;
+    auto rows = with(keep, {{0, "112134563"}, {8, "221234563"}, {7, "562456345"}});
+    BoardView b = board(rows);
+    std::vector<Swap> legal = legalSwaps(b);
+    ASSERT_GE(legal.size(), 3u);
+    auto index = [&](const Swap& s) {
+        for (size_t i = 0; i < legal.size(); ++i)
+            if (legal[i].x == s.x && legal[i].y == s.y && legal[i].dx == s.dx &&
+                legal[i].dy == s.dy)
+                return int(i);
+        return -1;
+    };
+    std::mt19937 bestRng(1);
+    const int best = index(*chooseSwap(b, bestRng));
+    const int draws = 3000;
+    for (const char* name : {"newcomer", "average"}) {
+        PlayerModel player = *findPlayerModel(name);
+        std::mt19937 rng(7);
+        std::vector<int> seen(legal.size(), 0);
+        for (int i = 0; i < draws; ++i) {
+            std::optional<Swap> pick = choose(player, b, rng);
+            ASSERT_TRUE(pick);
+            int k = index(*pick);
+            ASSERT_GE(k, 0) << name << " made an illegal swap";
+            ++seen[size_t(k)];
+        }
+        const double share = double(seen[size_t(best)]) / draws;
+        if (player.anyMove) {
+            for (size_t k = 0; k < legal.size(); ++k)
+                EXPECT_NEAR(double(seen[k]) / draws, 1.0 / double(legal.size()), 0.05)
+                    << name << ": swap " << k << " of " << legal.size();
+        } else {
+            EXPECT_GT(share, 0.45) << name << " should usually take the best swap";
+            EXPECT_LT(share, 0.8) << name << " should not always take the best swap";
+        }
+    }
+    EXPECT_FALSE(choose(*findPlayerModel("newcomer"), board(kStill), bestRng))
+        << "no move on a still board";
+    EXPECT_FALSE(findPlayerModel("wizard"));
+}
+
+// Each model plays the same game again from the same seed; the models differ from each other;
+// and a person's pause runs on the level's clock: on a timed level the average player (2 s a
+// move) gets through far fewer moves than the expert, and no more than the time allows.
+TEST(PlayerModels, RepeatPerSeedAndPlayTimedLevelsAtTheirPace) {
+    PoolOptions options;
+    options.workers = 3;
+    options.assetRoot = BRISK_RUNTIME_DIR;
+    options.progress = false;
+    const int expert = playerIndex("expert"), average = playerIndex("average"),
+              newcomer = playerIndex("newcomer");
+    const int timed = 99;  // the level that brings timed play
+    std::vector<Job> jobs;
+    for (int round = 0; round < 2; ++round)
+        for (int player : {expert, average, newcomer})
+            for (int seed : {1, 2}) jobs.push_back({3, seed, player});
+    for (int player : {expert, average}) jobs.push_back({timed, 1, player});
+    std::vector<Crash> crashes;
+    std::vector<RunResult> runs = runAll(jobs, options, crashes);
+    EXPECT_TRUE(crashes.empty());
+    ASSERT_EQ(runs.size(), jobs.size());
+    for (size_t i = 0; i < 6; ++i) {
+        const RunResult &a = runs[i], &b = runs[i + 6];
+        EXPECT_EQ(a.player, jobs[i].player);
+        EXPECT_EQ(a.fault, 0);
+        EXPECT_TRUE(a.score == b.score && a.won == b.won && a.movesPlayed == b.movesPlayed)
+            << playerModels()[size_t(a.player)].name << " seed " << a.seed << ": score " << a.score
+            << " then " << b.score;
+    }
+    EXPECT_NE(runs[0].score, runs[4].score) << "the expert and the newcomer played one game";
+    const RunResult &fast = runs[12], &paced = runs[13];
+    ASSERT_EQ(fast.kind, 4) << "level " << timed << " is no longer timed";
+    EXPECT_EQ(paced.fault, 0);
+    EXPECT_LT(paced.movesPlayed * 2, fast.movesPlayed);
+    // 120 s and the +5 s pieces cleared on the way: at 2 s a move, no more than a move per 2 s.
+    EXPECT_LE(paced.movesPlayed, 90);
+    std::vector<LevelStats> stats = summarise(runs);
+    EXPECT_NE(statsCsv(stats).find("\n3,newcomer,1,4,"), std::string::npos) << statsCsv(stats);
+    EXPECT_NE(rangeSummary(stats, 30).find("average"), std::string::npos);
+}
+
 TEST(LabRun, PlaysRealLevelsToTheirEnd) {
     PoolOptions options;
     options.workers = 2;
@@ -121,7 +207,7 @@ TEST(LabRun, PlaysRealLevelsToTheirEnd) {
     ASSERT_EQ(stats.size(), 2u);
     EXPECT_EQ(stats[0].runs, 2);
     EXPECT_NE(plotSvg(stats).find("<polyline"), std::string::npos);
-    EXPECT_NE(statsCsv(stats).find("\n6,2,2,"), std::string::npos);
+    EXPECT_NE(statsCsv(stats).find("\n6,expert,2,2,"), std::string::npos);
 }
 
 // Same level, seed and code, same run: whether runs follow each other in one process or each is

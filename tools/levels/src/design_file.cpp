@@ -133,6 +133,9 @@ struct Parser {
                 l.threestar = s[2];
             } else if (key == "aim") {
                 good = ints(1, &d.aim) && d.aim > 0 && d.aim <= 100;
+            } else if (key == "player") {
+                d.player = value;
+                good = value == "average" || value == "newcomer" || value == "expert";
             } else if (key == "colours") {
                 good = ints(1, &l.candynum);
             } else if (key == "fruit") {

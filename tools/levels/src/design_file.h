@@ -11,7 +11,8 @@
 // targets=CODExAMOUNT,.. (codes 1..6 colours, 7 striped, 8 colour bomb, 9 area bomb), fruit=XR,CM,
 // bomb=10|15|20 (the countdown of 'D' bombs), bridge=fall|portal (how columns cross holes), guide
 // (every cell preset for the tutorial) with plant=X,Y,LETTER[,bomb15|bomb20|cs|fruit], hard (marks
-// a hard level), aim=PERCENT (the bot win rate the lab calibrates the level towards).
+// a hard level), aim=PERCENT (the win rate the lab calibrates the level towards) and
+// player=average|newcomer|expert (the lab's player model that aim is for; average by default).
 // '#' starts a comment. Patterns are laid over the shape: marks on holes are dropped.
 
 #include <optional>

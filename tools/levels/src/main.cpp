@@ -1,5 +1,5 @@
 // brisk-levels: checks a level tree, shows a level's board, or writes the levels from their design.
-//   brisk-levels validate <runtime-or-assets-dir>
+//   brisk-levels validate <runtime-or-assets-dir>   (every map, then the rules over all levels)
 //   brisk-levels show <runtime-or-assets-dir> <level>
 //   brisk-levels make <design-file> <out-dir>
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content_rules.h"
 #include "design.h"
 #include "design_file.h"
 #include "validator.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     if (argc != 3) return usage();
     if (std::strcmp(argv[1], "validate") == 0) {
         bool ok = levels::validateTree(argv[2], report);
+        levels::checkContent(levels::readLayouts(argv[2]), report);
+        ok = ok && report.ok();
         int rc = printReport(report);
         if (ok) std::printf("%s: levels valid (%zu warnings)\n", argv[2], report.warnings().size());
         return rc;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "content_rules.h"
 #include "design.h"
 #include "design_file.h"
 #include "guide.h"
@@ -59,6 +60,114 @@ TEST(ShippedLevels, BrokenTreeIsReportedWithFileLayerAndCell) {
     EXPECT_FALSE(validateTree(std::string(BRISK_LEVEL_FIXTURES) + "/broken", report));
     EXPECT_TRUE(report.hasError("m1.tmx: layer 'block': cell (0,8): the tile lies outside the board"))
         << join(report.errors());
+}
+
+// --- rules over all levels ------------------------------------------------------------------
+
+TEST(ShippedLevels, KeepTheRulesOverAllLevels) {
+    std::vector<LevelLayout> layouts = readLayouts(BRISK_ASSETS_DIR);
+    ASSERT_GE(layouts.size(), 270u);
+    Report report;
+    checkContent(layouts, report);
+    EXPECT_TRUE(report.ok()) << join(report.errors());
+}
+
+// A level on a full board with `count` cells (from the top-left) of one block GID, or candy GID.
+LevelLayout level(int n, int passtype, uint32_t block = 0, int count = 0, uint32_t candy = 0) {
+    LevelLayout l;
+    l.level = n;
+    l.passtype = passtype;
+    for (int i = 0; i < 81; ++i)
+        l.cells[size_t(i)] = cellCode(kGidCell, 0, i < count ? block : 0, i < count ? candy : 0, 0);
+    l.mechanics = mechanicsOf(l);
+    return l;
+}
+
+TEST(ContentRules, EachRuleFindsItsFault) {
+    // Tips by level: level 1 explains locks (22), nothing else explains anything.
+    auto tips = [](int level) { return level == 1 ? std::vector<int>{22} : std::vector<int>{}; };
+    // Levels with locks on every 13th cell from cell k: any two differ in a dozen cells.
+    auto returns = [](int count, int from) {
+        std::vector<LevelLayout> ls;
+        for (int k = 0; k < count; ++k) {
+            LevelLayout l = level(from + k, 1);
+            for (int i = k; i < 81; i += 13) l.cells[size_t(i)] = cellCode(kGidCell, 0, kGidLock, 0, 0);
+            l.mechanics = mechanicsOf(l);
+            ls.push_back(l);
+        }
+        return ls;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<LevelLayout>()> levels;
+        const char* error;  // nullptr: no error
+    } cases[] = {
+        {"locks taught on their first level, back twelve times", [&] { return returns(13, 1); },
+         nullptr},
+        {"locks back only eleven times", [&] { return returns(12, 1); }, "back in only 11 levels"},
+        {"locks first seen on a level without their tip",
+         [&] {
+             auto ls = returns(13, 2);
+             ls.insert(ls.begin(), level(1, 1, kGidBlocker1, 40));
+             return ls;
+         },
+         "first level with lock, but its guide does not explain it (tip 22)"},
+        {"two mechanics on one first level",
+         [&] {
+             auto ls = returns(13, 1);
+             ls[0].cells[80] = cellCode(kGidCell, 0, kGidChocolate, 0, 0);
+             ls[0].mechanics = mechanicsOf(ls[0]);
+             return ls;
+         },
+         "level 1: brings 2 mechanics at once (lock, chocolate)"},
+        {"twins six cells apart",
+         [&] {
+             auto ls = returns(13, 1);
+             ls.push_back(ls[3]);
+             ls.back().level = 14;
+             for (int i = 70; i < 76; ++i)
+                 ls.back().cells[size_t(i)] = cellCode(kGidCell, 4, 0, 0, 0);
+             return ls;
+         },
+         "levels 4 and 14: layouts differ in only 6 cells"},
+        {"a bare board on level 21",
+         [&] {
+             auto ls = returns(13, 1);
+             for (int n = 14; n <= 21; ++n) {
+                 ls.push_back(level(n, 2, 0, 0));
+                 for (int i = 0; i < 8 * (n - 13); ++i)
+                     ls.back().cells[size_t(80 - i)] = 0;  // holes: no twins
+             }
+             ls.back().mechanics = mechanicsOf(ls.back());
+             return ls;
+         },
+         "level 21: a bare board"},
+    };
+    for (const Case& c : cases) {
+        Report report;
+        checkContent(c.levels(), tips, report);
+        if (!c.error) {
+            EXPECT_TRUE(report.ok()) << c.name << ": " << join(report.errors());
+        } else {
+            EXPECT_TRUE(report.hasError(c.error)) << c.name << ": " << join(report.errors());
+        }
+    }
+}
+
+TEST(ContentRules, ColoursOfPresetsAreNoLayout) {
+    // A plain red preset and a random piece, a countdown bomb of two colours: the same layout.
+    EXPECT_EQ(cellCode(kGidCell, 0, 0, kGidColor1 + 2, 0), cellCode(kGidCell, 0, 0, 0, 0));
+    EXPECT_EQ(cellCode(kGidCell, 0, 0, kGidCountdown15, 0),
+              cellCode(kGidCell, 0, 0, kGidCountdown15 + 4, 0));
+    EXPECT_NE(cellCode(kGidCell, 0, 0, kGidCountdown15, 0),
+              cellCode(kGidCell, 0, 0, kGidCountdown20, 0));
+    EXPECT_EQ(cellCode(0, kGidIce1, kGidLock, 0, 0), 0u) << "a hole is a hole";
+    LevelLayout l = level(1, 1, 0, 2, kGidColor1);
+    EXPECT_TRUE(l.bare());
+    l = level(1, 1, 0, 0);
+    l.cells[0] = cellCode(kGidCell, 0, 0, kGidColourBomb, 0);
+    l.cells[1] = cellCode(kGidCell, 0, 0, kGidStriped, 0);
+    EXPECT_EQ(mechanicsOf(l), std::vector<std::string>{"colour bomb + striped"});
 }
 
 // --- small maps -----------------------------------------------------------------------------
