@@ -1,7 +1,8 @@
 // brisk: the game in a desktop window, starting on the title screen.
 //   --level N    opens level N directly
 //   --size WxH   window size in window units (default: fits the display)
-//   --assets DIR the runtime asset tree (default: the build's own, or $BRISK_ASSETS when set)
+//   --assets DIR the runtime asset tree (default: $BRISK_ASSETS when set, else an installed
+//                copy's <prefix>/share/brisk, else the build's own)
 //   --service URL the game web service's base URL (default: the build's, or $BRISK_SERVICE_URL)
 //   --lang zh|en the language (default: the environment's locale)
 // It starts like the phone game: the window is the renderer's surface, and its first
@@ -27,6 +28,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
+#include "install/asset_root.h"
 #include "screens/screen_flow.h"
 #include "services/web_service.h"
 #include "shell/desktop_host.h"
@@ -61,8 +63,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     engine::DesktopOptions options;
     int level = 0;  // none: the title screen
-    std::string assets = BRISK_RUNTIME_DIR;
-    if (const char* env = std::getenv("BRISK_ASSETS")) assets = env;
+    std::string assets = install::defaultAssetRoot(BRISK_RUNTIME_DIR);
     if (const char* env = std::getenv("BRISK_SERVICE_URL"); env && *env) {
         game::setWebServiceBaseUrl(env);
     }
