@@ -15,6 +15,7 @@
 #include "screens/level_start.h"
 #include "screens/main_scene.h"
 #include "screens/pending_dialogs.h"
+#include "screens/screen_stack.h"
 #include "screens/stars.h"
 #include "services/analytics.h"
 #include "services/host_messages.h"
@@ -466,6 +467,16 @@ void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
         default:
             break;
     }
+}
+
+bool LevelLayer::wheelScrolled(float dx, float dy) {
+    float turn = std::abs(dx) > std::abs(dy) ? -dx : dy;
+    if (turn == 0) return false;
+    // A dialog over the map keeps the map still.
+    if (!screens::openDialogs().empty()) return true;
+    adjustScrollView(turn);
+    setCurPageBall();
+    return true;
 }
 
 void LevelLayer::keyBackClicked() {

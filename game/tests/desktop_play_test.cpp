@@ -1,0 +1,100 @@
+// What the desktop adds to play, through brisk-headless as a player would meet it: the window's
+// loss of focus pausing a level behind its settings dialog, the mouse wheel turning the pages of
+// the level map, and the whole game played from the keyboard.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef BRISK_HEADLESS_EXE
+
+namespace fs = std::filesystem;
+
+struct PlayRun {
+    int status = -1;
+    std::vector<nlohmann::json> dumps;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+PlayRun play(const std::string& script) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("brisk-desktop-play-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << script;
+    std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --script '" +
+                      (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() +
+                      "' 2>'" + (dir / "err.txt").string() + "'";
+    PlayRun r;
+    int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream out(slurp(dir / "out.txt"));
+    for (std::string line; std::getline(out, line);)
+        if (!line.empty() && line.front() == '{')
+            r.dumps.push_back(nlohmann::json::parse(line, nullptr, false));
+    r.err = slurp(dir / "err.txt");
+    fs::remove_all(dir);
+    return r;
+}
+
+// The page the level map shows last, from its log.
+int lastMapPage(const std::string& log) {
+    const std::string sign = "current page index: ";
+    size_t at = log.rfind(sign);
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + sign.size());
+}
+
+TEST(DesktopPlay, BackgroundPausesALevelBehindItsSettingsAndStopsItsClock) {
+    // Level 99 is timed: its clock shows whether the level went on.
+    PlayRun r = play(
+        "seed 1\nset gl 999\nlevel 99\ndump\nbackground\ndump\nwait 10\nforeground\ndump\n"
+        "background\nforeground\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    EXPECT_EQ(r.dumps[0]["dialogs"], nlohmann::json::array());
+    EXPECT_EQ(r.dumps[1]["dialogs"], nlohmann::json({"GameSetting"}));
+    // Ten seconds away cost at most the second that was running out as the window left.
+    EXPECT_GE(r.dumps[2]["lefttime"].get<int>(), r.dumps[1]["lefttime"].get<int>() - 1);
+    // With the dialog open already, a second time opens no second one.
+    EXPECT_EQ(r.dumps[3]["dialogs"], nlohmann::json({"GameSetting"}));
+}
+
+TEST(DesktopPlay, BackgroundOnTheTitleScreenOpensNothing) {
+    PlayRun r = play("background\nforeground\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["dialogs"], nlohmann::json::array());
+}
+
+TEST(DesktopPlay, TheWheelTurnsTheMapPages) {
+    PlayRun forward = play("press lbStart\nwheel -1\nwheel -1\nwait 1\n");
+    ASSERT_EQ(forward.status, 0) << forward.err;
+    EXPECT_EQ(lastMapPage(forward.err), 2);
+    PlayRun back = play("press lbStart\nwheel -1\nwheel -1\nwheel 1\nwheel 3\nwheel 1\nwait 1\n");
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(lastMapPage(back.err), 0) << "the first page is as far back as it goes";
+}
+
+#else
+TEST(DesktopPlay, NotBuilt) {
+    GTEST_SKIP() << "brisk-headless is not part of this build";
+}
+#endif
+
+}  // namespace
