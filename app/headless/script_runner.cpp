@@ -459,7 +459,9 @@ struct Runner {
             };
             if (args.size() != 1) return fail(raw, "usage: key left|right|up|down|enter|space|tab|shift+tab|escape");
             if (args[0] == "escape") {
-                driver.pressBack();
+                // As the window delivers it: a key first, the back key when nothing takes it.
+                if (!engine::Director::getInstance().getKeypadDispatcher().dispatchKey({engine::KeyCode::Escape}))
+                    driver.pressBack();
                 afterInput();
                 return true;
             }

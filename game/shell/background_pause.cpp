@@ -10,13 +10,13 @@ namespace game {
 void pauseForBackground() {
     engine::Scene* running = engine::Director::getInstance().getRunningScene();
     if (!running) return;
-    candymode::GameScene* level = nullptr;
+    play::GameScene* level = nullptr;
     for (auto& child : running->getChildren())
-        if ((level = dynamic_cast<candymode::GameScene*>(child.get()))) break;
+        if ((level = dynamic_cast<play::GameScene*>(child.get()))) break;
     if (!level || level->isFinish || !screens::openDialogs().empty() ||
         !level->openedDialogs.empty())
         return;
-    candymode::SceneDialogs::get().openSettings(*level);
+    play::SceneDialogs::get().openSettings(*level);
 }
 
 }  // namespace game

@@ -91,6 +91,55 @@ TEST(DesktopPlay, TheWheelTurnsTheMapPages) {
     EXPECT_EQ(lastMapPage(back.err), 0) << "the first page is as far back as it goes";
 }
 
+TEST(DesktopPlay, TheKeyboardPicksAPieceAndSwapsIt) {
+    // Three of colour 1 on row 3 after one swap of (5, 4) down; the cursor starts on (4, 4).
+    const std::string board =
+        "seed 1\nset gl 999\nlevel 7\nput 3 3 1 0\nput 4 3 1 0\nput 5 4 1 0\nput 5 3 2 0\ndump\n";
+    PlayRun r = play(board + "key right\nkey right\nkey space\nkey down\nsettle\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_GT(r.dumps[1]["score"].get<int>(), 0);
+    EXPECT_EQ(r.dumps[1]["leftStep"].get<int>(), r.dumps[0]["leftStep"].get<int>() - 1);
+
+    // An arrow without a pick only moves the cursor; a second Enter puts the piece back down.
+    PlayRun idle =
+        play(board + "key enter\nkey right\nkey enter\nkey enter\nkey down\nsettle\ndump\n");
+    ASSERT_EQ(idle.status, 0) << idle.err;
+    ASSERT_EQ(idle.dumps.size(), 2u);
+    EXPECT_EQ(idle.dumps[1]["score"], 0);
+    EXPECT_EQ(idle.dumps[1]["leftStep"], idle.dumps[0]["leftStep"]);
+    EXPECT_EQ(idle.dumps[1]["board"], idle.dumps[0]["board"]);
+}
+
+TEST(DesktopPlay, TabAndEnterGoFromTheTitleIntoALevel) {
+    // Title: Play; map: level 1; its start dialog: the first Enter marks Play, the second presses
+    // it.
+    PlayRun r =
+        play("key tab\nkey enter\ndump\nkey tab\nkey enter\ndump\nkey enter\nkey enter\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    EXPECT_EQ(r.dumps[0]["scene"], "LevelLayer");
+    EXPECT_EQ(r.dumps[1]["dialogs"], nlohmann::json({"LevelDetailLayer"}));
+    EXPECT_EQ(r.dumps[2]["scene"], "GameScene");
+    EXPECT_EQ(r.dumps[2]["currentLevel"], 1);
+}
+
+TEST(DesktopPlay, TabReachesALevelsButtonsAndAnOpenDialogTakesEscape) {
+    PlayRun r = play(
+        "seed 1\nset gl 999\nlevel 7\nkey tab\nkey enter\ndump\nkey escape\ndump\n"
+        "key shift+tab\nkey enter\ndump\nkey escape\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    // Tab marks the settings button first; Enter presses it.
+    EXPECT_EQ(r.dumps[0]["dialogs"], nlohmann::json({"GameSetting"}));
+    // Escape over the dialog opens no second one.
+    EXPECT_EQ(r.dumps[1]["dialogs"], nlohmann::json({"GameSetting"}));
+    // Shift+Tab marks the dialog's last button, its close button.
+    EXPECT_EQ(r.dumps[2]["dialogs"], nlohmann::json::array());
+    // With no dialog, Escape is the level's back key: its settings.
+    EXPECT_EQ(r.dumps[3]["dialogs"], nlohmann::json({"GameSetting"}));
+}
+
 #else
 TEST(DesktopPlay, NotBuilt) {
     GTEST_SKIP() << "brisk-headless is not part of this build";

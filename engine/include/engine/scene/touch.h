@@ -95,8 +95,9 @@ private:
     bool enabled_ = true;
 };
 
-// A key of a keyboard besides the back key (Escape), which arrives as keyBackClicked.
-enum class KeyCode { Left, Right, Up, Down, Enter, Space, Tab };
+// A key of a keyboard. Escape is offered as a key first and, when no handler takes it, delivered
+// as the back key (keyBackClicked).
+enum class KeyCode { Left, Right, Up, Down, Enter, Space, Tab, Escape };
 
 struct KeyEvent {
     KeyCode code = KeyCode::Enter;

@@ -254,7 +254,8 @@ bool DesktopApp::pumpEvents() {
             if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
                 if (!e.key.repeat) setFullscreen(!isFullscreen());
             } else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
-                if (!e.key.repeat) Director::getInstance().getKeypadDispatcher().dispatchBack();
+                KeypadDispatcher& keys = Director::getInstance().getKeypadDispatcher();
+                if (!e.key.repeat && !keys.dispatchKey({KeyCode::Escape})) keys.dispatchBack();
             } else if (TextInput::isActive() && sym == SDLK_BACKSPACE) {
                 TextInput::deliverKey(TextInput::Key::Backspace);
             } else if (TextInput::isActive() && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/nodes/layer_color.h"
 #include "engine/platform/sdl/desktop_app.h"
@@ -147,6 +148,67 @@ TEST_F(DesktopWindowTest, FocusLossIsTheBackgroundUntilTheFocusComesBack) {
     app.pumpEvents();
     EXPECT_EQ(application.foreground, 1);
     EXPECT_TRUE(Director::getInstance().isAnimating());
+}
+
+// What the keys and the wheel deliver to the key dispatcher.
+class KeyRecorder : public KeypadDelegate {
+public:
+    void keyBackClicked() override { log += "back "; }
+    bool keyPressed(const KeyEvent& key) override {
+        static const char* names[] = {"left", "right", "up", "down", "enter", "space", "tab", "escape"};
+        log += std::string(key.shift ? "shift+" : "") + names[static_cast<int>(key.code)] + " ";
+        return key.code == KeyCode::Escape && takeEscape;
+    }
+    bool wheelScrolled(float dx, float dy) override {
+        log += "wheel" + std::to_string(static_cast<int>(dy)) + " ";
+        return true;
+    }
+    std::string log;
+    bool takeEscape = false;
+};
+
+void pushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(DesktopWindowTest, KeysAndTheWheelReachTheKeyDispatcher) {
+    KeyRecorder keys;
+    Director::getInstance().getKeypadDispatcher().addDelegate(&keys);
+    pushKey(SDLK_LEFT);
+    pushKey(SDLK_LEFT, KMOD_NONE, true);  // held: arrows repeat
+    pushKey(SDLK_RETURN);
+    pushKey(SDLK_RETURN, KMOD_NONE, true);  // held: Enter acts once
+    pushKey(SDLK_KP_ENTER);
+    pushKey(SDLK_SPACE);
+    pushKey(SDLK_TAB, KMOD_LSHIFT);
+    pushKey(SDLK_ESCAPE);  // not taken: then the back key
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    SDL_PushEvent(&wheel);
+    app.pumpEvents();
+    EXPECT_EQ(keys.log, "left left enter enter space shift+tab escape back wheel-2 ");
+
+    keys.log.clear();
+    keys.takeEscape = true;
+    pushKey(SDLK_ESCAPE);
+    app.pumpEvents();
+    EXPECT_EQ(keys.log, "escape ");
+
+    keys.log.clear();
+    pushKey(SDLK_F11);
+    app.pumpEvents();
+    EXPECT_TRUE(app.isFullscreen());
+    pushKey(SDLK_RETURN, KMOD_LALT);
+    app.pumpEvents();
+    EXPECT_FALSE(app.isFullscreen());
+    EXPECT_EQ(keys.log, "") << "fullscreen keys are the window's own";
+    Director::getInstance().getKeypadDispatcher().removeDelegate(&keys);
 }
 
 }  // namespace
