@@ -69,6 +69,8 @@ make_deb() {
     die "dpkg-shlibdeps failed: $(cat "$stage/shlibdeps.log")"
   shlibs="${shlibs#shlibs:Depends=}"
   local depends="$shlibs, libsdl2-mixer-2.0-0, libcurl4, libegl1"
+  # Mesa's drivers, for the machines whose EGL is Mesa's (apt installs recommendations too).
+  local recommends="libgl1-mesa-dri"
 
   mkdir -p "$root/DEBIAN"
   cat >"$root/DEBIAN/control" <<EOF
@@ -78,6 +80,7 @@ Architecture: $arch
 Maintainer: Brisk developers <brisk@quorvel.org>
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends
+Recommends: $recommends
 Section: games
 Priority: optional
 Description: match-three puzzle game
