@@ -484,6 +484,8 @@ struct Runner {
             if (!args.empty()) return fail(raw, "usage: " + cmd);
             engine::Application* app = engine::Application::getInstance();
             if (!app) return fail(raw, "the game has not started");
+            // As the desktop window does: only a change of state counts.
+            if ((cmd == "background") != engine::Director::getInstance().isAnimating()) return true;
             if (cmd == "background") {
                 // As a desktop window that lost the focus: the game hears of it, one frame shows it.
                 game::pauseForBackground();

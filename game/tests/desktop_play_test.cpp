@@ -2,6 +2,7 @@
 // loss of focus pausing a level behind its settings dialog, the mouse wheel turning the pages of
 // the level map, and the whole game played from the keyboard.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,48 @@ TEST(DesktopPlay, TabReachesALevelsButtonsAndAnOpenDialogTakesEscape) {
     // With no dialog, Escape is the level's back key: its settings.
     EXPECT_EQ(r.dumps[3]["dialogs"], nlohmann::json({"GameSetting"}));
 }
+
+#ifdef BRISK_DESKTOP_EXE
+int storedInteger(const fs::path& db, const std::string& key) {
+    sqlite3* handle = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT value FROM settings WHERE key = ?1", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(handle);
+    return value;
+}
+
+// The window on SDL's offscreen driver, closed as a desktop closes it (SIGTERM is SDL's quit):
+// its size is in the profile for the next start, which opens with it.
+TEST(DesktopPlay, TheWindowsSizeIsRememberedForTheNextStart) {
+    struct Folder {
+        fs::path path =
+            fs::temp_directory_path() / ("brisk-window-place-" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder() { fs::remove_all(path); }
+    } folder;
+    const fs::path& dir = folder.path;
+    const std::string env =
+        "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "XDG_DATA_HOME='" +
+        dir.string() + "' timeout -s TERM 6 '" + BRISK_DESKTOP_EXE + "'";
+    const fs::path db = dir / "brisk" / "settings.db";
+    ASSERT_NE(std::system((env + " --size 300x500 >/dev/null 2>&1").c_str()), -1);
+    EXPECT_EQ(storedInteger(db, "window_width"), 300);
+    EXPECT_EQ(storedInteger(db, "window_height"), 500);
+    // Without --size the next start takes the stored size, and keeps it.
+    ASSERT_NE(std::system((env + " >/dev/null 2>&1").c_str()), -1);
+    EXPECT_EQ(storedInteger(db, "window_width"), 300);
+    EXPECT_EQ(storedInteger(db, "window_height"), 500);
+}
+#endif
 
 #else
 TEST(DesktopPlay, NotBuilt) {
