@@ -177,13 +177,14 @@ bool DesktopApp::open(const DesktopOptions& options) {
     if (options.x != WindowPlace::kUnplaced && options.y != WindowPlace::kUnplaced && onSomeDisplay(options.x, options.y, w, h))
         SDL_SetWindowPosition(m.window(), options.x, options.y);
     m.rememberPlace();
-    if (options.fullscreen) setFullscreen(true);
     // Text input is on by default in SDL2; only a focused text-entry box wants it.
     SDL_StopTextInput();
     TextInput::setBackend(&m.textInput);
     Director::getInstance().setRenderer(&GlContext::getInstance().renderer());
+    // The shape comes from the window, also when it goes fullscreen at once.
     m.aspect = 0;
     m.followDrawable();
+    if (options.fullscreen) setFullscreen(true);
     m.open = true;
     m.quit = false;
     m.lastCounter = SDL_GetPerformanceCounter();
