@@ -56,25 +56,44 @@ public:
     int background = 0, foreground = 0;
 };
 
+// One window for every test, opened 600 x 300 (so the game takes its widest shape) and never
+// closed: closing the last GL window unloads the GL driver, whose leftovers a leak check would
+// report as ours.
 class DesktopWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
+        if (app) return;
         // Never a window on a developer's desktop.
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         DesktopOptions options;
         options.width = 600;
         options.height = 300;
-        options.beforeBackground = [this] { ++beforeBackground; };
-        ASSERT_TRUE(app.open(options));
+        options.beforeBackground = [] { ++beforeBackground; };
+        app = new DesktopApp();
+        if (!app->open(options)) {
+            delete app;
+            app = nullptr;
+        }
+    }
+    void SetUp() override {
+        ASSERT_NE(app, nullptr) << "no window";
+        app->setFullscreen(false);
+        SDL_SetWindowSize(window(), 600, 300);
+        app->pumpEvents();
+        beforeBackground = 0;
         scene = Scene::create();
         scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
         Director::getInstance().runWithScene(scene);
+        app->frame(0);
     }
     void TearDown() override {
-        app.close();
+        scene.reset();
         Director::getInstance().reset();
     }
 
+    static SDL_Window* window() {
+        return static_cast<SDL_Window*>(GlContext::getInstance().sdlWindow());
+    }
     static void pushWindowEvent(Uint8 event) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -82,13 +101,16 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    DesktopApp app;
+    static DesktopApp* app;
+    static int beforeBackground;
     RefPtr<Scene> scene;
-    int beforeBackground = 0;
 };
 
+DesktopApp* DesktopWindowTest::app = nullptr;
+int DesktopWindowTest::beforeBackground = 0;
+
 TEST_F(DesktopWindowTest, AWideWindowShowsTheGameBetweenBars) {
-    ViewportRect v = app.viewport();
+    ViewportRect v = app->viewport();
     EXPECT_EQ(v.x, 200);
     EXPECT_EQ(v.width, 200);
     EXPECT_EQ(v.height, 300);
@@ -97,7 +119,7 @@ TEST_F(DesktopWindowTest, AWideWindowShowsTheGameBetweenBars) {
     // 320 points across the game's area, so 480 points high: exactly the widest shape.
     EXPECT_FLOAT_EQ(Director::getInstance().getVisibleSize().height, 480);
 
-    app.frame(0);
+    app->frame(0);
     auto pixel = [](int x, int y) {
         unsigned char p[4] = {0, 0, 0, 0};
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
@@ -110,42 +132,42 @@ TEST_F(DesktopWindowTest, AWideWindowShowsTheGameBetweenBars) {
 
 TEST_F(DesktopWindowTest, AResizeKeepsTheShapeTheWindowOpenedWith) {
     const float visibleHeight = Director::getInstance().getVisibleSize().height;
-    SDL_SetWindowSize(static_cast<SDL_Window*>(GlContext::getInstance().sdlWindow()), 300, 900);
-    app.pumpEvents();
+    SDL_SetWindowSize(window(), 300, 900);
+    app->pumpEvents();
     // Still 2:3, now with bars above and below; the screens laid out for it stay right.
-    ViewportRect v = app.viewport();
+    ViewportRect v = app->viewport();
     EXPECT_EQ(v.x, 0);
     EXPECT_EQ(v.y, 225);
     EXPECT_EQ(v.width, 300);
     EXPECT_EQ(v.height, 450);
     EXPECT_FLOAT_EQ(Director::getInstance().getFrameSize().height, 450);
     EXPECT_FLOAT_EQ(Director::getInstance().getVisibleSize().height, visibleHeight);
-    EXPECT_EQ(app.place().width, 300);
-    EXPECT_EQ(app.place().height, 900);
+    EXPECT_EQ(app->place().width, 300);
+    EXPECT_EQ(app->place().height, 900);
 }
 
 TEST_F(DesktopWindowTest, FullscreenKeepsTheShape) {
-    app.setFullscreen(true);
-    ASSERT_TRUE(app.isFullscreen());
-    ViewportRect v = app.viewport();
+    app->setFullscreen(true);
+    ASSERT_TRUE(app->isFullscreen());
+    ViewportRect v = app->viewport();
     EXPECT_NEAR(static_cast<float>(v.width) / static_cast<float>(v.height), 2.0f / 3.0f, 0.01f);
-    EXPECT_TRUE(app.place().fullscreen);
-    app.setFullscreen(false);
-    EXPECT_FALSE(app.isFullscreen());
-    EXPECT_FALSE(app.place().fullscreen);
+    EXPECT_TRUE(app->place().fullscreen);
+    app->setFullscreen(false);
+    EXPECT_FALSE(app->isFullscreen());
+    EXPECT_FALSE(app->place().fullscreen);
 }
 
 TEST_F(DesktopWindowTest, FocusLossIsTheBackgroundUntilTheFocusComesBack) {
     CountingApplication application;
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);  // the same stay in the background
-    app.pumpEvents();
+    app->pumpEvents();
     EXPECT_EQ(beforeBackground, 1);
     EXPECT_EQ(application.background, 1);
     EXPECT_FALSE(Director::getInstance().isAnimating());
 
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    app.pumpEvents();
+    app->pumpEvents();
     EXPECT_EQ(application.foreground, 1);
     EXPECT_TRUE(Director::getInstance().isAnimating());
 }
@@ -155,7 +177,8 @@ class KeyRecorder : public KeypadDelegate {
 public:
     void keyBackClicked() override { log += "back "; }
     bool keyPressed(const KeyEvent& key) override {
-        static const char* names[] = {"left", "right", "up", "down", "enter", "space", "tab", "escape"};
+        static const char* names[] = {"left",  "right", "up",  "down",
+                                      "enter", "space", "tab", "escape"};
         log += std::string(key.shift ? "shift+" : "") + names[static_cast<int>(key.code)] + " ";
         return key.code == KeyCode::Escape && takeEscape;
     }
@@ -191,22 +214,22 @@ TEST_F(DesktopWindowTest, KeysAndTheWheelReachTheKeyDispatcher) {
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = -2;
     SDL_PushEvent(&wheel);
-    app.pumpEvents();
+    app->pumpEvents();
     EXPECT_EQ(keys.log, "left left enter enter space shift+tab escape back wheel-2 ");
 
     keys.log.clear();
     keys.takeEscape = true;
     pushKey(SDLK_ESCAPE);
-    app.pumpEvents();
+    app->pumpEvents();
     EXPECT_EQ(keys.log, "escape ");
 
     keys.log.clear();
     pushKey(SDLK_F11);
-    app.pumpEvents();
-    EXPECT_TRUE(app.isFullscreen());
+    app->pumpEvents();
+    EXPECT_TRUE(app->isFullscreen());
     pushKey(SDLK_RETURN, KMOD_LALT);
-    app.pumpEvents();
-    EXPECT_FALSE(app.isFullscreen());
+    app->pumpEvents();
+    EXPECT_FALSE(app->isFullscreen());
     EXPECT_EQ(keys.log, "") << "fullscreen keys are the window's own";
     Director::getInstance().getKeypadDispatcher().removeDelegate(&keys);
 }
