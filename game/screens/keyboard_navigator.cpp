@@ -199,6 +199,7 @@ bool KeyboardNavigator::buttonKey(engine::Node& root, const engine::KeyEvent& ke
     if (root_.get() != &root) {
         root_ = &root;
         focused_ = nullptr;
+        focusIndex_ = -1;
     }
     std::vector<engine::Node*> targets;
     collect(&root, targets);
@@ -234,12 +235,16 @@ bool KeyboardNavigator::buttonKey(engine::Node& root, const engine::KeyEvent& ke
             return false;
     }
     if (targets.empty()) return false;
-    int index = hasFocus ? static_cast<int>(at - targets.begin()) + step
-                         : (step > 0 ? 0 : static_cast<int>(targets.size()) - 1);
+    // A marked button that went away (disabled once pressed) leaves its place in the order.
+    int index = hasFocus           ? static_cast<int>(at - targets.begin()) + step
+                : focusIndex_ >= 0 ? focusIndex_ + (step > 0 ? 0 : -1)
+                : step > 0         ? 0
+                                   : static_cast<int>(targets.size()) - 1;
     if (index < 0 || index >= static_cast<int>(targets.size())) {
         if (wrapToBoard) return false;
         index = (index + static_cast<int>(targets.size())) % static_cast<int>(targets.size());
     }
+    focusIndex_ = index;
     mark(targets[static_cast<size_t>(index)]);
     return true;
 }
@@ -283,6 +288,7 @@ void KeyboardNavigator::mark(engine::Node* target) {
 
 void KeyboardNavigator::clearMark() {
     focused_ = nullptr;
+    focusIndex_ = -1;
     if (marker_) {
         marker_->follow(nullptr);
         marker_->setVisible(false);

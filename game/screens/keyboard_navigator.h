@@ -40,6 +40,7 @@ private:
 
     engine::RefPtr<engine::Node> root_;     // what the buttons were counted under
     engine::RefPtr<engine::Node> focused_;  // the marked button, or none
+    int focusIndex_ = -1;                   // its place among the buttons when marked
     engine::RefPtr<FocusFrame> marker_;     // around `focused_`, in the running scene
     engine::RefPtr<FocusFrame> cursor_;     // on the running level's board, once shown
     int cursorX_ = 4, cursorY_ = 4;
