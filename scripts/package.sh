@@ -240,7 +240,7 @@ case "$command" in
     check_deb "$made_deb"
     ;;
   -h | --help)
-    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     ;;
   *)
     "$here/scripts/build.sh" "$command"

@@ -20,7 +20,7 @@ constexpr const char* kUsage =
     "STORAGE is --sqlite FILE or --postgres CONNINFO.\n"
     "serve listens on 127.0.0.1:8080 unless told otherwise (--port 0 picks a free port) and\n"
     "prints \"listening on PORT\"; it stops on SIGTERM or SIGINT.\n"
-    "check says whether the storage can be opened, read and written (exit 0) or not (exit 1).\n";
+    "check says whether the storage can be used (exit 0) or why not (exit 1).\n";
 
 bool parseInt(const std::string& text, int low, int high, int& out) {
     int value = 0;
