@@ -20,7 +20,8 @@ namespace {
 using play::GameScene;
 using engine::KeyCode;
 
-KeyboardNavigator g_navigator;
+// Never destroyed: the nodes it marks must not be released after the engine at exit.
+KeyboardNavigator& g_navigator = *new KeyboardNavigator();
 bool g_installed = false;
 
 // Above every dialog and the tutorial.
