@@ -33,8 +33,8 @@
 #include "install/asset_root.h"
 #include "screens/screen_flow.h"
 #include "services/web_service.h"
-#include "shell/desktop_host.h"
 #include "shell/background_pause.h"
+#include "shell/desktop_host.h"
 #include "shell/game_start.h"
 
 namespace {
@@ -67,7 +67,8 @@ constexpr const char* kWindowFullscreen = "window_fullscreen";
 
 void loadWindowPlace(engine::DesktopOptions& options, bool sizeGiven) {
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
-    const int w = store.getIntegerForKey(kWindowWidth, 0), h = store.getIntegerForKey(kWindowHeight, 0);
+    const int w = store.getIntegerForKey(kWindowWidth, 0),
+              h = store.getIntegerForKey(kWindowHeight, 0);
     // A size too small to play in (or none yet) is left to the default.
     if (!sizeGiven && w >= 160 && h >= 160 && w <= 16384 && h <= 16384) {
         options.width = w;

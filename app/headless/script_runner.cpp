@@ -457,10 +457,12 @@ struct Runner {
                 {"enter", {engine::KeyCode::Enter}}, {"space", {engine::KeyCode::Space}},
                 {"tab", {engine::KeyCode::Tab}},     {"shift+tab", {engine::KeyCode::Tab, true}},
             };
-            if (args.size() != 1) return fail(raw, "usage: key left|right|up|down|enter|space|tab|shift+tab|escape");
+            if (args.size() != 1)
+                return fail(raw, "usage: key left|right|up|down|enter|space|tab|shift+tab|escape");
             if (args[0] == "escape") {
                 // As the window delivers it: a key first, the back key when nothing takes it.
-                if (!engine::Director::getInstance().getKeypadDispatcher().dispatchKey({engine::KeyCode::Escape}))
+                if (!engine::Director::getInstance().getKeypadDispatcher().dispatchKey(
+                        {engine::KeyCode::Escape}))
                     driver.pressBack();
                 afterInput();
                 return true;
@@ -471,12 +473,14 @@ struct Runner {
                 afterInput();
                 return true;
             }
-            return fail(raw, "no key '" + args[0] + "' (left, right, up, down, enter, space, tab, shift+tab, escape)");
+            return fail(raw, "no key '" + args[0] +
+                                 "' (left, right, up, down, enter, space, tab, shift+tab, escape)");
         }
         if (cmd == "wheel") {
             double dy;
             if (args.size() != 1 || !numArg(0, dy)) return fail(raw, "usage: wheel NOTCHES");
-            engine::Director::getInstance().getKeypadDispatcher().dispatchWheel(0, static_cast<float>(dy));
+            engine::Director::getInstance().getKeypadDispatcher().dispatchWheel(
+                0, static_cast<float>(dy));
             afterInput();
             return true;
         }
@@ -487,7 +491,8 @@ struct Runner {
             // As the desktop window does: only a change of state counts.
             if ((cmd == "background") != engine::Director::getInstance().isAnimating()) return true;
             if (cmd == "background") {
-                // As a desktop window that lost the focus: the game hears of it, one frame shows it.
+                // As a desktop window that lost the focus: the game hears of it, one frame shows
+                // it.
                 game::pauseForBackground();
                 driver.step();
                 app->enterBackground();

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <vector>
 
-#include "play/game_scene.h"
 #include "data/game_data.h"
 #include "engine/scene/director.h"
 #include "engine/ui/control_button.h"
 #include "engine/ui/menu_item.h"
-#include "ui/dialog_layer.h"
+#include "play/game_scene.h"
 #include "screens/focus_frame.h"
 #include "screens/ls_touch.h"
-#include "ui/screen_layer.h"
 #include "screens/screen_stack.h"
+#include "ui/dialog_layer.h"
+#include "ui/screen_layer.h"
 
 namespace screens {
 namespace {
 
-using play::GameScene;
 using engine::KeyCode;
+using play::GameScene;
 
 // Never destroyed: the nodes it marks must not be released after the engine at exit.
 KeyboardNavigator& g_navigator = *new KeyboardNavigator();

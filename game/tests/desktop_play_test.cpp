@@ -146,7 +146,8 @@ TEST(DesktopPlay, TheKeyboardBuysAndUsesABooster) {
     // fruit booster (15) where the hammer was, not back to the first button. (The boosters'
     // introductions shown already, so no guide takes the presses.)
     PlayRun r = play(
-        "seed 1\nset gl 999\nset prop_intro_1003 true\nset prop_intro_1002 true\nlevel 7\ndump\nkey tab\nkey tab\nkey enter\ndump\nkey tab\nkey "
+        "seed 1\nset gl 999\nset prop_intro_1003 true\nset prop_intro_1002 true\nlevel "
+        "7\ndump\nkey tab\nkey tab\nkey enter\ndump\nkey tab\nkey "
         "enter\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 3u);
@@ -157,7 +158,8 @@ TEST(DesktopPlay, TheKeyboardBuysAndUsesABooster) {
     // The hammer on the cursor's cell: Tabs past the last button back to the board, Enter shows
     // the cursor, Enter hits.
     PlayRun hit = play(
-        "seed 1\nset gl 999\nset prop_intro_1003 true\nlevel 7\nput 4 4 6 0\nkey tab\nkey tab\nkey enter\nkey tab\nkey tab\n"
+        "seed 1\nset gl 999\nset prop_intro_1003 true\nlevel 7\nput 4 4 6 0\nkey tab\nkey tab\nkey "
+        "enter\nkey tab\nkey tab\n"
         "key tab\nkey tab\nkey enter\nkey enter\nsettle\ndump\n");
     ASSERT_EQ(hit.status, 0) << hit.err;
     ASSERT_EQ(hit.dumps.size(), 1u);
