@@ -1,12 +1,14 @@
 // brisk: the game in a desktop window, starting on the title screen.
 //   --level N    opens level N directly
 //   --size WxH   window size in window units (default: fits the display)
-//   --assets DIR the runtime asset tree (default: the build's own, or $BRISK_ASSETS when set)
+//   --assets DIR the runtime asset tree (default: $BRISK_ASSETS when set, else an installed
+//                copy's <prefix>/share/brisk, else the build's own)
 //   --service URL the game web service's base URL (default: the build's, or $BRISK_SERVICE_URL)
 //   --lang zh|en the language (default: the environment's locale)
 // It starts like the phone game: the window is the renderer's surface, and its first
 // initialisation launches the GameApplication (analytics, display, language, title screen).
-// The profile lives in the user's data folder ($XDG_DATA_HOME/brisk/ or ~/.local/share/brisk/).
+// The profile lives in the user's data folder ($XDG_DATA_HOME/brisk/ or ~/.local/share/brisk/),
+// and with it the window's size and place, for the next start.
 #include <malloc.h>
 
 #include <cstdio>
@@ -23,12 +25,15 @@
 #include "engine/base/random.h"
 #include "engine/io/curl/curl_http_backend.h"
 #include "engine/io/http_client.h"
+#include "engine/io/settings_store.h"
 #include "engine/platform/sdl/desktop_app.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
+#include "install/asset_root.h"
 #include "screens/screen_flow.h"
 #include "services/web_service.h"
+#include "shell/background_pause.h"
 #include "shell/desktop_host.h"
 #include "shell/game_start.h"
 
@@ -53,6 +58,38 @@ void onMissingAsset(const std::string& what) {
     engine::Director::getInstance().end();
 }
 
+// Settings-store keys of the window's place.
+constexpr const char* kWindowX = "window_x";
+constexpr const char* kWindowY = "window_y";
+constexpr const char* kWindowWidth = "window_width";
+constexpr const char* kWindowHeight = "window_height";
+constexpr const char* kWindowFullscreen = "window_fullscreen";
+
+void loadWindowPlace(engine::DesktopOptions& options, bool sizeGiven) {
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    const int w = store.getIntegerForKey(kWindowWidth, 0),
+              h = store.getIntegerForKey(kWindowHeight, 0);
+    // A size too small to play in (or none yet) is left to the default.
+    if (!sizeGiven && w >= 160 && h >= 160 && w <= 16384 && h <= 16384) {
+        options.width = w;
+        options.height = h;
+        options.x = store.getIntegerForKey(kWindowX, engine::WindowPlace::kUnplaced);
+        options.y = store.getIntegerForKey(kWindowY, engine::WindowPlace::kUnplaced);
+    }
+    options.fullscreen = store.getBoolForKey(kWindowFullscreen, false);
+}
+
+void saveWindowPlace(const engine::WindowPlace& place) {
+    if (place.width <= 0 || place.height <= 0) return;
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    engine::SettingsStore::Batch batch(store);
+    store.setIntegerForKey(kWindowX, place.x);
+    store.setIntegerForKey(kWindowY, place.y);
+    store.setIntegerForKey(kWindowWidth, place.width);
+    store.setIntegerForKey(kWindowHeight, place.height);
+    store.setBoolForKey(kWindowFullscreen, place.fullscreen);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,8 +98,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     engine::DesktopOptions options;
     int level = 0;  // none: the title screen
-    std::string assets = BRISK_RUNTIME_DIR;
-    if (const char* env = std::getenv("BRISK_ASSETS")) assets = env;
+    std::string assets = install::defaultAssetRoot(BRISK_RUNTIME_DIR);
     if (const char* env = std::getenv("BRISK_SERVICE_URL"); env && *env) {
         game::setWebServiceBaseUrl(env);
     }
@@ -119,6 +155,9 @@ int main(int argc, char** argv) {
         httpWorker->start();
         engine::AudioEngine::getInstance().setLateBackend(engine::createBestAudioBackend());
     };
+    loadWindowPlace(options, options.width > 0 && options.height > 0);
+    // A window without the focus, or minimised, pauses a level behind its settings dialog.
+    options.beforeBackground = game::pauseForBackground;
     engine::DesktopApp app;
     if (!app.open(options)) return 1;
 
@@ -132,6 +171,7 @@ int main(int argc, char** argv) {
     game::startGame(static_cast<int>(director.getFrameSize().width),
                     static_cast<int>(director.getFrameSize().height));
     int status = app.run();
+    saveWindowPlace(app.place());
     screens::uninstallScreenFlow();
     game::uninstallDesktopHost();
     if (!g_missing.empty()) status = kMissingAsset;

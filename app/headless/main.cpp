@@ -23,6 +23,7 @@
 #include "engine/scene/director.h"
 #include "engine/ui/ui_loader.h"
 #include "headless/script_runner.h"
+#include "install/asset_root.h"
 #ifdef BRISK_HAS_GL
 #include "engine/platform/sdl/screenshot.h"
 #endif
@@ -91,8 +92,7 @@ void usage() {
 int main(int argc, char** argv) {
     std::string shot, script;
     headless::ScriptOptions options;
-    options.assetRoot = BRISK_RUNTIME_DIR;
-    if (const char* env = std::getenv("BRISK_ASSETS")) options.assetRoot = env;
+    options.assetRoot = install::defaultAssetRoot(BRISK_RUNTIME_DIR);
     int w = 640, h = 1136;
     double seconds = 0.5;
     for (int i = 1; i < argc; ++i) {

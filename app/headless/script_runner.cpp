@@ -37,6 +37,7 @@
 #include "screens/screen_flow.h"
 #include "screens/screen_stack.h"
 #include "services/web_service.h"
+#include "shell/background_pause.h"
 #include "shell/desktop_host.h"
 #include "shell/game_application.h"
 #include "shell/game_start.h"
@@ -454,6 +455,58 @@ struct Runner {
             if (!args.empty()) return fail(raw, "usage: back");
             driver.pressBack();
             afterInput();
+            return true;
+        }
+        if (cmd == "key") {
+            static const std::pair<const char*, engine::KeyEvent> kKeys[] = {
+                {"left", {engine::KeyCode::Left}},   {"right", {engine::KeyCode::Right}},
+                {"up", {engine::KeyCode::Up}},       {"down", {engine::KeyCode::Down}},
+                {"enter", {engine::KeyCode::Enter}}, {"space", {engine::KeyCode::Space}},
+                {"tab", {engine::KeyCode::Tab}},     {"shift+tab", {engine::KeyCode::Tab, true}},
+            };
+            if (args.size() != 1)
+                return fail(raw, "usage: key left|right|up|down|enter|space|tab|shift+tab|escape");
+            if (args[0] == "escape") {
+                // As the window delivers it: a key first, the back key when nothing takes it.
+                if (!engine::Director::getInstance().getKeypadDispatcher().dispatchKey(
+                        {engine::KeyCode::Escape}))
+                    driver.pressBack();
+                afterInput();
+                return true;
+            }
+            for (const auto& [name, event] : kKeys) {
+                if (args[0] != name) continue;
+                engine::Director::getInstance().getKeypadDispatcher().dispatchKey(event);
+                afterInput();
+                return true;
+            }
+            return fail(raw, "no key '" + args[0] +
+                                 "' (left, right, up, down, enter, space, tab, shift+tab, escape)");
+        }
+        if (cmd == "wheel") {
+            double dy;
+            if (args.size() != 1 || !numArg(0, dy)) return fail(raw, "usage: wheel NOTCHES");
+            engine::Director::getInstance().getKeypadDispatcher().dispatchWheel(
+                0, static_cast<float>(dy));
+            afterInput();
+            return true;
+        }
+        if (cmd == "background" || cmd == "foreground") {
+            if (!args.empty()) return fail(raw, "usage: " + cmd);
+            engine::Application* app = engine::Application::getInstance();
+            if (!app) return fail(raw, "the game has not started");
+            // As the desktop window does: only a change of state counts.
+            if ((cmd == "background") != engine::Director::getInstance().isAnimating()) return true;
+            if (cmd == "background") {
+                // As a desktop window that lost the focus: the game hears of it, one frame shows
+                // it.
+                game::pauseForBackground();
+                driver.step();
+                app->enterBackground();
+            } else {
+                app->enterForeground();
+                driver.step();
+            }
             return true;
         }
         if (cmd == "wait") {

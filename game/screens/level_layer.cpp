@@ -469,6 +469,16 @@ void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     }
 }
 
+bool LevelLayer::wheelScrolled(float dx, float dy) {
+    float turn = std::abs(dx) > std::abs(dy) ? -dx : dy;
+    if (turn == 0) return false;
+    // A dialog over the map keeps the map still.
+    if (!screens::openDialogs().empty()) return true;
+    adjustScrollView(turn);
+    setCurPageBall();
+    return true;
+}
+
 void LevelLayer::keyBackClicked() {
     if (passBackToTopDialog()) return;
     engine::Director::getInstance().replaceScene(MainScene::scene());

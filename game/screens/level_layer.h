@@ -69,6 +69,8 @@ public:
     void touchCancelled(engine::Touch* touch) override;
     // Back to the title screen.
     void keyBackClicked() override;
+    // The wheel turns the pages: towards the player (or to the right) the next one.
+    bool wheelScrolled(float dx, float dy) override;
 
     engine::ScrollView* getScrollView() const { return scrollView_.get(); }
     void setScrollView(engine::RefPtr<engine::ScrollView> view) { scrollView_ = std::move(view); }

@@ -9,6 +9,7 @@
 #include "screens/game_back_layer.h"
 #include "screens/game_fail_layer.h"
 #include "screens/game_win_layer.h"
+#include "screens/keyboard_navigator.h"
 #include "screens/level_layer.h"
 #include "screens/pending_dialogs.h"
 #include "screens/screen_stack.h"
@@ -56,11 +57,13 @@ public:
 void installScreenFlow() {
     play::setLevelEndDialogs(std::make_unique<ScreenLevelEndDialogs>());
     play::SceneDialogs::set(std::make_unique<ScreenSceneDialogs>());
+    KeyboardNavigator::install();
 }
 
 void uninstallScreenFlow() {
     play::setLevelEndDialogs(nullptr);
     play::SceneDialogs::set(nullptr);
+    KeyboardNavigator::uninstall();
 }
 
 }  // namespace screens

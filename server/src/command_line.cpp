@@ -14,11 +14,13 @@ constexpr const char* kUsage =
     "usage:\n"
     "  brisk-service serve [--port N] [--host ADDR] [--threads N]\n"
     "                      [--own-code-coins N] [--own-code-uses N] STORAGE\n"
+    "  brisk-service check STORAGE\n"
     "  brisk-service add-code --coins N --uses M [--days D] [--app APP] [--code CODE] STORAGE\n"
     "  brisk-service config set KEY VALUE STORAGE\n"
     "STORAGE is --sqlite FILE or --postgres CONNINFO.\n"
     "serve listens on 127.0.0.1:8080 unless told otherwise (--port 0 picks a free port) and\n"
-    "prints \"listening on PORT\"; it stops on SIGTERM or SIGINT.\n";
+    "prints \"listening on PORT\"; it stops on SIGTERM or SIGINT.\n"
+    "check says whether the storage can be used (exit 0) or why not (exit 1).\n";
 
 bool parseInt(const std::string& text, int low, int high, int& out) {
     int value = 0;
@@ -125,6 +127,16 @@ ParsedCommand parseServe(const std::vector<std::string>& args) {
     return c;
 }
 
+ParsedCommand parseCheck(const std::vector<std::string>& args) {
+    ParsedCommand c;
+    Options options;
+    options.addStorage(c.storage);
+    std::string error;
+    if (!options.parse(args, 1, error) || !checkStorage(options, error)) return invalid(error);
+    c.kind = ParsedCommand::Kind::Check;
+    return c;
+}
+
 ParsedCommand parseAddCode(const std::vector<std::string>& args) {
     ParsedCommand c;
     c.app = kGameApp;
@@ -186,6 +198,7 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& args) {
         return c;
     }
     if (command == "serve") return parseServe(args);
+    if (command == "check") return parseCheck(args);
     if (command == "add-code") return parseAddCode(args);
     if (command == "config") return parseConfig(args);
     return invalid("unknown command " + command);

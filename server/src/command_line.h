@@ -1,6 +1,7 @@
 #pragma once
 // The command line of brisk-service:
 //   serve [--port N] [--host ADDR] [--threads N] [--own-code-coins N] [--own-code-uses N] STORAGE
+//   check STORAGE
 //   add-code --coins N --uses M [--days D] [--app APP] [--code CODE] STORAGE
 //   config set KEY VALUE STORAGE
 // where STORAGE is --sqlite FILE or --postgres CONNINFO (exactly one).
@@ -19,7 +20,7 @@ struct StorageChoice {
 };
 
 struct ParsedCommand {
-    enum class Kind { Invalid, Help, Serve, AddCode, ConfigSet };
+    enum class Kind { Invalid, Help, Serve, Check, AddCode, ConfigSet };
     Kind kind = Kind::Invalid;
     // Why the command line was refused (Kind::Invalid).
     std::string error;

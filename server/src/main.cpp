@@ -1,4 +1,4 @@
-// brisk-service: the game web service and its two operator commands (see command_line.h).
+// brisk-service: the game web service and its operator commands (see command_line.h).
 // Exit status: 0 done, 1 the storage or the port could not be used, 2 bad command line.
 
 #include <pthread.h>
@@ -13,6 +13,7 @@
 #include "inputs.h"
 #include "service.h"
 #include "storage.h"
+#include "storage_check.h"
 
 namespace {
 
@@ -73,6 +74,19 @@ int serve(const ParsedCommand& command) {
     waiter.join();
     std::fprintf(stderr, "brisk-service: stopped\n");
     return ok ? 0 : 1;
+}
+
+int check(const ParsedCommand& command) {
+    const service::StorageChoice& choice = command.storage;
+    service::StorageCheck result = choice.sqlitePath.empty()
+                                       ? service::checkPostgresStorage(choice.postgresConninfo)
+                                       : service::checkSqliteStorage(choice.sqlitePath);
+    if (!result.usable) {
+        std::fprintf(stderr, "brisk-service: storage unusable: %s\n", result.message.c_str());
+        return 1;
+    }
+    std::printf("storage usable: %s\n", result.message.c_str());
+    return 0;
 }
 
 int addCode(const ParsedCommand& command) {
@@ -138,6 +152,8 @@ int main(int argc, char** argv) {
             return 2;
         case ParsedCommand::Kind::Serve:
             return serve(command);
+        case ParsedCommand::Kind::Check:
+            return check(command);
         case ParsedCommand::Kind::AddCode:
             return addCode(command);
         case ParsedCommand::Kind::ConfigSet:

@@ -219,22 +219,23 @@ void Service::health(const httplib::Request&, httplib::Response& res) {
 
 void Service::logRequest(const httplib::Request& req, const httplib::Response& res) {
     // The path without its query: the query holds codes, which are worth coins.
-    std::string line = printable(req.method) + " " + printable(req.path);
+    std::string action;
     if (req.path == "/coupon.php") {
-        std::string action = req.get_param_value("action");
-        if (action == "create" || action == "use_coupon") line += " action=" + action;
+        action = req.get_param_value("action");
+        if (action != "create" && action != "use_coupon") action.clear();
     }
-    line += " " + std::to_string(res.status);
-    logLine(line);
+    logLine(requestLogLine(printable(req.method), printable(req.path), action, res.status),
+            requestLogPriority(res.status));
 }
 
-void Service::logLine(const std::string& line) {
+void Service::logLine(const std::string& line, LogPriority priority) {
     std::lock_guard lock(logMutex_);
     if (options_.log) {
         options_.log(line);
         return;
     }
-    std::fprintf(stderr, "brisk-service: %s\n", line.c_str());
+    static const bool journal = stderrIsJournal();
+    std::fprintf(stderr, "%s\n", stderrLogLine(line, priority, journal).c_str());
 }
 
 }  // namespace service

@@ -6,7 +6,8 @@
 //   GET /config.json                                   the online configuration, a JSON object
 //   GET /health                                        "ok", or 503 when the storage is down
 // A storage failure answers 503, so a client never pays coins for an answer it did not get.
-// Request logs carry method, path, action and status; never a query text, a code or a body.
+// Request logs carry method, path, action and status (log_line.h); never a query text, a code or
+// a body.
 
 #include <httplib.h>
 
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <string>
 
+#include "log_line.h"
 #include "storage.h"
 
 namespace service {
@@ -70,7 +72,7 @@ private:
     void onlineConfig(const httplib::Request& req, httplib::Response& res);
     void health(const httplib::Request& req, httplib::Response& res);
     void logRequest(const httplib::Request& req, const httplib::Response& res);
-    void logLine(const std::string& line);
+    void logLine(const std::string& line, LogPriority priority = LogPriority::Warning);
     int64_t now() const;
 
     Storage& storage_;

@@ -175,6 +175,23 @@ void KeypadDispatcher::dispatchBack() {
     std::erase(delegates_, nullptr);
 }
 
+bool KeypadDispatcher::dispatchKey(const KeyEvent& key) {
+    bool taken = false;
+    // Handlers added meanwhile (a dialog the key opened) wait for the next key.
+    for (size_t i = delegates_.size(); i-- > 0 && !taken;)
+        if (delegates_[i]) taken = delegates_[i]->keyPressed(key);
+    std::erase(delegates_, nullptr);
+    return taken;
+}
+
+bool KeypadDispatcher::dispatchWheel(float dx, float dy) {
+    bool taken = false;
+    for (size_t i = delegates_.size(); i-- > 0 && !taken;)
+        if (delegates_[i]) taken = delegates_[i]->wheelScrolled(dx, dy);
+    std::erase(delegates_, nullptr);
+    return taken;
+}
+
 void KeypadDispatcher::dispatchMenu() {
     for (size_t i = 0; i < delegates_.size(); ++i)
         if (delegates_[i]) delegates_[i]->keyMenuClicked();

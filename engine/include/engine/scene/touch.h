@@ -95,12 +95,28 @@ private:
     bool enabled_ = true;
 };
 
-// The back and menu keys, delivered to every registered handler in order of registration.
+// A key of a keyboard. Escape is offered as a key first and, when no handler takes it, delivered
+// as the back key (keyBackClicked).
+enum class KeyCode { Left, Right, Up, Down, Enter, Space, Tab, Escape };
+
+struct KeyEvent {
+    KeyCode code = KeyCode::Enter;
+    bool shift = false;
+};
+
+// The back and menu keys, delivered to every registered handler in order of registration; other
+// keys and the mouse wheel, offered to the handlers from the last registered (the layer on top)
+// down until one takes them.
 class KeypadDelegate {
 public:
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
+    // True when the key was used, which ends its delivery.
+    virtual bool keyPressed(const KeyEvent& key) { return false; }
+    // The wheel turned by dy notches (> 0 away from the player) and dx (> 0 to the right); true
+    // when used.
+    virtual bool wheelScrolled(float dx, float dy) { return false; }
 };
 
 class KeypadDispatcher {
@@ -109,6 +125,9 @@ public:
     void removeDelegate(KeypadDelegate* d);
     void dispatchBack();
     void dispatchMenu();
+    // True when a handler took it.
+    bool dispatchKey(const KeyEvent& key);
+    bool dispatchWheel(float dx, float dy);
     void removeAllDelegates() { delegates_.clear(); }
 
 private:

@@ -42,11 +42,14 @@ std::vector<uint8_t> renderSceneToPixels(Size framePixels) {
     DrawList list;
     d.buildDrawList(list);
     target.bind();
+    const int savedX = r.viewportOriginX(), savedY = r.viewportOriginY();
     r.setViewport(w, h);
+    r.setViewportOrigin(0, 0);
     r.render(list);
     std::vector<uint8_t> pixels = target.readPixels();
     Gles2RenderTarget::unbind();
     r.setViewport(savedW, savedH);
+    r.setViewportOrigin(savedX, savedY);
     d.setFrameSize(savedFrame);
     return pixels;
 }

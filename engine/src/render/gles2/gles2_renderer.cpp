@@ -135,6 +135,7 @@ struct Gles2Renderer::Impl {
     Program main, mask;
     GLuint vbo = 0, ibo = 0, white = 0;
     int width = 1, height = 1;
+    int originX = 0, originY = 0;
     float designWidth = 0;
     Color4F clear{0, 0, 0, 1};
     size_t lastDrawCalls = 0;
@@ -234,6 +235,13 @@ void Gles2Renderer::setViewport(int w, int h) {
     impl_->height = std::max(1, h);
 }
 
+void Gles2Renderer::setViewportOrigin(int x, int y) {
+    impl_->originX = x;
+    impl_->originY = y;
+}
+
+int Gles2Renderer::viewportOriginX() const { return impl_->originX; }
+int Gles2Renderer::viewportOriginY() const { return impl_->originY; }
 int Gles2Renderer::viewportWidth() const { return impl_->width; }
 int Gles2Renderer::viewportHeight() const { return impl_->height; }
 void Gles2Renderer::setDesignWidth(float points) { impl_->designWidth = points; }
@@ -245,7 +253,7 @@ void Gles2Renderer::render(const DrawList& list) {
     m.lastDrawCalls = 0;
     if (!m.ready) return;
 
-    glViewport(0, 0, m.width, m.height);
+    glViewport(m.originX, m.originY, m.width, m.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);

@@ -28,6 +28,11 @@ public:
     bool isReady() const;
     // Size in pixels of what is drawn into (window drawable or render target).
     void setViewport(int widthPixels, int heightPixels);
+    // Where that area starts in the framebuffer, in pixels from its lower-left corner (a
+    // letterboxed window); the rest of the framebuffer is cleared only.
+    void setViewportOrigin(int xPixels, int yPixels);
+    int viewportOriginX() const;
+    int viewportOriginY() const;
     int viewportWidth() const;
     int viewportHeight() const;
     // Design points across the target's width; 0 (default) takes the draw list's, which the
