@@ -3,6 +3,7 @@
 // last points.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,17 +16,27 @@ namespace {
 using nlohmann::json;
 using scripttest::runHeadless;
 
-// Level 12 with every booster bought before (no introduction), plenty of coins, and a colour bomb
-// fired by a swap: a move of about 3.3 s (swap, clearing, falls, a praise at the end). A second
-// colour bomb waits at the bottom left, so a swap there is always a move.
-const char* kStaged =
+// The staged boards are maps of their own, so that new level content leaves these moves alone.
+std::string stagedMap(int level) {
+    return (std::filesystem::path(__FILE__).parent_path() / "fixtures/input" /
+            ("staged" + std::to_string(level) + ".tmx"))
+        .string();
+}
+
+// Level 12 with every booster bought before (no introduction), plenty of coins, 40 moves and a
+// colour bomb fired by a swap: a move of about 3.3 s (swap, clearing, falls, a praise at the end).
+// A second colour bomb waits at the bottom left, so a swap there is always a move.
+const std::string kStaged =
     "seed 3\n"
     "set gl 999\n"
     "set coins 100000\n"
     "set prop_intro_1001 true\n"
     "set prop_intro_1002 true\n"
     "set prop_intro_1003 true\n"
-    "level 12\n"
+    "level 12 map " +
+    stagedMap(12) +
+    "\n"
+    "moves 40\n"
     "put 4 4 1 2\n"
     "put 5 4 3 0\n"
     "put 3 0 4 2\n"
@@ -82,7 +93,10 @@ TEST(InputDuringMove, ShuffleThenSwapsKeepTheWinsScore) {
         "set prop_intro_1002 true\n"
         "set prop_intro_1003 true\n"
         "set coins 100000\n"
-        "level 64\n"
+        "level 64 map " +
+        stagedMap(64) +
+        "\n"
+        "moves 12\n"
         "press layerBottom 3\n"
         "goals met\n"
         "dump\n"

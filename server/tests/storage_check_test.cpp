@@ -3,6 +3,8 @@
 // line takes exactly one storage.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -46,17 +48,36 @@ TEST(StorageCheckTest, SqliteFilesAndFolders) {
     EXPECT_NE(access((dir + "/new.db").c_str(), F_OK), 0);
 }
 
+// Root writes read-only files, so as root the check runs in a child that has become an ordinary
+// user (nobody) and owns the folder.
 TEST(StorageCheckTest, ReadOnlySqliteFileIsRefused) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     StorageUnderTest store;
     std::string error;
     ASSERT_TRUE(store.create("sqlite", error)) << error;
     const std::string path = store.folder() + "/service.db";
     ASSERT_TRUE(openSqliteStorage(path, error)) << error;
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    StorageCheck check = checkSqliteStorage(path);
-    EXPECT_FALSE(check.usable);
-    EXPECT_NE(check.message.find("read-only"), std::string::npos) << check.message;
+    if (geteuid() != 0) {
+        StorageCheck check = checkSqliteStorage(path);
+        EXPECT_FALSE(check.usable);
+        EXPECT_NE(check.message.find("read-only"), std::string::npos) << check.message;
+        return;
+    }
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chown(store.folder().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+        StorageCheck check = checkSqliteStorage(path);
+        _exit(check.usable ? 1 : check.message.find("read-only") == std::string::npos ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: taken as usable, 2: refused without saying read-only, 3: could not drop root";
 }
 
 TEST(StorageCheckTest, PostgresDatabaseAndAnUnreachableOne) {
