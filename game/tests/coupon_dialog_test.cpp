@@ -114,9 +114,9 @@ TEST_F(CouponDialogTest, ADeviceRedeemsACodeOnceUnderAnIdentityItKeeps) {
     EXPECT_EQ(profile->getCoinsCount(), 20);
     EXPECT_EQ(engine::SettingsStore::getInstance().getStringForKey(game::kDeviceIdKey, ""), device);
     // The uses left are another device's to take.
-    EXPECT_EQ(storage->redeem(service::kGameApp, "MANY2345", "another-device-0001", serviceNow)
-                  .outcome,
-              service::Redemption::Outcome::Redeemed);
+    EXPECT_EQ(
+        storage->redeem(service::kGameApp, "MANY2345", "another-device-0001", serviceNow).outcome,
+        service::Redemption::Outcome::Redeemed);
 }
 
 TEST_F(CouponDialogTest, ASecondPressWhileTheFirstIsOnItsWaySpendsNoSecondUse) {

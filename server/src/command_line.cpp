@@ -135,8 +135,8 @@ ParsedCommand parseServe(const std::vector<std::string>& args) {
         size_t begin = 0;
         while (begin <= v.size()) {
             size_t comma = v.find(',', begin);
-            std::string address = v.substr(begin, comma == std::string::npos ? std::string::npos
-                                                                              : comma - begin);
+            std::string address =
+                v.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
             if (!isValidAddress(address)) {
                 error = "--trusted-proxy needs IP addresses separated by commas";
                 return false;

@@ -22,13 +22,20 @@ constexpr auto kDrainTime = std::chrono::milliseconds(500);
 
 const char* statusText(int status) {
     switch (status) {
-        case 400: return "Bad Request";
-        case 408: return "Request Timeout";
-        case 413: return "Payload Too Large";
-        case 429: return "Too Many Requests";
-        case 431: return "Request Header Fields Too Large";
-        case 501: return "Not Implemented";
-        default: return "Service Unavailable";
+        case 400:
+            return "Bad Request";
+        case 408:
+            return "Request Timeout";
+        case 413:
+            return "Payload Too Large";
+        case 429:
+            return "Too Many Requests";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 501:
+            return "Not Implemented";
+        default:
+            return "Service Unavailable";
     }
 }
 
@@ -246,10 +253,9 @@ void ConnectionLoop::dispatch(Connection& c, size_t begin, size_t end) {
     bool closeAfter = stopping_ || c.served >= limits_.requestsPerConnection;
     Connection* conn = &c;
     pool_->enqueue([this, conn, closeAfter] {
-        RequestStream stream(conn->fd,
-                             std::string_view(conn->received).substr(conn->begin,
-                                                                     conn->end - conn->begin),
-                             conn->address, conn->port, kWriteTimeoutMs);
+        RequestStream stream(
+            conn->fd, std::string_view(conn->received).substr(conn->begin, conn->end - conn->begin),
+            conn->address, conn->port, kWriteTimeoutMs);
         bool clientClosed = false;
         bool ok = serve_(stream, closeAfter, clientClosed);
         conn->received.erase(0, conn->end);
@@ -283,8 +289,7 @@ void ConnectionLoop::takeReturned(Clock::time_point now) {
     }
 }
 
-void ConnectionLoop::refuse(Connection& c, int status, const char* reason,
-                            Clock::time_point now) {
+void ConnectionLoop::refuse(Connection& c, int status, const char* reason, Clock::time_point now) {
     sendRefusal(c.fd, status, reason, 0);
     if (log_) log_("refused " + std::to_string(status) + " " + reason);
     ::shutdown(c.fd, SHUT_WR);

@@ -29,7 +29,7 @@ struct ConnectionLimits {
     double requestSeconds = 5;
     // Seconds a kept-alive connection may stay silent before its next request.
     double idleSeconds = 2;
-    int requestsPerConnection = 100;
+    int requestsPerConnection = 1000;
     FramingLimits framing;
     // Trusted proxies: their connections count only against the total.
     std::vector<std::string> exemptAddresses;

@@ -51,9 +51,9 @@ Framing frameRequest(std::string_view received, const FramingLimits& limits) {
     bool hasLength = false;
     while (lineEnd != std::string_view::npos) {
         size_t next = head.find("\r\n", lineEnd + 2);
-        std::string_view line = head.substr(lineEnd + 2, next == std::string_view::npos
-                                                             ? std::string_view::npos
-                                                             : next - lineEnd - 2);
+        std::string_view line =
+            head.substr(lineEnd + 2, next == std::string_view::npos ? std::string_view::npos
+                                                                    : next - lineEnd - 2);
         lineEnd = next;
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;

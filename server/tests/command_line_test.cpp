@@ -93,10 +93,10 @@ TEST_P(CommandLineTest, AddedCodesAndConfigurationAreServedUntilSigterm) {
     std::string app = "&app=org.quorvel.tavo.brisk&device=operator-test-device-";
     EXPECT_EQ(httpGet(port, "/coupon.php?action=use_coupon&code=" + code + app + "1").body, "100");
     EXPECT_EQ(httpGet(port, "/coupon.php?action=use_coupon&code=" + code + app + "2").body, "0");
-    EXPECT_EQ(
-        httpGet(port, "/coupon.php?action=use_coupon&code=" + encodeQueryValue("A&B=C%D+") + app + "3")
-            .body,
-        "5");
+    EXPECT_EQ(httpGet(port, "/coupon.php?action=use_coupon&code=" + encodeQueryValue("A&B=C%D+") +
+                                app + "3")
+                  .body,
+              "5");
     auto config = nlohmann::json::parse(httpGet(port, "/config.json").body);
     EXPECT_EQ(config, nlohmann::json({{"showMyCode", "1"}}));
 

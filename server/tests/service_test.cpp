@@ -157,7 +157,7 @@ TEST_P(ServiceTest, AnOwnCodePaysFriendsOnceEachAndNeverItsOwner) {
         std::string answer;
     };
     const Case cases[] = {
-        {code, kApp, device(0), "0"},                  // its owner
+        {code, kApp, device(0), "0"},                 // its owner
         {code, "org.example.other", device(1), "0"},  // another app
         {lower, kApp, device(1), "30"},
         {code, kApp, device(1), "0"},  // the same friend again
@@ -346,9 +346,9 @@ TEST_P(ServiceTest, CouponRequestsWithoutAWellFormedDeviceAreRefused) {
     };
     for (const Case& c : cases) {
         std::string tail = c.device.empty() ? "" : "&device=" + c.device;
-        for (std::string target : {"/coupon.php?action=create&app=" + std::string(kApp) + tail,
-                                   "/coupon.php?action=use_coupon&code=DEVC2345&app=" +
-                                       std::string(kApp) + tail}) {
+        for (std::string target :
+             {"/coupon.php?action=create&app=" + std::string(kApp) + tail,
+              "/coupon.php?action=use_coupon&code=DEVC2345&app=" + std::string(kApp) + tail}) {
             HttpAnswer a = service_.get(target);
             EXPECT_EQ(a.status, 400) << target;
             EXPECT_EQ(a.body, c.body) << target;
@@ -375,9 +375,9 @@ TEST_P(ServiceTest, RequestLogsNameTheActionButNoCode) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "GET /coupon.php action=create 200"), 1);
     EXPECT_GE(std::count(lines.begin(), lines.end(), "GET /coupon.php action=use_coupon 200"), 1);
     for (const auto& line : lines) {
-        for (const std::string& secret : {own, std::string("SECR2345"), std::string("A&B"),
-                                          std::string("%26"), std::string("code="),
-                                          std::string(kDevice)}) {
+        for (const std::string& secret :
+             {own, std::string("SECR2345"), std::string("A&B"), std::string("%26"),
+              std::string("code="), std::string(kDevice)}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
         }
     }
