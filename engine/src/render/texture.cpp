@@ -15,11 +15,26 @@ unsigned g_nextId = 1;
 void (*g_releaseHook)(Texture*) = nullptr;
 unsigned g_sizeChanges = 0;
 unsigned g_decodes = 0;
+
+std::function<void(const Texture&)>& failureHandler() {
+    static std::function<void(const Texture&)> handler;
+    return handler;
+}
+
+void reportFailure(const Texture& t, const std::string& error) {
+    ELOGE("texture", "%s: cannot decode: %s", t.getName().c_str(), error.c_str());
+    if (failureHandler()) failureHandler()(t);
+}
 }  // namespace
 
-RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale,
-                                          std::string name) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
+void Texture::setDecodeFailureHandler(std::function<void(const Texture&)> handler) {
+    failureHandler() = std::move(handler);
+}
+
+RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba,
+                                          float scale, std::string name) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
+        return {};
     RefPtr<Texture> t(new Texture());
     t->width_ = width;
     t->height_ = height;
@@ -30,7 +45,8 @@ RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uin
     return t;
 }
 
-RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name, float scale) {
+RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name,
+                                           float scale) {
     PngHeader header;
     if (!readPngHeader(data.data(), data.size(), header)) {
         ELOGE("texture", "%s: cannot decode: not a PNG of a usable size", name.c_str());
@@ -54,21 +70,38 @@ const std::vector<uint8_t>& Texture::pixels() const {
 void Texture::decode() const {
     ++g_decodes;
     std::string error = decodeInto();
-    if (!error.empty()) ELOGE("texture", "%s: cannot decode: %s", name_.c_str(), error.c_str());
+    if (!error.empty()) reportFailure(*this, error);
 }
 
 std::string Texture::decodeInto() const {
     const size_t size = static_cast<size_t>(width_) * height_ * 4;
-    std::string error = decodePng(encoded_.data(), encoded_.size(), pixels_);
-    if (error.empty() && pixels_.size() != size) error = "size differs from its header";
-    if (!error.empty()) pixels_.assign(size, 0);
+    std::string error;
+    // Runs on worker threads too, where an escaping exception would end the process: a picture
+    // too large for the memory left is one that does not decode.
+    try {
+        error = decodePng(encoded_.data(), encoded_.size(), pixels_);
+        if (error.empty() && pixels_.size() != size) error = "size differs from its header";
+        if (!error.empty()) pixels_.assign(size, 0);
+    } catch (const std::exception& e) {
+        error = std::string("decoding failed: ") + e.what();
+    } catch (...) {
+        error = "decoding failed";
+    }
+    if (!error.empty() && pixels_.size() != size) {
+        try {
+            pixels_.assign(size, 0);
+        } catch (...) {
+            pixels_.clear();
+        }
+    }
     return error;
 }
 
 void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     std::vector<Texture*> todo;
     for (Texture* t : textures)
-        if (t && t->pixels_.empty() && !t->encoded_.empty() && std::find(todo.begin(), todo.end(), t) == todo.end())
+        if (t && t->pixels_.empty() && !t->encoded_.empty() &&
+            std::find(todo.begin(), todo.end(), t) == todo.end())
             todo.push_back(t);
     unsigned cores = std::thread::hardware_concurrency();
 #ifdef __EMSCRIPTEN__
@@ -79,7 +112,8 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
         return;
     }
     // Largest first, so that the threads finish together.
-    std::sort(todo.begin(), todo.end(), [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
+    std::sort(todo.begin(), todo.end(),
+              [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
     std::vector<std::string> errors(todo.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -91,7 +125,7 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     for (std::thread& w : workers) w.join();
     g_decodes += static_cast<unsigned>(todo.size());
     for (size_t i = 0; i < todo.size(); ++i)
-        if (!errors[i].empty()) ELOGE("texture", "%s: cannot decode: %s", todo[i]->name_.c_str(), errors[i].c_str());
+        if (!errors[i].empty()) reportFailure(*todo[i], errors[i]);
 }
 
 void Texture::releasePixels() {
@@ -107,7 +141,9 @@ void Texture::releaseUpload() {
     uploadedVersion = 0;
 }
 
-unsigned Texture::decodeCount() { return g_decodes; }
+unsigned Texture::decodeCount() {
+    return g_decodes;
+}
 
 void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
@@ -120,13 +156,17 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     ++version_;
 }
 
-unsigned Texture::sizeChanges() { return g_sizeChanges; }
+unsigned Texture::sizeChanges() {
+    return g_sizeChanges;
+}
 
 Texture::~Texture() {
     if (g_releaseHook && handle) g_releaseHook(this);
 }
 
-void Texture::setReleaseHook(void (*hook)(Texture*)) { g_releaseHook = hook; }
+void Texture::setReleaseHook(void (*hook)(Texture*)) {
+    g_releaseHook = hook;
+}
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache* cache = new TextureCache();  // outlives every node
@@ -155,8 +195,12 @@ RefPtr<Texture> TextureCache::getTextureForKey(const std::string& key) const {
     return it == textures_.end() ? RefPtr<Texture>() : it->second;
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::releaseUnusedUploads() {
     for (auto& [name, texture] : textures_)
