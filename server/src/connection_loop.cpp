@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,6 +48,27 @@ void sendRefusal(int fd, int status, const std::string& body, int retryAfter) {
     if (retryAfter > 0) text += "Retry-After: " + std::to_string(retryAfter) + "\r\n";
     text += "\r\n" + body;
     (void)!::send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// Connections beyond the descriptors the process may open would fail in accept() unanswered:
+// the soft limit is raised as far as allowed, and the connection limit kept below it, with a
+// margin for the storage's files and connections.
+int descriptorsFor(int connections, const ConnectionLoop::Log& log) {
+    constexpr rlim_t kMargin = 64;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return connections;
+    rlim_t wanted = static_cast<rlim_t>(connections) + kMargin;
+    if (limit.rlim_cur < wanted) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur >= wanted) return connections;
+    int allowed = limit.rlim_cur > kMargin ? static_cast<int>(limit.rlim_cur - kMargin) : 1;
+    if (log)
+        log("at most " + std::to_string(allowed) + " connections: the process may open " +
+            std::to_string(limit.rlim_cur) + " descriptors");
+    return allowed;
 }
 
 std::string peerAddress(const sockaddr_storage& addr, int& port) {
@@ -121,6 +143,7 @@ bool ConnectionLoop::run(int listenSocket) {
     }
     listen_ = listenSocket;
     ::fcntl(listen_, F_SETFL, ::fcntl(listen_, F_GETFL) | O_NONBLOCK);
+    total_ = descriptorsFor(limits_.total, log_);
     pool_ = std::make_unique<httplib::ThreadPool>(static_cast<size_t>(workers_));
     std::vector<pollfd> polled;
     while (!stopping_) {
@@ -182,7 +205,7 @@ void ConnectionLoop::acceptAll(Clock::time_point now) {
         c->address = peerAddress(addr, c->port);
         c->exempt = std::find(limits_.exemptAddresses.begin(), limits_.exemptAddresses.end(),
                               c->address) != limits_.exemptAddresses.end();
-        bool full = static_cast<int>(connections_.size()) >= limits_.total;
+        bool full = static_cast<int>(connections_.size()) >= total_;
         int& held = perAddress_[c->address];
         bool addressFull = !c->exempt && limits_.perAddress > 0 && held >= limits_.perAddress;
         if (full || addressFull) {

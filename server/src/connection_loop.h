@@ -72,6 +72,8 @@ private:
     void wake();
 
     const ConnectionLimits limits_;
+    // limits_.total, or less when the process may not open that many descriptors.
+    int total_ = 0;
     const int workers_;
     Serve serve_;
     Log log_;

@@ -78,6 +78,10 @@ Service::Service(Storage& storage, ServiceOptions options)
           [this](const std::string& line) { logLine(line); }) {
     // Only GET requests with short queries are served; the connection loop bounds the rest.
     server_.set_payload_max_length(1024);
+    // What the answers' Keep-Alive header tells clients: the connection loop's own bounds.
+    server_.set_keep_alive_timeout(static_cast<time_t>(options_.connections.idleSeconds));
+    server_.set_keep_alive_max_count(
+        static_cast<size_t>(std::max(1, options_.connections.requestsPerConnection)));
     // httplib's default also sets SO_REUSEPORT, which would let a second service start on a
     // taken port and silently share its traffic; a taken port must be an error.
     // An answer goes out as headers and body in two writes: with Nagle's algorithm the body waits
