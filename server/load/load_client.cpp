@@ -2,7 +2,8 @@
 //   brisk-service-load --port N --path TARGET [--clients C] [--seconds S] [--pid PID] [--expect
 //   BODY]
 // C clients, each on its own keep-alive connection, send GET TARGET back to back for S seconds;
-// "{n}" in TARGET becomes a number of the request's own (a device that redeems a code once).
+// "{n}" in TARGET becomes a number of the request's own, 13 characters (a device that redeems a
+// code once).
 // Prints requests per second, latency percentiles, the answers that were not a 200 (or not
 // BODY when given) and, with --pid, the service's resident memory before and after.
 #include <httplib.h>
@@ -72,8 +73,11 @@ int main(int argc, char** argv) {
             size_t slot = path.find("{n}");
             for (long n = 0; Clock::now() < end; ++n) {
                 std::string target = path;
-                if (slot != std::string::npos)
-                    target.replace(slot, 3, std::to_string(c) + "x" + std::to_string(n));
+                if (slot != std::string::npos) {
+                    char number[32];
+                    std::snprintf(number, sizeof number, "%03dx%09ld", c, n);
+                    target.replace(slot, 3, number);
+                }
                 auto t0 = Clock::now();
                 auto res = client.Get(target);
                 auto t1 = Clock::now();
