@@ -10,10 +10,10 @@
 #include "engine/io/settings_store.h"
 #include "inputs.h"
 #include "online/edit_box_dialog.h"
+#include "services/device_identity.h"
 #include "services/online_config.h"
 #include "services/web_service.h"
 #include "services_harness.h"
-#include "services/device_identity.h"
 #include "ui/screen_layer.h"
 
 namespace {

@@ -60,7 +60,8 @@ int descriptorsFor(int connections, const ConnectionLoop::Log& log) {
     rlim_t wanted = static_cast<rlim_t>(connections) + kMargin;
     if (limit.rlim_cur < wanted) {
         rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        raised.rlim_cur =
+            limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
         if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
     if (limit.rlim_cur >= wanted) return connections;
