@@ -34,6 +34,10 @@ Running& running() {
         options.port = 0;
         options.threads = 4;
         options.log = [](const std::string&) {};
+        // Every input comes from loopback, thousands a second: the limits would answer them all.
+        options.addressPerMinute = 0;
+        options.devicePerMinute = 0;
+        options.connections.perAddress = 0;
         r->service = std::make_unique<service::Service>(*r->storage, options);
         r->port = r->service->bind();
         if (r->port <= 0) __builtin_trap();
@@ -66,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* kPaths[] = {"/coupon.php", "/checkin.php", "/config.json", "/health", "/"};
     if (size == 0) return 0;
     std::string path = kPaths[data[0] % 5];
+    // A device of the right shape comes last, so the fuzzed query reaches the coupon actions.
     std::string query(reinterpret_cast<const char*>(data + 1), size - 1);
+    query += "&device=fuzz-device-000001";
     exchange(running().port,
              "GET " + path + "?" + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     return 0;

@@ -14,7 +14,9 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$dir"' EXIT
 db="$dir/service.db"
 # One code with uses enough for every redeem of the run.
 "$bin/brisk-service" add-code --coins 1 --uses 100000000 --code LOADTEST --sqlite "$db" >/dev/null
-"$bin/brisk-service" serve --port 0 --threads "$clients" --sqlite "$db" >"$dir/out" 2>"$dir/err" &
+# One loopback address plays every client: its request limits are off.
+"$bin/brisk-service" serve --port 0 --threads "$clients" --address-per-minute 0 \
+  --device-per-minute 0 --connections-per-address 0 --sqlite "$db" >"$dir/out" 2>"$dir/err" &
 pid=$!
 for _ in $(seq 50); do grep -q "listening on" "$dir/out" && break; sleep 0.1; done
 port="$(sed -n 's/^listening on //p' "$dir/out")"
@@ -22,4 +24,4 @@ app=org.quorvel.tavo.brisk
 "$bin/brisk-service-load" --port "$port" --pid "$pid" --clients "$clients" --seconds "$seconds" \
   --path /checkin.php
 "$bin/brisk-service-load" --port "$port" --pid "$pid" --clients "$clients" --seconds "$seconds" \
-  --path "/coupon.php?action=use_coupon&code=LOADTEST&app=$app" --expect 1
+  --path "/coupon.php?action=use_coupon&code=LOADTEST&app=$app&device=load-device-{n}" --expect 1

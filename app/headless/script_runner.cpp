@@ -1,5 +1,7 @@
 #include "headless/script_runner.h"
 
+#include "headless/script_lines.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,7 +86,8 @@ struct Runner {
         // A missing asset is what went wrong; the run loop names it.
         engine::flushLog();
         if (missing.empty())
-            err << "brisk-headless: line " << lineNo << ": " << why << ": " << line << "\n";
+            err << "brisk-headless: line " << lineNo << ": " << why << ": " << shownLine(line)
+                << "\n";
         return false;
     }
 
@@ -339,7 +342,7 @@ struct Runner {
             if ((args.size() != 1 && !withMap) || !intArg(0, n))
                 return fail(raw, "usage: level N [map PATH.tmx]");
             if (!data::CandyGameData::getInstance()->isLevelPlayable(n))
-                return fail(raw, "level " + args[0] + " is not in the catalogue");
+                return fail(raw, "level " + shownLine(args[0]) + " is not in the catalogue");
             GameScene::setMapOverride(withMap ? std::filesystem::absolute(args[2]).string() : "");
             GameData::getInstance()->setCurrentLevel(n);
             engine::Director::getInstance().replaceScene(GameScene::scene());
@@ -403,12 +406,12 @@ struct Runner {
             engine::Node* target = pressTarget(where);
             if (!target) return fail(raw, "no screen is running");
             engine::Node* node = findNamed(target, args[0]);
-            if (!node) return fail(raw, "no member '" + args[0] + "' on " + where);
+            if (!node) return fail(raw, "no member '" + shownLine(args[0]) + "' on " + where);
             if (args.size() == 2) {
                 node = node->getChildByTag(tag);
                 if (!node)
-                    return fail(raw, "member '" + args[0] + "' of " + where +
-                                         " has no child with tag " + args[1]);
+                    return fail(raw, "member '" + shownLine(args[0]) + "' of " + where +
+                                         " has no child with tag " + shownLine(args[1]));
             }
             driver.tap(centreOf(node));
             afterInput();
@@ -573,7 +576,7 @@ struct Runner {
             return fail(raw, "built without GL: no screenshots");
 #endif
         }
-        return fail(raw, "unknown command '" + cmd + "'");
+        return fail(raw, "unknown command '" + shownLine(cmd) + "'");
     }
 };
 
@@ -636,14 +639,22 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err,
         err << "brisk-headless: missing or unusable asset " << runner.missing << "\n";
         status = kMissingAsset;
     }
-    for (std::string line; status == 0 && std::getline(in, line);) {
+    for (std::string line; status == 0;) {
+        LineRead read = readScriptLine(in, line);
+        if (read == LineRead::End) break;
         ++runner.lineNo;
+        if (read == LineRead::TooLong) {
+            err << "brisk-headless: line " << runner.lineNo << ": longer than " << kMaxScriptLine
+                << " bytes, so no command: " << shownLine(line, false) << "\n";
+            status = 1;
+            break;
+        }
         bool ok = runner.run(line);
         // The log is written in blocks (main.cpp): each line's lines go out when it has run.
         engine::flushLog();
         if (!runner.missing.empty()) {
             err << "brisk-headless: line " << runner.lineNo << ": missing or unusable asset "
-                << runner.missing << ": " << line << "\n";
+                << runner.missing << ": " << shownLine(line) << "\n";
             status = kMissingAsset;
         } else if (!ok) {
             status = 1;

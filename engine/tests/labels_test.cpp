@@ -495,3 +495,25 @@ TEST_F(LabelsTest, TtfHugeOrNonFiniteSizesStayBounded) {
         EXPECT_LE(label->getContentSize().height, 4096) << size;
     }
 }
+
+// A text no screen has (a megabyte from a broken strings file) is cut to what a label shows, at
+// a character's start, with one warning; a text within the bound is kept whole.
+TEST_F(LabelsTest, TextsPastTheBoundAreCutWithAWarning) {
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "中";  // 3 bytes: the bound falls inside one
+    std::string longest(kMaxLabelTextBytes, 'A');
+    LogCapture log;
+    auto ttf = LabelTTF::create("", "Arial", 12, Size(200, 0));
+    ttf->setString(huge);
+    auto bm = LabelBMFont::create(huge, "tiny.fnt");
+    ASSERT_TRUE(bm);
+    for (const std::string& kept : {ttf->getString(), bm->getString()}) {
+        EXPECT_EQ(kept.size(), kMaxLabelTextBytes - 1);
+        EXPECT_EQ(huge.compare(0, kept.size(), kept), 0);
+    }
+    EXPECT_EQ(log.lines.size(), 2u) << log.all();
+    bm->setString(longest);
+    EXPECT_EQ(bm->getString(), longest);
+    EXPECT_EQ(log.lines.size(), 2u) << log.all();
+    EXPECT_NE(log.lines[0].find("bytes cut to 4095"), std::string::npos);
+}

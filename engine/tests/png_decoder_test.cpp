@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "png_bytes.h"
+#include "png_damage.h"
 
 namespace {
 
@@ -153,6 +154,34 @@ TEST(PngDecoder, DamagedAndForgedFiles) {
     EXPECT_FALSE(engine::readPngHeader(junk, sizeof junk, header));
     EXPECT_NE(decodePng(junk, sizeof junk, rgba), "");
     EXPECT_NE(decodePng(nullptr, 0, rgba), "");
+}
+
+// Damage that passes the chunk checksums: a length no file has, and bits flipped in the image
+// data of a large picture with the CRC fixed up. Each ends in pixels of the full size or a
+// message; none throws (some of them leave the general decoder without a failure reason).
+TEST(PngDecoder, DamageBehindGoodChecksumsGivesAMessage) {
+    std::vector<uint8_t> good = encodePng(300, 200, 4, picture(300, 200, 4));
+    std::vector<std::vector<uint8_t>> damaged = {
+        brisk_testing::withImageDataLength(good, 0xFFFFFFFFu),
+        brisk_testing::withImageDataLength(good, 0x7FFFFFFFu),
+    };
+    for (uint32_t seed = 1; seed <= 300; ++seed)
+        damaged.push_back(brisk_testing::withImageDataBitsFlipped(good, seed, 1 + seed % 4));
+    int refused = 0;
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        const std::vector<uint8_t>& bad = damaged[i];
+        std::vector<uint8_t> rgba;
+        std::string error;
+        EXPECT_NO_THROW(error = decodePng(bad.data(), bad.size(), rgba)) << "case " << i;
+        if (error.empty()) {
+            EXPECT_EQ(rgba.size(), 300u * 200 * 4) << "case " << i;
+        } else {
+            EXPECT_TRUE(rgba.empty()) << "case " << i;
+            ++refused;
+        }
+        EXPECT_NO_THROW(error = decodePngGeneral(bad.data(), bad.size(), rgba)) << "case " << i;
+    }
+    EXPECT_GE(refused, 2);
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 // decode reads as transparent pixels of the header's size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
 
 #include "png_bytes.h"
+#include "png_damage.h"
 
 namespace {
 
@@ -99,6 +102,42 @@ TEST(TextureDecode, DecodedTogetherAsEachAlone) {
         EXPECT_TRUE(t->hasDecodedPixels());
         EXPECT_EQ(t->pixels(), alone->pixels());
     }
+}
+
+// Broken bodies decoded on worker threads: each is logged once and told to the failure handler
+// on the calling thread, with whether it was required; nothing escapes a worker.
+TEST(TextureDecode, FailuresAreToldOnTheCallingThread) {
+    Errors errors;
+    std::vector<std::pair<std::string, bool>> told;
+    std::vector<std::thread::id> threads;
+    Texture::setDecodeFailureHandler([&](const Texture& t) {
+        told.emplace_back(t.getName(), t.isRequired());
+        threads.push_back(std::this_thread::get_id());
+    });
+    std::vector<uint8_t> big =
+        brisk_testing::encodePng(200, 100, 4, std::vector<uint8_t>(80000, 7));
+    std::vector<engine::RefPtr<Texture>> held = {
+        Texture::createFromEncoded(big, "good.png"),
+        Texture::createFromEncoded(brisk_testing::withImageDataLength(big, 0xFFFFFFFFu),
+                                   "huge.png"),
+        Texture::createFromEncoded(brisk_testing::withImageDataLength(big, 12), "short.png"),
+        Texture::createFromEncoded(big, "good2.png"),
+    };
+    held[1]->setRequired(true);
+    std::vector<Texture*> all;
+    for (auto& t : held) {
+        ASSERT_TRUE(t);
+        all.push_back(t.get());
+    }
+    Texture::decodeTogether(all);
+    Texture::setDecodeFailureHandler({});
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"huge.png", true},
+                                                               {"short.png", false}}));
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(errors.lines.size(), 2u);
+    EXPECT_EQ(held[1]->pixels(), std::vector<uint8_t>(80000, 0));
+    EXPECT_EQ(held[3]->pixels(), held[0]->pixels());
 }
 
 }  // namespace

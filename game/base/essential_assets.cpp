@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/render/texture.h"
+
 namespace game {
 namespace {
 std::function<void(const std::string&)>& handlerStore() {
@@ -16,6 +18,11 @@ void reportMissingAsset(const std::string& what) {
 
 void setMissingAssetHandler(std::function<void(const std::string&)> handler) {
     handlerStore() = std::move(handler);
+    // A required picture is found broken only when it is first drawn; it then ends the game as
+    // a missing one does. Others stay transparent after their log line.
+    engine::Texture::setDecodeFailureHandler([](const engine::Texture& t) {
+        if (t.isRequired()) reportMissingAsset(t.getName());
+    });
 }
 
 }  // namespace game

@@ -14,7 +14,9 @@ namespace game {
 // caller has logged why; the host's handler is told. Main thread only.
 void reportMissingAsset(const std::string& what);
 
-// What the host does then; none (the default, as in tests) leaves it at the log line.
+// What the host does then; none (the default, as in tests) leaves it at the log line. Also
+// makes a required picture (engine::Texture::setRequired: a frame the code names, a button that
+// is only its picture) that fails to decode when first drawn a missing asset, named by its file.
 void setMissingAssetHandler(std::function<void(const std::string& what)> handler);
 
 }  // namespace game

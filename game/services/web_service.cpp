@@ -1,5 +1,7 @@
 #include "services/web_service.h"
 
+#include "services/device_identity.h"
+
 #ifndef BRISK_SERVICE_URL
 #define BRISK_SERVICE_URL "http://127.0.0.1:8080"
 #endif
@@ -28,7 +30,9 @@ void setWebServiceBaseUrl(const std::string& url) {
 }
 
 std::string webServiceUrl(const std::string& path) {
-    return baseUrl() + path;
+    // Every request names the device; the service refuses coupon requests that do not.
+    char separator = path.find('?') == std::string::npos ? '?' : '&';
+    return baseUrl() + path + separator + "device=" + deviceIdentity();
 }
 
 }  // namespace game

@@ -13,7 +13,8 @@ const std::string& webServiceBaseUrl();
 // Replaces the base URL; a trailing slash is dropped. Call on the main thread before the first
 // request.
 void setWebServiceBaseUrl(const std::string& url);
-// The base URL followed by `path` (which starts with "/", e.g. "/checkin.php").
+// The base URL followed by `path` (which starts with "/", e.g. "/checkin.php") and this
+// install's device identity as the query's last parameter "device".
 std::string webServiceUrl(const std::string& path);
 
 // The package id the game names itself by in its requests.

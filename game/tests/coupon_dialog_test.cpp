@@ -10,6 +10,7 @@
 #include "engine/io/settings_store.h"
 #include "inputs.h"
 #include "online/edit_box_dialog.h"
+#include "services/device_identity.h"
 #include "services/online_config.h"
 #include "services/web_service.h"
 #include "services_harness.h"
@@ -96,6 +97,28 @@ TEST_F(CouponDialogTest, AnAwardOfAHundredPaysOnceAndClosesTheDialog) {
     EXPECT_EQ(profile->getCoinsCount(), 105);
 }
 
+TEST_F(CouponDialogTest, ADeviceRedeemsACodeOnceUnderAnIdentityItKeeps) {
+    addCode("MANY2345", 20, 10);
+    profile->setCoinsCount(0);
+    RefPtr<EditBoxDialog> d = openCoupon();
+    EXPECT_TRUE(redeem(d.get(), "MANY2345"));
+    waitForAnswers();
+    EXPECT_EQ(profile->getCoinsCount(), 20);
+    std::string device =
+        engine::SettingsStore::getInstance().getStringForKey(game::kDeviceIdKey, "");
+    ASSERT_EQ(device.size(), 32u);
+    d = openCoupon();
+    EXPECT_TRUE(redeem(d.get(), "MANY2345"));
+    waitForAnswers();
+    EXPECT_EQ(lastToast(), text("code_invalid"));
+    EXPECT_EQ(profile->getCoinsCount(), 20);
+    EXPECT_EQ(engine::SettingsStore::getInstance().getStringForKey(game::kDeviceIdKey, ""), device);
+    // The uses left are another device's to take.
+    EXPECT_EQ(
+        storage->redeem(service::kGameApp, "MANY2345", "another-device-0001", serviceNow).outcome,
+        service::Redemption::Outcome::Redeemed);
+}
+
 TEST_F(CouponDialogTest, ASecondPressWhileTheFirstIsOnItsWaySpendsNoSecondUse) {
     addCode("TWICE234", 30, 2);
     profile->setCoinsCount(0);
@@ -141,6 +164,14 @@ TEST_F(CouponDialogTest, TheOwnCodeIsFetchedOnceKeptAndNeverRedeemedHere) {
     d = openCoupon();
     EXPECT_EQ(engine::HttpClient::getInstance().pendingRequests(), 0u);
     EXPECT_EQ(d->getCodeLabel()->getString(), text("code_promote") + mine);
+
+    // The service made it for this device: it pays a friend's device, never this one.
+    std::string device =
+        engine::SettingsStore::getInstance().getStringForKey(game::kDeviceIdKey, "");
+    EXPECT_EQ(storage->redeem(service::kGameApp, mine, device, serviceNow).outcome,
+              service::Redemption::Outcome::NotValid);
+    EXPECT_EQ(storage->redeem(service::kGameApp, mine, "a-friends-device-01", serviceNow).outcome,
+              service::Redemption::Outcome::Redeemed);
 }
 
 TEST_F(CouponDialogTest, WithoutTheSwitchNoOwnCodeIsAskedFor) {

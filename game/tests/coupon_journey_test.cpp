@@ -57,8 +57,9 @@ TEST_F(CouponJourneyTest, ACodeTypedInTheTextBoxIsRedeemedForCoins) {
     EXPECT_EQ(dumps[1]["dialogs"], json::array());
     EXPECT_EQ(dumps[1]["coins"], 150);
     // The code's one use is spent at the service.
-    EXPECT_EQ(storage->redeem(service::kGameApp, "GIFT2345", serviceNow).outcome,
-              service::Redemption::Outcome::NotValid);
+    EXPECT_EQ(
+        storage->redeem(service::kGameApp, "GIFT2345", "another-device-0001", serviceNow).outcome,
+        service::Redemption::Outcome::NotValid);
 }
 
 }  // namespace

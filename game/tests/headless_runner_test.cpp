@@ -138,6 +138,61 @@ TEST(HeadlessRunner, BadLinesStopTheRunWithTheirNumber) {
     }
 }
 
+// What no script holds: a line longer than any command (or one that never ends, as from
+// /dev/zero) and bytes that are no text. Refused at that line, with an echo that is short and
+// shows every byte as text.
+TEST(HeadlessRunner, LinesNoScriptHoldsAreRefusedWithAShortEscapedEcho) {
+    std::string binary;
+    uint32_t seed = 7;
+    while (binary.size() < 2'000'000) {
+        seed = seed * 1103515245u + 12345u;
+        char c = static_cast<char>(seed >> 24);
+        if (c != '\n') binary += c;
+    }
+    struct Case {
+        const char* label;
+        std::string script;  // empty: /dev/zero
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "", "line 1: longer than 4096 bytes, so no command: \\x00\\x00"},
+        {"a 2 MB binary line", "seed 1\n" + binary + "\ndump\n", "line 2: longer than 4096 bytes"},
+        {"control bytes and broken UTF-8",
+         std::string("seed 1\nfoo\x01\x00"
+                     "bar\xff\xfe \xe7\xad\xbe\n",
+                     22) +
+             "dump\n",
+         "line 2: unknown command 'foo\\x01\\x00bar\\xff\\xfe': foo\\x01\\x00bar\\xff\\xfe "
+         "\xe7\xad\xbe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptRun r;
+        if (c.script.empty()) {
+            fs::path err = fs::temp_directory_path() / ("brisk-zero-" + std::to_string(::getpid()));
+            std::string cmd = std::string("timeout 60 '") + BRISK_HEADLESS_EXE +
+                              "' --script /dev/zero >/dev/null 2>'" + err.string() + "'";
+            int raw = std::system(cmd.c_str());
+            r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            r.err = slurp(err);
+            fs::remove(err);
+        } else {
+            r = runScript(c.script);
+            EXPECT_TRUE(dumpOf(r).is_null()) << "the run went on";
+        }
+        EXPECT_EQ(r.status, 1);
+        size_t at = r.err.find("brisk-headless: " + c.message);
+        ASSERT_NE(at, std::string::npos) << r.err.substr(0, 2000);
+        std::string echo = r.err.substr(at, r.err.find('\n', at) - at);
+        EXPECT_LT(echo.size(), 500u) << echo;
+        for (char ch : echo) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << echo;
+    }
+    // The bound itself: a comment of exactly 4096 bytes is a line like any other.
+    ScriptRun longest = runScript("# " + std::string(4094, 'x') + "\ndump\n");
+    EXPECT_EQ(longest.status, 0) << longest.err;
+    EXPECT_FALSE(dumpOf(longest).is_null());
+}
+
 TEST(HeadlessRunner, DataThatIsNotAFolderIsRefused) {
     const brisk::testing::TempDir dir("brisk-runner-data-");
     const fs::path file = dir / "data";

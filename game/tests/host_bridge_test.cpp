@@ -176,9 +176,11 @@ public:
     void perform(const engine::HttpRequest& request, const engine::HttpLimits&,
                  Completion done) override {
         urls.push_back(request.url);
+        // Matched by path; the query holds the device.
+        std::string path = request.url.substr(0, request.url.find('?'));
         for (auto& [ending, response] : answers_)
-            if (request.url.size() >= ending.size() &&
-                request.url.compare(request.url.size() - ending.size(), ending.size(), ending) == 0)
+            if (path.size() >= ending.size() &&
+                path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
                 return done(response);
         engine::HttpResponse none;
         none.error = engine::kHttpErrorNoNetwork;

@@ -11,6 +11,10 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "engine/render/png_decoder.h"
+#include "png_damage.h"
 
 namespace {
 
@@ -160,9 +164,8 @@ TEST_F(MissingAssetsTest, OptionalAssetsStayOptional) {
     ProcessRun intact = runScript(kScript);
     ASSERT_EQ(intact.status, 0) << intact.err;
     ASSERT_NE(intact.out.find("{\"board\""), std::string::npos);
-    for (const char* optional :
-         {"sounds", "fonts", "font", "share/candy/share/particle", "share/local",
-          "share/images.plist", "share/candy/share/tileTip.plist"}) {
+    for (const char* optional : {"sounds", "fonts", "font", "share/candy/share/particle",
+                                 "share/local", "share/candy/share/tileTip.plist"}) {
         SCOPED_TRACE(optional);
         fs::path tree = freshTree();
         ASSERT_TRUE(fs::exists(tree / optional));
@@ -170,6 +173,93 @@ TEST_F(MissingAssetsTest, OptionalAssetsStayOptional) {
         ProcessRun r = runScript(kScript);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, intact.out);
+    }
+}
+
+// Pictures broken behind good checksums pass the header check when loaded and fail when first
+// drawn (here by a screenshot): a required one (a piece's, a button that is only its picture)
+// stops the run naming it, an optional one is left out with one log line. A header that claims
+// an impossible width is caught when its sheet loads.
+TEST_F(MissingAssetsTest, BrokenPicturesStopTheRunWhenRequiredAndAreLeftOutOtherwise) {
+    enum class Damage { Removed, HugeImageData, FlippedBits, Width46341, Width65536 };
+    struct Case {
+        const char* label;
+        const char* picture;
+        Damage damage;
+        const char* script;
+        int status;
+        std::string message;  // on standard error: why it stopped, or the one log line
+    };
+    const Case cases[] = {
+        {"piece sheet, image data claiming 4 GiB", "share/candy/share/candy.png",
+         Damage::HugeImageData, "level 7\nshot p.png\n", kMissingAsset,
+         "line 2: missing or unusable asset share/candy/share/candy.png: shot p.png"},
+        {"piece sheet, bits flipped", "share/candy/share/candy.png", Damage::FlippedBits,
+         "level 7\nshot p.png\n", kMissingAsset,
+         "line 2: missing or unusable asset share/candy/share/candy.png: shot p.png"},
+        {"title buttons, image data claiming 4 GiB", "share/images.png", Damage::HugeImageData,
+         "shot t.png\n", kMissingAsset,
+         "line 1: missing or unusable asset share/images.png: shot t.png"},
+        {"title buttons' sheet removed", "share/images.plist", Damage::Removed, "shot t.png\n",
+         kMissingAsset, "brisk-headless: missing or unusable asset MainScene.ui"},
+        {"title buttons, 46341 wide", "share/images.png", Damage::Width46341, "shot t.png\n",
+         kMissingAsset, "brisk-headless: missing or unusable asset MainScene.ui"},
+        {"title buttons, 65536 wide", "share/images.png", Damage::Width65536, "shot t.png\n",
+         kMissingAsset, "brisk-headless: missing or unusable asset MainScene.ui"},
+        {"a font page", "font/font_banner.png", Damage::HugeImageData, "shot t.png\ndump\n", 0,
+         "font/font_banner.png: cannot decode"},
+        {"the logo", "share/Localized_en/logo.png", Damage::FlippedBits, "shot t.png\ndump\n", 0,
+         "E/texture: logo.png: cannot decode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::path tree = freshTree();
+        if (c.damage == Damage::Removed) {
+            ASSERT_TRUE(fs::remove(tree / c.picture));
+        }
+        std::ifstream in(kRuntime / c.picture, std::ios::binary);
+        std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(png.size(), 100u);
+        std::vector<uint8_t> bad;
+        std::vector<uint8_t> rgba;
+        switch (c.damage) {
+            case Damage::Removed:
+                break;
+            case Damage::HugeImageData:
+                bad = brisk_testing::withImageDataLength(png, 0xFFFFFFFFu);
+                break;
+            case Damage::FlippedBits:
+                // The first few flips that the decoder cannot get past.
+                for (uint32_t seed = 1; seed < 100; ++seed) {
+                    bad = brisk_testing::withImageDataBitsFlipped(png, seed, 3);
+                    if (!engine::decodePng(bad.data(), bad.size(), rgba).empty()) break;
+                }
+                ASSERT_NE(engine::decodePng(bad.data(), bad.size(), rgba), "");
+                break;
+            case Damage::Width46341:
+                bad = brisk_testing::withHeaderWidth(png, 46341);
+                break;
+            case Damage::Width65536:
+                bad = brisk_testing::withHeaderWidth(png, 65536);
+                break;
+        }
+        if (!bad.empty()) {
+            fs::path edited = tree / (std::string(c.picture) + ".edited");
+            std::ofstream(edited, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bad.data()),
+                       static_cast<std::streamsize>(bad.size()));
+            fs::rename(edited, tree / c.picture);
+        }
+        ProcessRun r = runScript(c.script);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            continue;
+        }
+        EXPECT_NE(r.out.find("\"scene\""), std::string::npos) << "the run went on";
+        size_t first = r.err.find(c.message);
+        EXPECT_NE(first, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.message, first + 1), std::string::npos) << "logged once";
     }
 }
 

@@ -42,6 +42,8 @@ void ServicesTest::SetUp() {
         return serviceNow.load();
     };
     options.log = [](const std::string&) {};
+    // Every request of these tests comes from one loopback address.
+    options.addressPerMinute = 0;
     web = std::make_unique<service::Service>(*storage, options);
     port = web->bind();
     ASSERT_GT(port, 0);

@@ -55,6 +55,8 @@ Table readTable(const std::string& db) {
         sqlite3_finalize(q);
     }
     sqlite3_close(h);
+    // Every run makes a device identity of its own (random); the rest must match.
+    t.erase("deviceId");
     return t;
 }
 

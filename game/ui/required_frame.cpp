@@ -3,6 +3,7 @@
 #include "base/essential_assets.h"
 #include "engine/base/log.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture.h"
 
 namespace ui {
 
@@ -12,6 +13,8 @@ engine::RefPtr<engine::SpriteFrame> requireSpriteFrame(const std::string& name) 
     if (!frame) {
         ELOGE("Assets", "sprite frame '%s' is in no loaded sheet", name.c_str());
         game::reportMissingAsset("sprite frame " + name);
+    } else if (frame->getTexture()) {
+        frame->getTexture()->setRequired(true);
     }
     return frame;
 }

@@ -9,7 +9,8 @@
 
 namespace ui {
 
-// The named frame from the sprite-frame cache; reported as missing when no loaded sheet has it.
+// The named frame from the sprite-frame cache, its picture marked required (a picture that
+// fails to decode then stops the game too); reported as missing when no loaded sheet has it.
 engine::RefPtr<engine::SpriteFrame> requireSpriteFrame(const std::string& name);
 
 }  // namespace ui

@@ -1,6 +1,9 @@
 // brisk-service-load: a bounded load on the web service from a second process on loopback.
-//   brisk-service-load --port N --path TARGET [--clients C] [--seconds S] [--pid PID] [--expect BODY]
-// C clients, each on its own keep-alive connection, send GET TARGET back to back for S seconds.
+//   brisk-service-load --port N --path TARGET [--clients C] [--seconds S] [--pid PID] [--expect
+//   BODY]
+// C clients, each on its own keep-alive connection, send GET TARGET back to back for S seconds;
+// "{n}" in TARGET becomes a number of the request's own, 13 characters (a device that redeems a
+// code once).
 // Prints requests per second, latency percentiles, the answers that were not a 200 (or not
 // BODY when given) and, with --pid, the service's resident memory before and after.
 #include <httplib.h>
@@ -61,15 +64,22 @@ int main(int argc, char** argv) {
     std::atomic<long> errors{0};
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);  // as curl, the game's client, does
             client.set_read_timeout(5, 0);
             std::vector<double> mine;
-            while (Clock::now() < end) {
+            size_t slot = path.find("{n}");
+            for (long n = 0; Clock::now() < end; ++n) {
+                std::string target = path;
+                if (slot != std::string::npos) {
+                    char number[32];
+                    std::snprintf(number, sizeof number, "%03dx%09ld", c, n);
+                    target.replace(slot, 3, number);
+                }
                 auto t0 = Clock::now();
-                auto res = client.Get(path);
+                auto res = client.Get(target);
                 auto t1 = Clock::now();
                 if (!res || res->status != 200 || (expecting && res->body != expect)) ++errors;
                 mine.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());

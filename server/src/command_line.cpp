@@ -13,13 +13,18 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  brisk-service serve [--port N] [--host ADDR] [--threads N]\n"
-    "                      [--own-code-coins N] [--own-code-uses N] STORAGE\n"
+    "                      [--own-code-coins N] [--own-code-uses N]\n"
+    "                      [--address-burst N] [--address-per-minute N]\n"
+    "                      [--device-burst N] [--device-per-minute N] [--trusted-proxy ADDR,...]\n"
+    "                      [--connections-per-address N] [--max-connections N]\n"
+    "                      [--request-seconds N] STORAGE\n"
     "  brisk-service check STORAGE\n"
     "  brisk-service add-code --coins N --uses M [--days D] [--app APP] [--code CODE] STORAGE\n"
     "  brisk-service config set KEY VALUE STORAGE\n"
     "STORAGE is --sqlite FILE or --postgres CONNINFO.\n"
     "serve listens on 127.0.0.1:8080 unless told otherwise (--port 0 picks a free port) and\n"
-    "prints \"listening on PORT\"; it stops on SIGTERM or SIGINT.\n"
+    "prints \"listening on PORT\"; it stops on SIGTERM or SIGINT. A per-minute limit of 0 turns\n"
+    "that limit off, a --connections-per-address of 0 too.\n"
     "check says whether the storage can be used (exit 0) or why not (exit 1).\n";
 
 bool parseInt(const std::string& text, int low, int high, int& out) {
@@ -120,9 +125,34 @@ ParsedCommand parseServe(const std::vector<std::string>& args) {
     options.addInt("--threads", 1, 256, c.serve.threads);
     options.addInt("--own-code-coins", 0, kMaxCoins, c.serve.ownCodeCoins);
     options.addInt("--own-code-uses", 1, kMaxUses, c.serve.ownCodeUses);
+    options.addInt("--address-burst", 1, 1'000'000, c.serve.addressBurst);
+    options.addInt("--address-per-minute", 0, 1'000'000, c.serve.addressPerMinute);
+    options.addInt("--device-burst", 1, 1'000'000, c.serve.deviceBurst);
+    options.addInt("--device-per-minute", 0, 1'000'000, c.serve.devicePerMinute);
+    options.addInt("--connections-per-address", 0, 100'000, c.serve.connections.perAddress);
+    options.addInt("--max-connections", 1, 100'000, c.serve.connections.total);
+    int requestSeconds = 5;
+    options.addInt("--request-seconds", 1, 600, requestSeconds);
+    options.add("--trusted-proxy", [&c](const std::string& v, std::string& error) {
+        size_t begin = 0;
+        while (begin <= v.size()) {
+            size_t comma = v.find(',', begin);
+            std::string address =
+                v.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+            if (!isValidAddress(address)) {
+                error = "--trusted-proxy needs IP addresses separated by commas";
+                return false;
+            }
+            c.serve.trustedProxies.push_back(address);
+            if (comma == std::string::npos) break;
+            begin = comma + 1;
+        }
+        return true;
+    });
     options.addStorage(c.storage);
     std::string error;
     if (!options.parse(args, 1, error) || !checkStorage(options, error)) return invalid(error);
+    c.serve.connections.requestSeconds = requestSeconds;
     c.kind = ParsedCommand::Kind::Serve;
     return c;
 }

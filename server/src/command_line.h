@@ -1,6 +1,9 @@
 #pragma once
 // The command line of brisk-service:
-//   serve [--port N] [--host ADDR] [--threads N] [--own-code-coins N] [--own-code-uses N] STORAGE
+//   serve [--port N] [--host ADDR] [--threads N] [--own-code-coins N] [--own-code-uses N]
+//         [--address-burst N] [--address-per-minute N] [--device-burst N] [--device-per-minute N]
+//         [--trusted-proxy ADDR,...] [--connections-per-address N] [--max-connections N]
+//         [--request-seconds N] STORAGE
 //   check STORAGE
 //   add-code --coins N --uses M [--days D] [--app APP] [--code CODE] STORAGE
 //   config set KEY VALUE STORAGE

@@ -1,5 +1,7 @@
 #include "inputs.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/random.h>
 
 #include <array>
@@ -67,6 +69,20 @@ bool isValidApp(std::string_view app) {
         if (!isAsciiAlnum(c) && c != '.' && c != '_' && c != '-') return false;
     }
     return true;
+}
+
+bool isValidDevice(std::string_view device) {
+    if (device.size() < kMinDeviceLength || device.size() > kMaxDeviceLength) return false;
+    for (char c : device) {
+        if (!isAsciiAlnum(c) && c != '_' && c != '-') return false;
+    }
+    return true;
+}
+
+bool isValidAddress(const std::string& address) {
+    unsigned char buffer[sizeof(in6_addr)];
+    return ::inet_pton(AF_INET, address.c_str(), buffer) == 1 ||
+           ::inet_pton(AF_INET6, address.c_str(), buffer) == 1;
 }
 
 bool isValidConfigKey(std::string_view key) {

@@ -14,6 +14,8 @@ inline constexpr size_t kCodeLength = 8;
 // right the first time.
 inline constexpr std::string_view kCodeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 inline constexpr size_t kMaxAppLength = 64;
+inline constexpr size_t kMinDeviceLength = 16;
+inline constexpr size_t kMaxDeviceLength = 64;
 inline constexpr size_t kMaxConfigKeyLength = 64;
 inline constexpr size_t kMaxConfigValueLength = 1024;
 // Awards and limits an operator may give a code.
@@ -35,6 +37,12 @@ bool isWellFormedCode(std::string_view code);
 
 // 1..kMaxAppLength characters of A-Z a-z 0-9 . _ -
 bool isValidApp(std::string_view app);
+
+// A device identity: kMinDeviceLength..kMaxDeviceLength characters of A-Z a-z 0-9 _ -
+bool isValidDevice(std::string_view device);
+
+// An IPv4 or IPv6 address in text.
+bool isValidAddress(const std::string& address);
 
 // 1..kMaxConfigKeyLength characters of A-Z a-z 0-9 _
 bool isValidConfigKey(std::string_view key);

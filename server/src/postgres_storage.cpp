@@ -31,19 +31,44 @@ CREATE TABLE IF NOT EXISTS online_config (
     key   TEXT PRIMARY KEY,
     value TEXT NOT NULL
 );
+-- Own codes belong to a device, and a device redeems a code at most once; the rows of older
+-- databases are kept.
+ALTER TABLE coupons ADD COLUMN IF NOT EXISTS owner_device TEXT;
+CREATE UNIQUE INDEX IF NOT EXISTS coupons_owner ON coupons (app, owner_device)
+    WHERE owner_device IS NOT NULL;
+CREATE TABLE IF NOT EXISTS redemptions (
+    app         TEXT   NOT NULL,
+    code        TEXT   NOT NULL,
+    device      TEXT   NOT NULL,
+    redeemed_at BIGINT NOT NULL,
+    PRIMARY KEY (app, code, device)
+);
 )sql";
 
 // Several processes may start at once against a new database; one creates the tables.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(727413)";
 
+// A redemption records the device first: a second redeemer on the same device waits on the row
+// and then finds it there.
+constexpr const char* kRecordRedemption =
+    "INSERT INTO redemptions (app, code, device, redeemed_at) VALUES ($1, $2, $3, $4::bigint)"
+    " ON CONFLICT DO NOTHING";
 constexpr const char* kRedeem =
     "UPDATE coupons SET uses = uses + 1"
     " WHERE app = $1 AND code = $2 AND uses < max_uses"
-    " AND (expires_at IS NULL OR expires_at > $3::bigint)"
+    " AND (expires_at IS NULL OR expires_at > $4::bigint)"
+    " AND (owner_device IS NULL OR owner_device <> $3)"
     " RETURNING coins";
 constexpr const char* kInsert =
-    "INSERT INTO coupons (app, code, kind, coins, max_uses, uses, expires_at, created_at)"
-    " VALUES ($1, $2, $3, $4::integer, $5::integer, 0, $6::bigint, $7::bigint)";
+    "INSERT INTO coupons"
+    " (app, code, kind, coins, max_uses, uses, expires_at, created_at, owner_device)"
+    " VALUES ($1, $2, $3, $4::integer, $5::integer, 0, $6::bigint, $7::bigint, $8)";
+constexpr const char* kInsertOwn =
+    "INSERT INTO coupons"
+    " (app, code, kind, coins, max_uses, uses, expires_at, created_at, owner_device)"
+    " VALUES ($1, $2, $3, $4::integer, $5::integer, 0, $6::bigint, $7::bigint, $8)"
+    " ON CONFLICT (app, owner_device) WHERE owner_device IS NOT NULL DO NOTHING RETURNING code";
+constexpr const char* kOwnCode = "SELECT code FROM coupons WHERE app = $1 AND owner_device = $2";
 constexpr const char* kSetConfig =
     "INSERT INTO online_config (key, value) VALUES ($1, $2)"
     " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
@@ -74,6 +99,26 @@ bool tuplesOk(const Result& r) {
 }
 
 void ignoreNotice(void*, const char*) {}
+
+bool isUniqueViolation(const Result& r) {
+    const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+    return state && std::strcmp(state, kUniqueViolation) == 0;
+}
+
+std::vector<std::optional<std::string>> couponParams(const Coupon& c) {
+    std::optional<std::string> expires;
+    if (c.expiresAt) expires = std::to_string(*c.expiresAt);
+    std::optional<std::string> owner;
+    if (!c.ownerDevice.empty()) owner = c.ownerDevice;
+    return {c.app,
+            c.code,
+            c.kind == CouponKind::Player ? "player" : "promotion",
+            std::to_string(c.coins),
+            std::to_string(c.maxUses),
+            expires,
+            std::to_string(c.createdAt),
+            owner};
+}
 
 class PostgresStorage : public Storage {
 public:
@@ -107,30 +152,76 @@ public:
     InsertOutcome insertCoupon(const Coupon& c) override {
         Lease lease(*this);
         if (!lease.conn) return InsertOutcome::Failed;
-        std::optional<std::string> expires;
-        if (c.expiresAt) expires = std::to_string(*c.expiresAt);
-        Result r = execute(lease.conn, kInsert,
-                           {c.app, c.code, c.kind == CouponKind::Player ? "player" : "promotion",
-                            std::to_string(c.coins), std::to_string(c.maxUses), expires,
-                            std::to_string(c.createdAt)});
+        Result r = execute(lease.conn, kInsert, couponParams(c));
         if (commandOk(r)) return InsertOutcome::Inserted;
-        const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
-        if (state && std::strcmp(state, kUniqueViolation) == 0) return InsertOutcome::Duplicate;
-        return InsertOutcome::Failed;
+        return isUniqueViolation(r) ? InsertOutcome::Duplicate : InsertOutcome::Failed;
     }
 
-    Redemption redeem(const std::string& app, const std::string& code, int64_t now) override {
+    OwnCode ownCode(const Coupon& fresh, const std::string& device) override {
+        OwnCode result;
+        Lease lease(*this);
+        if (!lease.conn) return result;
+        // Asked again, as a rule: look first. A device asking twice at once meets the owner
+        // index, and the second finds the first one's code after it.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Result found = execute(lease.conn, kOwnCode, {fresh.app, device});
+            if (!tuplesOk(found)) return result;
+            if (PQntuples(found.get()) > 0) {
+                result.code = PQgetvalue(found.get(), 0, 0);
+                result.outcome = OwnCode::Outcome::Found;
+                return result;
+            }
+            if (attempt > 0) return result;
+            Coupon mine = fresh;
+            mine.ownerDevice = device;
+            Result r = execute(lease.conn, kInsertOwn, couponParams(mine));
+            if (isUniqueViolation(r)) {
+                result.outcome = OwnCode::Outcome::Duplicate;
+                return result;
+            }
+            if (!tuplesOk(r)) return result;
+            if (PQntuples(r.get()) > 0) {
+                result.code = PQgetvalue(r.get(), 0, 0);
+                result.outcome = OwnCode::Outcome::Created;
+                return result;
+            }
+        }
+        return result;
+    }
+
+    Redemption redeem(const std::string& app, const std::string& code, const std::string& device,
+                      int64_t now) override {
         Redemption result;
         Lease lease(*this);
         if (!lease.conn) return result;
-        Result r = execute(lease.conn, kRedeem, {app, code, std::to_string(now)});
+        if (!commandOk(execute(lease.conn, "BEGIN", {}))) return result;
+        // Rolled back unless the use was taken: a refused try leaves no row behind.
+        bool committed = false;
+        struct Rollback {
+            PGconn* conn;
+            bool& committed;
+            ~Rollback() {
+                if (!committed) execute(conn, "ROLLBACK", {});
+            }
+        } rollback{lease.conn, committed};
+        std::string when = std::to_string(now);
+        Result recorded = execute(lease.conn, kRecordRedemption, {app, code, device, when});
+        if (!commandOk(recorded)) return result;
+        if (std::strcmp(PQcmdTuples(recorded.get()), "1") != 0) {
+            result.outcome = Redemption::Outcome::NotValid;
+            return result;
+        }
+        Result r = execute(lease.conn, kRedeem, {app, code, device, when});
         if (!tuplesOk(r)) return result;
         if (PQntuples(r.get()) == 0) {
             result.outcome = Redemption::Outcome::NotValid;
             return result;
         }
+        int coins = std::atoi(PQgetvalue(r.get(), 0, 0));
+        if (!commandOk(execute(lease.conn, "COMMIT", {}))) return result;
+        committed = true;
         result.outcome = Redemption::Outcome::Redeemed;
-        result.coins = std::atoi(PQgetvalue(r.get(), 0, 0));
+        result.coins = coins;
         return result;
     }
 

@@ -4,6 +4,9 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -48,16 +51,37 @@ bool ListeningServer::widenBacklog(int backlog) {
     return ::listen(svr_sock_, backlog) == 0;
 }
 
+int ListeningServer::releaseSocket() {
+    return svr_sock_.exchange(INVALID_SOCKET);
+}
+
+bool ListeningServer::answer(httplib::Stream& stream, bool closeAfter, bool& clientClosed) {
+    return process_request(stream, closeAfter, clientClosed, nullptr);
+}
+
 Service::Service(Storage& storage, ServiceOptions options)
-    : storage_(storage), options_(std::move(options)) {
-    int threads = options_.threads < 1 ? 1 : options_.threads;
-    server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Only GET requests with short queries are served; bound what a client can make us read.
+    : storage_(storage),
+      options_(std::move(options)),
+      perAddress_(options_.addressBurst, options_.addressPerMinute),
+      perDevice_(options_.deviceBurst, options_.devicePerMinute),
+      loop_(
+          [this] {
+              ConnectionLimits limits = options_.connections;
+              for (const auto& proxy : options_.trustedProxies)
+                  limits.exemptAddresses.push_back(proxy);
+              return limits;
+          }(),
+          options_.threads,
+          [this](httplib::Stream& stream, bool closeAfter, bool& clientClosed) {
+              return server_.answer(stream, closeAfter, clientClosed);
+          },
+          [this](const std::string& line) { logLine(line); }) {
+    // Only GET requests with short queries are served; the connection loop bounds the rest.
     server_.set_payload_max_length(1024);
-    server_.set_read_timeout(5, 0);
-    server_.set_write_timeout(5, 0);
-    // Idle keep-alive connections hold a worker; short, so shutting down does not wait long.
-    server_.set_keep_alive_timeout(2);
+    // What the answers' Keep-Alive header tells clients: the connection loop's own bounds.
+    server_.set_keep_alive_timeout(static_cast<time_t>(options_.connections.idleSeconds));
+    server_.set_keep_alive_max_count(
+        static_cast<size_t>(std::max(1, options_.connections.requestsPerConnection)));
     // httplib's default also sets SO_REUSEPORT, which would let a second service start on a
     // taken port and silently share its traffic; a taken port must be an error.
     // An answer goes out as headers and body in two writes: with Nagle's algorithm the body waits
@@ -74,6 +98,8 @@ Service::Service(Storage& storage, ServiceOptions options)
 
 Service::~Service() {
     stop();
+    int socket = server_.releaseSocket();
+    if (socket != INVALID_SOCKET) ::close(socket);
 }
 
 void Service::routes() {
@@ -84,6 +110,48 @@ void Service::routes() {
     server_.Get("/config.json", [this](const Request& q, Response& r) { onlineConfig(q, r); });
     server_.Get("/health", [this](const Request& q, Response& r) { health(q, r); });
     server_.set_logger([this](const Request& q, const Response& r) { logRequest(q, r); });
+    server_.set_pre_routing_handler([this](const Request& q, Response& r) {
+        return admit(q, r) ? httplib::Server::HandlerResponse::Unhandled
+                           : httplib::Server::HandlerResponse::Handled;
+    });
+}
+
+std::string Service::clientAddress(const httplib::Request& req) const {
+    const auto& proxies = options_.trustedProxies;
+    auto trusted = [&](const std::string& a) {
+        return std::find(proxies.begin(), proxies.end(), a) != proxies.end();
+    };
+    if (!trusted(req.remote_addr) || !req.has_header("X-Forwarded-For")) return req.remote_addr;
+    // Each proxy appends the address it was reached from; only those added by trusted proxies
+    // can be believed, so the client is the last one no trusted proxy stands for.
+    std::string chain = req.get_header_value("X-Forwarded-For");
+    size_t end = chain.size();
+    while (end > 0) {
+        size_t comma = chain.rfind(',', end - 1);
+        size_t begin = comma == std::string::npos ? 0 : comma + 1;
+        std::string entry = chain.substr(begin, end - begin);
+        entry.erase(0, entry.find_first_not_of(" \t"));
+        entry.erase(entry.find_last_not_of(" \t") + 1);
+        if (!isValidAddress(entry)) break;
+        if (!trusted(entry)) return entry;
+        if (comma == std::string::npos) break;
+        end = comma;
+    }
+    return req.remote_addr;
+}
+
+bool Service::admit(const httplib::Request& req, httplib::Response& res) {
+    // Health probes come from the operator's monitoring, often many a minute.
+    if (req.path == "/health") return true;
+    auto now = RateLimiter::Clock::now();
+    int retryAfter = 0;
+    bool ok = perAddress_.take(clientAddress(req), now, retryAfter);
+    std::string device = req.get_param_value("device");
+    if (ok && isValidDevice(device)) ok = perDevice_.take(device, now, retryAfter);
+    if (ok) return true;
+    answer(res, 429, "too many requests");
+    res.set_header("Retry-After", std::to_string(retryAfter));
+    return false;
 }
 
 int Service::bind() {
@@ -98,21 +166,11 @@ int Service::bind() {
 
 bool Service::run() {
     if (port_ < 0) return false;
-    running_ = true;
-    bool ok = true;
-    // stop() sets stopping_ before it reads running_; this reads stopping_ after setting
-    // running_, so one of the two always sees the other.
-    if (!stopping_) ok = server_.listen_after_bind();
-    running_ = false;
-    return ok;
+    return loop_.run(server_.releaseSocket());
 }
 
 void Service::stop() {
-    stopping_ = true;
-    // httplib ignores stop() until its loop runs; wait for that unless run() is leaving anyway.
-    while (running_ && !server_.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    server_.stop();
+    loop_.stop();
 }
 
 int64_t Service::now() const {
@@ -137,14 +195,26 @@ void Service::coupon(const httplib::Request& req, httplib::Response& res) {
         answer(res, 400, "bad app");
         return;
     }
+    // Own codes and redemptions are kept per device; a request that names none cannot be told
+    // apart from any other.
+    std::string device = req.get_param_value("device");
+    if (device.empty()) {
+        answer(res, 400, "device required");
+        return;
+    }
+    if (!isValidDevice(device)) {
+        answer(res, 400, "bad device");
+        return;
+    }
     if (action == "create") {
-        createOwnCode(app, res);
+        createOwnCode(app, device, res);
     } else {
-        useCoupon(req.get_param_value("code"), app, res);
+        useCoupon(req.get_param_value("code"), app, device, res);
     }
 }
 
-void Service::createOwnCode(const std::string& app, httplib::Response& res) {
+void Service::createOwnCode(const std::string& app, const std::string& device,
+                            httplib::Response& res) {
     if (options_.ownCodeCoins <= 0 || options_.ownCodeUses <= 0) {
         answer(res, 200, "");
         return;
@@ -158,13 +228,15 @@ void Service::createOwnCode(const std::string& app, httplib::Response& res) {
         c.coins = options_.ownCodeCoins;
         c.maxUses = options_.ownCodeUses;
         c.createdAt = now();
-        switch (storage_.insertCoupon(c)) {
-            case InsertOutcome::Inserted:
-                answer(res, 200, c.code);
+        OwnCode own = storage_.ownCode(c, device);
+        switch (own.outcome) {
+            case OwnCode::Outcome::Found:
+            case OwnCode::Outcome::Created:
+                answer(res, 200, own.code);
                 return;
-            case InsertOutcome::Duplicate:
+            case OwnCode::Outcome::Duplicate:
                 continue;
-            case InsertOutcome::Failed:
+            case OwnCode::Outcome::Failed:
                 unavailable(res);
                 return;
         }
@@ -173,13 +245,14 @@ void Service::createOwnCode(const std::string& app, httplib::Response& res) {
     answer(res, 200, "");
 }
 
-void Service::useCoupon(const std::string& code, const std::string& app, httplib::Response& res) {
+void Service::useCoupon(const std::string& code, const std::string& app, const std::string& device,
+                        httplib::Response& res) {
     // No code of another shape was ever stored: answer without asking the storage.
     if (!isWellFormedCode(code)) {
         answer(res, 200, "0");
         return;
     }
-    Redemption r = storage_.redeem(app, canonicalCode(code), now());
+    Redemption r = storage_.redeem(app, canonicalCode(code), device, now());
     switch (r.outcome) {
         case Redemption::Outcome::Redeemed:
             answer(res, 200, std::to_string(r.coins));

@@ -25,6 +25,9 @@ struct Coupon {
     // Seconds since the epoch after which the code is void; none = never.
     std::optional<int64_t> expiresAt;
     int64_t createdAt = 0;
+    // The device a player's own code belongs to; empty for promotions and for own codes handed
+    // out before devices were told apart.
+    std::string ownerDevice;
 };
 
 enum class InsertOutcome { Inserted, Duplicate, Failed };
@@ -34,6 +37,14 @@ struct Redemption {
     Outcome outcome = Outcome::Failed;
     // The award, when redeemed.
     int coins = 0;
+};
+
+struct OwnCode {
+    // Found: the device had one; Created: `fresh` was stored for it; Duplicate: another code has
+    // fresh's text, try another.
+    enum class Outcome { Found, Created, Duplicate, Failed };
+    Outcome outcome = Outcome::Failed;
+    std::string code;
 };
 
 using OnlineConfig = std::map<std::string, std::string>;
@@ -47,9 +58,15 @@ public:
 
     virtual InsertOutcome insertCoupon(const Coupon& coupon) = 0;
 
-    // Takes one use of the code when it exists for the app, is not expired at `now` and has a use
-    // left; one atomic step, so concurrent callers never take more uses than the limit.
-    virtual Redemption redeem(const std::string& app, const std::string& code, int64_t now) = 0;
+    // The own code of `device` for fresh.app: the one it was given, or else `fresh`, stored with
+    // `device` as its owner. One device never gets two, also when it asks twice at once.
+    virtual OwnCode ownCode(const Coupon& fresh, const std::string& device) = 0;
+
+    // Takes one use of the code for `device` when it exists for the app, is not expired at `now`,
+    // has a use left, was not made for `device` and was never redeemed by it; one atomic step, so
+    // concurrent callers never take more uses than the limit nor one device two.
+    virtual Redemption redeem(const std::string& app, const std::string& code,
+                              const std::string& device, int64_t now) = 0;
 
     virtual bool setConfig(const std::string& key, const std::string& value) = 0;
     // Every key that was set; none when the storage could not be read.

@@ -90,13 +90,13 @@ TEST_P(CommandLineTest, AddedCodesAndConfigurationAreServedUntilSigterm) {
     ASSERT_GT(port, 0);
 
     EXPECT_EQ(httpGet(port, "/health").body, "ok");
-    std::string app = "&app=org.quorvel.tavo.brisk";
-    EXPECT_EQ(httpGet(port, "/coupon.php?action=use_coupon&code=" + code + app).body, "100");
-    EXPECT_EQ(httpGet(port, "/coupon.php?action=use_coupon&code=" + code + app).body, "0");
-    EXPECT_EQ(
-        httpGet(port, "/coupon.php?action=use_coupon&code=" + encodeQueryValue("A&B=C%D+") + app)
-            .body,
-        "5");
+    std::string app = "&app=org.quorvel.tavo.brisk&device=operator-test-device-";
+    EXPECT_EQ(httpGet(port, "/coupon.php?action=use_coupon&code=" + code + app + "1").body, "100");
+    EXPECT_EQ(httpGet(port, "/coupon.php?action=use_coupon&code=" + code + app + "2").body, "0");
+    EXPECT_EQ(httpGet(port, "/coupon.php?action=use_coupon&code=" + encodeQueryValue("A&B=C%D+") +
+                                app + "3")
+                  .body,
+              "5");
     auto config = nlohmann::json::parse(httpGet(port, "/config.json").body);
     EXPECT_EQ(config, nlohmann::json({{"showMyCode", "1"}}));
 
@@ -123,6 +123,11 @@ TEST(CommandLineUsageTest, BadCommandLinesPrintUsageAndExitWith2) {
         {"serve", "--sqlite", "a.db", "--port"},  // option without value
         {"serve", "--sqlite", "a.db", "--sqlite", "b.db"},
         {"serve", "--verbose", "1", "--sqlite", "a.db"},
+        {"serve", "--address-per-minute", "-1", "--sqlite", "a.db"},
+        {"serve", "--device-burst", "0", "--sqlite", "a.db"},
+        {"serve", "--request-seconds", "0", "--sqlite", "a.db"},
+        {"serve", "--trusted-proxy", "10.0.0.1,proxy.example", "--sqlite", "a.db"},
+        {"serve", "--trusted-proxy", "", "--sqlite", "a.db"},
         {"add-code", "--uses", "1", "--sqlite", "a.db"},  // no --coins
         {"add-code", "--coins", "0", "--uses", "1", "--sqlite", "a.db"},
         {"add-code", "--coins", "-5", "--uses", "1", "--sqlite", "a.db"},

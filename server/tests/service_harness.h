@@ -2,6 +2,7 @@
 // What the service tests stand on: a fresh, empty storage of either kind, the real service on a
 // loopback port over it, and a small HTTP client.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +24,8 @@ public:
     bool create(const std::string& kind, std::string& error);
     // A new storage object on the same data, as a restarted service would open it.
     std::unique_ptr<Storage> open(std::string& error) const;
+    // Runs SQL statements on the store directly, as an older service or an operator would have.
+    bool execute(const std::string& sql, std::string& error) const;
     // The command-line flags that name this store.
     std::vector<std::string> flags() const;
     // A scratch folder for the test's files.
@@ -61,5 +64,45 @@ private:
     std::thread thread_;
     int port_ = -1;
 };
+
+}  // namespace service::testing
+
+namespace service::testing {
+
+// One answer read off a raw connection.
+struct RawAnswer {
+    int status = 0;
+    // Header names in lower case.
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+// A plain TCP connection to the service, for what no HTTP client library sends: pipelined
+// requests, bodies on GET, heads that never end. `from` is the loopback address it comes from
+// (any of 127.0.0.0/8), so a test can play several players' addresses.
+class RawConnection {
+public:
+    RawConnection(int port, const std::string& from = "127.0.0.1");
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    bool send(const std::string& bytes);
+    void shutdownWrite();
+    // The answers that arrive until `count` are in, the service closes, or `seconds` pass.
+    std::vector<RawAnswer> answers(size_t count, double seconds = 10);
+    // True when the service closes the connection (after any answers) within `seconds`.
+    bool closedWithin(double seconds);
+
+private:
+    int fd_ = -1;
+    std::string received_;
+    bool closed_ = false;
+    bool readSome(double seconds);
+};
+
+// "GET TARGET HTTP/1.1" with a Host header and `extra` header lines (each ending in CRLF).
+std::string getRequest(const std::string& target, const std::string& extra = "");
 
 }  // namespace service::testing

@@ -32,7 +32,8 @@ std::string codeName(int i) { return "KILL" + std::to_string(2300 + i); }
 
 // Serves the store in a child process; its port, or -1.
 int serve(ChildProcess& child, const StorageUnderTest& store, const std::string& errPath) {
-    std::vector<std::string> argv = {kExe, "serve", "--port", "0"};
+    // One address plays every client here: its limit is off.
+    std::vector<std::string> argv = {kExe, "serve", "--port", "0", "--address-per-minute", "0"};
     for (const auto& f : store.flags()) argv.push_back(f);
     if (!child.start(argv, errPath)) return -1;
     std::optional<std::string> line = child.readLine();
@@ -40,8 +41,11 @@ int serve(ChildProcess& child, const StorageUnderTest& store, const std::string&
     return std::stoi(line->substr(13));
 }
 
+// Each redeem comes from a device of its own: a device redeems a code only once.
 HttpAnswer redeem(int port, int code) {
-    return httpGet(port, "/coupon.php?action=use_coupon&code=" + codeName(code) + "&app=" + kApp);
+    static std::atomic<int> devices{0};
+    return httpGet(port, "/coupon.php?action=use_coupon&code=" + codeName(code) + "&app=" + kApp +
+                             "&device=kill-test-device-" + std::to_string(devices++));
 }
 
 TEST_P(ServiceKillTest, KilledDuringConcurrentRedeemsNoCodeIsOverUsedAndNoAnsweredUseIsLost) {

@@ -21,6 +21,17 @@ namespace service::testing {
 namespace {
 
 constexpr const char* kApp = "org.quorvel.tavo.brisk";
+constexpr const char* kDevice = "test-device-000001";
+
+// One loopback address plays every player here: the request limits are off unless a test sets
+// its own.
+ServiceOptions unlimited() {
+    ServiceOptions options;
+    options.addressPerMinute = 0;
+    options.devicePerMinute = 0;
+    options.connections.perAddress = 0;
+    return options;
+}
 
 class ServiceTest : public ::testing::TestWithParam<std::string> {
 protected:
@@ -37,7 +48,7 @@ protected:
         storage_.reset();
     }
 
-    void startService(ServiceOptions options = {}) {
+    void startService(ServiceOptions options = unlimited()) {
         options.clock = [this] { return now_.load(); };
         options.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex_);
@@ -58,13 +69,15 @@ protected:
         ASSERT_EQ(storage_->insertCoupon(c), InsertOutcome::Inserted) << code;
     }
 
-    HttpAnswer redeem(const std::string& code, const std::string& app = kApp) {
+    HttpAnswer redeem(const std::string& code, const std::string& app = kApp,
+                      const std::string& device = kDevice) {
         return service_.get("/coupon.php?action=use_coupon&code=" + encodeQueryValue(code) +
-                            "&app=" + encodeQueryValue(app));
+                            "&app=" + encodeQueryValue(app) + "&device=" + device);
     }
 
-    HttpAnswer create(const std::string& app = kApp) {
-        return service_.get("/coupon.php?action=create&app=" + encodeQueryValue(app));
+    HttpAnswer create(const std::string& app = kApp, const std::string& device = kDevice) {
+        return service_.get("/coupon.php?action=create&app=" + encodeQueryValue(app) +
+                            "&device=" + device);
     }
 
     std::vector<std::string> logLines() {
@@ -106,35 +119,59 @@ TEST_P(ServiceTest, CheckinWithoutAnInjectedClockAnswersTheSystemTime) {
     EXPECT_LE(std::llabs(system - answered), 60) << a.body;
 }
 
-TEST_P(ServiceTest, CreateHandsOutDistinctUnambiguousCodesThatRedeem) {
+std::string device(int n) {
+    return "test-device-" + std::to_string(100000 + n);
+}
+
+TEST_P(ServiceTest, EachDeviceGetsOneDistinctUnambiguousCode) {
     std::set<std::string> codes;
     for (int i = 0; i < 100; ++i) {
-        HttpAnswer a = create();
+        HttpAnswer a = create(kApp, device(i));
         ASSERT_EQ(a.status, 200);
         ASSERT_EQ(a.body.size(), 8u) << a.body;
         for (char c : a.body) EXPECT_NE(kCodeAlphabet.find(c), std::string_view::npos) << a.body;
         codes.insert(a.body);
+        // Asked again, the device gets the same code.
+        EXPECT_EQ(create(kApp, device(i)).body, a.body);
     }
     EXPECT_EQ(codes.size(), 100u);
+    // Another app is another code.
+    EXPECT_NE(create("org.example.other", device(0)).body, create(kApp, device(0)).body);
+}
 
-    // An own code pays the friend who redeems it, in whatever letter case it is typed, until its
-    // uses run out; and only for the app it was made for.
-    ServiceOptions options;
+TEST_P(ServiceTest, AnOwnCodePaysFriendsOnceEachAndNeverItsOwner) {
+    // In whatever letter case it is typed, until its uses run out; and only for its app.
+    ServiceOptions options = unlimited();
     options.ownCodeCoins = 30;
-    options.ownCodeUses = 2;
+    options.ownCodeUses = 3;
     service_.stop();
     startService(options);
-    std::string code = create().body;
+    std::string code = create(kApp, device(0)).body;
+    ASSERT_EQ(code.size(), 8u);
     std::string lower = code;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(redeem(code, "org.example.other").body, "0");
-    EXPECT_EQ(redeem(lower).body, "30");
-    EXPECT_EQ(redeem(code).body, "30");
-    EXPECT_EQ(redeem(code).body, "0");
+    struct Case {
+        std::string code;
+        std::string app;
+        std::string device;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {code, kApp, device(0), "0"},                 // its owner
+        {code, "org.example.other", device(1), "0"},  // another app
+        {lower, kApp, device(1), "30"},
+        {code, kApp, device(1), "0"},  // the same friend again
+        {code, kApp, device(2), "30"},
+        {code, kApp, device(0), "0"},
+        {code, kApp, device(3), "30"},
+        {code, kApp, device(4), "0"},  // uses are spent
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(redeem(c.code, c.app, c.device).body, c.answer) << c.device;
 }
 
 TEST_P(ServiceTest, CreateAnswersEmptyTextWhenOwnCodesAreOff) {
-    ServiceOptions options;
+    ServiceOptions options = unlimited();
     options.ownCodeCoins = 0;
     service_.stop();
     startService(options);
@@ -174,18 +211,37 @@ TEST_P(ServiceTest, RedeemAnswersTheAwardOrZero) {
          kApp, "0"},
         {std::string(5000, 'A'), kApp, "0"},
     };
+    int player = 0;
     for (const Case& c : cases) {
-        HttpAnswer a = redeem(c.code, c.app);
+        HttpAnswer a = redeem(c.code, c.app, device(player++));
         EXPECT_EQ(a.status, 200) << c.code.substr(0, 20);
         EXPECT_EQ(a.body, c.answer) << c.code.substr(0, 20);
     }
 }
 
-TEST_P(ServiceTest, ACodeIsNotRedeemedMoreOftenThanItsLimit) {
+TEST_P(ServiceTest, ACodeIsRedeemedOncePerDeviceAndNotMoreOftenThanItsLimit) {
     addCode("TWICE234", 7, 2);
-    EXPECT_EQ(redeem("TWICE234").body, "7");
-    EXPECT_EQ(redeem("twice234").body, "7");
-    EXPECT_EQ(redeem("TWICE234").body, "0");
+    EXPECT_EQ(redeem("TWICE234", kApp, device(1)).body, "7");
+    EXPECT_EQ(redeem("twice234", kApp, device(1)).body, "0");
+    EXPECT_EQ(redeem("twice234", kApp, device(2)).body, "7");
+    EXPECT_EQ(redeem("TWICE234", kApp, device(3)).body, "0");
+}
+
+// Two players sharing one device at the same moment still get one use.
+TEST_P(ServiceTest, ConcurrentRedeemsFromOneDeviceTakeOneUse) {
+    addCode("SAME2345", 9, 100);
+    constexpr int kClients = 20;
+    std::latch go(kClients);
+    std::atomic<int> paid{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&] {
+            go.arrive_and_wait();
+            if (redeem("SAME2345", kApp, device(7)).body == "9") ++paid;
+        });
+    }
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(paid, 1);
 }
 
 // Many players typing one code at the same moment: the limit holds exactly.
@@ -198,9 +254,9 @@ TEST_P(ServiceTest, ConcurrentRedeemsNeverExceedTheLimit) {
         std::atomic<int> paid{0}, refused{0}, other{0};
         std::vector<std::thread> clients;
         for (int i = 0; i < kClients; ++i) {
-            clients.emplace_back([&] {
+            clients.emplace_back([&, i] {
                 go.arrive_and_wait();
-                HttpAnswer a = redeem(code);
+                HttpAnswer a = redeem(code, kApp, device(i));
                 if (a.status == 200 && a.body == "100") {
                     ++paid;
                 } else if (a.status == 200 && a.body == "0") {
@@ -214,21 +270,21 @@ TEST_P(ServiceTest, ConcurrentRedeemsNeverExceedTheLimit) {
         EXPECT_EQ(paid, limit);
         EXPECT_EQ(refused, kClients - limit);
         EXPECT_EQ(other, 0);
-        EXPECT_EQ(redeem(code).body, "0");
+        EXPECT_EQ(redeem(code, kApp, device(kClients)).body, "0");
     }
 }
 
 TEST_P(ServiceTest, UsesAndConfigurationSurviveARestart) {
     addCode("ONCE2345", 100, 1);
     ASSERT_TRUE(storage_->setConfig("showCode", "1"));
-    EXPECT_EQ(redeem("ONCE2345").body, "100");
+    EXPECT_EQ(redeem("ONCE2345", kApp, device(1)).body, "100");
     service_.stop();
     storage_.reset();
     std::string error;
     storage_ = store_.open(error);
     ASSERT_TRUE(storage_) << error;
     startService();
-    EXPECT_EQ(redeem("ONCE2345").body, "0");
+    EXPECT_EQ(redeem("ONCE2345", kApp, device(2)).body, "0");
     EXPECT_EQ(nlohmann::json::parse(service_.get("/config.json").body)["showCode"], "1");
 }
 
@@ -269,7 +325,40 @@ TEST_P(ServiceTest, MalformedRequestsAreRefused) {
         {"/nothing.php", 404},
     };
     for (const Case& c : cases) EXPECT_EQ(service_.get(c.target).status, c.status) << c.target;
-    EXPECT_EQ(service_.get("/coupon.php?action=create&app=" + std::string(64, 'a')).status, 200);
+    EXPECT_EQ(
+        service_.get("/coupon.php?action=create&app=" + std::string(64, 'a') + "&device=" + kDevice)
+            .status,
+        200);
+}
+
+TEST_P(ServiceTest, CouponRequestsWithoutAWellFormedDeviceAreRefused) {
+    addCode("DEVC2345", 5, 10);
+    struct Case {
+        std::string device;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"", "device required"},
+        {"short", "bad device"},
+        {std::string(65, 'a'), "bad device"},
+        {encodeQueryValue("device with spaces"), "bad device"},
+        {encodeQueryValue("dev'ice;--12345678"), "bad device"},
+    };
+    for (const Case& c : cases) {
+        std::string tail = c.device.empty() ? "" : "&device=" + c.device;
+        for (std::string target :
+             {"/coupon.php?action=create&app=" + std::string(kApp) + tail,
+              "/coupon.php?action=use_coupon&code=DEVC2345&app=" + std::string(kApp) + tail}) {
+            HttpAnswer a = service_.get(target);
+            EXPECT_EQ(a.status, 400) << target;
+            EXPECT_EQ(a.body, c.body) << target;
+        }
+    }
+    // None of them took a use.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(redeem("DEVC2345", kApp, device(i)).body, "5");
+    // Check-in and the configuration need no device.
+    EXPECT_EQ(service_.get("/checkin.php").status, 200);
+    EXPECT_EQ(service_.get("/config.json").status, 200);
 }
 
 TEST_P(ServiceTest, RequestLogsNameTheActionButNoCode) {
@@ -286,8 +375,9 @@ TEST_P(ServiceTest, RequestLogsNameTheActionButNoCode) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "request method=GET path=/coupon.php action=create status=200"), 1);
     EXPECT_GE(std::count(lines.begin(), lines.end(), "request method=GET path=/coupon.php action=use_coupon status=200"), 1);
     for (const auto& line : lines) {
-        for (const std::string& secret : {own, std::string("SECR2345"), std::string("A&B"),
-                                          std::string("%26"), std::string("code=")}) {
+        for (const std::string& secret :
+             {own, std::string("SECR2345"), std::string("A&B"), std::string("%26"),
+              std::string("code="), std::string(kDevice)}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
         }
     }
@@ -301,7 +391,11 @@ class BrokenStorage : public Storage {
 public:
     bool healthy() override { return false; }
     InsertOutcome insertCoupon(const Coupon&) override { return InsertOutcome::Failed; }
-    Redemption redeem(const std::string&, const std::string&, int64_t) override { return {}; }
+    OwnCode ownCode(const Coupon&, const std::string&) override { return {}; }
+    Redemption redeem(const std::string&, const std::string&, const std::string&,
+                      int64_t) override {
+        return {};
+    }
     bool setConfig(const std::string&, const std::string&) override { return false; }
     std::optional<OnlineConfig> config() override { return std::nullopt; }
 };
@@ -312,8 +406,9 @@ TEST(ServiceFailureTest, AStorageFailureAnswers503NeverAnAward) {
     ServiceOptions options;
     options.log = [](const std::string&) {};
     ASSERT_TRUE(service.start(broken, options));
-    for (const char* target : {"/coupon.php?action=use_coupon&code=ABCD2345&app=a",
-                               "/coupon.php?action=create&app=a", "/config.json", "/health"}) {
+    for (const char* target :
+         {"/coupon.php?action=use_coupon&code=ABCD2345&app=a&device=test-device-000001",
+          "/coupon.php?action=create&app=a&device=test-device-000001", "/config.json", "/health"}) {
         HttpAnswer a = service.get(target);
         EXPECT_EQ(a.status, 503) << target;
         EXPECT_EQ(a.body, "storage unavailable") << target;

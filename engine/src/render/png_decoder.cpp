@@ -261,7 +261,11 @@ std::string decodePngGeneral(const uint8_t* data, size_t size, std::vector<uint8
     }
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-    if (!px) return stbi_failure_reason();
+    if (!px) {
+        // Some failures set no reason (and a reason may be left from an earlier picture).
+        const char* reason = stbi_failure_reason();
+        return reason && *reason ? reason : "corrupt PNG";
+    }
     rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
     stbi_image_free(px);
     return {};

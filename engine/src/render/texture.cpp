@@ -15,7 +15,21 @@ unsigned g_nextId = 1;
 void (*g_releaseHook)(Texture*) = nullptr;
 unsigned g_sizeChanges = 0;
 unsigned g_decodes = 0;
+
+std::function<void(const Texture&)>& failureHandler() {
+    static std::function<void(const Texture&)> handler;
+    return handler;
+}
+
+void reportFailure(const Texture& t, const std::string& error) {
+    ELOGE("texture", "%s: cannot decode: %s", t.getName().c_str(), error.c_str());
+    if (failureHandler()) failureHandler()(t);
+}
 }  // namespace
+
+void Texture::setDecodeFailureHandler(std::function<void(const Texture&)> handler) {
+    failureHandler() = std::move(handler);
+}
 
 RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale,
                                           std::string name) {
@@ -54,14 +68,29 @@ const std::vector<uint8_t>& Texture::pixels() const {
 void Texture::decode() const {
     ++g_decodes;
     std::string error = decodeInto();
-    if (!error.empty()) ELOGE("texture", "%s: cannot decode: %s", name_.c_str(), error.c_str());
+    if (!error.empty()) reportFailure(*this, error);
 }
 
 std::string Texture::decodeInto() const {
     const size_t size = static_cast<size_t>(width_) * height_ * 4;
-    std::string error = decodePng(encoded_.data(), encoded_.size(), pixels_);
-    if (error.empty() && pixels_.size() != size) error = "size differs from its header";
-    if (!error.empty()) pixels_.assign(size, 0);
+    std::string error;
+    // Runs on worker threads too, where an escaping exception would end the process: a picture
+    // too large for the memory left is one that does not decode.
+    try {
+        error = decodePng(encoded_.data(), encoded_.size(), pixels_);
+        if (error.empty() && pixels_.size() != size) error = "size differs from its header";
+    } catch (const std::exception& e) {
+        error = std::string("decoding failed: ") + e.what();
+    } catch (...) {
+        error = "decoding failed";
+    }
+    if (!error.empty()) {
+        try {
+            pixels_.assign(size, 0);
+        } catch (...) {
+            pixels_.clear();
+        }
+    }
     return error;
 }
 
@@ -91,7 +120,7 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     for (std::thread& w : workers) w.join();
     g_decodes += static_cast<unsigned>(todo.size());
     for (size_t i = 0; i < todo.size(); ++i)
-        if (!errors[i].empty()) ELOGE("texture", "%s: cannot decode: %s", todo[i]->name_.c_str(), errors[i].c_str());
+        if (!errors[i].empty()) reportFailure(*todo[i], errors[i]);
 }
 
 void Texture::releasePixels() {

@@ -36,7 +36,7 @@ RefPtr<LabelAtlas> LabelAtlas::create(const std::string& text, RefPtr<Texture> m
 }
 
 void LabelAtlas::setString(const std::string& text) {
-    text_ = text;
+    text_ = boundedLabelText(text, "LabelAtlas");
     std::vector<char32_t> codes = decodeUtf8(text);
     codes_.assign(codes.begin(), codes.end());
     updateSize();

@@ -20,7 +20,7 @@ RefPtr<LabelBMFont> LabelBMFont::create() {
 RefPtr<LabelBMFont> LabelBMFont::create(const std::string& text, const std::string& fntFile,
                                         float width, TextHAlignment alignment) {
     RefPtr<LabelBMFont> label(new LabelBMFont());
-    label->text_ = text;
+    label->text_ = boundedLabelText(text, "LabelBMFont");
     label->width_ = width > 0 ? width : 0;
     label->alignment_ = alignment;
     label->setFntFile(fntFile);
@@ -37,7 +37,7 @@ bool LabelBMFont::setFntFile(const std::string& fntFile) {
 
 void LabelBMFont::setString(const std::string& text) {
     if (text == text_) return;
-    text_ = text;
+    text_ = boundedLabelText(text, "LabelBMFont");
     layout();
 }
 

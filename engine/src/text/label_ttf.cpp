@@ -27,7 +27,7 @@ RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fo
                                   float fontSize, Size dimensions, TextHAlignment hAlignment,
                                   TextVAlignment vAlignment) {
     RefPtr<LabelTTF> label(new LabelTTF());
-    label->text_ = text;
+    label->text_ = boundedLabelText(text, "LabelTTF");
     label->fontName_ = fontName;
     label->fontSize_ = fontSize;
     label->dimensions_ = dimensions;
@@ -39,7 +39,7 @@ RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fo
 
 void LabelTTF::setString(const std::string& text) {
     if (text == text_) return;
-    text_ = text;
+    text_ = boundedLabelText(text, "LabelTTF");
     render();
 }
 

@@ -1,6 +1,17 @@
 #include "engine/text/text_layout.h"
 
+#include "engine/base/log.h"
+
 namespace engine {
+
+std::string boundedLabelText(const std::string& text, const char* what) {
+    if (text.size() <= kMaxLabelTextBytes) return text;
+    size_t cut = kMaxLabelTextBytes;
+    // Back to the first byte of a character, so the kept text stays valid UTF-8.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    ELOGW("label", "%s: a text of %zu bytes cut to %zu", what, text.size(), cut);
+    return text.substr(0, cut);
+}
 
 std::vector<char32_t> decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;

@@ -281,8 +281,17 @@ bool applyMenuItemSprite(Attrs& a, Node* n) {
     for (int i = 0; i < 3; ++i) {
         std::string pic;
         a.str(names[i], pic);
-        if (auto f = resolvePicture(a.context(), a.element(), pic))
-            images[i] = Sprite::createWithSpriteFrame(f);
+        RefPtr<SpriteFrame> f = resolvePicture(a.context(), a.element(), pic);
+        if (f) images[i] = Sprite::createWithSpriteFrame(f);
+        if (i != 0) continue;
+        // The item is nothing but its picture: without it there is no button to see or press,
+        // and a screen that silently lost one is worse than a clear stop.
+        if (!pic.empty() && !images[0]) {
+            a.context().error(a.element(), "%s: its picture '%s' cannot be had",
+                              a.element()->Name(), pic.c_str());
+            return false;
+        }
+        if (f && f->getTexture()) f->getTexture()->setRequired(true);
     }
     if (images[0]) item->setNormalImage(images[0]);
     if (images[1]) item->setSelectedImage(images[1]);

@@ -7,6 +7,7 @@
 // pictures, which are authored at twice the design size).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ public:
     static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale = 2.0f,
                                             std::string name = "");
     // A PNG in memory, decoded on first use; empty when its header is unreadable. Pixels that
-    // then fail to decode log once and read as transparent.
+    // then fail to decode log once, read as transparent and are told to the decode-failure
+    // handler.
     static RefPtr<Texture> createFromEncoded(std::vector<uint8_t> data, const std::string& name,
                                              float scale = 2.0f);
 
@@ -52,6 +54,14 @@ public:
     // A process-wide unique id, stable for the texture's life (batching key).
     unsigned id() const { return id_; }
 
+    // A picture that what shows it cannot do without (a piece, a button that is only its
+    // picture). The decode-failure handler is told which failed pictures were required.
+    void setRequired(bool required) { required_ = required; }
+    bool isRequired() const { return required_; }
+    // Told of every picture that failed to decode, after its log line, on the thread that asked
+    // for its pixels (the main thread); none by default.
+    static void setDecodeFailureHandler(std::function<void(const Texture&)> handler);
+
     // Renderer bookkeeping: the backend's handle and the version it holds.
     uint32_t handle = 0;
     unsigned uploadedVersion = 0;
@@ -74,6 +84,7 @@ private:
     std::vector<uint8_t> encoded_;  // empty: pixels_ is the only copy
     unsigned version_ = 1;
     unsigned id_ = 0;
+    bool required_ = false;
 };
 
 // Pictures loaded from files, by the name they were asked for. A name that cannot be found or

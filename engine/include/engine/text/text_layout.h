@@ -11,6 +11,14 @@ namespace engine {
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
+// The most a label shows: no text the game has comes near it, and laying out a megabyte of
+// text would hold a frame for seconds.
+inline constexpr size_t kMaxLabelTextBytes = 4096;
+
+// `text` when it is within kMaxLabelTextBytes; else cut there (at a character's start) with a
+// log line naming `what` (the label kind).
+std::string boundedLabelText(const std::string& text, const char* what);
+
 // Code points of a UTF-8 text. A malformed byte becomes U+FFFD, so a bad string shows a box
 // rather than swallowing the rest of the line.
 std::vector<char32_t> decodeUtf8(const std::string& text);

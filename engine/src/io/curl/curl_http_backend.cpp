@@ -34,7 +34,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         t->overflow = true;
         return 0;  // curl aborts with CURLE_WRITE_ERROR
     }
-    t->body.append(data, n);
+    // An exception must not cross curl's C frames: a body the memory cannot hold ends the transfer.
+    try {
+        t->body.append(data, n);
+    } catch (...) {
+        t->overflow = true;
+        return 0;
+    }
     return n;
 }
 
@@ -203,9 +209,19 @@ void CurlHttpBackend::run() {
         } else if (!curl) {
             response.error = "transfer failed: " + missing;
         } else {
-            response = transfer(*lib, curl, job.request, job.limits, stopping_);
+            // Nothing may leave this thread: an exception here would end the process.
+            try {
+                response = transfer(*lib, curl, job.request, job.limits, stopping_);
+            } catch (const std::exception& e) {
+                response = HttpResponse();
+                response.error = std::string("transfer failed: ") + e.what();
+            }
         }
-        job.done(std::move(response));
+        try {
+            job.done(std::move(response));
+        } catch (...) {
+            ELOGE(kTag, "a completion could not be delivered");
+        }
     }
     if (curl) lib->easy_cleanup(curl);
 }
