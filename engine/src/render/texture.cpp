@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/png_decoder.h"
+#include "engine/render/webp_header.h"
 
 namespace engine {
 namespace {
@@ -32,11 +33,13 @@ RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uin
 
 RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name, float scale) {
     PngHeader header;
-    if (!readPngHeader(data.data(), data.size(), header)) {
-        ELOGE("texture", "%s: cannot decode: not a PNG of a usable size", name.c_str());
+    const bool webp = looksLikeWebp(data.data(), data.size());
+    if (webp ? !readWebpHeader(data.data(), data.size(), header) : !readPngHeader(data.data(), data.size(), header)) {
+        ELOGE("texture", "%s: cannot decode: not a %s of a usable size", name.c_str(), webp ? "WebP" : "PNG");
         return {};
     }
     RefPtr<Texture> t(new Texture());
+    t->webp_ = webp;
     t->width_ = header.width;
     t->height_ = header.height;
     t->scale_ = scale > 0 ? scale : 1;
@@ -59,7 +62,8 @@ void Texture::decode() const {
 
 std::string Texture::decodeInto() const {
     const size_t size = static_cast<size_t>(width_) * height_ * 4;
-    std::string error = decodePng(encoded_.data(), encoded_.size(), pixels_);
+    std::string error = webp_ ? "WebP is decoded by the browser only"
+                              : decodePng(encoded_.data(), encoded_.size(), pixels_);
     if (error.empty() && pixels_.size() != size) error = "size differs from its header";
     if (!error.empty()) pixels_.assign(size, 0);
     return error;
@@ -117,6 +121,7 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     pixels_ = std::move(rgba);
     encoded_.clear();
     encoded_.shrink_to_fit();
+    webp_ = false;
     ++version_;
 }
 
@@ -137,12 +142,15 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     std::vector<uint8_t> data;
-    if (!FileUtils::getInstance().getDataFromFile(name, data)) {
+    std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    if (path.empty() || !FileUtils::getInstance().getDataFromFile(path, data)) {
         ELOGE("texture", "%s: not found", name.c_str());
         return {};
     }
     RefPtr<Texture> t = Texture::createFromEncoded(std::move(data), name);
-    if (t) textures_[name] = t;
+    if (!t) return t;
+    t->setSourcePath(std::move(path));
+    textures_[name] = t;
     return t;
 }
 

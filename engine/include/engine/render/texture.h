@@ -21,7 +21,9 @@ public:
     static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale = 2.0f,
                                             std::string name = "");
     // A PNG in memory, decoded on first use; empty when its header is unreadable. Pixels that
-    // then fail to decode log once and read as transparent.
+    // then fail to decode log once and read as transparent. A WebP (the browser build's packed
+    // pictures) is taken for its size only: the browser decodes it (Gles2Renderer's
+    // PictureUploader), and here its pixels read as transparent.
     static RefPtr<Texture> createFromEncoded(std::vector<uint8_t> data, const std::string& name,
                                              float scale = 2.0f);
 
@@ -37,6 +39,11 @@ public:
     // uses it decodes and uploads it anew.
     void releaseUpload();
     bool hasDecodedPixels() const { return !pixels_.empty(); }
+    // Still the picture of a file: encoded bytes that no pixel update has replaced.
+    bool isFromFile() const { return !encoded_.empty(); }
+    // The file it was read from (resolved path), when a cache loaded it from one.
+    const std::string& sourcePath() const { return sourcePath_; }
+    void setSourcePath(std::string path) { sourcePath_ = std::move(path); }
     // Pictures decoded since the process started (benchmarks, tests).
     static unsigned decodeCount();
     // Decodes those of `textures` that are not decoded yet, several at once on worker threads
@@ -72,6 +79,8 @@ private:
     std::string decodeInto() const;
     mutable std::vector<uint8_t> pixels_;
     std::vector<uint8_t> encoded_;  // empty: pixels_ is the only copy
+    bool webp_ = false;
+    std::string sourcePath_;
     unsigned version_ = 1;
     unsigned id_ = 0;
 };

@@ -140,6 +140,9 @@ struct Gles2Renderer::Impl {
     size_t lastDrawCalls = 0;
     bool ready = false;
     std::vector<Texture*> pending;  // render's scratch list
+    PictureUploader* uploader = nullptr;
+
+    bool uploadsElsewhere(const Texture& t) const { return uploader && t.isFromFile() && uploader->has(t); }
 
     void bindTexture(Texture* t) {
         if (!t) {
@@ -162,8 +165,9 @@ struct Gles2Renderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t->pixels().data());
+            if (!uploadsElsewhere(*t) || !uploader->upload(*t))
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, t->pixels().data());
             t->uploadedVersion = t->version();
             // The driver holds its own copy now; a picture that can decode again frees ours.
             t->releasePixels();
@@ -238,6 +242,7 @@ int Gles2Renderer::viewportWidth() const { return impl_->width; }
 int Gles2Renderer::viewportHeight() const { return impl_->height; }
 void Gles2Renderer::setDesignWidth(float points) { impl_->designWidth = points; }
 void Gles2Renderer::setClearColor(Color4F c) { impl_->clear = c; }
+void Gles2Renderer::setPictureUploader(PictureUploader* uploader) { impl_->uploader = uploader; }
 size_t Gles2Renderer::lastDrawCalls() const { return impl_->lastDrawCalls; }
 
 void Gles2Renderer::render(const DrawList& list) {
@@ -281,7 +286,7 @@ void Gles2Renderer::render(const DrawList& list) {
     m.pending.clear();
     for (const DrawCommand& c : list.commands())
         if (c.texture && (!c.texture->handle || c.texture->uploadedVersion != c.texture->version()) &&
-            !c.texture->hasDecodedPixels())
+            !c.texture->hasDecodedPixels() && !m.uploadsElsewhere(*c.texture))
             m.pending.push_back(c.texture);
     if (m.pending.size() > 1) Texture::decodeTogether(m.pending);
 

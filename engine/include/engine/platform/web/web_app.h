@@ -3,7 +3,7 @@
 // the mouse as touch 0 and the touch screen's fingers as touches, Escape as the back key, keys
 // to text-entry boxes, and frames driven by the browser (requestAnimationFrame) with real frame
 // times fed to the Director. The canvas's drawing buffer follows its size on the page times the
-// device pixel ratio; the design is always 320 points wide.
+// device pixel ratio, capped at the pictures' resolution; the design is always 320 points wide.
 
 #include <functional>
 #include <string>
@@ -15,6 +15,11 @@ struct WebOptions {
     std::string canvas = "#canvas";
     // Longer frames (a background tab, a stall) are clamped so animations do not jump.
     float maxFrameTime = 1.0f / 15.0f;
+    // The drawing buffer never has more pixels per design point than this (the pictures' own
+    // scale), however high the device pixel ratio.
+    double maxPixelsPerPoint = 2.0;
+    // Game time per real time: 1 for players; tests speed animations up with more.
+    float timeScale = 1.0f;
 };
 
 class WebApp {

@@ -15,6 +15,19 @@
 
 namespace engine {
 
+class Texture;
+
+// Uploads pictures another decoder holds ready (the browser's), in place of decoding their
+// bytes here. The renderer asks it about every picture still read from a file before decoding.
+class PictureUploader {
+public:
+    virtual ~PictureUploader() = default;
+    // True when the picture of `t` can be uploaded without decoding it here.
+    virtual bool has(const Texture& t) const = 0;
+    // Uploads it into the texture bound to GL_TEXTURE_2D; false when it could not.
+    virtual bool upload(const Texture& t) = 0;
+};
+
 class Gles2Renderer : public Renderer {
 public:
     Gles2Renderer();
@@ -34,6 +47,8 @@ public:
     // Director sets to its own design width.
     void setDesignWidth(float points);
     void setClearColor(Color4F c);
+    // Asked before a picture read from a file is decoded; null (default) decodes every one.
+    void setPictureUploader(PictureUploader* uploader);
 
     void render(const DrawList& list) override;
     // Draw calls issued by the last render() (equals the list's drawCallCount()).
