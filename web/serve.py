@@ -85,7 +85,7 @@ def handler_for(site, service):
                     self.send_header(k, v)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
-                return
+                return self.sent(304, 0, coding)
             try:
                 with open(chosen, "rb") as f:
                     body = f.read()
@@ -98,6 +98,7 @@ def handler_for(site, service):
             self.end_headers()
             if send_body:
                 self.wfile.write(body)
+            self.sent(200, len(body) if send_body else 0, coding)
 
         def file_for(self, path):
             rel = urllib.parse.unquote(path).lstrip("/")
@@ -118,6 +119,7 @@ def handler_for(site, service):
             self.end_headers()
             if send_body:
                 self.wfile.write(body)
+            self.sent(status, len(body) if send_body else 0)
 
         def proxy(self, send_body):
             # Short plain answers: the game logs what happened instead of failing on an error page.
@@ -138,6 +140,14 @@ def handler_for(site, service):
             self.end_headers()
             if send_body:
                 self.wfile.write(body)
+            self.sent(status, len(body) if send_body else 0)
+
+        def log_request(self, code="-", size="-"):
+            pass  # each answer is logged once it is sent, with its body's size (sent())
+
+        def sent(self, status, size, coding=None):
+            # "serve: GET /game.data 200 2333836 br": what went over the wire (bench/measure_web.mjs).
+            sys.stderr.write(f"serve: {self.command} {self.path} {status} {size}{' ' + coding if coding else ''}\n")
 
         def log_message(self, fmt, *args):
             sys.stderr.write("serve: " + (fmt % args) + "\n")

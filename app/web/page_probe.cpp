@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -95,5 +96,59 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_member_centre(const char* name
     engine::Vec2 p = node->convertToWorldSpace({size.width / 2, size.height / 2});
     std::snprintf(answer, sizeof answer, "%.2f,%.2f", static_cast<double>(p.x),
                   static_cast<double>(p.y));
+    return answer;
+}
+
+namespace webapp {
+namespace {
+
+int basicTypeAt(candymode::GameScene* s, int x, int y) {
+    candymode::Candy* c = s->candyAt(x, y);
+    return c && c->isBasicType() && s->isObjectValid(c) ? c->type : 0;
+}
+
+// Three or more of `type` in a row or a column through the cell.
+bool lineThrough(candymode::GameScene* s, int x, int y, int type) {
+    if (type == 0) return false;
+    auto run = [&](int dx, int dy) {
+        int n = 0;
+        for (int i = 1; basicTypeAt(s, x + dx * i, y + dy * i) == type; ++i) ++n;
+        return n;
+    };
+    return run(-1, 0) + run(1, 0) >= 2 || run(0, -1) + run(0, 1) >= 2;
+}
+
+engine::Vec2 centreOf(const candymode::Candy* c) {
+    return c->getParent() ? c->getParent()->convertToWorldSpace(c->getPosition()) : c->getPosition();
+}
+
+}  // namespace
+}  // namespace webapp
+
+// "X1,Y1,X2,Y2": the centres in design points of two neighbouring pieces of the open level whose
+// swap lines up three, the first in board order; "" when the board takes no move now or has none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_find_swap() {
+    static char answer[96];
+    answer[0] = '\0';
+    candymode::GameScene* s = webapp::levelScene();
+    if (!s || !s->isInputAccepted()) return answer;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y)
+            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                candymode::Candy* p = s->candyAt(x, y);
+                candymode::Candy* q = s->candyAt(x + dx, y + dy);
+                if (!p || !q || !p->canMove() || !q->canMove() || !s->isObjectValid(p) || !s->isObjectValid(q))
+                    continue;
+                // Tried on the grid itself, then put back.
+                std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
+                bool line = webapp::lineThrough(s, x, y, webapp::basicTypeAt(s, x, y)) ||
+                            webapp::lineThrough(s, x + dx, y + dy, webapp::basicTypeAt(s, x + dx, y + dy));
+                std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
+                if (!line) continue;
+                engine::Vec2 a = webapp::centreOf(p), b = webapp::centreOf(q);
+                std::snprintf(answer, sizeof answer, "%.2f,%.2f,%.2f,%.2f", static_cast<double>(a.x),
+                              static_cast<double>(a.y), static_cast<double>(b.x), static_cast<double>(b.y));
+                return answer;
+            }
     return answer;
 }

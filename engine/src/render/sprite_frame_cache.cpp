@@ -57,6 +57,7 @@ RefPtr<Texture> loadSheetTexture(const std::string& plist, const std::string& pl
     }
     t->setSourcePath(path);
     TextureCache::getInstance().addTexture(key, t);
+    TextureCache::notifyFileRead(*t);
     return t;
 }
 

@@ -16,6 +16,7 @@ unsigned g_nextId = 1;
 void (*g_releaseHook)(Texture*) = nullptr;
 unsigned g_sizeChanges = 0;
 unsigned g_decodes = 0;
+void (*g_fileReadHook)(const Texture&) = nullptr;
 }  // namespace
 
 RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale,
@@ -151,7 +152,14 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name) {
     if (!t) return t;
     t->setSourcePath(std::move(path));
     textures_[name] = t;
+    notifyFileRead(*t);
     return t;
+}
+
+void TextureCache::setFileReadHook(void (*hook)(const Texture&)) { g_fileReadHook = hook; }
+
+void TextureCache::notifyFileRead(const Texture& t) {
+    if (g_fileReadHook) g_fileReadHook(t);
 }
 
 void TextureCache::addTexture(const std::string& key, RefPtr<Texture> texture) {

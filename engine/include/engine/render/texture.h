@@ -99,6 +99,11 @@ public:
     // font uses them any more): the Director calls it when a scene has replaced another, so a
     // software renderer does not keep every screen's background.
     void releaseUnusedUploads();
+    // Told of every picture the cache reads from a file, as it is read: a backend whose pictures
+    // decode elsewhere (the browser's) starts on it while the screen is still being built.
+    static void setFileReadHook(void (*hook)(const Texture&));
+    // Calls that hook; for the other readers of picture files (sprite sheets).
+    static void notifyFileRead(const Texture& t);
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;

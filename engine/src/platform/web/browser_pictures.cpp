@@ -8,16 +8,15 @@ namespace engine {
 namespace {
 
 // clang-format off
-EM_JS(int, brisk_picture_ready, (const char* path), {
-    var pictures = Module.briskPictures;
-    return pictures && pictures[UTF8ToString(path)] ? 1 : 0;
+EM_JS(int, brisk_picture_state, (const char* path), {
+    return Module.briskPictureState ? Module.briskPictureState(UTF8ToString(path)) : 0;
 });
 // clang-format on
 
 // Straight alpha and the file's own colours, as the wasm decoder would give them.
 // clang-format off
 EM_JS(int, brisk_picture_upload, (const char* path), {
-    var picture = Module.briskPictures && Module.briskPictures[UTF8ToString(path)];
+    var picture = Module.briskPicture && Module.briskPicture(UTF8ToString(path));
     if (!picture || !GLctx) return 0;
     GLctx.pixelStorei(GLctx.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
     GLctx.pixelStorei(GLctx.UNPACK_COLORSPACE_CONVERSION_WEBGL, GLctx.NONE);
@@ -29,8 +28,20 @@ EM_JS(int, brisk_picture_upload, (const char* path), {
 
 }  // namespace
 
-bool BrowserPictures::has(const Texture& t) const {
-    return !t.sourcePath().empty() && brisk_picture_ready(t.sourcePath().c_str());
+PictureUploader::Picture BrowserPictures::state(const Texture& t) {
+    if (t.sourcePath().empty()) return Picture::DecodeHere;
+    switch (brisk_picture_state(t.sourcePath().c_str())) {
+        case 2:
+            return Picture::Ready;
+        case 1:
+            return Picture::NotYet;
+        default:
+            return Picture::DecodeHere;
+    }
+}
+
+void BrowserPictures::startDecoding(const Texture& t) {
+    if (!t.sourcePath().empty()) brisk_picture_state(t.sourcePath().c_str());
 }
 
 bool BrowserPictures::upload(const Texture& t) {

@@ -1,8 +1,8 @@
 #pragma once
-// The pictures the browser decoded while the asset package loaded (web/pictures.js keeps them
-// as ImageBitmaps by file path), uploaded to WebGL straight from the bitmap: the wasm side
-// never decodes them, and the browser decodes on its own threads, in parallel, while the game
-// loads. A picture the browser could not decode is decoded here as before.
+// The pictures the browser decodes (web/pictures.js keeps them as ImageBitmaps by file path),
+// uploaded to WebGL straight from the bitmap: the wasm side never decodes them, and the browser
+// decodes on its own threads. A picture is decoded when it is first drawn (blank until then) or
+// in the background once the game runs; one the browser cannot decode is decoded here.
 
 #include "engine/render/gles2/gles2_renderer.h"
 
@@ -10,8 +10,10 @@ namespace engine {
 
 class BrowserPictures : public PictureUploader {
 public:
-    bool has(const Texture& t) const override;
+    Picture state(const Texture& t) override;
     bool upload(const Texture& t) override;
+    // Starts decoding a picture as soon as it is read (TextureCache's file-read hook).
+    static void startDecoding(const Texture& t);
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/gles2/gles2_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/text_input.h"
@@ -31,8 +32,9 @@ constexpr const char* kTag = "web";
 // Touch-screen fingers come after the mouse's touch 0.
 constexpr int kFirstFingerId = 1;
 
-// Tells the page when the first frame with something in it was drawn (Module.briskFirstFrameAt,
-// milliseconds since navigation, and a performance mark): what the page's load is measured by.
+// Tells the page when the first whole frame was drawn (something in it, and no picture blank for
+// want of its decoding): Module.briskFirstFrameAt, milliseconds since navigation, and a
+// performance mark, which is what the page's load is measured by.
 // clang-format off
 EM_JS(void, brisk_first_frame, (), {
     if (Module.briskFirstFrameAt) return;
@@ -219,7 +221,7 @@ struct WebApp::Impl {
         m.lastMs = now;
         m.followCanvas();
         Director::getInstance().mainLoop(std::clamp(dt, 0.0f, m.options.maxFrameTime) * m.options.timeScale);
-        if (!m.drewFirstFrame && m.renderer.lastDrawCalls() > 0) {
+        if (!m.drewFirstFrame && m.renderer.lastDrawCalls() > 0 && m.renderer.lastPicturesNotReady() == 0) {
             m.drewFirstFrame = true;
             brisk_first_frame();
         }
@@ -276,6 +278,7 @@ bool WebApp::open(const WebOptions& options) {
         return false;
     }
     m.renderer.setPictureUploader(&m.pictures);
+    TextureCache::setFileReadHook(&BrowserPictures::startDecoding);
     m.followCanvas();
     Director::getInstance().setRenderer(&m.renderer);
 
@@ -329,6 +332,7 @@ void WebApp::close() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
     TextInput::stop();
     TextInput::setBackend(nullptr);
+    TextureCache::setFileReadHook(nullptr);
     if (Director::getInstance().getRenderer() == &m.renderer)
         Director::getInstance().setRenderer(nullptr);
     m.renderer.shutdown();

@@ -141,8 +141,11 @@ struct Gles2Renderer::Impl {
     bool ready = false;
     std::vector<Texture*> pending;  // render's scratch list
     PictureUploader* uploader = nullptr;
+    size_t picturesNotReady = 0;
 
-    bool uploadsElsewhere(const Texture& t) const { return uploader && t.isFromFile() && uploader->has(t); }
+    PictureUploader::Picture pictureState(const Texture& t) const {
+        return uploader && t.isFromFile() ? uploader->state(t) : PictureUploader::Picture::DecodeHere;
+    }
 
     void bindTexture(Texture* t) {
         if (!t) {
@@ -165,7 +168,15 @@ struct Gles2Renderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            if (!uploadsElsewhere(*t) || !uploader->upload(*t))
+            const PictureUploader::Picture picture = pictureState(*t);
+            if (picture == PictureUploader::Picture::NotYet) {
+                // Blank until it is decoded; not marked as uploaded, so the next frame asks again.
+                static const uint8_t clear[4] = {0, 0, 0, 0};
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+                ++picturesNotReady;
+                return;
+            }
+            if (picture != PictureUploader::Picture::Ready || !uploader->upload(*t))
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA,
                              GL_UNSIGNED_BYTE, t->pixels().data());
             t->uploadedVersion = t->version();
@@ -244,10 +255,12 @@ void Gles2Renderer::setDesignWidth(float points) { impl_->designWidth = points; 
 void Gles2Renderer::setClearColor(Color4F c) { impl_->clear = c; }
 void Gles2Renderer::setPictureUploader(PictureUploader* uploader) { impl_->uploader = uploader; }
 size_t Gles2Renderer::lastDrawCalls() const { return impl_->lastDrawCalls; }
+size_t Gles2Renderer::lastPicturesNotReady() const { return impl_->picturesNotReady; }
 
 void Gles2Renderer::render(const DrawList& list) {
     Impl& m = *impl_;
     m.lastDrawCalls = 0;
+    m.picturesNotReady = 0;
     if (!m.ready) return;
 
     glViewport(0, 0, m.width, m.height);
@@ -286,7 +299,8 @@ void Gles2Renderer::render(const DrawList& list) {
     m.pending.clear();
     for (const DrawCommand& c : list.commands())
         if (c.texture && (!c.texture->handle || c.texture->uploadedVersion != c.texture->version()) &&
-            !c.texture->hasDecodedPixels() && !m.uploadsElsewhere(*c.texture))
+            !c.texture->hasDecodedPixels() &&
+            m.pictureState(*c.texture) == PictureUploader::Picture::DecodeHere)
             m.pending.push_back(c.texture);
     if (m.pending.size() > 1) Texture::decodeTogether(m.pending);
 
