@@ -104,18 +104,20 @@ namespace {
 
 int basicTypeAt(candymode::GameScene* s, int x, int y) {
     candymode::Candy* c = s->candyAt(x, y);
-    return c && c->isBasicType() && s->isObjectValid(c) ? c->type : 0;
+    return c && c->isBasicType() ? c->type : 0;
 }
 
-// Three or more of `type` in a row or a column through the cell.
-bool lineThrough(candymode::GameScene* s, int x, int y, int type) {
-    if (type == 0) return false;
+// The pieces of `type` a line through the cell would clear: 0 unless three or more in a row or
+// a column.
+int lineThrough(candymode::GameScene* s, int x, int y, int type) {
+    if (type == 0) return 0;
     auto run = [&](int dx, int dy) {
         int n = 0;
         for (int i = 1; basicTypeAt(s, x + dx * i, y + dy * i) == type; ++i) ++n;
         return n;
     };
-    return run(-1, 0) + run(1, 0) >= 2 || run(0, -1) + run(0, 1) >= 2;
+    int across = run(-1, 0) + run(1, 0), up = run(0, -1) + run(0, 1);
+    return (across >= 2 ? across + 1 : 0) + (up >= 2 ? up + 1 : 0);
 }
 
 engine::Vec2 centreOf(const candymode::Candy* c) {
@@ -126,12 +128,15 @@ engine::Vec2 centreOf(const candymode::Candy* c) {
 }  // namespace webapp
 
 // "X1,Y1,X2,Y2": the centres in design points of two neighbouring pieces of the open level whose
-// swap lines up three, the first in board order; "" when the board takes no move now or has none.
+// swap lines up three or more, the one that clears the most (the first in board order of those);
+// "" when the board takes no move now or has none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_find_swap() {
     static char answer[96];
     answer[0] = '\0';
     candymode::GameScene* s = webapp::levelScene();
     if (!s || !s->isInputAccepted()) return answer;
+    int best = 0;
+    candymode::Candy *bestA = nullptr, *bestB = nullptr;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
@@ -141,14 +146,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_find_swap() {
                     continue;
                 // Tried on the grid itself, then put back.
                 std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
-                bool line = webapp::lineThrough(s, x, y, webapp::basicTypeAt(s, x, y)) ||
-                            webapp::lineThrough(s, x + dx, y + dy, webapp::basicTypeAt(s, x + dx, y + dy));
+                int cleared = webapp::lineThrough(s, x, y, webapp::basicTypeAt(s, x, y)) +
+                              webapp::lineThrough(s, x + dx, y + dy, webapp::basicTypeAt(s, x + dx, y + dy));
                 std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
-                if (!line) continue;
-                engine::Vec2 a = webapp::centreOf(p), b = webapp::centreOf(q);
-                std::snprintf(answer, sizeof answer, "%.2f,%.2f,%.2f,%.2f", static_cast<double>(a.x),
-                              static_cast<double>(a.y), static_cast<double>(b.x), static_cast<double>(b.y));
-                return answer;
+                if (cleared > best) {
+                    best = cleared;
+                    bestA = p;
+                    bestB = q;
+                }
             }
+    if (!bestA) return answer;
+    engine::Vec2 a = webapp::centreOf(bestA), b = webapp::centreOf(bestB);
+    std::snprintf(answer, sizeof answer, "%.2f,%.2f,%.2f,%.2f", static_cast<double>(a.x), static_cast<double>(a.y),
+                  static_cast<double>(b.x), static_cast<double>(b.y));
     return answer;
 }

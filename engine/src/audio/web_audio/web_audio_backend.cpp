@@ -31,7 +31,8 @@ EM_JS(int, brisk_audio_open, (), {
     var wake = function() {
         if (a.ctx && a.ctx.state === "suspended" && !a.effectsPaused) a.ctx.resume();
     };
-    ["pointerdown", "touchstart", "keydown"].forEach(function(t) { window.addEventListener(t, wake, true); });
+    // Events that carry the activation (touchstart does not; touchend and pointerup do).
+    ["pointerdown", "pointerup", "touchend", "mousedown", "keydown"].forEach(function(t) { window.addEventListener(t, wake, true); });
     var idle = window.requestIdleCallback || function(f) { setTimeout(f, 300); };
     idle(function() { if (Module.briskAudio === a) a.context(); }, {timeout: 2000});
     a.bytes = function(path) {
