@@ -10,6 +10,7 @@
 #include "screens/game_fail_layer.h"
 #include "screens/game_win_layer.h"
 #include "screens/level_layer.h"
+#include "screens/pause_layer.h"
 #include "screens/pending_dialogs.h"
 
 namespace screens {
@@ -38,8 +39,18 @@ public:
 // (pending_dialogs.h).
 class ScreenSceneDialogs : public play::SceneDialogs {
 public:
+    // The back key comes here too: with the settings open it closes them, and over any other
+    // dialog it does nothing, so that presses never stack dialogs.
     void openSettings(play::GameScene& scene) override {
-        openSettingsDialog(scene, kResultDialogZ);
+        bool otherDialog = false;
+        for (const auto& child : scene.getChildren()) {
+            if (auto* settings = dynamic_cast<PauseLayer*>(child.get())) {
+                settings->close();
+                return;
+            }
+            otherDialog = otherDialog || dynamic_cast<DialogLayer*>(child.get());
+        }
+        if (!otherDialog) openSettingsDialog(scene, kResultDialogZ);
     }
     void openCoinShop(play::GameScene& scene) override {
         openCoinShopDialog(scene, kResultDialogZ);
