@@ -166,6 +166,8 @@ async function cascade(ratio, level, moves) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio, hasTouch: true });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
+  // A player past the guides: the level's first moves are the player's own.
+  await page.addInitScript(() => localStorage.setItem("brisk/gl", "i999"));
   try {
     await page.goto(`${game.url}?level=${level}`);
     const swapAt = () => page.evaluate(() => Module.ccall("brisk_find_swap", "string", [], []));
@@ -208,9 +210,9 @@ async function cascade(ratio, level, moves) {
 }
 
 if (only.includes("cascade")) {
-  console.log("cascade at 390 x 844 CSS pixels (level 4, 3 moves; frame intervals):");
+  console.log("cascade at 390 x 844 CSS pixels (level 19, 4 moves; frame intervals):");
   for (const ratio of [3, 1]) {
-    const { buffer, frames } = await cascade(ratio, 4, 3);
+    const { buffer, frames } = await cascade(ratio, 19, 4);
     const sorted = [...frames].sort((a, b) => a - b);
     const p90 = sorted[Math.floor(sorted.length * 0.9)] || NaN;
     console.log(`  ratio ${ratio}: drawing buffer ${buffer}; ${frames.length} frames, median ${median(frames).toFixed(1)} ms ` +

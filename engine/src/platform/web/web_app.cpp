@@ -262,6 +262,9 @@ bool WebApp::open(const WebOptions& options) {
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
+    // The renderer is plain GLES2; enabling every extension the browser has costs the first
+    // frame tens of milliseconds for nothing.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     m.context = emscripten_webgl_create_context(m.canvas(), &attrs);
     if (m.context <= 0) {
         ELOGE(kTag, "no WebGL context on %s (error %d)", m.canvas(), static_cast<int>(m.context));

@@ -17,7 +17,7 @@ struct WebOptions {
     float maxFrameTime = 1.0f / 15.0f;
     // The drawing buffer never has more pixels per design point than this (the pictures' own
     // scale), however high the device pixel ratio.
-    double maxPixelsPerPoint = 2.0;
+    double maxPixelsPerPoint = 1.5;
     // Game time per real time: 1 for players; tests speed animations up with more.
     float timeScale = 1.0f;
 };
