@@ -4,7 +4,8 @@
 // further swap with a finger's drag, the back key twice (settings dialog open, then closed), the
 // daily check-in against the game web service and again with the service down, the page resized
 // mid-level, the level played to its end dialog, a reload that keeps the score, stars and coins,
-// and a start without any network once the service worker kept the game. A console error or a
+// the loading progress on a slow line and a failed download's message, and a start without any
+// network once the service worker kept the game. A console error or a
 // script error fails it. The game runs at three times its speed (?speed=3) to keep the run short.
 //
 //   node web/e2e.mjs [--site DIR] [--shots DIR] [--service-binary PATH]
@@ -379,6 +380,33 @@ try {
       `a lost level keeps no stars and opens nothing (best ${storedInt(reloaded, "score1")}, newest level ${storedInt(reloaded, "ml", 1)})`);
   }
 
+  // A first visit on a slow line shows the bytes of the total as they come; a download that
+  // fails says which file and why. (A context of its own: no service worker answers there.)
+  {
+    const slow = await browser.newContext({ viewport, deviceScaleFactor: 3, hasTouch: true });
+    const p = await slow.newPage();
+    const net = await slow.newCDPSession(p);
+    await net.send("Network.enable");
+    await net.send("Network.emulateNetworkConditions",
+      { offline: false, latency: 40, downloadThroughput: 200e3, uploadThroughput: 100e3 });
+    // The package fails once the rest has come in part.
+    await p.route("**/game.data", (route) =>
+      setTimeout(() => route.fulfill({ status: 404, body: "not here" }).catch(() => {}), 1500));
+    await p.goto(url);
+    const progress = await p.waitForFunction(() => {
+      const t = document.getElementById("message").textContent;
+      return /^Loading… [\d.]+ of [\d.]+ MB$/.test(t) && !/^Loading… 0\.0 /.test(t) ? t : null;
+    }, null, { timeout: 30000, polling: 20 }).then((h) => h.jsonValue(), () => "");
+    check(progress !== "", `the page showed the download's progress (${progress || "never"})`);
+    const failed = await p.waitForFunction(() => {
+      const el = document.getElementById("status");
+      return el.classList.contains("failed") ? el.textContent : null;
+    }, null, { timeout: 30000 }).then((h) => h.jsonValue(), () => "");
+    check(/game\.data.*404/.test(failed), `a failed download said what failed (${failed || "nothing"})`);
+    await p.screenshot({ path: path.join(shots, "10-download-failed.png") });
+    await slow.close();
+  }
+
   // Offline: the service worker kept the game on the first visit, so it starts without a server.
   await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 })
     .catch(() => {});
@@ -394,7 +422,7 @@ try {
     check(await waitForLog(page, /^I\/brisk: screen LevelLayer$/, 30000, mark).then(() => true, () => false),
       "and plays: its level map opened");
     await page.waitForTimeout(400);
-    await page.screenshot({ path: path.join(shots, "10-offline-map.png") });
+    await page.screenshot({ path: path.join(shots, "11-offline-map.png") });
   }
   check(errors.length === 0, `no console or script errors${errors.length ? ": " + errors.join("; ") : ""}`);
 } catch (e) {
