@@ -11,8 +11,9 @@
 //   bytes    what a first visit moves over the wire (body bytes as the server sent them, the
 //            service worker's fetches included), file by file, and what a second visit moves
 //   cascade  frame times while the moves of a level play out at 390 x 844 CSS pixels, at device
-//            pixel ratio 3 and 1: moves chosen by the page probe (brisk_find_swap), dragged with a
-//            finger, frames timed by requestAnimationFrame until the board is still
+//            pixel ratio 3 (with the build's cap on the drawing buffer, at the pictures' 2 pixels a
+//            point, uncapped) and 1: moves chosen by the page probe (brisk_find_swap), dragged
+//            with a finger, frames timed by requestAnimationFrame until the board is still
 //
 // Times depend on the machine and its load: compare figures of one run, never across runs.
 import { spawn } from "node:child_process";
@@ -162,19 +163,20 @@ async function fingerDrag(cdp, a, b, steps = 6) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
-async function cascade(ratio, level, moves) {
+async function cascade(ratio, level, moves, sharpness = 0) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio, hasTouch: true });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   // A player past the guides: the level's first moves are the player's own.
   await page.addInitScript(() => localStorage.setItem("brisk/gl", "i999"));
   try {
-    await page.goto(`${game.url}?level=${level}`);
+    await page.goto(`${game.url}?level=${level}${sharpness ? "&sharpness=" + sharpness : ""}`);
     const swapAt = () => page.evaluate(() => Module.ccall("brisk_find_swap", "string", [], []));
     await page.waitForFunction(() => window.Module && Module.ccall && Module.ccall("brisk_find_swap", "string", [], []) !== "",
       null, { timeout: 60000, polling: 100 });
     const buffer = await page.evaluate(() => `${Module.canvas.width} x ${Module.canvas.height}`);
     const frames = [];
+    let span = 0;
     for (let m = 0; m < moves; m++) {
       const swap = await swapAt();
       if (!swap) break;
@@ -202,8 +204,9 @@ async function cascade(ratio, level, moves) {
         return t;
       });
       for (let i = 1; i < times.length; i++) frames.push(times[i] - times[i - 1]);
+      if (times.length > 1) span += times[times.length - 1] - times[0];
     }
-    return { buffer, frames };
+    return { buffer, frames, span };
   } finally {
     await context.close();
   }
@@ -211,12 +214,14 @@ async function cascade(ratio, level, moves) {
 
 if (only.includes("cascade")) {
   console.log("cascade at 390 x 844 CSS pixels (level 19, 4 moves; frame intervals):");
-  for (const ratio of [3, 1]) {
-    const { buffer, frames } = await cascade(ratio, 19, 4);
+  // The build's cap, the pictures' own 2 pixels a point, and no cap at all (ratio 3 is 3.66).
+  for (const [ratio, sharpness, what] of [[3, 0, "capped"], [3, 2, "at 2 px/pt"], [3, 8, "uncapped"], [1, 0, ""]]) {
+    const { buffer, frames, span } = await cascade(ratio, 19, 4, sharpness);
+    // Frames over the time they took (a slow browser may hand several callbacks one timestamp).
     const sorted = [...frames].sort((a, b) => a - b);
     const p90 = sorted[Math.floor(sorted.length * 0.9)] || NaN;
-    console.log(`  ratio ${ratio}: drawing buffer ${buffer}; ${frames.length} frames, median ${median(frames).toFixed(1)} ms ` +
-      `(${(1000 / median(frames)).toFixed(1)} fps), 90th percentile ${p90.toFixed(1)} ms`);
+    console.log(`  ratio ${ratio} ${what.padEnd(10)} drawing buffer ${buffer}: ${frames.length} frames in ` +
+      `${(span / 1000).toFixed(1)} s, ${((frames.length * 1000) / span).toFixed(1)} fps; 90th percentile frame ${p90.toFixed(1)} ms`);
   }
 }
 

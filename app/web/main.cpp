@@ -5,6 +5,8 @@
 //   ?service=URL   the game web service's base URL (default: /service on the page's own server,
 //                  which web/serve.py passes on to the service)
 //   ?speed=N       game time runs N times as fast (1 to 8; tests and benchmarks play faster)
+//   ?sharpness=N   at most N drawing-buffer pixels a design point (0.5 to 8; default 1.5, the
+//                  benchmark compares)
 // The asset tree is preloaded at /assets; the profile lives in the page's local storage.
 #include <emscripten/emscripten.h>
 
@@ -145,6 +147,15 @@ int main() {
             return 2;
         }
         options.timeScale = static_cast<float>(speed);
+    }
+    if (std::string v = queryParam("sharpness"); !v.empty()) {
+        char* end = nullptr;
+        double n = std::strtod(v.c_str(), &end);
+        if (*end || !(n >= 0.5 && n <= 8)) {
+            brisk_report_failure("?sharpness= wants a number from 0.5 to 8");
+            return 2;
+        }
+        options.maxPixelsPerPoint = n;
     }
     g_app = new engine::WebApp();
     if (!g_app->open(options)) {
