@@ -212,14 +212,14 @@ try {
     errors.push(m.text());
   });
 
-  // Load: the title screen is up, drawn at the pictures' resolution, not the phone's 3 pixels a point.
+  // Load: the title screen is up, its drawing buffer capped below the phone's 3.66 pixels a point.
   const started = Date.now();
   await page.goto(`${url}?speed=${speed}`);
   await waitForLog(page, /^I\/brisk: screen MainScene$/);
   console.log(`web e2e: title screen in ${Date.now() - started} ms`);
   const buffer = await drawingBuffer(page);
   check(buffer.w <= 2 * designWidth && buffer.w > viewport.width,
-    `the drawing buffer is capped at the pictures' resolution (${buffer.w} x ${buffer.h} at ratio 3)`);
+    `the drawing buffer is capped (${buffer.w} x ${buffer.h} at ratio 3)`);
   await page.waitForTimeout(300);
   await page.screenshot({ path: path.join(shots, "01-title.png") });
 

@@ -1,6 +1,6 @@
 // Browser backend on Emscripten's html5 API. Implemented: WebGL 1 context with an 8-bit stencil
 // and no alpha on the page's canvas, drawing buffer at the canvas's CSS size times the device
-// pixel ratio (capped: never more pixels than the art has), pictures the browser decoded
+// pixel ratio (capped in pixels a design point), pictures the browser decoded
 // uploaded from its bitmaps, the time of the first drawn frame told to the page, the mouse as touch 0, touch-screen fingers as touches 1.., Escape as back, keys
 // to text-entry boxes while one is focused, frames on requestAnimationFrame with clamped real
 // times, a hidden tab as the application's background, a lost WebGL context rebuilt when the
@@ -82,8 +82,8 @@ struct WebApp::Impl {
         if (emscripten_get_element_css_size(canvas(), &w, &h) != EMSCRIPTEN_RESULT_SUCCESS ||
             w <= 0 || h <= 0)
             return;
-        // The pictures have options.maxPixelsPerPoint pixels per design point; a buffer finer than
-        // that shows nothing more and costs fill rate (a phone at ratio 3 draws 2.4 megapixels).
+        // A buffer finer than options.maxPixelsPerPoint shows little more and costs fill rate (a
+        // phone at ratio 3 would draw 2.4 megapixels a frame).
         double designWidth = Director::getInstance().getDesignWidth();
         double finest = designWidth > 0 ? options.maxPixelsPerPoint * designWidth / w : 1.0;
         double ratio = std::max(1.0, std::min(emscripten_get_device_pixel_ratio(), finest));
