@@ -102,14 +102,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_member_centre(const char* name
 namespace webapp {
 namespace {
 
-int basicTypeAt(candymode::GameScene* s, int x, int y) {
-    candymode::Candy* c = s->candyAt(x, y);
+int basicTypeAt(play::GameScene* s, int x, int y) {
+    play::Candy* c = s->candyAt(x, y);
     return c && c->isBasicType() ? c->type : 0;
 }
 
 // The pieces of `type` a line through the cell would clear: 0 unless three or more in a row or
 // a column.
-int lineThrough(candymode::GameScene* s, int x, int y, int type) {
+int lineThrough(play::GameScene* s, int x, int y, int type) {
     if (type == 0) return 0;
     auto run = [&](int dx, int dy) {
         int n = 0;
@@ -120,7 +120,7 @@ int lineThrough(candymode::GameScene* s, int x, int y, int type) {
     return (across >= 2 ? across + 1 : 0) + (up >= 2 ? up + 1 : 0);
 }
 
-engine::Vec2 centreOf(const candymode::Candy* c) {
+engine::Vec2 centreOf(const play::Candy* c) {
     return c->getParent() ? c->getParent()->convertToWorldSpace(c->getPosition()) : c->getPosition();
 }
 
@@ -133,15 +133,15 @@ engine::Vec2 centreOf(const candymode::Candy* c) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_find_swap() {
     static char answer[96];
     answer[0] = '\0';
-    candymode::GameScene* s = webapp::levelScene();
+    play::GameScene* s = webapp::levelScene();
     if (!s || !s->isInputAccepted()) return answer;
     int best = 0;
-    candymode::Candy *bestA = nullptr, *bestB = nullptr;
+    play::Candy *bestA = nullptr, *bestB = nullptr;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                candymode::Candy* p = s->candyAt(x, y);
-                candymode::Candy* q = s->candyAt(x + dx, y + dy);
+                play::Candy* p = s->candyAt(x, y);
+                play::Candy* q = s->candyAt(x + dx, y + dy);
                 if (!p || !q || !p->canMove() || !q->canMove() || !s->isObjectValid(p) || !s->isObjectValid(q))
                     continue;
                 // Tried on the grid itself, then put back.

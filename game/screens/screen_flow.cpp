@@ -12,6 +12,7 @@
 #include "screens/level_layer.h"
 #include "screens/pause_layer.h"
 #include "screens/pending_dialogs.h"
+#include "ui/dialog_layer.h"
 
 namespace screens {
 
@@ -48,7 +49,7 @@ public:
                 settings->close();
                 return;
             }
-            otherDialog = otherDialog || dynamic_cast<DialogLayer*>(child.get());
+            otherDialog = otherDialog || dynamic_cast<ui::DialogLayer*>(child.get());
         }
         if (!otherDialog) openSettingsDialog(scene, kResultDialogZ);
     }
