@@ -121,7 +121,8 @@ int lineThrough(play::GameScene* s, int x, int y, int type) {
 }
 
 engine::Vec2 centreOf(const play::Candy* c) {
-    return c->getParent() ? c->getParent()->convertToWorldSpace(c->getPosition()) : c->getPosition();
+    return c->getParent() ? c->getParent()->convertToWorldSpace(c->getPosition())
+                          : c->getPosition();
 }
 
 }  // namespace
@@ -142,12 +143,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_find_swap() {
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 play::Candy* p = s->candyAt(x, y);
                 play::Candy* q = s->candyAt(x + dx, y + dy);
-                if (!p || !q || !p->canMove() || !q->canMove() || !s->isObjectValid(p) || !s->isObjectValid(q))
+                if (!p || !q || !p->canMove() || !q->canMove() || !s->isObjectValid(p) ||
+                    !s->isObjectValid(q))
                     continue;
                 // Tried on the grid itself, then put back.
                 std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
-                int cleared = webapp::lineThrough(s, x, y, webapp::basicTypeAt(s, x, y)) +
-                              webapp::lineThrough(s, x + dx, y + dy, webapp::basicTypeAt(s, x + dx, y + dy));
+                int cleared =
+                    webapp::lineThrough(s, x, y, webapp::basicTypeAt(s, x, y)) +
+                    webapp::lineThrough(s, x + dx, y + dy, webapp::basicTypeAt(s, x + dx, y + dy));
                 std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
                 if (cleared > best) {
                     best = cleared;
@@ -157,7 +160,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_find_swap() {
             }
     if (!bestA) return answer;
     engine::Vec2 a = webapp::centreOf(bestA), b = webapp::centreOf(bestB);
-    std::snprintf(answer, sizeof answer, "%.2f,%.2f,%.2f,%.2f", static_cast<double>(a.x), static_cast<double>(a.y),
-                  static_cast<double>(b.x), static_cast<double>(b.y));
+    std::snprintf(answer, sizeof answer, "%.2f,%.2f,%.2f,%.2f", static_cast<double>(a.x),
+                  static_cast<double>(a.y), static_cast<double>(b.x), static_cast<double>(b.y));
     return answer;
 }

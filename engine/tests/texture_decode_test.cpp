@@ -124,16 +124,17 @@ std::vector<uint8_t> lossless(uint32_t w, uint32_t h) {
 }
 
 std::vector<uint8_t> lossy(uint32_t w, uint32_t h) {
-    return file("VP8 ", {0, 0, 0, 0x9d, 0x01, 0x2a, static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
-                         static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8)});
+    return file("VP8 ",
+                {0, 0, 0, 0x9d, 0x01, 0x2a, static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
+                 static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8)});
 }
 
 std::vector<uint8_t> extended(uint32_t w, uint32_t h) {
     --w;
     --h;
     return file("VP8X", {0x10, 0, 0, 0, static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
-                         static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8),
-                         static_cast<uint8_t>(h >> 16)});
+                         static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(h),
+                         static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h >> 16)});
 }
 
 }  // namespace webp
@@ -178,7 +179,8 @@ TEST(TextureDecode, BrokenWebpHeadersGiveNoTexture) {
     std::vector<uint8_t> unknownChunk = webp::file("ALPH", {1, 2, 3});
     std::vector<uint8_t> truncated = webp::lossless(4, 4);
     truncated.resize(22);
-    for (const auto& bytes : {badSignature, badStartCode, zeroWide, tooWide, unknownChunk, truncated}) {
+    for (const auto& bytes :
+         {badSignature, badStartCode, zeroWide, tooWide, unknownChunk, truncated}) {
         Errors errors;
         EXPECT_FALSE(Texture::createFromEncoded(bytes, "p.png"));
         ASSERT_EQ(errors.lines.size(), 1u);

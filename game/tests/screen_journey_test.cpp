@@ -141,7 +141,8 @@ TEST(ScreenJourney, BackWalksOutOfTheGame) {
 }
 
 TEST(ScreenJourney, BackInALevelOpensTheSettingsOnceAndThenClosesThem) {
-    Journey j = play(std::string(kToLevelOne) + "back\nsettle\ndump\nback\nsettle\ndump\nback\nback\nsettle\ndump\n");
+    Journey j = play(std::string(kToLevelOne) +
+                     "back\nsettle\ndump\nback\nsettle\ndump\nback\nback\nsettle\ndump\n");
     ASSERT_EQ(j.status, 0) << j.err;
     ASSERT_EQ(j.dumps.size(), 6u);
     EXPECT_EQ(j.dumps[3]["dialogs"], json::array({"GameSetting"}));

@@ -8,14 +8,21 @@ namespace {
 // Same bound as the PNG reader's: larger than any texture a GLES2 driver takes.
 constexpr int kMaxSide = 16384;
 
-uint32_t le16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
-uint32_t le24(const uint8_t* p) { return le16(p) | static_cast<uint32_t>(p[2]) << 16; }
-uint32_t le32(const uint8_t* p) { return le24(p) | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t le16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+}
+uint32_t le24(const uint8_t* p) {
+    return le16(p) | static_cast<uint32_t>(p[2]) << 16;
+}
+uint32_t le32(const uint8_t* p) {
+    return le24(p) | static_cast<uint32_t>(p[3]) << 24;
+}
 
 }  // namespace
 
 bool looksLikeWebp(const uint8_t* data, size_t size) {
-    return data && size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
+    return data && size >= 12 && std::memcmp(data, "RIFF", 4) == 0 &&
+           std::memcmp(data + 8, "WEBP", 4) == 0;
 }
 
 bool readWebpHeader(const uint8_t* data, size_t size, PngHeader& header) {

@@ -1,11 +1,12 @@
 // Browser backend on Emscripten's html5 API. Implemented: WebGL 1 context with an 8-bit stencil
 // and no alpha on the page's canvas, drawing buffer at the canvas's CSS size times the device
 // pixel ratio (capped in pixels a design point), pictures the browser decoded
-// uploaded from its bitmaps, the time of the first drawn frame told to the page, the mouse as touch 0, touch-screen fingers as touches 1.., Escape as back, keys
-// to text-entry boxes while one is focused, frames on requestAnimationFrame with clamped real
-// times, a hidden tab as the application's background, a lost WebGL context rebuilt when the
-// browser restores it. Not implemented: the on-screen keyboard of phones. Null twin: the headless
-// driver (engine/src/platform/headless).
+// uploaded from its bitmaps, the time of the first drawn frame told to the page, the mouse as touch
+// 0, touch-screen fingers as touches 1.., Escape as back, keys to text-entry boxes while one is
+// focused, frames on requestAnimationFrame with clamped real times, a hidden tab as the
+// application's background, a lost WebGL context rebuilt when the browser restores it. Not
+// implemented: the on-screen keyboard of phones. Null twin: the headless driver
+// (engine/src/platform/headless).
 #include "engine/platform/web/web_app.h"
 
 #include <emscripten/emscripten.h>
@@ -16,13 +17,13 @@
 #include <cstring>
 #include <vector>
 
+#include "browser_pictures.h"
 #include "engine/base/log.h"
 #include "engine/render/gles2/gles2_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/text_input.h"
-#include "browser_pictures.h"
 
 namespace engine {
 namespace {
@@ -220,8 +221,10 @@ struct WebApp::Impl {
         float dt = static_cast<float>((now - m.lastMs) / 1000.0);
         m.lastMs = now;
         m.followCanvas();
-        Director::getInstance().mainLoop(std::clamp(dt, 0.0f, m.options.maxFrameTime) * m.options.timeScale);
-        if (!m.drewFirstFrame && m.renderer.lastDrawCalls() > 0 && m.renderer.lastPicturesNotReady() == 0) {
+        Director::getInstance().mainLoop(std::clamp(dt, 0.0f, m.options.maxFrameTime) *
+                                         m.options.timeScale);
+        if (!m.drewFirstFrame && m.renderer.lastDrawCalls() > 0 &&
+            m.renderer.lastPicturesNotReady() == 0) {
             m.drewFirstFrame = true;
             brisk_first_frame();
         }
