@@ -18,7 +18,7 @@ PACKAGES=(
   python3
   clang libclang-rt-14-dev
   openjdk-17-jdk-headless
-  emscripten chromium
+  emscripten chromium webp
 )
 
 # Node.js and npm (the web build's tools and its end-to-end test): Debian's, unless the machine

@@ -4,6 +4,9 @@
 //   ?level=N       opens level N directly
 //   ?service=URL   the game web service's base URL (default: /service on the page's own server,
 //                  which web/serve.py passes on to the service)
+//   ?speed=N       game time runs N times as fast (1 to 8; tests and benchmarks play faster)
+//   ?sharpness=N   at most N drawing-buffer pixels a design point (0.5 to 8; default 1.5, the
+//                  benchmark compares)
 // The asset tree is preloaded at /assets; the profile lives in the page's local storage.
 #include <emscripten/emscripten.h>
 
@@ -21,6 +24,7 @@
 #include "engine/base/random.h"
 #include "engine/io/fetch/fetch_http_backend.h"
 #include "engine/io/http_client.h"
+#include "engine/platform/web/console_log.h"
 #include "engine/platform/web/web_app.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
@@ -96,6 +100,7 @@ engine::WebApp* g_app = nullptr;
 }  // namespace
 
 int main() {
+    engine::routeLogToConsole();
     int level = 0;  // none: the title screen
     if (std::string v = queryParam("level"); !v.empty()) {
         char* end = nullptr;
@@ -133,8 +138,27 @@ int main() {
     }
     engine::Random::shared().seed(static_cast<uint64_t>(std::time(nullptr)));
 
+    engine::WebOptions options;
+    if (std::string v = queryParam("speed"); !v.empty()) {
+        char* end = nullptr;
+        double speed = std::strtod(v.c_str(), &end);
+        if (*end || !(speed >= 1 && speed <= 8)) {
+            brisk_report_failure("?speed= wants a number from 1 to 8");
+            return 2;
+        }
+        options.timeScale = static_cast<float>(speed);
+    }
+    if (std::string v = queryParam("sharpness"); !v.empty()) {
+        char* end = nullptr;
+        double n = std::strtod(v.c_str(), &end);
+        if (*end || !(n >= 0.5 && n <= 8)) {
+            brisk_report_failure("?sharpness= wants a number from 0.5 to 8");
+            return 2;
+        }
+        options.maxPixelsPerPoint = n;
+    }
     g_app = new engine::WebApp();
-    if (!g_app->open()) {
+    if (!g_app->open(options)) {
         brisk_report_failure("this browser gives no WebGL with a stencil buffer");
         return 1;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -95,5 +96,71 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_member_centre(const char* name
     engine::Vec2 p = node->convertToWorldSpace({size.width / 2, size.height / 2});
     std::snprintf(answer, sizeof answer, "%.2f,%.2f", static_cast<double>(p.x),
                   static_cast<double>(p.y));
+    return answer;
+}
+
+namespace webapp {
+namespace {
+
+int basicTypeAt(play::GameScene* s, int x, int y) {
+    play::Candy* c = s->candyAt(x, y);
+    return c && c->isBasicType() ? c->type : 0;
+}
+
+// The pieces of `type` a line through the cell would clear: 0 unless three or more in a row or
+// a column.
+int lineThrough(play::GameScene* s, int x, int y, int type) {
+    if (type == 0) return 0;
+    auto run = [&](int dx, int dy) {
+        int n = 0;
+        for (int i = 1; basicTypeAt(s, x + dx * i, y + dy * i) == type; ++i) ++n;
+        return n;
+    };
+    int across = run(-1, 0) + run(1, 0), up = run(0, -1) + run(0, 1);
+    return (across >= 2 ? across + 1 : 0) + (up >= 2 ? up + 1 : 0);
+}
+
+engine::Vec2 centreOf(const play::Candy* c) {
+    return c->getParent() ? c->getParent()->convertToWorldSpace(c->getPosition())
+                          : c->getPosition();
+}
+
+}  // namespace
+}  // namespace webapp
+
+// "X1,Y1,X2,Y2": the centres in design points of two neighbouring pieces of the open level whose
+// swap lines up three or more, the one that clears the most (the first in board order of those);
+// "" when the board takes no move now or has none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_find_swap() {
+    static char answer[96];
+    answer[0] = '\0';
+    play::GameScene* s = webapp::levelScene();
+    if (!s || !s->isInputAccepted()) return answer;
+    int best = 0;
+    play::Candy *bestA = nullptr, *bestB = nullptr;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y)
+            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                play::Candy* p = s->candyAt(x, y);
+                play::Candy* q = s->candyAt(x + dx, y + dy);
+                if (!p || !q || !p->canMove() || !q->canMove() || !s->isObjectValid(p) ||
+                    !s->isObjectValid(q))
+                    continue;
+                // Tried on the grid itself, then put back.
+                std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
+                int cleared =
+                    webapp::lineThrough(s, x, y, webapp::basicTypeAt(s, x, y)) +
+                    webapp::lineThrough(s, x + dx, y + dy, webapp::basicTypeAt(s, x + dx, y + dy));
+                std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
+                if (cleared > best) {
+                    best = cleared;
+                    bestA = p;
+                    bestB = q;
+                }
+            }
+    if (!bestA) return answer;
+    engine::Vec2 a = webapp::centreOf(bestA), b = webapp::centreOf(bestB);
+    std::snprintf(answer, sizeof answer, "%.2f,%.2f,%.2f,%.2f", static_cast<double>(a.x),
+                  static_cast<double>(a.y), static_cast<double>(b.x), static_cast<double>(b.y));
     return answer;
 }

@@ -1,7 +1,8 @@
 # brisk-web: the game in the browser. Emscripten writes game.js, game.wasm and game.data (the
-# runtime asset tree, preloaded at /assets) into build/web/site/, beside our own page
-# (web/index.html); an HTML page from emcc itself would need its minifier, which does not run
-# offline. The asset tree is the one a native build generated (BRISK_RUNTIME_DIR): the asset
+# asset tree, preloaded at /assets) into build/web/site/, beside our own page (web/index.html),
+# the service worker and the web app manifest; an HTML page from emcc itself would need its
+# minifier, which does not run offline. The asset tree is the one a native build generated
+# (BRISK_RUNTIME_DIR), staged with its pictures as WebP (web/stage_assets.py): the asset
 # generator runs on the build machine, not in the browser.
 set(_site ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${_site})
@@ -19,8 +20,29 @@ set_target_properties(brisk-web PROPERTIES OUTPUT_NAME game SUFFIX ".js"
 set(BRISK_WEB_CJK OFF CACHE BOOL "Preload the CJK font (Chinese texts) into the web build")
 set(_exclude "")
 if(NOT BRISK_WEB_CJK)
-  set(_exclude "--exclude-file=*.ttc")
+  set(_exclude --exclude "*.ttc")
 endif()
+find_program(BRISK_PYTHON python3 REQUIRED)
+find_program(BRISK_NODE_JS node REQUIRED)
+
+# The staged tree, redone (only what changed) whenever the native build regenerated its tree.
+set(_stage ${CMAKE_BINARY_DIR}/staged-assets)
+set(_stamp ${CMAKE_BINARY_DIR}/staged-assets.stamp)
+get_filename_component(_native ${BRISK_RUNTIME_DIR} DIRECTORY)
+set(_stage_depends ${CMAKE_SOURCE_DIR}/web/stage_assets.py)
+if(EXISTS ${_native}/assetgen/assets.stamp)
+  list(APPEND _stage_depends ${_native}/assetgen/assets.stamp)
+endif()
+add_custom_command(OUTPUT ${_stamp}
+  COMMAND ${BRISK_PYTHON} ${CMAKE_SOURCE_DIR}/web/stage_assets.py ${BRISK_RUNTIME_DIR} ${_stage}
+    ${_exclude} --icons ${_site}
+  COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+  DEPENDS ${_stage_depends}
+  COMMENT "Staging the web build's asset tree"
+  VERBATIM)
+add_custom_target(brisk-web-assets DEPENDS ${_stamp})
+add_dependencies(brisk-web brisk-web-assets)
+
 target_link_options(brisk-web PRIVATE
   "SHELL:-sENVIRONMENT=web"
   "SHELL:-sALLOW_MEMORY_GROWTH=1"
@@ -29,15 +51,18 @@ target_link_options(brisk-web PRIVATE
   "SHELL:-sMAX_WEBGL_VERSION=1"
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall"
-  "SHELL:--preload-file ${BRISK_RUNTIME_DIR}@/assets"
-  ${_exclude})
-# Relinked (and the data file repacked) whenever the native build regenerated the tree.
-get_filename_component(_native ${BRISK_RUNTIME_DIR} DIRECTORY)
-if(EXISTS ${_native}/assetgen/assets.stamp)
-  set_property(TARGET brisk-web APPEND PROPERTY LINK_DEPENDS ${_native}/assetgen/assets.stamp)
-endif()
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pictures.js"
+  "SHELL:--use-preload-plugins"
+  "SHELL:--preload-file ${_stage}@/assets")
+set_property(TARGET brisk-web APPEND PROPERTY LINK_DEPENDS ${_stamp} ${CMAKE_SOURCE_DIR}/web/pictures.js)
 
-# The page and its script come from web/.
-add_custom_command(TARGET brisk-web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${_site}/index.html
+# The page, the service worker, the manifest and the compressed twins (web/finish_site.mjs),
+# after every link and whenever one of the page's own files changed.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site-finished.stamp
+  COMMAND ${BRISK_NODE_JS} ${CMAKE_SOURCE_DIR}/web/finish_site.mjs ${_site}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site-finished.stamp
+  DEPENDS brisk-web $<TARGET_FILE:brisk-web> ${CMAKE_SOURCE_DIR}/web/finish_site.mjs
+    ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+  COMMENT "Finishing the web site (page, service worker, compressed files)"
   VERBATIM)
+add_custom_target(brisk-web-site ALL DEPENDS ${CMAKE_BINARY_DIR}/site-finished.stamp)

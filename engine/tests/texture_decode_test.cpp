@@ -141,3 +141,87 @@ TEST(TextureDecode, FailuresAreToldOnTheCallingThread) {
 }
 
 }  // namespace
+
+namespace webp {
+
+// The first bytes of a WebP file: the RIFF header and a first chunk of `kind` holding `body`.
+std::vector<uint8_t> file(const char* kind, std::vector<uint8_t> body) {
+    std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'};
+    out.insert(out.end(), kind, kind + 4);
+    uint32_t n = static_cast<uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    out.insert(out.end(), body.begin(), body.end());
+    out.resize(std::max<size_t>(out.size(), 40), 0);
+    return out;
+}
+
+std::vector<uint8_t> lossless(uint32_t w, uint32_t h) {
+    uint32_t bits = (w - 1) | (h - 1) << 14;
+    return file("VP8L", {0x2f, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                         static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)});
+}
+
+std::vector<uint8_t> lossy(uint32_t w, uint32_t h) {
+    return file("VP8 ",
+                {0, 0, 0, 0x9d, 0x01, 0x2a, static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
+                 static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8)});
+}
+
+std::vector<uint8_t> extended(uint32_t w, uint32_t h) {
+    --w;
+    --h;
+    return file("VP8X", {0x10, 0, 0, 0, static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
+                         static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(h),
+                         static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h >> 16)});
+}
+
+}  // namespace webp
+
+// The browser build packs its pictures as WebP and the browser decodes them: the engine takes
+// the size from every form of header, and pixels it is asked for read as transparent with an
+// error (never a crash or a garbage picture).
+TEST(TextureDecode, WebpGivesItsSizeFromEachFormOfHeaderAndNoPixelsHere) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"lossless", webp::lossless(640, 1136), 640, 1136},
+        {"lossy", webp::lossy(70, 3), 70, 3},
+        {"extended", webp::extended(1024, 304), 1024, 304},
+        {"largest lossless", webp::lossless(16384, 16384), 16384, 16384},
+    };
+    for (const Case& c : cases) {
+        Errors errors;
+        auto t = Texture::createFromEncoded(c.bytes, "p.png");
+        ASSERT_TRUE(t) << c.what;
+        EXPECT_EQ(t->pixelsWide(), c.w) << c.what;
+        EXPECT_EQ(t->pixelsHigh(), c.h) << c.what;
+        EXPECT_TRUE(t->isFromFile()) << c.what;
+        if (c.w * c.h <= 1 << 20) {
+            EXPECT_EQ(t->pixels().size(), static_cast<size_t>(c.w) * c.h * 4) << c.what;
+            EXPECT_EQ(t->pixels()[3], 0) << c.what;
+            EXPECT_EQ(errors.lines.size(), 1u) << c.what;
+        }
+    }
+}
+
+TEST(TextureDecode, BrokenWebpHeadersGiveNoTexture) {
+    std::vector<uint8_t> badSignature = webp::lossless(4, 4);
+    badSignature[20] = 0x2e;
+    std::vector<uint8_t> badStartCode = webp::lossy(4, 4);
+    badStartCode[23] = 0;
+    std::vector<uint8_t> zeroWide = webp::lossy(0, 4);
+    std::vector<uint8_t> tooWide = webp::extended(16385, 4);
+    std::vector<uint8_t> unknownChunk = webp::file("ALPH", {1, 2, 3});
+    std::vector<uint8_t> truncated = webp::lossless(4, 4);
+    truncated.resize(22);
+    for (const auto& bytes :
+         {badSignature, badStartCode, zeroWide, tooWide, unknownChunk, truncated}) {
+        Errors errors;
+        EXPECT_FALSE(Texture::createFromEncoded(bytes, "p.png"));
+        ASSERT_EQ(errors.lines.size(), 1u);
+        EXPECT_NE(errors.lines[0].find("not a WebP"), std::string::npos) << errors.lines[0];
+    }
+}

@@ -170,7 +170,7 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
         ELOGD(kTag, "error buffer: %s", why);
     };
     if (!isServiceAnswer(response)) {
-        failed(response.body.size() > kMaxAnswerBytes ? "answer too long" : response.error.c_str());
+        failed(whyNotServiceAnswer(response).c_str());
         return;
     }
     ELOGD(kTag, "response: %s", response.body.c_str());

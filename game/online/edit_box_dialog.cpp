@@ -194,8 +194,7 @@ void EditBoxDialog::onHttpRequestCompleted(const engine::HttpResponse& response)
     if (!isServiceAnswer(response)) {
         showToast(LocalizedString("code_network_err", ""), 1.0f);
         ELOGD(kTag, "response failed");
-        ELOGD(kTag, "error buffer: %s",
-              response.body.size() > kMaxAnswerBytes ? "answer too long" : response.error.c_str());
+        ELOGD(kTag, "error buffer: %s", whyNotServiceAnswer(response).c_str());
         if (response.tag == kIssueRequest) offerIssueRetry();
         return;
     }

@@ -9,6 +9,13 @@ bool isServiceAnswer(const engine::HttpResponse& response) {
     return response.succeeded && response.status == 200 && response.body.size() <= kMaxAnswerBytes;
 }
 
+std::string whyNotServiceAnswer(const engine::HttpResponse& response) {
+    if (!response.succeeded) return response.error;
+    if (response.status != 200) return "HTTP " + std::to_string(response.status);
+    if (response.body.size() > kMaxAnswerBytes) return "answer too long";
+    return {};
+}
+
 int64_t readLikeAtoi(std::string_view text) {
     size_t i = 0;
     auto isSpace = [](char c) {

@@ -18,6 +18,10 @@ inline constexpr size_t kMaxAnswerBytes = 64;
 // The exchange completed with HTTP status 200 and a body of at most kMaxAnswerBytes.
 bool isServiceAnswer(const engine::HttpResponse& response);
 
+// Why a completed exchange is not a service answer, for the log: "HTTP 502" for another status
+// (whatever its body), "answer too long" for a 200 with a long body, "" when it is an answer.
+std::string whyNotServiceAnswer(const engine::HttpResponse& response);
+
 // Like atoi: leading white space, an optional sign, then decimal digits up to the first other
 // character; no digits read as 0. Values past the range of int64_t stop at its bounds.
 int64_t readLikeAtoi(std::string_view text);

@@ -140,6 +140,17 @@ TEST(ScreenJourney, BackWalksOutOfTheGame) {
     EXPECT_EQ(j.dumps[0]["scene"], "MainScene");
 }
 
+TEST(ScreenJourney, BackInALevelOpensTheSettingsOnceAndThenClosesThem) {
+    Journey j = play(std::string(kToLevelOne) +
+                     "back\nsettle\ndump\nback\nsettle\ndump\nback\nback\nsettle\ndump\n");
+    ASSERT_EQ(j.status, 0) << j.err;
+    ASSERT_EQ(j.dumps.size(), 6u);
+    EXPECT_EQ(j.dumps[3]["dialogs"], json::array({"GameSetting"}));
+    EXPECT_EQ(j.dumps[4]["dialogs"], json::array());
+    EXPECT_EQ(j.dumps[5]["dialogs"], json::array());
+    EXPECT_EQ(j.dumps[5]["scene"], "GameScene");
+}
+
 TEST(ScreenJourney, DragTurnsTheMapPage) {
     // The map opens on the page of the current level (13: the second page, locked); a swipe to
     // the right brings back the first page, whose first item is level 1.

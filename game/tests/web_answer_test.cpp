@@ -29,6 +29,32 @@ TEST(WebAnswerTest, OnlyAShortBodyWithStatus200IsAnAnswer) {
     EXPECT_FALSE(isServiceAnswer(r));
 }
 
+// A proxy's error page is longer than any answer: the log says the status, not its length.
+TEST(WebAnswerTest, TheReasonNamesTheStatusBeforeTheBodysLength) {
+    struct Case {
+        bool succeeded;
+        long status;
+        size_t bodyBytes;
+        const char* error;
+        std::string why;
+    };
+    const Case cases[] = {
+        {true, 502, 400, "", "HTTP 502"},
+        {true, 404, 3, "", "HTTP 404"},
+        {true, 200, kMaxAnswerBytes + 1, "", "answer too long"},
+        {true, 200, kMaxAnswerBytes, "", ""},
+        {false, 0, 0, "timeout", "timeout"},
+    };
+    for (const Case& c : cases) {
+        engine::HttpResponse r;
+        r.succeeded = c.succeeded;
+        r.status = c.status;
+        r.body.assign(c.bodyBytes, '1');
+        r.error = c.error;
+        EXPECT_EQ(whyNotServiceAnswer(r), c.why) << c.status << " " << c.bodyBytes;
+    }
+}
+
 TEST(WebAnswerTest, NumbersAreReadLikeAtoiWithoutOverflow) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();

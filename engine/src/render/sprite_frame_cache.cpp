@@ -55,7 +55,9 @@ RefPtr<Texture> loadSheetTexture(const std::string& plist, const std::string& pl
         ELOGE(kTag, "%s: texture '%s' cannot be decoded", plist.c_str(), texName.c_str());
         return {};
     }
+    t->setSourcePath(path);
     TextureCache::getInstance().addTexture(key, t);
+    TextureCache::notifyFileRead(*t);
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/png_decoder.h"
+#include "engine/render/webp_header.h"
 
 namespace engine {
 namespace {
@@ -25,6 +26,7 @@ void reportFailure(const Texture& t, const std::string& error) {
     ELOGE("texture", "%s: cannot decode: %s", t.getName().c_str(), error.c_str());
     if (failureHandler()) failureHandler()(t);
 }
+void (*g_fileReadHook)(const Texture&) = nullptr;
 }  // namespace
 
 void Texture::setDecodeFailureHandler(std::function<void(const Texture&)> handler) {
@@ -46,11 +48,13 @@ RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uin
 
 RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name, float scale) {
     PngHeader header;
-    if (!readPngHeader(data.data(), data.size(), header)) {
-        ELOGE("texture", "%s: cannot decode: not a PNG of a usable size", name.c_str());
+    const bool webp = looksLikeWebp(data.data(), data.size());
+    if (webp ? !readWebpHeader(data.data(), data.size(), header) : !readPngHeader(data.data(), data.size(), header)) {
+        ELOGE("texture", "%s: cannot decode: not a %s of a usable size", name.c_str(), webp ? "WebP" : "PNG");
         return {};
     }
     RefPtr<Texture> t(new Texture());
+    t->webp_ = webp;
     t->width_ = header.width;
     t->height_ = header.height;
     t->scale_ = scale > 0 ? scale : 1;
@@ -77,7 +81,8 @@ std::string Texture::decodeInto() const {
     // Runs on worker threads too, where an escaping exception would end the process: a picture
     // too large for the memory left is one that does not decode.
     try {
-        error = decodePng(encoded_.data(), encoded_.size(), pixels_);
+        error = webp_ ? "WebP is decoded by the browser only"
+                      : decodePng(encoded_.data(), encoded_.size(), pixels_);
         if (error.empty() && pixels_.size() != size) error = "size differs from its header";
     } catch (const std::exception& e) {
         error = std::string("decoding failed: ") + e.what();
@@ -146,6 +151,7 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     pixels_ = std::move(rgba);
     encoded_.clear();
     encoded_.shrink_to_fit();
+    webp_ = false;
     ++version_;
 }
 
@@ -166,13 +172,23 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     std::vector<uint8_t> data;
-    if (!FileUtils::getInstance().getDataFromFile(name, data)) {
+    std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    if (path.empty() || !FileUtils::getInstance().getDataFromFile(path, data)) {
         ELOGE("texture", "%s: not found", name.c_str());
         return {};
     }
     RefPtr<Texture> t = Texture::createFromEncoded(std::move(data), name);
-    if (t) textures_[name] = t;
+    if (!t) return t;
+    t->setSourcePath(std::move(path));
+    textures_[name] = t;
+    notifyFileRead(*t);
     return t;
+}
+
+void TextureCache::setFileReadHook(void (*hook)(const Texture&)) { g_fileReadHook = hook; }
+
+void TextureCache::notifyFileRead(const Texture& t) {
+    if (g_fileReadHook) g_fileReadHook(t);
 }
 
 void TextureCache::addTexture(const std::string& key, RefPtr<Texture> texture) {

@@ -23,7 +23,9 @@ public:
                                             std::string name = "");
     // A PNG in memory, decoded on first use; empty when its header is unreadable. Pixels that
     // then fail to decode log once, read as transparent and are told to the decode-failure
-    // handler.
+    // handler. A WebP (the browser build's packed pictures) is taken for its size only: the
+    // browser decodes it (Gles2Renderer's PictureUploader), and here its pixels read as
+    // transparent.
     static RefPtr<Texture> createFromEncoded(std::vector<uint8_t> data, const std::string& name,
                                              float scale = 2.0f);
 
@@ -39,6 +41,11 @@ public:
     // uses it decodes and uploads it anew.
     void releaseUpload();
     bool hasDecodedPixels() const { return !pixels_.empty(); }
+    // Still the picture of a file: encoded bytes that no pixel update has replaced.
+    bool isFromFile() const { return !encoded_.empty(); }
+    // The file it was read from (resolved path), when a cache loaded it from one.
+    const std::string& sourcePath() const { return sourcePath_; }
+    void setSourcePath(std::string path) { sourcePath_ = std::move(path); }
     // Pictures decoded since the process started (benchmarks, tests).
     static unsigned decodeCount();
     // Decodes those of `textures` that are not decoded yet, several at once on worker threads
@@ -82,6 +89,8 @@ private:
     std::string decodeInto() const;
     mutable std::vector<uint8_t> pixels_;
     std::vector<uint8_t> encoded_;  // empty: pixels_ is the only copy
+    bool webp_ = false;
+    std::string sourcePath_;
     unsigned version_ = 1;
     unsigned id_ = 0;
     bool required_ = false;
@@ -101,6 +110,11 @@ public:
     // font uses them any more): the Director calls it when a scene has replaced another, so a
     // software renderer does not keep every screen's background.
     void releaseUnusedUploads();
+    // Told of every picture the cache reads from a file, as it is read: a backend whose pictures
+    // decode elsewhere (the browser's) starts on it while the screen is still being built.
+    static void setFileReadHook(void (*hook)(const Texture&));
+    // Calls that hook; for the other readers of picture files (sprite sheets).
+    static void notifyFileRead(const Texture& t);
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;

@@ -8,17 +8,33 @@
 namespace engine {
 namespace {
 
+// The AudioContext is made when the first effect needs it, or once the page is idle after its
+// first frames: making one can take a few hundred milliseconds, which the first frame must not
+// wait for. Effects asked to preload before then are decoded then.
 // clang-format off
 EM_JS(int, brisk_audio_open, (), {
     var Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
-    var a = {ctx: new Ctx(), buffers: {}, waiting: {}, sources: [], music: null, musicUrl: null};
+    var a = {ctx: null, buffers: {}, waiting: {}, sources: [], music: null, musicUrl: null, later: [], played: 0};
     Module.briskAudio = a;
+    a.context = function() {
+        if (!a.ctx) {
+            a.ctx = new Ctx();
+            if (a.effectsPaused) a.ctx.suspend();
+            var later = a.later;
+            a.later = [];
+            later.forEach(function(path) { a.load(path); });
+        }
+        return a.ctx;
+    };
     // Autoplay rules keep the context suspended until the player first acts on the page.
     var wake = function() {
-        if (a.ctx.state === "suspended") a.ctx.resume();
+        if (a.ctx && a.ctx.state === "suspended" && !a.effectsPaused) a.ctx.resume();
     };
-    ["pointerdown", "touchstart", "keydown"].forEach(function(t) { window.addEventListener(t, wake, true); });
+    // Events that carry the activation (touchstart does not; touchend and pointerup do).
+    ["pointerdown", "pointerup", "touchend", "mousedown", "keydown"].forEach(function(t) { window.addEventListener(t, wake, true); });
+    var idle = window.requestIdleCallback || function(f) { setTimeout(f, 300); };
+    idle(function() { if (Module.briskAudio === a) a.context(); }, {timeout: 2000});
     a.bytes = function(path) {
         try {
             return FS.readFile(path);
@@ -36,18 +52,22 @@ EM_JS(int, brisk_audio_open, (), {
             if (then) a.waiting[path].push(then);
             return;
         }
+        if (!a.ctx && !then) {
+            if (a.later.indexOf(path) < 0) a.later.push(path);
+            return;
+        }
         var bytes = a.bytes(path);
         if (!bytes) return;
         a.waiting[path] = then ? [then] : [];
         var copy = bytes.slice().buffer;
-        a.ctx.decodeAudioData(copy, function(buffer) {
+        a.context().decodeAudioData(copy, function(buffer) {
             a.buffers[path] = buffer;
             var list = a.waiting[path];
             delete a.waiting[path];
             list.forEach(function(f) { f(buffer); });
         }, function() {
             delete a.waiting[path];
-            console.warn("Audio: cannot decode " + path);
+            console.warn("W/Audio: cannot decode " + path);
         });
     };
     return 1;
@@ -60,7 +80,7 @@ EM_JS(void, brisk_audio_close, (), {
     if (!a) return;
     if (a.music) a.music.pause();
     if (a.musicUrl) URL.revokeObjectURL(a.musicUrl);
-    a.ctx.close();
+    if (a.ctx) a.ctx.close();
     Module.briskAudio = null;
 });
 // clang-format on
@@ -75,13 +95,9 @@ EM_JS(int, brisk_audio_music, (const char* cpath, int loop), {
     if (a.musicUrl) URL.revokeObjectURL(a.musicUrl);
     var type = path.endsWith(".ogg") ? "audio/ogg" : path.endsWith(".wav") ? "audio/wav" : "audio/mpeg";
     a.musicUrl = URL.createObjectURL(new Blob([bytes], {type: type}));
+    // The element plays on its own, outside the effects' context.
     var el = new Audio(a.musicUrl);
     el.loop = !!loop;
-    try {
-        a.ctx.createMediaElementSource(el).connect(a.ctx.destination);
-    } catch (e) {
-        // Without the graph the element still plays on its own.
-    }
     a.music = el;
     var p = el.play();
     if (p && p.catch) p.catch(function() {
@@ -123,9 +139,11 @@ EM_JS(int, brisk_audio_effect, (const char* cpath), {
     var path = UTF8ToString(cpath);
     if (!a.buffers[path] && !a.waiting[path] && !a.bytes(path)) return 0;
     a.load(path, function(buffer) {
-        var src = a.ctx.createBufferSource();
+        var ctx = a.context();
+        var src = ctx.createBufferSource();
         src.buffer = buffer;
-        src.connect(a.ctx.destination);
+        src.connect(ctx.destination);
+        a.played++;
         a.sources.push(src);
         src.onended = function() {
             var i = a.sources.indexOf(src);
@@ -149,12 +167,12 @@ EM_JS(void, brisk_audio_effects_control, (int what), {
             }
         });
         a.sources = [];
-    } else if (what == 1) {  // pause: effects share the context with nothing else that pauses
-        if (!a.music || a.music.paused) a.ctx.suspend();
+    } else if (what == 1) {  // pause: the context holds the effects only
         a.effectsPaused = true;
+        if (a.ctx) a.ctx.suspend();
     } else {
         a.effectsPaused = false;
-        a.ctx.resume();
+        if (a.ctx) a.ctx.resume();
     }
 });
 // clang-format on

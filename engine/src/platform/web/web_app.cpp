@@ -1,10 +1,12 @@
 // Browser backend on Emscripten's html5 API. Implemented: WebGL 1 context with an 8-bit stencil
 // and no alpha on the page's canvas, drawing buffer at the canvas's CSS size times the device
-// pixel ratio, the mouse as touch 0, touch-screen fingers as touches 1.., Escape as back, keys
-// to text-entry boxes while one is focused, frames on requestAnimationFrame with clamped real
-// times, a hidden tab as the application's background, a lost WebGL context rebuilt when the
-// browser restores it. Not implemented: the on-screen keyboard of phones. Null twin: the headless
-// driver (engine/src/platform/headless).
+// pixel ratio (capped in pixels a design point), pictures the browser decoded
+// uploaded from its bitmaps, the time of the first drawn frame told to the page, the mouse as touch
+// 0, touch-screen fingers as touches 1.., Escape as back, keys to text-entry boxes while one is
+// focused, frames on requestAnimationFrame with clamped real times, a hidden tab as the
+// application's background, a lost WebGL context rebuilt when the browser restores it. Not
+// implemented: the on-screen keyboard of phones. Null twin: the headless driver
+// (engine/src/platform/headless).
 #include "engine/platform/web/web_app.h"
 
 #include <emscripten/emscripten.h>
@@ -15,8 +17,10 @@
 #include <cstring>
 #include <vector>
 
+#include "browser_pictures.h"
 #include "engine/base/log.h"
 #include "engine/render/gles2/gles2_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/text_input.h"
@@ -28,6 +32,18 @@ constexpr const char* kTag = "web";
 
 // Touch-screen fingers come after the mouse's touch 0.
 constexpr int kFirstFingerId = 1;
+
+// Tells the page when the first whole frame was drawn (something in it, and no picture blank for
+// want of its decoding): Module.briskFirstFrameAt, milliseconds since navigation, and a
+// performance mark, which is what the page's load is measured by.
+// clang-format off
+EM_JS(void, brisk_first_frame, (), {
+    if (Module.briskFirstFrameAt) return;
+    Module.briskFirstFrameAt = performance.now();
+    if (performance.mark) performance.mark("brisk-first-frame");
+    if (Module.briskOnFirstFrame) Module.briskOnFirstFrame();
+});
+// clang-format on
 
 class WebTextInput : public TextInput::Backend {
 public:
@@ -41,6 +57,8 @@ struct WebApp::Impl {
     WebOptions options;
     WebTextInput textInput;
     Gles2Renderer renderer;
+    BrowserPictures pictures;
+    bool drewFirstFrame = false;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     bool open = false;
     bool mouseDown = false;
@@ -65,7 +83,11 @@ struct WebApp::Impl {
         if (emscripten_get_element_css_size(canvas(), &w, &h) != EMSCRIPTEN_RESULT_SUCCESS ||
             w <= 0 || h <= 0)
             return;
-        double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+        // A buffer finer than options.maxPixelsPerPoint shows little more and costs fill rate (a
+        // phone at ratio 3 would draw 2.4 megapixels a frame).
+        double designWidth = Director::getInstance().getDesignWidth();
+        double finest = designWidth > 0 ? options.maxPixelsPerPoint * designWidth / w : 1.0;
+        double ratio = std::max(1.0, std::min(emscripten_get_device_pixel_ratio(), finest));
         int pw = static_cast<int>(std::lround(w * ratio)),
             ph = static_cast<int>(std::lround(h * ratio));
         cssW = w;
@@ -199,7 +221,13 @@ struct WebApp::Impl {
         float dt = static_cast<float>((now - m.lastMs) / 1000.0);
         m.lastMs = now;
         m.followCanvas();
-        Director::getInstance().mainLoop(std::clamp(dt, 0.0f, m.options.maxFrameTime));
+        Director::getInstance().mainLoop(std::clamp(dt, 0.0f, m.options.maxFrameTime) *
+                                         m.options.timeScale);
+        if (!m.drewFirstFrame && m.renderer.lastDrawCalls() > 0 &&
+            m.renderer.lastPicturesNotReady() == 0) {
+            m.drewFirstFrame = true;
+            brisk_first_frame();
+        }
         if (m.afterFrame) m.afterFrame();
     }
 };
@@ -237,6 +265,9 @@ bool WebApp::open(const WebOptions& options) {
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
+    // The renderer is plain GLES2; enabling every extension the browser has costs the first
+    // frame tens of milliseconds for nothing.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     m.context = emscripten_webgl_create_context(m.canvas(), &attrs);
     if (m.context <= 0) {
         ELOGE(kTag, "no WebGL context on %s (error %d)", m.canvas(), static_cast<int>(m.context));
@@ -252,6 +283,8 @@ bool WebApp::open(const WebOptions& options) {
         m.context = 0;
         return false;
     }
+    m.renderer.setPictureUploader(&m.pictures);
+    TextureCache::setFileReadHook(&BrowserPictures::startDecoding);
     m.followCanvas();
     Director::getInstance().setRenderer(&m.renderer);
 
@@ -305,6 +338,7 @@ void WebApp::close() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
     TextInput::stop();
     TextInput::setBackend(nullptr);
+    TextureCache::setFileReadHook(nullptr);
     if (Director::getInstance().getRenderer() == &m.renderer)
         Director::getInstance().setRenderer(nullptr);
     m.renderer.shutdown();

@@ -141,6 +141,12 @@ struct Gles2Renderer::Impl {
     size_t lastDrawCalls = 0;
     bool ready = false;
     std::vector<Texture*> pending;  // render's scratch list
+    PictureUploader* uploader = nullptr;
+    size_t picturesNotReady = 0;
+
+    PictureUploader::Picture pictureState(const Texture& t) const {
+        return uploader && t.isFromFile() ? uploader->state(t) : PictureUploader::Picture::DecodeHere;
+    }
 
     void bindTexture(Texture* t) {
         if (!t) {
@@ -163,8 +169,17 @@ struct Gles2Renderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t->pixels().data());
+            const PictureUploader::Picture picture = pictureState(*t);
+            if (picture == PictureUploader::Picture::NotYet) {
+                // Blank until it is decoded; not marked as uploaded, so the next frame asks again.
+                static const uint8_t clear[4] = {0, 0, 0, 0};
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+                ++picturesNotReady;
+                return;
+            }
+            if (picture != PictureUploader::Picture::Ready || !uploader->upload(*t))
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, t->pixels().data());
             t->uploadedVersion = t->version();
             // The driver holds its own copy now; a picture that can decode again frees ours.
             t->releasePixels();
@@ -246,11 +261,14 @@ int Gles2Renderer::viewportWidth() const { return impl_->width; }
 int Gles2Renderer::viewportHeight() const { return impl_->height; }
 void Gles2Renderer::setDesignWidth(float points) { impl_->designWidth = points; }
 void Gles2Renderer::setClearColor(Color4F c) { impl_->clear = c; }
+void Gles2Renderer::setPictureUploader(PictureUploader* uploader) { impl_->uploader = uploader; }
 size_t Gles2Renderer::lastDrawCalls() const { return impl_->lastDrawCalls; }
+size_t Gles2Renderer::lastPicturesNotReady() const { return impl_->picturesNotReady; }
 
 void Gles2Renderer::render(const DrawList& list) {
     Impl& m = *impl_;
     m.lastDrawCalls = 0;
+    m.picturesNotReady = 0;
     if (!m.ready) return;
 
     glViewport(m.originX, m.originY, m.width, m.height);
@@ -289,7 +307,8 @@ void Gles2Renderer::render(const DrawList& list) {
     m.pending.clear();
     for (const DrawCommand& c : list.commands())
         if (c.texture && (!c.texture->handle || c.texture->uploadedVersion != c.texture->version()) &&
-            !c.texture->hasDecodedPixels())
+            !c.texture->hasDecodedPixels() &&
+            m.pictureState(*c.texture) == PictureUploader::Picture::DecodeHere)
             m.pending.push_back(c.texture);
     if (m.pending.size() > 1) Texture::decodeTogether(m.pending);
 

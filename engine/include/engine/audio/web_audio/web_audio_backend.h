@@ -1,10 +1,12 @@
 #pragma once
 // The browser's audio backend on Web Audio.
 //   implemented: background music (one at a time; play, loop, pause, resume, stop) through a
-//                media element routed into the page's AudioContext, effects decoded once into
-//                AudioBuffers and played on their own source nodes (pause, resume and stop all),
-//                preloading effects. Sounds come from the preloaded file system. Browsers keep
-//                audio silent until the player first touches the page; the context resumes then.
+//                media element, effects decoded once into AudioBuffers of an AudioContext and
+//                played on their own source nodes (pause, resume and stop all), preloading
+//                effects. Sounds come from the preloaded file system. The context is made at
+//                the first effect or once the page is idle, never before the first frame.
+//                Browsers keep audio silent until the player first touches the page; the
+//                context resumes then.
 //   not implemented: per-effect stop or volume, music cross-fades.
 //   null twin: engine::NullAudioBackend, chosen when the page has no AudioContext.
 

@@ -15,6 +15,21 @@
 
 namespace engine {
 
+class Texture;
+
+// Uploads pictures another decoder holds (the browser's), in place of decoding their bytes here.
+// The renderer asks it about every picture still read from a file before decoding it; one that
+// is not decoded yet is drawn blank and asked about again on the next frame.
+class PictureUploader {
+public:
+    enum class Picture { DecodeHere, NotYet, Ready };
+    virtual ~PictureUploader() = default;
+    // Where `t`'s picture stands; asking may start its decoding.
+    virtual Picture state(const Texture& t) = 0;
+    // Uploads a Ready picture into the texture bound to GL_TEXTURE_2D; false when it could not.
+    virtual bool upload(const Texture& t) = 0;
+};
+
 class Gles2Renderer : public Renderer {
 public:
     Gles2Renderer();
@@ -39,10 +54,14 @@ public:
     // Director sets to its own design width.
     void setDesignWidth(float points);
     void setClearColor(Color4F c);
+    // Asked before a picture read from a file is decoded; null (default) decodes every one.
+    void setPictureUploader(PictureUploader* uploader);
 
     void render(const DrawList& list) override;
     // Draw calls issued by the last render() (equals the list's drawCallCount()).
     size_t lastDrawCalls() const;
+    // Pictures the last render() drew blank because the uploader had them not yet decoded.
+    size_t lastPicturesNotReady() const;
 
     // The context is gone (Android surface loss): forget every GL name without deleting it, so
     // textures and shaders are made again by the next init() and render().
