@@ -11,13 +11,17 @@
 //   node web/e2e.mjs [--site DIR] [--shots DIR] [--service-binary PATH]
 // Exit status: 0 passed, 1 failed, 77 skipped (no web build to test).
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+// Level 1's first star, from the catalogue the game ships.
+const levelOneStar = Number(
+  readFileSync(path.join(here, "../assets/share/candy/share/stage.xml"), "utf8")
+    .match(/<stageid>1<\/stageid>[\s\S]*?<onestar>(\d+)<\/onestar>/)[1]);
 const root = path.resolve(here, "..");
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -371,12 +375,11 @@ try {
   check(storedInt(reloaded, "coins") >= coinsPaid && storedInt(reloaded, "coins") === storedInt(profile, "coins"),
     `the coins were kept (${storedInt(reloaded, "coins")})`);
   if (won) {
-    // Level 1's stars: 58000 is the first.
-    check(storedInt(reloaded, "score1") === finalScore && finalScore >= 58000,
+    check(storedInt(reloaded, "score1") === finalScore && finalScore >= levelOneStar,
       `the level's best score (${storedInt(reloaded, "score1")}, at least one star) was kept`);
     check(storedInt(reloaded, "ml", 1) >= 2, `the next level is open (${storedInt(reloaded, "ml", 1)})`);
   } else {
-    check(storedInt(reloaded, "score1") < 58000 && storedInt(reloaded, "ml", 1) === 1,
+    check(storedInt(reloaded, "score1") < levelOneStar && storedInt(reloaded, "ml", 1) === 1,
       `a lost level keeps no stars and opens nothing (best ${storedInt(reloaded, "score1")}, newest level ${storedInt(reloaded, "ml", 1)})`);
   }
 
