@@ -168,7 +168,7 @@ RunResult LabSession::play(int level, int seed) {
     }
     const LevelItem& item = *s->levelItem;
     r.kind = item.stageType;
-    const bool timed = item.stageType == 4;
+    const bool timed = item.stageType == LevelItem::kTimed;
     auto noteGoal = [&] {
         if (r.movesLeftAtGoal >= 0 || !goalMet(*s)) return;
         r.movesLeftAtGoal = timed ? s->lefttime : s->leftStep;
