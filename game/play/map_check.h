@@ -1,7 +1,6 @@
 #pragma once
-// Faults of a level map that the board cannot be built from: a grid that is not the 9 x 9 board
-// of 70-pixel tiles, a layer given twice, tiles on holes, cells no column segment reaches, portal
-// pairs with one end. Each is one error line naming the file, the layer and the cell, as the
+// The level's map checked by the board's rules (board/map_check.h) before the board is built
+// from it: each fault is one error line naming the file, the layer and the cell, worded as the
 // level tool words it; the level is refused when there is any.
 #include <string>
 

@@ -1,13 +1,19 @@
 // The game refuses the level maps the level tool refuses for their grid, layers, holes, column
-// segments and portal pairs, naming file, layer and cell.
+// segments and portal pairs, naming file, layer and cell: the map the engine loaded and the same
+// text read by the board's TMX reader (what brisk-levels reads) meet the one check alike.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "board/map_check.h"
+#include "board/tmx_reader.h"
 #include "engine/base/log.h"
 #include "engine/tiles/tmx_tiled_map.h"
 #include "play/map_check.h"
@@ -73,10 +79,15 @@ protected:
     }
     void TearDown() override { engine::setLogSink(nullptr); }
 
-    // The map's check result; errors_ holds what it said.
+    // The map's check result in the game; errors_ holds what it said, and read_ what the check
+    // said of the board reader's reading of the same text.
     bool check(const MapText& m) {
         errors_.clear();
-        auto map = engine::TMXTiledMap::createWithXML(m.xml(), kMapDir + "/t.tmx");
+        read_ = board::MapReport();
+        const std::string text = m.xml();
+        std::optional<board::TmxMap> read = board::readTmx(text, "t.tmx", besideMaps, read_);
+        if (read) board::checkLevelMap(*read, read_);
+        auto map = engine::TMXTiledMap::createWithXML(text, kMapDir + "/t.tmx");
         if (!map) return false;
         return play::checkLevelMap(*map, "t.tmx");
     }
@@ -85,13 +96,22 @@ protected:
             if (e.find(part) != std::string::npos) return true;
         return false;
     }
+    static std::optional<std::string> besideMaps(const std::string& name) {
+        std::ifstream in(kMapDir + "/" + name, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 
     std::vector<std::string> errors_;
+    board::MapReport read_;
 };
 
 TEST_F(MapCheckTest, ASoundMapPasses) {
     EXPECT_TRUE(check(soundMap())) << (errors_.empty() ? "" : errors_[0]);
     EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(read_.ok()) << (read_.ok() ? "" : read_.errors()[0]);
 }
 
 TEST_F(MapCheckTest, FaultyMapsAreRefusedNamingLayerAndCell) {
@@ -116,9 +136,9 @@ TEST_F(MapCheckTest, FaultyMapsAreRefusedNamingLayerAndCell) {
          [](MapText& m) {
              m.head = "width=\"9\" height=\"9\" tilewidth=\"1000000000\" tileheight=\"70\"";
          },
-         "t.tmx: tiles are 1e+09x70 pixels, must be 70x70"},
+         "t.tmx: tiles are 1000000000x70 pixels, must be 70x70"},
         {"second title layer", [](MapText& m) { m.add("title", filled(1)); },
-         "t.tmx: a second layer named 'title'"},
+         "a second layer named 'title'"},
         {"ice on a hole",
          [&](MapText& m) {
              layer(m, "title")[4][3] = 0;
@@ -156,6 +176,7 @@ TEST_F(MapCheckTest, FaultyMapsAreRefusedNamingLayerAndCell) {
         c.change(m);
         EXPECT_FALSE(check(m));
         EXPECT_TRUE(said(c.said)) << (errors_.empty() ? "(nothing said)" : errors_[0]);
+        EXPECT_TRUE(read_.hasError(c.said)) << (read_.ok() ? "(nothing said)" : read_.errors()[0]);
     }
 }
 
@@ -169,6 +190,13 @@ TEST_F(MapCheckTest, EveryShippedLevelPasses) {
         ASSERT_TRUE(map) << entry.path();
         EXPECT_TRUE(play::checkLevelMap(*map, entry.path().filename().string()))
             << (errors_.empty() ? "" : errors_[0]);
+        board::MapReport report;
+        std::optional<std::string> text = besideMaps(entry.path().filename().string());
+        ASSERT_TRUE(text) << entry.path();
+        std::optional<board::TmxMap> read =
+            board::readTmx(*text, entry.path().filename().string(), besideMaps, report);
+        EXPECT_TRUE(read && board::checkLevelMap(*read, report) && report.ok())
+            << entry.path() << (report.ok() ? "" : ": " + report.errors()[0]);
     }
     EXPECT_GE(maps, 270);
 }

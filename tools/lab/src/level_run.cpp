@@ -169,7 +169,7 @@ RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
     }
     const LevelItem& item = *s->levelItem;
     r.kind = item.stageType;
-    const bool timed = item.stageType == 4;
+    const bool timed = item.stageType == LevelItem::kTimed;
     auto noteGoal = [&] {
         if (r.movesLeftAtGoal >= 0 || !goalMet(*s)) return;
         r.movesLeftAtGoal = timed ? s->lefttime : s->leftStep;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "board/map_check.h"
 #include "level_tiles.h"
 
 namespace levels {
@@ -39,11 +40,10 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
     for (const auto& l : map.layers) {
         if (!kKnown.count(l.name)) report.warn("%s: line %d: layer '%s' is not read by the game", file, l.line, l.name.c_str());
     }
+    // The game's own check first: the grid, holes, column segments and portal pairs.
+    if (!::board::checkLevelMap(map, report)) return std::nullopt;
     const Layer* title = map.layer("title");
     const Layer* start = map.layer("start");
-    if (!title) report.error("%s: layer 'title' missing", file);
-    if (!start) report.error("%s: layer 'start' missing", file);
-    if (!title || !start) return std::nullopt;
     if (map.tilesets.empty() || map.tilesets.front().firstGid != 1 ||
         map.tilesets.front().tileCount < kBoardTileCount) {
         report.error("%s: the first tile set must be the board set at firstgid 1 with %d tiles", file,
@@ -87,20 +87,14 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
             }
         }
     }
-    std::array<std::array<int, 2>, 9> portalSeen{};
 
     for (int x = 0; x < 9; ++x) {
         for (int ty = 0; ty < 9; ++ty) {
             int y = 8 - ty;
             Cell& cell = board.at(x, y);
             cell.exists = title->at(x, ty) != 0;
-            auto offBoard = [&](const char* layer) {
-                report.error("%s: layer '%s': cell (%d,%d): the tile lies outside the board (no 'title' tile)", file,
-                             layer, x, y);
-            };
             if (uint32_t g = start->at(x, ty)) {
                 const TileProps* p = map.propertiesOf(g);
-                if (!cell.exists) offBoard("start");
                 if (has(p, "start")) {
                     cell.marker = kStart;
                 } else if (has(p, "end")) {
@@ -117,7 +111,6 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
             if (ice) {
                 uint32_t g = ice->at(x, ty);
                 if (g == kGidIce2 || g == kGidIce1) {
-                    if (!cell.exists) offBoard("ice");
                     cell.ice = g == kGidIce2 ? 2 : 1;
                     board.iceLayers += cell.ice;
                 } else if (g != 0) {
@@ -131,7 +124,6 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
                 if (!knownBlockGid(g)) {
                     report.error("%s: layer 'block': cell (%d,%d): GID %u places nothing", file, x, y, g);
                 } else if (g != 0) {
-                    if (!cell.exists) offBoard("block");
                     lock = g == kGidLock;
                     cover = g == kGidCover;
                     cell.piece = blockPiece(g);
@@ -153,21 +145,13 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
                         report.error("%s: layer 'trans': cell (%d,%d): local id %d; portal ends are 2..19", file, x, y,
                                      t);
                     } else {
-                        if (!cell.exists) offBoard("trans");
                         int k = (t - 2) / 2, e = t % 2;
-                        if (portalSeen[size_t(k)][size_t(e)]++) {
-                            report.error("%s: layer 'trans': cell (%d,%d): portal pair %d has a second %s", file, x, y, k,
-                                         e == 0 ? "entrance" : "exit");
-                        }
                         board.portals[size_t(k)][size_t(e)] = {x, y};
                         cell.marker = e == 0 ? kPortalIn : kPortalOut;
                     }
                 }
             }
-            if (!cell.exists) {
-                if (candy && candy->at(x, ty) != 0) offBoard("candy");
-                continue;
-            }
+            if (!cell.exists) continue;
             uint32_t g = candy ? candy->at(x, ty) : 0;
             if (g != 0 && g != kGidLockCover) {
                 const TileProps* p = map.propertiesOf(g);
@@ -214,12 +198,6 @@ std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Repor
             } else if (g == kGidLockCover) {
                 report.error("%s: layer 'candy': cell (%d,%d): lock and cover on a cell that holds a fixed element", file, x, y);
             }
-        }
-    }
-    for (int k = 0; k < 9; ++k) {
-        if (portalSeen[size_t(k)][0] != portalSeen[size_t(k)][1]) {
-            report.error("%s: portal pair %d has an %s but no %s", file, k,
-                         portalSeen[size_t(k)][0] ? "entrance" : "exit", portalSeen[size_t(k)][0] ? "exit" : "entrance");
         }
     }
     if (level.passtype == 2 && board.iceLayers == 0) report.error("%s: layer 'ice': an ice level without ice", file);
@@ -286,39 +264,6 @@ void checkColumnSegments(const Board& board, const std::string& file, Report& re
                              "cells below it from their refill", f, x, y);
             }
         }
-    for (int x = 0; x < 9; ++x) {
-        std::array<bool, 9> covered{};
-        int top = -1, bottom = -1;
-        for (int j = 0; j < 9; ++j) {
-            int m = board.at(x, j).marker;
-            if (m == kStart || m == kPortalOut || m == kBegin) {
-                if (top >= 0) report.error("%s: layer 'start': cell (%d,%d): a second segment top above the one at row %d with no bottom between", f, x, j, top);
-                top = j;
-            } else if (m == kEnd || m == kFruitEnd || m == kPortalIn) {
-                if (bottom >= 0) report.error("%s: layer 'start': cell (%d,%d): a second segment bottom above the one at row %d with no top between", f, x, j, bottom);
-                bottom = j;
-            }
-            if (top >= 0 && bottom >= 0) {
-                if (top < bottom) {
-                    report.error("%s: layer 'start': cell (%d,%d): segment top lies below its bottom at row %d", f, x, top, bottom);
-                } else {
-                    for (int i = bottom; i <= top; ++i) covered[size_t(i)] = true;
-                    // A hole at either end would leave the marker on a cell pieces cannot stand on.
-                    if (!board.at(x, top).exists || !board.at(x, bottom).exists) {
-                        report.error("%s: layer 'start': cell (%d,%d): segment rows %d..%d ends on a hole", f, x, board.at(x, top).exists ? bottom : top, bottom, top);
-                    }
-                }
-                top = bottom = -1;
-            }
-        }
-        if (top >= 0) report.error("%s: layer 'start': cell (%d,%d): segment top at row %d has no end below it", f, x, top, top);
-        if (bottom >= 0) report.error("%s: layer 'start': cell (%d,%d): segment end at row %d has no start above it", f, x, bottom, bottom);
-        for (int y = 0; y < 9; ++y) {
-            if (board.at(x, y).exists && !covered[size_t(y)]) {
-                report.error("%s: layer 'start': cell (%d,%d) lies in no column segment (needs a start above and an end below)", f, x, y);
-            }
-        }
-    }
 }
 
 void checkStartingLines(const Board& board, const LevelInfo& level, const std::string& file, Report& report) {

@@ -49,11 +49,13 @@ struct Board {
     static bool inside(int x, int y) { return x >= 0 && x < 9 && y >= 0 && y < 9; }
 };
 
-// Builds the starting board, reporting every tile the game would not read as intended.
+// Builds the starting board, reporting every tile the game would not read as intended: the game's
+// own map check (board/map_check.h), then what a level must keep to play as designed.
 std::optional<Board> buildBoard(const TmxMap& map, const LevelInfo& level, Report& report);
 
-// Every board column is cut into segments by its markers: each needs a top ("start", "begin" or a
-// portal exit) and a bottom ("end", "fruitEnd" or a portal entrance), and every cell must lie in one.
+// Beyond the segments themselves (board/map_check.h, while the board is built): every segment is
+// refilled (a portal exit's entrance lies in a fed segment; 'begin' is only warned of) and no
+// fixed element sits on a segment's top.
 void checkColumnSegments(const Board& board, const std::string& file, Report& report);
 
 // No line of three among the preset pieces, and no preset pieces that a random neighbour could

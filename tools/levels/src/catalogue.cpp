@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "xml_problem.h"
+#include "board/xml_problem.h"
 
 namespace levels {
 namespace {
@@ -117,7 +117,7 @@ std::optional<std::vector<LevelInfo>> readCatalogue(const std::string& text, con
                                                     Report& report) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        report.error("%s: line %d: %s", file.c_str(), doc.ErrorLineNum(), xmlProblem(doc).c_str());
+        report.error("%s: line %d: %s", file.c_str(), doc.ErrorLineNum(), board::xmlProblem(doc).c_str());
         return std::nullopt;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();

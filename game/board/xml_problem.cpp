@@ -1,8 +1,8 @@
-#include "xml_problem.h"
+#include "board/xml_problem.h"
 
 #include <tinyxml2.h>
 
-namespace levels {
+namespace board {
 
 std::string xmlProblem(const tinyxml2::XMLDocument& doc) {
     switch (doc.ErrorID()) {
@@ -31,4 +31,4 @@ std::string xmlProblem(const tinyxml2::XMLDocument& doc) {
     }
 }
 
-}  // namespace levels
+}  // namespace board

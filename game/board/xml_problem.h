@@ -8,9 +8,9 @@ namespace tinyxml2 {
 class XMLDocument;
 }
 
-namespace levels {
+namespace board {
 
 // For a document whose Parse() failed.
 std::string xmlProblem(const tinyxml2::XMLDocument& doc);
 
-}  // namespace levels
+}  // namespace board

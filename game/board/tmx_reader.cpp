@@ -1,102 +1,88 @@
-#include "tmx_reader.h"
+#include "board/tmx_reader.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
-#include "xml_problem.h"
+#include "board/xml_problem.h"
 
-namespace levels {
+namespace board {
 namespace {
 
 constexpr uint32_t kFlagsMask = 0xF0000000u;
 
-int intAttribute(const tinyxml2::XMLElement* e, const char* name) { return e->IntAttribute(name, 0); }
+int intAttribute(const tinyxml2::XMLElement* e, const char* name) {
+    return e->IntAttribute(name, 0);
+}
 
 std::string textAttribute(const tinyxml2::XMLElement* e, const char* name) {
     const char* v = e->Attribute(name);
     return v ? v : "";
 }
 
-bool readLayer(const tinyxml2::XMLElement* e, Layer& layer, const std::string& file, Report& report) {
+bool readLayer(const tinyxml2::XMLElement* e, TileLayer& layer, const std::string& file,
+               MapReport& report) {
     layer.name = textAttribute(e, "name");
     layer.line = e->GetLineNum();
     layer.visible = e->IntAttribute("visible", 1) != 0;
     if (intAttribute(e, "width") != 9 || intAttribute(e, "height") != 9) {
-        report.error("%s: line %d: layer '%s' is %dx%d, must be 9x9", file.c_str(), layer.line, layer.name.c_str(),
-                     intAttribute(e, "width"), intAttribute(e, "height"));
+        report.error("%s: line %d: layer '%s' is %dx%d, must be 9x9", file.c_str(), layer.line,
+                     layer.name.c_str(), intAttribute(e, "width"), intAttribute(e, "height"));
         return false;
     }
+    layer.width = layer.height = 9;
     const tinyxml2::XMLElement* data = e->FirstChildElement("data");
     if (data == nullptr) {
-        report.error("%s: line %d: layer '%s' has no <data>", file.c_str(), layer.line, layer.name.c_str());
+        report.error("%s: line %d: layer '%s' has no <data>", file.c_str(), layer.line,
+                     layer.name.c_str());
         return false;
     }
     std::string encoding = textAttribute(data, "encoding");
     if (encoding != "csv" || data->Attribute("compression") != nullptr) {
-        report.error("%s: line %d: layer '%s' is not CSV (encoding '%s'); save maps with CSV layer data",
-                     file.c_str(), data->GetLineNum(), layer.name.c_str(), encoding.c_str());
+        report.error(
+            "%s: line %d: layer '%s' is not CSV (encoding '%s'); save maps with CSV layer data",
+            file.c_str(), data->GetLineNum(), layer.name.c_str(), encoding.c_str());
         return false;
     }
     const char* text = data->GetText();
     std::stringstream in(text ? text : "");
     std::string item;
     while (std::getline(in, item, ',')) {
-        item.erase(std::remove_if(item.begin(), item.end(), [](char c) { return std::isspace((unsigned char)c); }),
+        item.erase(std::remove_if(item.begin(), item.end(),
+                                  [](char c) { return std::isspace((unsigned char)c); }),
                    item.end());
         if (item.empty()) continue;
         char* end = nullptr;
         unsigned long long v = std::strtoull(item.c_str(), &end, 10);
         if (*end != '\0' || v > 0xFFFFFFFFull) {
-            report.error("%s: line %d: layer '%s': '%s' is not a GID", file.c_str(), data->GetLineNum(),
-                         layer.name.c_str(), item.c_str());
+            report.error("%s: line %d: layer '%s': '%s' is not a GID", file.c_str(),
+                         data->GetLineNum(), layer.name.c_str(), item.c_str());
             return false;
         }
         uint32_t gid = uint32_t(v);
         if (gid & kFlagsMask) {
-            report.error("%s: line %d: layer '%s': tile %zu is flipped or rotated; the game reads GIDs as they are",
-                         file.c_str(), data->GetLineNum(), layer.name.c_str(), layer.gids.size());
+            report.error(
+                "%s: line %d: layer '%s': tile %zu is flipped or rotated; the game reads GIDs as "
+                "they are",
+                file.c_str(), data->GetLineNum(), layer.name.c_str(), layer.gids.size());
             gid &= ~kFlagsMask;
         }
         layer.gids.push_back(gid);
     }
     if (layer.gids.size() != 81) {
-        report.error("%s: line %d: layer '%s' holds %zu tiles, needs 81", file.c_str(), data->GetLineNum(),
-                     layer.name.c_str(), layer.gids.size());
+        report.error("%s: line %d: layer '%s' holds %zu tiles, needs 81", file.c_str(),
+                     data->GetLineNum(), layer.name.c_str(), layer.gids.size());
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-const Layer* TmxMap::layer(const std::string& name) const {
-    for (const auto& l : layers) {
-        if (l.name == name) return &l;
-    }
-    return nullptr;
-}
-
-const Tileset* TmxMap::tilesetFor(uint32_t gid) const {
-    const Tileset* found = nullptr;
-    for (const auto& t : tilesets) {
-        if (t.firstGid <= gid) found = &t;
-    }
-    return found;
-}
-
-const TileProps* TmxMap::propertiesOf(uint32_t gid) const {
-    const Tileset* t = tilesetFor(gid);
-    if (t == nullptr) return nullptr;
-    auto it = t->tiles.find(gid - t->firstGid);
-    if (it == t->tiles.end() || it->second.empty()) return nullptr;
-    return &it->second;
-}
-
-bool readTilesetElement(const void* element, Tileset& out, const std::string& file, Report& report) {
-    auto e = static_cast<const tinyxml2::XMLElement*>(element);
+// A tile set document (a .tsx file or a map's embedded <tileset>).
+bool readTilesetElement(const tinyxml2::XMLElement* e, Tileset& out, const std::string& file,
+                        MapReport& report) {
     out.name = textAttribute(e, "name");
     out.tileWidth = intAttribute(e, "tilewidth");
     out.tileHeight = intAttribute(e, "tileheight");
@@ -107,30 +93,34 @@ bool readTilesetElement(const void* element, Tileset& out, const std::string& fi
         out.imageWidth = intAttribute(image, "width");
         out.imageHeight = intAttribute(image, "height");
     }
-    for (const tinyxml2::XMLElement* t = e->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
+    for (const tinyxml2::XMLElement* t = e->FirstChildElement("tile"); t;
+         t = t->NextSiblingElement("tile")) {
         uint32_t id = uint32_t(intAttribute(t, "id"));
         if (out.tileCount > 0 && id >= uint32_t(out.tileCount)) {
-            report.error("%s: line %d: tile id %u is beyond the set's %d tiles", file.c_str(), t->GetLineNum(), id,
-                         out.tileCount);
+            report.error("%s: line %d: tile id %u is beyond the set's %d tiles", file.c_str(),
+                         t->GetLineNum(), id, out.tileCount);
         }
-        TileProps& props = out.tiles[id];
+        TileProperties& props = out.tiles[id];
         const tinyxml2::XMLElement* list = t->FirstChildElement("properties");
-        for (const tinyxml2::XMLElement* p = list ? list->FirstChildElement("property") : nullptr; p;
-             p = p->NextSiblingElement("property")) {
+        for (const tinyxml2::XMLElement* p = list ? list->FirstChildElement("property") : nullptr;
+             p; p = p->NextSiblingElement("property")) {
             const char* value = p->Attribute("value");
             if (value == nullptr) value = p->GetText();
             props[textAttribute(p, "name")] = value ? value : "";
         }
     }
     if (out.tileCount <= 0) {
-        report.error("%s: line %d: tile set '%s' declares no tiles", file.c_str(), e->GetLineNum(), out.name.c_str());
+        report.error("%s: line %d: tile set '%s' declares no tiles", file.c_str(), e->GetLineNum(),
+                     out.name.c_str());
         return false;
     }
     return true;
 }
 
-std::optional<TmxMap> readTmx(const std::string& text, const std::string& file, const FileReader& readFile,
-                              Report& report) {
+}  // namespace
+
+std::optional<TmxMap> readTmx(const std::string& text, const std::string& file,
+                              const MapFileReader& readFile, MapReport& report) {
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         report.error("%s: line %d: %s", file.c_str(), doc.ErrorLineNum(), xmlProblem(doc).c_str());
@@ -150,20 +140,20 @@ std::optional<TmxMap> readTmx(const std::string& text, const std::string& file, 
     map.tileHeight = intAttribute(root, "tileheight");
     bool usable = true;
     if (map.orientation != "orthogonal") {
-        report.error("%s: orientation is '%s', must be orthogonal", file.c_str(), map.orientation.c_str());
+        report.error("%s: orientation is '%s', must be orthogonal", file.c_str(),
+                     map.orientation.c_str());
     }
     if (map.width != 9 || map.height != 9) {
-        report.error("%s: the map is %dx%d tiles, must be 9x9", file.c_str(), map.width, map.height);
+        report.error("%s: the map is %dx%d tiles, must be 9x9", file.c_str(), map.width,
+                     map.height);
         usable = false;
-    }
-    if (map.tileWidth != 70 || map.tileHeight != 70) {
-        report.error("%s: tiles are %dx%d pixels, must be 70x70", file.c_str(), map.tileWidth, map.tileHeight);
     }
     if (root->IntAttribute("infinite", 0) != 0) {
         report.error("%s: the map is infinite; level maps are fixed 9x9", file.c_str());
         usable = false;
     }
-    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e;
+         e = e->NextSiblingElement()) {
         std::string name = e->Name();
         if (name == "tileset") {
             Tileset set;
@@ -172,8 +162,8 @@ std::optional<TmxMap> readTmx(const std::string& text, const std::string& file, 
             if (!set.source.empty()) {
                 std::optional<std::string> tsx = readFile(set.source);
                 if (!tsx) {
-                    report.error("%s: line %d: tile set '%s' cannot be read", file.c_str(), e->GetLineNum(),
-                                 set.source.c_str());
+                    report.error("%s: line %d: tile set '%s' cannot be read", file.c_str(),
+                                 e->GetLineNum(), set.source.c_str());
                     usable = false;
                     continue;
                 }
@@ -199,12 +189,8 @@ std::optional<TmxMap> readTmx(const std::string& text, const std::string& file, 
             }
             map.tilesets.push_back(std::move(set));
         } else if (name == "layer") {
-            Layer layer;
+            TileLayer layer;
             if (readLayer(e, layer, file, report)) {
-                if (map.layer(layer.name)) {
-                    report.error("%s: line %d: a second layer named '%s'", file.c_str(), layer.line,
-                                 layer.name.c_str());
-                }
                 map.layers.push_back(std::move(layer));
             } else {
                 usable = false;
@@ -216,12 +202,12 @@ std::optional<TmxMap> readTmx(const std::string& text, const std::string& file, 
     for (size_t i = 0; i + 1 < map.tilesets.size(); ++i) {
         const Tileset& a = map.tilesets[i];
         if (uint64_t(a.firstGid) + uint64_t(a.tileCount) > map.tilesets[i + 1].firstGid) {
-            report.error("%s: tile sets '%s' and '%s' overlap in GIDs", file.c_str(), a.name.c_str(),
-                         map.tilesets[i + 1].name.c_str());
+            report.error("%s: tile sets '%s' and '%s' overlap in GIDs", file.c_str(),
+                         a.name.c_str(), map.tilesets[i + 1].name.c_str());
         }
     }
     if (!usable) return std::nullopt;
     return map;
 }
 
-}  // namespace levels
+}  // namespace board

@@ -1,9 +1,9 @@
-#include "report.h"
+#include "board/map_report.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-namespace levels {
+namespace board {
 namespace {
 
 std::string formatArgs(const char* format, va_list args) {
@@ -14,25 +14,25 @@ std::string formatArgs(const char* format, va_list args) {
 
 }  // namespace
 
-void Report::error(const char* format, ...) {
+void MapReport::error(const char* format, ...) {
     va_list args;
     va_start(args, format);
     errors_.push_back(formatArgs(format, args));
     va_end(args);
 }
 
-void Report::warn(const char* format, ...) {
+void MapReport::warn(const char* format, ...) {
     va_list args;
     va_start(args, format);
     warnings_.push_back(formatArgs(format, args));
     va_end(args);
 }
 
-bool Report::hasError(const std::string& text) const {
+bool MapReport::hasError(const std::string& text) const {
     for (const auto& e : errors_) {
         if (e.find(text) != std::string::npos) return true;
     }
     return false;
 }
 
-}  // namespace levels
+}  // namespace board
