@@ -43,6 +43,10 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
           touchCandy->getY(), m_propType);
 
     if (m_propType == 1 && !touchCandy->isTransportType()) {
+        if (!chargeBooster(1)) {
+            touchCandy = nullptr;
+            return;
+        }
         ELOGD("GameScene", "PROP_HAMMER");
         cancelPromptCandys();
         poping = true;
@@ -53,10 +57,15 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
         updatePropButtonEnable(1, true);
         GAItem::onUse("hammer", 1);
     } else if (m_propType == 2 && touchCandy->isBasicType() && touchCandy->power == POWER_NONE) {
+        if (!chargeBooster(2)) {
+            touchCandy = nullptr;
+            return;
+        }
         ELOGD("GameScene", "PROP_FRUIT");
         touchCandy->setType(touchCandy->type, POWER_H);
         touchCandy = nullptr;
         m_propType = 0;
+        showArmedBooster();
         updatePropButtonEnable(2, true);
         GAItem::onUse("fruit", 1);
     }

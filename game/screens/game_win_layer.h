@@ -27,6 +27,8 @@ public:
     void onNodeLoaded() override;
     void onEnter() override;
 
+    // lbCoins with `shown` of the coins earned, popping as it counts up.
+    void showCoinsEarned(int shown);
     // Lights star `index` of starLayer.
     void onShowStar(engine::Node* node, int index);
     void onUmShared(int err, const char* des) override;
@@ -35,6 +37,8 @@ public:
 
     engine::RefPtr<engine::Layer> layerButtons, starLayer;
     engine::RefPtr<engine::LabelBMFont> lbScore, lbCoins, lbTitle;
+    // Shown when the win beat the best score stored before it.
+    engine::RefPtr<engine::Node> lbNewBest;
     int coins = 0;
     // Stars this win shows (set when the dialog is shown).
     int stars = 0;
