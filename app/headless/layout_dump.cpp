@@ -163,6 +163,9 @@ struct Walker {
                   {"path", path},
                   {"rect", {round2(x0), round2(y0), round2(x1 - x0), round2(y1 - y0)}}};
         if (n->getTag() != -1) e["tag"] = n->getTag();
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(n))
+            if (const engine::SpriteFrame* f = sprite->getSpriteFrame(); f && !f->getName().empty())
+                e["frame"] = f->getName();
         // Points per unit of the node's own height on the screen.
         float scaleY = std::sqrt(t.c * t.c + t.d * t.d);
 

@@ -6,8 +6,9 @@
 //   --ui FILE [--assets DIR]           with --screenshot: shows the UI file FILE (assets/demo/*.ui)
 //                                      instead of the demo scene, resources found under DIR
 //   --script FILE|- [--data DIR] [--assets DIR] [--size WxH] [--lang zh|en] [--service URL]
-//                                      plays the game from a script (docs/headless.md), in
-//                                      the given language (default en)
+//            [--insets TOP,BOTTOM]     plays the game from a script (docs/headless.md), in
+//                                      the given language (default en), with the phone's
+//                                      safe-area insets in points (default none)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +85,7 @@ void usage() {
                  "       brisk-headless --screenshot FILE.png [--size WxH] [--time SECONDS]\n"
                  "                      [--ui FILE.ui [--assets DIR]]\n"
                  "       brisk-headless --script FILE|- [--data DIR] [--assets DIR] [--size WxH]\n"
-                 "                      [--lang zh|en] [--service URL]\n");
+                 "                      [--lang zh|en] [--service URL] [--insets TOP,BOTTOM]\n");
 }
 
 }  // namespace
@@ -121,6 +122,16 @@ int main(int argc, char** argv) {
                 usage();
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--insets") == 0 && i + 1 < argc) {
+            float top = 0, bottom = 0;
+            if (std::sscanf(argv[++i], "%f,%f", &top, &bottom) != 2 || !(top >= 0) ||
+                !(bottom >= 0) || top > engine::Director::kMaxSafeAreaInset ||
+                bottom > engine::Director::kMaxSafeAreaInset) {
+                usage();
+                return 2;
+            }
+            options.insetTop = top;
+            options.insetBottom = bottom;
         } else if (std::strcmp(argv[i], "--ui") == 0 && i + 1 < argc) {
             g_uiFile = argv[++i];
         } else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc) {

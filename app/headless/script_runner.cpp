@@ -624,6 +624,7 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err,
     engine::Application::setDeviceLanguage(options.language);
     game::prepareGame(start);
     engine::View::shared().setFrameSize(runner.frame);
+    engine::Director::getInstance().setSafeAreaInsets(options.insetTop, options.insetBottom);
     if (!options.serviceUrl.empty()) {
         game::setWebServiceBaseUrl(options.serviceUrl);
         engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());

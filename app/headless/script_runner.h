@@ -13,6 +13,7 @@ struct ScriptOptions {
     std::string dataDir;    // profile folder; a fresh temporary one when empty
     std::string language = "en";
     int frameWidth = 640, frameHeight = 1136;  // pixels; the design is 320 points wide
+    float insetTop = 0, insetBottom = 0;       // the phone's safe-area insets, in points
     // The game web service's base URL; empty: no network (every request fails at once).
     std::string serviceUrl;
 };

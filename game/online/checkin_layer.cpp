@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/io/settings_store.h"
 #include "online/button_state.h"
+#include "online/checkin_calendar.h"
 #include "online/coin_labels.h"
 #include "online/web_answer.h"
 #include "services/analytics.h"
@@ -55,6 +56,8 @@ void CheckinLayer::onNodeLoaded() {
         lbInfo->setString(LocalizedString("task_info", ""));
         lbInfo->setVisible(false);
     }
+    showCheckinCalendar(getChildByName("calendar"), game::nowSeconds(),
+                        checkedInOn(game::nowSeconds()));
     const bool passedLevel = GameData::getInstance()->getMaxLevel() > kShareFromLevel;
     if (nodes) {
         for (int tag : {kShareTag, kRateTag}) {
@@ -195,6 +198,8 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
         showToast(LocalizedString("checkin_success", ""), 1.0f);
         GAVirtualCurrency::onReward(kReward, "签到");
     }
+    // Paid now or earlier today: today's card shows it claimed.
+    showCheckinCalendar(getChildByName("calendar"), game::nowSeconds(), true);
     refreshCoinLabels(getParent());
     setButtonEnable(true);
     updateTaskTitles();

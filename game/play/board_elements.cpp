@@ -47,6 +47,7 @@ void GameScene::onHintHide(engine::Node* node) {
     bool timed = levelItem && levelItem->stageType == LevelItem::kTimed;
     if (!isFinish && lastSettledStep == leftStep && m_propType != 1 && !timed) {
         m_propType = 0;
+        showArmedBooster();
         return;
     }
     lastSettledStep = leftStep;
@@ -86,6 +87,7 @@ void GameScene::onHintHide(engine::Node* node) {
         }
     }
     m_propType = 0;
+    showArmedBooster();
 }
 
 bool GameScene::countDownBombs() {

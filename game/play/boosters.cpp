@@ -1,8 +1,12 @@
 // The scene's buttons: the booster bar (hammer, fruit booster, shuffle) with prices that grow by
-// 5 coins per purchase in a level, the coin shop and the settings.
+// 5 coins per purchase in a level, the coin shop and the settings. The hammer and the fruit
+// booster are armed for free and paid for when they are used on a piece, so a booster that is
+// put away again, or replaced by the other, costs nothing.
 #include "base/label_text.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
+#include "engine/nodes/sprite.h"
+#include "engine/scene/actions.h"
 #include "engine/ui/control_button.h"
 #include "play/game_scene.h"
 #include "play/scene_dialogs.h"
@@ -57,6 +61,62 @@ void GameScene::updatePropCoinsShow(int tag) {
     setLabelFormat(layerBottom->getChildByTag(tag), "%d", propPrice(tag - 10));
 }
 
+bool GameScene::chargeBooster(int tag) {
+    GameData* profile = GameData::getInstance();
+    int price = propPrice(tag);
+    if (profile->getCoinsCount() < price) {
+        // Coins spent elsewhere since it was armed.
+        m_propType = 0;
+        showArmedBooster();
+        SceneDialogs::get().openNoCoins(*this);
+        return false;
+    }
+    profile->addCoinsCount(-price);
+    GAItem::onPurchase(propName(tag), 1, price);
+    if (tag == TAG_HAMMER) {
+        ++hammerBuyCount;
+        usedPropCount += 1;
+    } else {
+        ++fruitBuyCount;
+        usedPropCount += 100;
+    }
+    updatePropCoinsShow(tag + 10);
+    updateCoins();
+    return true;
+}
+
+void GameScene::showArmedBooster() {
+    if (!layerBottom) return;
+    engine::Node* button =
+        m_propType == 1 || m_propType == 2 ? layerBottom->getChildByTag(m_propType) : nullptr;
+    engine::Node* ring = layerBottom->getChildByName("boosterArmed");
+    engine::Node* badge = layerBottom->getChildByName("boosterCancel");
+    if (!button) {
+        if (ring) ring->removeFromParent();
+        if (badge) badge->removeFromParent();
+        return;
+    }
+    if (!ring) {
+        engine::RefPtr<engine::Sprite> glow =
+            engine::Sprite::createWithSpriteFrameName("images/booster_armed.png");
+        engine::RefPtr<engine::Sprite> cross =
+            engine::Sprite::createWithSpriteFrameName("images/booster_cancel.png");
+        if (!glow || !cross) return;
+        glow->setName("boosterArmed");
+        // A slow breath, so the armed button reads as waiting for a piece.
+        glow->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            {engine::ScaleTo::create(0.45f, 1.08f), engine::ScaleTo::create(0.45f, 1.0f)})));
+        cross->setName("boosterCancel");
+        layerBottom->addChild(glow, -1);
+        layerBottom->addChild(cross, 5);
+        ring = glow.get();
+        badge = cross.get();
+    }
+    engine::Vec2 at = button->getPosition();
+    ring->setPosition(at);
+    badge->setPosition(at.x + 17, at.y + 13);
+}
+
 void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     int tag = sender ? sender->getTag() : -1;
     ELOGD("GameScene", "GameScene::onButtonClicked tag: %d", tag);
@@ -70,41 +130,34 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
         if (isInputAccepted()) {
             clearSelection();
             int price = propPrice(tag);
-            if (profile->getCoinsCount() < price) {
+            if (tag != TAG_SHUFFLE && m_propType == tag) {
+                // Pressed again: put away, nothing was spent.
+                m_propType = 0;
+            } else if (profile->getCoinsCount() < price) {
                 SceneDialogs::get().openNoCoins(*this);
             } else {
                 int guideId = introGuideId(tag);
-                // The introduction's flag and the price in one commit.
-                GameData::Change change;
                 if (!profile->isPropIntroed(guideId)) {
                     showGuideLayer(guideId);
                     profile->setPropIntroed(guideId, true);
                 }
-                profile->addCoinsCount(-price);
-                GAItem::onPurchase(propName(tag), 1, price);
-                if (tag == TAG_HAMMER) {
-                    // Arming one booster disarms the other, whose price is not returned.
-                    m_propType = 1;
-                    ++hammerBuyCount;
-                    updatePropCoinsShow(11);
-                    updatePropButtonEnable(TAG_HAMMER, false);
-                    updatePropButtonEnable(TAG_FRUIT, true);
-                    usedPropCount += 1;
-                } else if (tag == TAG_FRUIT) {
-                    m_propType = 2;
-                    ++fruitBuyCount;
-                    updatePropCoinsShow(12);
-                    updatePropButtonEnable(TAG_FRUIT, false);
-                    updatePropButtonEnable(TAG_HAMMER, true);
-                    usedPropCount += 100;
-                } else {
+                if (tag == TAG_SHUFFLE) {
+                    // The shuffle acts at once, so it is paid at once.
+                    GameData::Change change;
+                    profile->addCoinsCount(-price);
+                    GAItem::onPurchase(propName(tag), 1, price);
                     shuffleCandys();
                     ++shuffleBuyCount;
                     updatePropCoinsShow(13);
                     usedPropCount += 10000;
                     GAItem::onUse("shuffle", 1);
+                } else {
+                    // Armed for free; the price is taken when it is used on a piece. Arming one
+                    // booster puts the other away.
+                    m_propType = tag;
                 }
             }
+            showArmedBooster();
             updateCoins();
             reportClickProp(propName(tag));
         }

@@ -22,8 +22,9 @@ constexpr int kBoxResults[5] = {TYPE_BLOCKER, TYPE_BLOCKER + 1, TYPE_BLOCKER + 2
                                 TYPE_MOVABLE_BLOCKER};
 
 engine::Color4F colourOfType(int type) {
-    static constexpr unsigned char kRgb[6][3] = {{255, 255, 0}, {255, 0, 255}, {255, 0, 0},
-                                                 {255, 127, 0}, {0, 255, 0},   {0, 0, 255}};
+    // The pieces' own hues (the purple piece is violet, not magenta).
+    static constexpr unsigned char kRgb[6][3] = {{255, 220, 40}, {180, 90, 255}, {255, 60, 80},
+                                                 {255, 140, 30}, {60, 230, 90},  {60, 140, 255}};
     const unsigned char* c = kRgb[type - 1];
     return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f};
 }
@@ -34,8 +35,11 @@ engine::ParticleSystem* GameScene::addCellEffect(const char* file, engine::Vec2 
     RefPtr<engine::ParticleSystem> effect = engine::ParticleSystem::create(file);
     if (!effect) return nullptr;
     if (tintType >= 1 && tintType <= 6) {
-        effect->setStartColor(colourOfType(tintType));
-        effect->setEndColor(colourOfType(tintType));
+        // A white-hot core in the piece's colour that fades out as it spreads, not a flat streak.
+        engine::Color4F c = colourOfType(tintType);
+        effect->setStartColor(
+            {0.45f + 0.55f * c.r, 0.45f + 0.55f * c.g, 0.45f + 0.55f * c.b, 1.0f});
+        effect->setEndColor({c.r, c.g, c.b, 0.0f});
     }
     effect->setPosition(at);
     effect->setAutoRemoveOnFinish(true);
@@ -156,12 +160,19 @@ void GameScene::showScore(int x, int y, int type, int points) {
             char text[16];
             std::snprintf(text, sizeof text, "%d", points);
             label->setString(text);
+            // Pops up at full size at once, then drifts up and fades: readable while it counts.
             label->stopAllActions();
-            label->setScale(0);
+            label->setPosition(xyToBoxPos(x, y));
+            label->setScale(0.7f);
+            label->setOpacity(255);
             label->setVisible(true);
             label->runAction(engine::Sequence::create(
-                {engine::Spawn::create(
-                     {engine::FadeOut::create(1.5f), engine::ScaleTo::create(1.5f, 1.0f)}),
+                {engine::EaseSineOut::create(engine::ScaleTo::create(0.12f, 1.0f)),
+                 engine::ScaleTo::create(0.1f, 0.85f),
+                 engine::Spawn::create(
+                     {engine::MoveBy::create(0.9f, {0, 14}),
+                      engine::Sequence::create(
+                          {engine::DelayTime::create(0.45f), engine::FadeOut::create(0.45f)})}),
                  engine::Hide::create()}));
         }
     }

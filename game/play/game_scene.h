@@ -319,8 +319,17 @@ public:
     BoardPlacement boardPlacement(float W, float H) const;
     // The framed panel under the board's cells ("boardFrame", a child of bottomLayer).
     void addBoardFrame();
+    // Places the star markers along the progress bar at their thresholds, kept a marker's width
+    // apart however close the thresholds are.
+    void placeStarMarkers();
     // Lights the star markers the score has passed, each with a pop.
     void updateStarMarkers();
+    // A fruit level shows only the fruit it asks for, a single kind in the middle of the panel.
+    void showAskedFruitOnly();
+    // Beams and bursts stay on the board: the effect layer is clipped to the board's frame.
+    void keepEffectsOnBoard();
+    // The result banner's stars: as many lit as the score earned.
+    void addRibbonStars(engine::Node& bar);
     // A tick in place of each count whose goal is reached.
     void showGoalTicks();
     // The moves counter during the bonus, as award pieces take moves off it.
@@ -359,6 +368,11 @@ public:
     engine::Vec2 boardOrigin() const;
     // Price in coins of the next purchase of a booster: tag 1 hammer, 2 fruit booster, 3 shuffle.
     int propPrice(int tag) const;
+    // Takes the price of the armed hammer (tag 1) or fruit booster (tag 2) as it is used; false,
+    // with the booster disarmed and the no-coins dialog open, when the coins no longer suffice.
+    bool chargeBooster(int tag);
+    // The armed booster's look (a ring and a cancel badge on its button) follows m_propType.
+    void showArmedBooster();
     // Call when a level is won: a guided level raises the profile's guide level to its number,
     // so a tutorial the player has finished is not forced on them again.
     void onGuidedLevelWon();
@@ -425,7 +439,8 @@ public:
     int shuffleBuyCount = 0;
     int addStepCount = 0;
     int removedCount = 0;
-    int winCoins = 0;  // the reward of the won level, stored by judgeFinish, shown by stageWin
+    int winCoins = 0;       // the reward of the won level, stored by judgeFinish, shown by stageWin
+    bool beatBest = false;  // the won level's score beat the best score stored before it
     std::unique_ptr<board::LevelState> levelStateRecord;
     int bonusPhase = 0;
     std::vector<engine::RefPtr<Candy>> awardPieces;

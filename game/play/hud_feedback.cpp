@@ -1,9 +1,14 @@
 // What the head-up panel tells the player as the level goes: the star markers light up with a
 // pop as the score passes them, a reached goal shows a tick in place of its count, and the moves
 // counter pops when the end-of-level bonus takes moves off it.
+#include <algorithm>
+
 #include "base/label_text.h"
+#include "engine/nodes/clipping_node.h"
+#include "engine/nodes/layer_color.h"
 #include "engine/scene/actions.h"
 #include "play/game_scene.h"
+#include "play/star_markers.h"
 
 namespace play {
 
@@ -46,6 +51,56 @@ void showTick(engine::Node* panel, int labelTag, bool reached, bool replaces = t
 
 }  // namespace
 
+void GameScene::placeStarMarkers() {
+    if (!layerStars || !levelItem) return;
+    float markerWidth = 0;
+    for (int i = 0; i < 3; ++i)
+        if (engine::Node* star = layerStars->getChildByTag(i))
+            markerWidth = std::max(markerWidth, star->getContentSize().width * star->getScaleX());
+    std::array<float, 3> x =
+        starMarkerPositions({levelItem->onestar, levelItem->twostar, levelItem->threestar},
+                            layerStars->getContentSize().width, markerWidth);
+    for (int i = 0; i < 3; ++i)
+        if (engine::Node* star = layerStars->getChildByTag(i)) star->setPositionX(x[i]);
+}
+
+void GameScene::showAskedFruitOnly() {
+    if (!layerTargetFruit || !levelItem) return;
+    // Tags of one fruit kind's slot: its picture, its count and the count's tick.
+    const int slots[2][3] = {{0, 1, 11}, {2, 3, 13}};
+    const float middle = layerTargetFruit->getContentSize().width / 2;
+    for (int i = 0; i < 2; ++i) {
+        bool asked = levelItem->fruit[i] > 0;
+        bool alone = asked && levelItem->fruit[1 - i] <= 0;
+        for (int tag : slots[i]) {
+            engine::Node* n = layerTargetFruit->getChildByTag(tag);
+            if (!n) continue;
+            if (!asked) n->setVisible(false);
+            if (alone) n->setPositionX(middle);
+        }
+    }
+}
+
+void GameScene::keepEffectsOnBoard() {
+    if (!effectLayer || !bottomLayer || effectLayer->getParent() != this) return;
+    engine::Node* frame = bottomLayer->getChildByName("boardFrame");
+    if (!frame) return;
+    // The frame's rectangle on the screen, which is this layer's space.
+    engine::Size size = frame->getContentSize();
+    engine::Vec2 lb = bottomLayer->convertToWorldSpace(frame->getPosition());
+    engine::Vec2 rt = bottomLayer->convertToWorldSpace(frame->getPosition() +
+                                                       engine::Vec2(size.width, size.height));
+    engine::RefPtr<engine::LayerColor> stencil =
+        engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), rt.x - lb.x, rt.y - lb.y);
+    stencil->setPosition(lb);
+    engine::RefPtr<engine::ClippingNode> clip = engine::ClippingNode::create(stencil);
+    engine::RefPtr<engine::Layer> effects = effectLayer;
+    int z = effects->getLocalZOrder();
+    effects->removeFromParent(false);
+    clip->addChild(effects);
+    addChild(clip, z);
+}
+
 void GameScene::updateStarMarkers() {
     if (!layerStars || !levelItem) return;
     const int thresholds[3] = {levelItem->onestar, levelItem->twostar, levelItem->threestar};
@@ -69,15 +124,22 @@ void GameScene::showGoalTicks() {
     if (!levelItem) return;
     switch (levelItem->stageType) {
         case LevelItem::kScore:
-        case LevelItem::kTimed:
-            showTick(layerTargetScore.get(), 0, score >= levelItem->onestar, false);
+        case LevelItem::kTimed: {
+            // The score's tick takes its star's place (tag 20) and keeps the number beside it.
+            bool reached = score >= levelItem->onestar;
+            showTick(layerTargetScore.get(), 0, reached, false);
+            if (engine::Node* star =
+                    layerTargetScore ? layerTargetScore->getChildByTag(20) : nullptr)
+                star->setVisible(!reached);
             break;
+        }
         case LevelItem::kIce:
             showTick(layerTargetIce.get(), 0, totalJelly > 0 && leftJelly <= 0);
             break;
         case LevelItem::kFruit:
-            showTick(layerTargetFruit.get(), 1, leftFruit[0] <= 0);
-            showTick(layerTargetFruit.get(), 3, leftFruit[1] <= 0);
+            // A fruit kind the level does not ask for has no slot to tick.
+            if (levelItem->fruit[0] > 0) showTick(layerTargetFruit.get(), 1, leftFruit[0] <= 0);
+            if (levelItem->fruit[1] > 0) showTick(layerTargetFruit.get(), 3, leftFruit[1] <= 0);
             break;
         case LevelItem::kCollect:
             for (int i = 0; i < 3 && i < levelItem->targetCount; ++i)

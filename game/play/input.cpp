@@ -55,6 +55,10 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
           touchCandy->getY(), m_propType);
 
     if (m_propType == 1 && !touchCandy->isTransportType()) {
+        if (!chargeBooster(1)) {
+            touchCandy = nullptr;
+            return;
+        }
         ELOGD("GameScene", "PROP_HAMMER");
         clearSelection();
         cancelPromptCandys();
@@ -66,11 +70,16 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
         updatePropButtonEnable(1, true);
         GAItem::onUse("hammer", 1);
     } else if (m_propType == 2 && touchCandy->isBasicType() && touchCandy->power == POWER_NONE) {
+        if (!chargeBooster(2)) {
+            touchCandy = nullptr;
+            return;
+        }
         ELOGD("GameScene", "PROP_FRUIT");
         clearSelection();
         touchCandy->setType(touchCandy->type, POWER_H);
         touchCandy = nullptr;
         m_propType = 0;
+        showArmedBooster();
         updatePropButtonEnable(2, true);
         GAItem::onUse("fruit", 1);
     }

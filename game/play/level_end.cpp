@@ -96,7 +96,9 @@ bool GameScene::judgeFinish() {
                 GAAccount::setAccount(GAService::getDeviceId());
                 GAAccount::setLevel(level + 1);
             }
-            if (score > profile->getLevelMaxScore(level)) profile->setLevelMaxScore(level, score);
+            int previousBest = profile->getLevelMaxScore(level);
+            beatBest = previousBest > 0 && score > previousBest;
+            if (score > previousBest) profile->setLevelMaxScore(level, score);
             // A finished tutorial is not forced on the player again.
             onGuidedLevelWon();
             // More coins for levels with more colours, and for more pieces taken off; at least
@@ -139,6 +141,8 @@ void GameScene::showFinishBar(bool win) {
     engine::Size size = bar->getContentSize();
     engine::Vec2 above(screen.width / 2, screen.height + size.height);
     bar->setPosition(above);
+    bar->setName("resultBanner");
+    if (win) addRibbonStars(*bar);
 
     if (engine::RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(
             LocalizedString(win ? "ts_level_complete" : "ts_level_fail", ""),
@@ -155,6 +159,25 @@ void GameScene::showFinishBar(bool win) {
          engine::CallFunc::create(
              [this, win](engine::Node* node) { onShowFinishBar(node, win); })}));
     (overlayLayer ? static_cast<engine::Node*>(overlayLayer.get()) : this)->addChild(bar);
+}
+
+// The stars this score earned, lit, and the others unlit, above the ribbon.
+void GameScene::addRibbonStars(engine::Node& bar) {
+    if (!levelItem) return;
+    int stars = score >= levelItem->threestar ? 3
+                : score >= levelItem->twostar ? 2
+                : score >= levelItem->onestar ? 1
+                                              : 0;
+    const float height = bar.getContentSize().height, middle = bar.getContentSize().width / 2;
+    for (int i = 0; i < 3; ++i) {
+        engine::RefPtr<engine::Sprite> star = engine::Sprite::createWithSpriteFrameName(
+            i < stars ? "images/dxx2.png" : "images/dxx1.png");
+        if (!star) continue;
+        star->setName("ribbonStar");
+        star->setPosition(middle + (i - 1) * 50.0f, height - (i == 1 ? 26.0f : 36.0f));
+        star->setScale(i == 1 ? 1.7f : 1.35f);
+        bar.addChild(star);
+    }
 }
 
 void GameScene::onShowFinishBar(engine::Node* node, bool win) {

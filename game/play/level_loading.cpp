@@ -108,6 +108,8 @@ bool GameScene::takeLevelRecord() {
     leftFruit[0] = levelItem->fruit[0];
     leftFruit[1] = levelItem->fruit[1];
     for (int i = 0; i < 4; ++i) leftTarget[i] = levelItem->targetAmount[i];
+    if (levelItem->stageType == LevelItem::kTimed)
+        setLabelString(lbStepLabel.get(), LocalizedString("label_time", ""));
     setLabelString(lbLeftStep.get(), levelItem->stageType == LevelItem::kTimed
                                          ? "02:00"
                                          : game::formatInt("%d", leftStep));
@@ -144,6 +146,7 @@ void GameScene::showGoalPanels() {
             break;
         case LevelItem::kFruit:
             if (layerTargetFruit) layerTargetFruit->setVisible(true);
+            showAskedFruitOnly();
             break;
         case LevelItem::kCollect:
             if (layerTargetRation) {
@@ -268,13 +271,7 @@ void GameScene::placeProgressBarAndStars() {
         RefPtr<engine::Layer> stars = layerStars;
         stars->removeFromParent(false);
         parent->addChild(stars);
-        float F = static_cast<float>(static_cast<int>(levelItem->threestar * 1.1));
-        float w = stars->getContentSize().width;
-        int thresholds[3] = {levelItem->onestar, levelItem->twostar, levelItem->threestar};
-        if (F > 0)
-            for (int i = 0; i < 3; ++i)
-                if (engine::Node* star = stars->getChildByTag(i))
-                    star->setPositionX(thresholds[i] * w / F);
+        placeStarMarkers();
     }
 }
 
@@ -460,6 +457,7 @@ void GameScene::readCell(int x, int ty) {
 // The head-up panel's counters and labels for the board read.
 void GameScene::finishLoading() {
     addBoardFrame();
+    keepEffectsOnBoard();
     initScoreLabels();
 
     totalJelly = leftJelly;
@@ -512,7 +510,7 @@ void GameScene::initScoreLabels() {
         for (int y = 0; y < kBoardSize; ++y) {
             if (iceLevel[x][y] <= 0) continue;
             RefPtr<engine::LabelAtlas> label =
-                engine::LabelAtlas::create("12", "share/candy/share/score1.png", 15, 20, '0');
+                engine::LabelAtlas::create("12", "share/candy/share/score1.png", 18, 24, '0');
             if (!label) continue;
             label->setIgnoreAnchorPointForPosition(false);
             label->setAnchorPoint({0.5f, 0.5f});

@@ -114,6 +114,7 @@ void GameBackLayer::onEnter() {
                 setCheck(layerTargetFruit->getChildByTag(10 + i),
                          s.fruitDone[i] >= s.fruitTotal[i]);
             }
+            showAskedFruitOnly(s);
             break;
         case 5: {
             if (!layerTargetRation) break;
@@ -141,8 +142,35 @@ void GameBackLayer::onEnter() {
             break;
         }
         default:
+            // Only the score: its row in the card's middle, not at the top of an empty card.
+            if (engine::Node* row = getChildByName("scoreRow")) row->setPositionY(-kScoreRowDrop);
             break;
     }
+}
+
+void GameBackLayer::showAskedFruitOnly(const board::LevelState& s) {
+    // The slot of fruit kind i: its picture (20 + i), its count (i) and its check (10 + i).
+    float centre[2] = {0, 0};
+    int asked = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (s.fruitTotal[i] > 0) {
+            ++asked;
+            continue;
+        }
+        for (int tag : {20 + i, i, 10 + i}) setShown(layerTargetFruit.get(), tag, false);
+    }
+    if (asked != 1) return;
+    // A single kind: its slot moved to the middle of the panel.
+    for (int i = 0; i < 2; ++i) {
+        engine::Node* picture = layerTargetFruit->getChildByTag(20 + i);
+        engine::Node* check = layerTargetFruit->getChildByTag(10 + i);
+        if (picture && check) centre[i] = (picture->getPositionX() + check->getPositionX()) / 2;
+    }
+    int kind = s.fruitTotal[0] > 0 ? 0 : 1;
+    float shift = layerTargetFruit->getContentSize().width / 2 - centre[kind];
+    for (int tag : {20 + kind, kind, 10 + kind})
+        if (engine::Node* n = layerTargetFruit->getChildByTag(tag))
+            n->setPositionX(n->getPositionX() + shift);
 }
 
 void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {

@@ -41,6 +41,10 @@ public:
 
 protected:
     GameBackLayer() = default;
+    // How far the score row moves down to the card's middle when it is the only goal.
+    static constexpr float kScoreRowDrop = 20;
+    // Hides the fruit kinds the level does not ask for; a single kind moves to the middle.
+    void showAskedFruitOnly(const board::LevelState& s);
     // The level scene the dialog lies on, or nullptr.
     play::GameScene* levelScene() const;
     // The lost level's fail banner and dialog follow.

@@ -1,5 +1,6 @@
 #include "screens/game_win_layer.h"
 
+#include "base/label_text.h"
 #include "base/localized_string.h"
 #include "data/candy_game_data.h"
 #include "engine/nodes/particle_system.h"
@@ -47,7 +48,8 @@ bool GameWinLayer::assignMember(const std::string& name, engine::Node* node) {
            bindMember(name, node, "lbScore", lbScore) ||
            bindMember(name, node, "lbCoins", lbCoins) ||
            bindMember(name, node, "lbTitle", lbTitle) ||
-           bindMember(name, node, "lbShareReward", lbShareReward);
+           bindMember(name, node, "lbShareReward", lbShareReward) ||
+           bindMember(name, node, "lbNewBest", lbNewBest);
 }
 
 engine::ControlHandler GameWinLayer::resolveControlHandler(const std::string& name) {
@@ -82,13 +84,35 @@ void GameWinLayer::onEnter() {
     if (lbScore)
         lbScore->setString(std::string(LocalizedString("game_score", "")) + ": " +
                            std::to_string(best));
-    if (lbCoins)
-        lbCoins->setString(std::string(LocalizedString("game_get_coins", "")) + ": " +
-                           std::to_string(coins));
+    play::GameScene* scene = nullptr;
+    for (engine::Node* n = getParent(); n && !scene; n = n->getParent())
+        scene = dynamic_cast<play::GameScene*>(n);
+    if (lbNewBest) {
+        setLabelString(lbNewBest.get(), LocalizedString("game_new_best", ""));
+        lbNewBest->setVisible(scene && scene->beatBest);
+    }
     for (int i = 0; i < stars; ++i)
         runAction(engine::Sequence::create(
             {engine::DelayTime::create(0.3f * (i + 1)),
              engine::CallFunc::create([this, i](engine::Node* n) { onShowStar(n, i); })}));
+    // The coins count up one by one once the stars are lit.
+    showCoinsEarned(0);
+    for (int k = 1; k <= coins; ++k)
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.3f * (stars + 1) + 0.15f * k),
+             engine::CallFunc::create([this, k](engine::Node*) { showCoinsEarned(k); })}));
+}
+
+void GameWinLayer::showCoinsEarned(int shown) {
+    if (!lbCoins) return;
+    lbCoins->setString(std::string(LocalizedString("game_get_coins", "")) + ": " +
+                       std::to_string(shown));
+    if (shown == 0) return;
+    lbCoins->stopAllActions();
+    lbCoins->setScale(1.0f);
+    lbCoins->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.07f, 1.15f), engine::ScaleTo::create(0.08f, 1.0f)}));
+    playEffectIfOn("sounds/achieve.wav");
 }
 
 void GameWinLayer::onShowStar(engine::Node*, int index) {

@@ -28,6 +28,8 @@ public:
     void onNodeLoaded() override;
     void onEnter() override;
 
+    // lbCoins with `shown` of the coins earned, popping as it counts up.
+    void showCoinsEarned(int shown);
     // Lights star `index` of starLayer.
     void onShowStar(engine::Node* node, int index);
     void onUmShared(int err, const char* des) override;
@@ -40,6 +42,8 @@ public:
     engine::RefPtr<engine::LabelBMFont> lbScore, lbCoins, lbTitle;
     // The reward a first share of the level pays, beside the share button (optional in the file).
     engine::RefPtr<engine::LabelTTF> lbShareReward;
+    // Shown when the win beat the best score stored before it.
+    engine::RefPtr<engine::Node> lbNewBest;
     int coins = 0;
     // Stars this win shows (set when the dialog is shown).
     int stars = 0;

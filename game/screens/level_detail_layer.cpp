@@ -55,7 +55,8 @@ bool LevelDetailLayer::assignMember(const std::string& name, engine::Node* node)
            bindMember(name, node, "starLayer", starLayer) ||
            bindMember(name, node, "lbScoreTarget", lbScoreTarget) ||
            bindMember(name, node, "lbTargetType", lbTargetType) ||
-           bindMember(name, node, "lbTitle", lbTitle);
+           bindMember(name, node, "lbTitle", lbTitle) ||
+           bindMember(name, node, "lbMoves", lbMoves) || bindMember(name, node, "lbBest", lbBest);
 }
 
 engine::ControlHandler LevelDetailLayer::resolveControlHandler(const std::string& name) {
@@ -91,6 +92,13 @@ void LevelDetailLayer::onEnter() {
     setLabelString(lbTargetType.get(), key ? LocalizedString(key, "") : "");
     setLabelString(lbScoreTarget.get(), std::string(LocalizedString("target_socre", "")) + ": " +
                                             std::to_string(record->onestar));
+    // Every timed level lasts two minutes, whatever its record's moves say.
+    setLabelString(lbMoves.get(), record->stageType == LevelItem::kTimed
+                                      ? std::string(LocalizedString("label_time", "")) + ": 02:00"
+                                      : ui::localizedWithNumber("level_moves", record->move));
+    int best = data::CandyGameData::getInstance()->getLevelMaxScore(level);
+    setLabelString(lbBest.get(), best > 0 ? ui::localizedWithNumber("level_best", best)
+                                          : std::string(LocalizedString("level_best_none", "")));
 }
 
 void LevelDetailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {

@@ -31,6 +31,8 @@ public:
     engine::RefPtr<engine::Layer> layerButtons, starLayer;
     // Labels of either kind (bitmap or system font).
     engine::RefPtr<engine::Node> lbScoreTarget, lbTargetType, lbTitle;
+    // The level's moves (or its clock) and the player's best score on it.
+    engine::RefPtr<engine::Node> lbMoves, lbBest;
     // The level the popup was opened for.
     int level = 0;
     // Stars lit when the popup was loaded.

@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/base/task_queue.h"
 #include "engine/io/settings_store.h"
+#include "engine/scene/director.h"
 #include "services/analytics.h"
 #include "services/share_callback.h"
 
@@ -54,6 +55,17 @@ void hostShareComplete(int platform, int err, const std::string& des) {
     ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onShareComplete: platform %d, err %d, des %s",
           platform, err, des.c_str());
     later([err, des] { notifyShareCallbacks(err, des.c_str()); });
+}
+
+void hostSafeAreaInsets(int topPixels, int bottomPixels) {
+    ELOGD(kTag, "Java_org_quorvel_game_MainActivity_setSafeInsets: %d %d", topPixels, bottomPixels);
+    later([topPixels, bottomPixels] {
+        engine::Director& director = engine::Director::getInstance();
+        float scale = director.getFrameScale();
+        if (!(scale > 0)) return;
+        director.setSafeAreaInsets(static_cast<float>(topPixels) / scale,
+                                   static_cast<float>(bottomPixels) / scale);
+    });
 }
 
 void hostActCreate() {

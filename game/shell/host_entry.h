@@ -17,5 +17,8 @@ void hostShareStart();
 // The result of a share: every share listener is told (err 200: completed).
 void hostShareComplete(int platform, int err, const std::string& des);
 void hostActCreate();
+// The parts of the screen the phone covers (status bar or notch, gesture bar), in frame pixels:
+// screens built from then on keep their bars clear of them.
+void hostSafeAreaInsets(int topPixels, int bottomPixels);
 
 }  // namespace game

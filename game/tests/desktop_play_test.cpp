@@ -142,30 +142,29 @@ TEST(DesktopPlay, TabReachesALevelsButtonsAndAnOpenDialogTakesEscape) {
 }
 
 TEST(DesktopPlay, TheKeyboardBuysAndUsesABooster) {
-    // Tab, Tab: the hammer (10 coins); pressed, it is disabled, and the next Tab goes on to the
-    // fruit booster (15) where the hammer was, not back to the first button. (The boosters'
-    // introductions shown already, so no guide takes the presses.)
+    // Tab, Tab: the hammer (10 coins). Enter arms it for free; Enter again puts it away, still
+    // free. (The boosters' introductions shown already, so no guide takes the presses.)
     PlayRun r = play(
         "seed 1\nset gl 999\nset prop_intro_1003 true\nset prop_intro_1002 true\nlevel "
-        "7\ndump\nkey tab\nkey tab\nkey enter\ndump\nkey tab\nkey "
-        "enter\ndump\n");
+        "7\ndump\nkey tab\nkey tab\nkey enter\ndump\nkey enter\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 3u);
-    EXPECT_EQ(r.dumps[1]["coins"].get<int>(), r.dumps[0]["coins"].get<int>() - 10);
-    EXPECT_EQ(r.dumps[2]["coins"].get<int>(), r.dumps[1]["coins"].get<int>() - 15);
+    EXPECT_EQ(r.dumps[1]["coins"], r.dumps[0]["coins"]) << "arming costs nothing";
+    EXPECT_EQ(r.dumps[2]["coins"], r.dumps[0]["coins"]) << "putting it away costs nothing";
     EXPECT_EQ(r.dumps[2]["dialogs"], nlohmann::json::array());
 
     // The hammer on the cursor's cell: Tabs past the last button back to the board, Enter shows
-    // the cursor, Enter hits.
+    // the cursor, Enter hits, and the hit is paid.
     PlayRun hit = play(
-        "seed 1\nset gl 999\nset prop_intro_1003 true\nlevel 7\nput 4 4 6 0\nkey tab\nkey tab\nkey "
-        "enter\nkey tab\nkey tab\n"
+        "seed 1\nset gl 999\nset prop_intro_1003 true\nlevel 7\nput 4 4 6 0\ndump\nkey tab\nkey "
+        "tab\nkey enter\nkey tab\nkey tab\n"
         "key tab\nkey tab\nkey enter\nkey enter\nsettle\ndump\n");
     ASSERT_EQ(hit.status, 0) << hit.err;
-    ASSERT_EQ(hit.dumps.size(), 1u);
+    ASSERT_EQ(hit.dumps.size(), 2u);
     // Level 7 has five colours: the sixth piece put there is gone, and no move was spent.
-    EXPECT_NE(hit.dumps[0]["board"][4][4]["type"], 6);
-    EXPECT_EQ(hit.dumps[0]["leftStep"], 25);
+    EXPECT_NE(hit.dumps[1]["board"][4][4]["type"], 6);
+    EXPECT_EQ(hit.dumps[1]["leftStep"], hit.dumps[0]["leftStep"]);
+    EXPECT_EQ(hit.dumps[1]["coins"].get<int>(), hit.dumps[0]["coins"].get<int>() - 10);
 }
 
 #ifdef BRISK_DESKTOP_EXE

@@ -253,7 +253,7 @@ TEST_F(InputTest, TouchesOffTheBoardOrWhileAMovePlaysSelectNothing) {
     driver->touchUp(cellCentre(0, 8));
 }
 
-TEST_F(InputTest, BoosterPricesGrowByFivePerPurchaseInALevel) {
+TEST_F(InputTest, BoosterPricesGrowByFivePerUseInALevel) {
     struct Case {
         int tag, purchases, firstPrice, weight;
     };
@@ -267,17 +267,16 @@ TEST_F(InputTest, BoosterPricesGrowByFivePerPurchaseInALevel) {
         for (int i = 0; i < c.purchases; ++i) {
             int before = profile().getCoinsCount();
             press(c.tag);
-            EXPECT_EQ(before - profile().getCoinsCount(), c.firstPrice + 5 * i)
-                << "purchase " << i + 1;
             if (c.tag == 3) {
                 settle();  // the shuffle holds input until the board is still again
             } else {
-                EXPECT_FALSE(button(c.tag)->isEnabled()) << "armed";
+                EXPECT_EQ(profile().getCoinsCount(), before) << "arming costs nothing";
+                EXPECT_TRUE(button(c.tag)->isEnabled()) << "an armed booster can be put away";
                 put(4, 4, 1);
-                tap(4, 4);  // using it frees the button for the next purchase
+                tap(4, 4);  // paid as it is used
                 settle();
-                EXPECT_TRUE(button(c.tag)->isEnabled());
             }
+            EXPECT_EQ(before - profile().getCoinsCount(), c.firstPrice + 5 * i) << "use " << i + 1;
         }
         EXPECT_EQ(priceLabel(10 + c.tag), std::to_string(c.firstPrice + 5 * c.purchases));
         EXPECT_EQ(scene->usedPropCount, c.purchases * c.weight);
@@ -298,25 +297,38 @@ TEST_F(InputTest, TwoHammersAndAShuffleReadAsOneTenThousandAndTwoUnits) {
     EXPECT_EQ(scene->usedPropCount, 10002);
 }
 
-TEST_F(InputTest, ABoosterNeedsItsPriceInCoins) {
+TEST_F(InputTest, ABoosterNeedsItsPriceInCoinsToArmAndToBeUsed) {
     introduceAllBoosters();
     profile().setCoinsCount(10);
     ASSERT_TRUE(openLevel(8));
     press(1);
-    EXPECT_EQ(profile().getCoinsCount(), 0) << "exactly the price is enough";
     EXPECT_EQ(scene->m_propType, 1);
     EXPECT_TRUE(requests().empty());
 
-    press(2);  // 15 coins wanted, none left
+    press(2);  // 15 coins wanted, 10 held
     EXPECT_EQ(requests(), std::vector<std::string>{"noCoins"});
-    EXPECT_EQ(profile().getCoinsCount(), 0);
     EXPECT_EQ(scene->m_propType, 1) << "the hammer stays armed";
     EXPECT_EQ(scene->fruitBuyCount, 0);
     EXPECT_EQ(priceLabel(12), "15");
-    EXPECT_EQ(scene->lbCoins->getString(), "0");
-    // The press is reported whether it bought something or not.
+    // The press is reported whether it armed something or not.
     EXPECT_EQ(loggedContaining(R"("id":"click_prop","params":{"type":"hammer"})"), 1);
     EXPECT_EQ(loggedContaining(R"("id":"click_prop","params":{"type":"fruit"})"), 1);
+
+    tap(4, 4);
+    EXPECT_EQ(profile().getCoinsCount(), 0) << "exactly the price is enough";
+    EXPECT_EQ(scene->lbCoins->getString(), "0");
+    settle();
+
+    // Coins spent elsewhere while a booster waits: using it opens the no-coins dialog instead.
+    profile().setCoinsCount(15);
+    press(1);
+    profile().setCoinsCount(5);
+    engine::RefPtr<play::Candy> piece = scene->candies[4][4];
+    tap(4, 4);
+    EXPECT_EQ(scene->candies[4][4], piece) << "nothing smashed";
+    EXPECT_EQ(scene->m_propType, 0);
+    EXPECT_EQ(profile().getCoinsCount(), 5);
+    EXPECT_EQ(requests().back(), "noCoins");
 }
 
 TEST_F(InputTest, EachBoosterIsIntroducedOnItsFirstPurchaseEver) {
@@ -356,7 +368,6 @@ TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
     driver->touchUp(cellCentre(4, 4));
     EXPECT_EQ(scene->candies[4][4]->type, play::TYPE_FRUIT_XR);
     EXPECT_EQ(logged("PROP_HAMMER"), 0);
-    EXPECT_FALSE(button(1)->isEnabled());
 
     driver->touchDown(cellCentre(3, 4));
     EXPECT_EQ(logged("PROP_HAMMER"), 1);
@@ -389,14 +400,32 @@ TEST_F(InputTest, FruitBoosterStripesAPlainPieceAndIgnoresSpecials) {
     EXPECT_EQ(scene->leftStep, moves);
 }
 
-TEST_F(InputTest, BuyingOneBoosterDisarmsTheOther) {
+TEST_F(InputTest, AnArmedBoosterShowsItAndIsPutAwayOrSwappedForFree) {
     introduceAllBoosters();
     ASSERT_TRUE(openLevel(8));
+    auto armedOn = [&]() -> int {
+        engine::Node* ring = scene->layerBottom->getChildByName("boosterArmed");
+        if (!ring || !ring->isVisible()) return 0;
+        for (int tag : {1, 2})
+            if (ring->getPosition() == bottomChild(tag)->getPosition()) return tag;
+        return -1;
+    };
     press(1);
+    EXPECT_EQ(armedOn(), 1);
     press(2);
     EXPECT_EQ(scene->m_propType, 2);
-    EXPECT_TRUE(button(1)->isEnabled());
-    EXPECT_EQ(profile().getCoinsCount(), 50 - 10 - 15) << "the unused hammer is not refunded";
+    EXPECT_EQ(armedOn(), 2) << "arming one puts the other away";
+    press(2);
+    EXPECT_EQ(scene->m_propType, 0);
+    EXPECT_EQ(armedOn(), 0);
+    EXPECT_EQ(profile().getCoinsCount(), 50) << "nothing was used, nothing was paid";
+
+    press(1);
+    tap(3, 4);
+    EXPECT_EQ(armedOn(), 1) << "until the hammer's cascade has settled";
+    settle();
+    EXPECT_EQ(armedOn(), 0);
+    EXPECT_EQ(profile().getCoinsCount(), 40);
 }
 
 TEST_F(InputTest, NoBoosterBarBeforeLevelSeven) {

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -20,25 +21,35 @@ namespace layout {
 using json = nlohmann::json;
 
 #ifdef BRISK_HEADLESS_EXE
-// Runs the script at a frame of w x h pixels and returns its last JSON line (null on failure,
-// with the runner's messages in err).
-inline json lastJson(const std::string& script, int w, int h, std::string& err) {
-    namespace fs = std::filesystem;
+// Runs the script at a frame of w x h pixels and returns every JSON line it printed (none on
+// failure, with the runner's messages in err). `options` go on the runner's command line
+// ("--insets 44,34").
+inline std::vector<json> allJson(const std::string& script, int w, int h, std::string& err,
+                                 const std::string& options = "") {
     const brisk::testing::TempDir dir("brisk-layout-");
     std::ofstream(dir / "script.txt") << script;
     std::string cmd = std::string("'") + BRISK_HEADLESS_EXE + "' --size " + std::to_string(w) +
-                      "x" + std::to_string(h) + " --script '" + (dir / "script.txt").string() +
-                      "' >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() +
-                      "'";
+                      "x" + std::to_string(h) + " " + options + " --script '" +
+                      (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() +
+                      "' 2>'" + (dir / "err.txt").string() + "'";
     int raw = std::system(cmd.c_str());
     std::ifstream out(dir / "out.txt"), errs(dir / "err.txt");
     std::stringstream e;
     e << errs.rdbuf();
     err = e.str();
-    json last;
+    std::vector<json> lines;
     for (std::string line; std::getline(out, line);)
-        if (!line.empty() && line.front() == '{') last = json::parse(line, nullptr, false);
-    return WIFEXITED(raw) && WEXITSTATUS(raw) == 0 ? last : json();
+        if (!line.empty() && line.front() == '{')
+            lines.push_back(json::parse(line, nullptr, false));
+    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) lines.clear();
+    return lines;
+}
+
+// The same, for the last JSON line only (null on failure).
+inline json lastJson(const std::string& script, int w, int h, std::string& err,
+                     const std::string& options = "") {
+    std::vector<json> lines = allJson(script, w, h, err, options);
+    return lines.empty() ? json() : lines.back();
 }
 #endif
 
@@ -76,6 +87,24 @@ inline std::string describe(const json& node) {
     return node["kind"].get<std::string>() + " '" + node["name"].get<std::string>() + "' at " +
            node["path"].get<std::string>() + " " +
            (node.contains("text") ? "'" + node["text"].get<std::string>() + "'" : std::string());
+}
+
+// Texts under `root` that a node drawn after them (in `nodes`' drawing order) covers: a tick
+// over a count, a marker over a number. Particles pass over anything and are left out.
+inline std::vector<std::string> coveredTexts(const json& nodes, const std::string& root) {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const json& text = nodes[i];
+        if (!under(text, root) || !text.contains("text") || text["text"].get<std::string>().empty())
+            continue;
+        for (size_t j = i + 1; j < nodes.size(); ++j) {
+            const json& over = nodes[j];
+            if (!under(over, root) || over["kind"] == "ParticleSystem") continue;
+            if (!boxOf(over).apart(boxOf(text)))
+                found.push_back(describe(over) + " " + "covers " + describe(text));
+        }
+    }
+    return found;
 }
 
 struct Screen {

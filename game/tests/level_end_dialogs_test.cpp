@@ -92,8 +92,33 @@ TEST_F(LevelEndDialogsTest, AWonLevelEndsInTheWinDialog) {
     EXPECT_EQ(win->getLocalZOrder(), 200);
     EXPECT_EQ(win->lbTitle->getString(), "Level 1 cleared!");
     EXPECT_EQ(win->lbScore->getString(), "Score: 2500");
-    EXPECT_EQ(win->lbCoins->getString(), "Coins earned: " + std::to_string(win->coins));
+    EXPECT_EQ(win->lbCoins->getString(), "Coins earned: 0") << "counted up after the stars";
     EXPECT_TRUE(scene->openedDialogs.empty());
+    driver->advance(2.0);
+    EXPECT_EQ(win->lbCoins->getString(), "Coins earned: " + std::to_string(win->coins));
+}
+
+TEST_F(LevelEndDialogsTest, TheNewBestLineShowsOnlyWhenAStoredBestIsBeaten) {
+    struct Case {
+        int storedBest;
+        bool shown;
+    };
+    // The win scores 2500: a first win has no best to beat, an equal score beats nothing.
+    const Case cases[] = {{0, false}, {2000, true}, {2500, false}, {3000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored best " << c.storedBest);
+        ASSERT_TRUE(open(1));
+        profile->setLevelMaxScore(1, c.storedBest);
+        scene->score = 2500;
+        scene->leftStep = 0;
+        ASSERT_TRUE(scene->judgeFinish());
+        driver->advance(4.0);
+        std::vector<ui::DialogLayer*> open = screens::openDialogs();
+        ASSERT_EQ(open.size(), 1u);
+        auto* win = dynamic_cast<GameWinLayer*>(open[0]);
+        ASSERT_TRUE(win && win->lbNewBest);
+        EXPECT_EQ(win->lbNewBest->isVisible(), c.shown);
+    }
 }
 
 TEST_F(LevelEndDialogsTest, StarsLightOneAfterAnother) {

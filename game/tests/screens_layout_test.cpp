@@ -4,7 +4,9 @@
 // big enough for a finger and every text big enough to read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <tuple>
 #include <vector>
 
@@ -20,6 +22,19 @@ using namespace layout;
 const char* kPlayer =
     "set gl 999\nset ml 8\nset level 8\nset life 3\nset lst 1797999900\n"
     "set score1 999999\nset score2 999999\nset score4 999999\n";
+
+// A player on level 1 with three lives and a life on its way.
+const char* kNewPlayer = "set gl 999\nset life 3\nset lst 1797999900\n";
+
+// The day key of the runs' fixed clock (1798000000 s) in the local calendar: checked in today.
+std::string checkedInTodayLine() {
+    std::time_t t = 1798000000;
+    std::tm local{};
+    localtime_r(&t, &local);
+    return "set checkin " +
+           std::to_string(local.tm_year * 10000 + local.tm_mon * 100 + local.tm_mday) + "\n";
+}
+const std::string kCheckedInToday = checkedInTodayLine();
 
 // The y of the first row of level items on a screen `points` high.
 int firstRowY(int points) {
@@ -151,6 +166,11 @@ std::vector<Dialog> dialogs() {
         {"Fail", "set gl 999\nseed 3\nlevel 1\nput 0 4 1 7 1\n" + bigMoves(1) + "wait 6\n"},
         {"Continue",
          std::string("set gl 999\nseed 3\nlevel 18\nmoves 1\n") + kSmallMove + "wait 3\n"},
+        // A score level's and a one-fruit level's continue dialogs.
+        {"ContinueScore",
+         std::string("set gl 999\nseed 3\nlevel 7\nmoves 1\n") + kSmallMove + "wait 3\n"},
+        {"ContinueOneFruit",
+         std::string("set gl 999\nseed 3\nlevel 9\nmoves 1\n") + kSmallMove + "wait 3\n"},
         {"Quit", std::string("set gl 999\nseed 3\nlevel 18\n") + kSmallMove +
                      "back\npress layerButtons 1\nwait 0.5\n"},
         // The lives pill of the map's bar opens the buy-lives dialog; too few coins lead on.
@@ -161,6 +181,13 @@ std::vector<Dialog> dialogs() {
              "set coins 5\npress lbStart\ntouch 100 {bar}\npress layerButtons 2\nwait 0.3\n"},
         {"DailyTasks", std::string(kPlayer) + "set coins 5\npress lbStart\ntouch 100 {bar}\n"
                                               "press layerButtons 2\npress btnConfirm\nwait 0.3\n"},
+        // Checked in today, and a new player without the share and rate tasks.
+        {"DailyTasksClaimed", std::string(kPlayer) + kCheckedInToday +
+                                  "set coins 5\npress lbStart\ntouch 100 {bar}\n"
+                                  "press layerButtons 2\npress btnConfirm\nwait 0.3\n"},
+        {"DailyTasksNewPlayer", std::string(kNewPlayer) +
+                                    "set coins 5\npress lbStart\ntouch 100 {bar}\n"
+                                    "press layerButtons 2\npress btnConfirm\nwait 0.3\n"},
     };
 }
 
@@ -217,6 +244,75 @@ TEST_P(DialogLayoutTest, ContentOnThePanelApartAndBigEnough) {
     apart(texts, texts, true);
     apart(buttons, buttons, true);
     apart(texts, buttons, false);
+}
+
+// What a player judges the dialogs by, read from what they show.
+TEST(DialogContentTest, TheDialogsShowWhatTheyPromise) {
+    auto texts = [](const json& layout) {
+        std::vector<std::string> out;
+        for (const json& n : layout["nodes"])
+            if (n.contains("text")) out.push_back(n["text"]);
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& all, const std::string& text) {
+        return std::find(all.begin(), all.end(), text) != all.end();
+    };
+    auto run = [](const std::string& script) {
+        std::string err;
+        json j = lastJson(script + "layout\n", 640, 1136, err);
+        EXPECT_TRUE(j.is_object()) << err;
+        return j;
+    };
+    const std::string dailyTasks =
+        "set coins 5\npress lbStart\ntouch 100 538\npress layerButtons 2\npress btnConfirm\nwait "
+        "0.3\n";
+
+    {
+        SCOPED_TRACE("level start: the moves, the best score and a Play title to read");
+        json j = run(std::string(kPlayer) + "press lbStart\ntouch 160 " +
+                     std::to_string(firstRowY(568)) + "\n");
+        std::vector<std::string> all = texts(j);
+        EXPECT_TRUE(has(all, "Best: 999999"));
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                                [](const std::string& t) { return t.rfind("Moves: ", 0) == 0; }));
+        for (const json& n : j["nodes"])
+            if (n.value("text", "") == "Play") {
+                EXPECT_GE(n["glyphHeight"].get<double>(), 14);
+            }
+    }
+    for (bool claimed : {false, true}) {
+        SCOPED_TRACE(claimed ? "daily tasks, checked in today"
+                             : "daily tasks, not checked in today");
+        json j = run(std::string(kPlayer) + (claimed ? kCheckedInToday : "") + dailyTasks);
+        int cards = 0, ticks = 0, rewards = 0;
+        for (const json& n : j["nodes"]) {
+            if (!under(n, "calendar")) continue;
+            cards += n["name"] == "dayCard";
+            ticks += n.value("frame", "") == "images/goal_tick.png";
+            rewards += n.value("text", "") == "+25";
+        }
+        EXPECT_EQ(cards, 7) << "a week of days";
+        EXPECT_EQ(ticks, claimed ? 1 : 0);
+        EXPECT_EQ(rewards, claimed ? 6 : 7);
+        std::vector<std::string> all = texts(j);
+        EXPECT_TRUE(has(all, "Today"));
+        EXPECT_EQ(has(all, "Claimed"), claimed);
+    }
+    {
+        SCOPED_TRACE("out of moves on a level that asks for one kind of fruit");
+        json j =
+            run(std::string("set gl 999\nseed 3\nlevel 9\nmoves 1\n") + kSmallMove + "wait 3\n");
+        int fruitCounts = 0;
+        for (const json& n : j["nodes"])
+            fruitCounts += under(n, "layerTargetFruit") && n.contains("text");
+        EXPECT_EQ(fruitCounts, 1);
+    }
+    for (int stored : {1000, 0}) {
+        SCOPED_TRACE(stored ? "a win over a stored best" : "a first win");
+        json j = run("set gl 999\nset score1 " + std::to_string(stored) + "\nseed 3\nlevel 1\n" +
+                     bigMoves(20) + "wait 6\n");
+        EXPECT_EQ(has(texts(j), "New best!"), stored > 0);
+    }
 }
 
 const Screen kScreens[] = {{640, 960}, {640, 1136}, {750, 1400}};

@@ -139,7 +139,7 @@ std::vector<Act> session() {
         {"press layerButtons 2"},  // one life for coins
         {"press layerButtons 1"},  // the rest for coins
         {"level 7"},
-        {"press layerBottom 1"},  // the hammer: its introduction and its price
+        {"press layerBottom 1"},  // the hammer: its introduction; its price once it is used
         {"tap 2 2", "settle", "tap 2 2", "settle"},
         join({{"moves 1"}, bigMove(), {"wait 14"}}),            // lost: the continue dialog
         {"press layerButtons 1"},                               // five more moves for coins
@@ -363,7 +363,8 @@ TEST_F(StoreFaults, FullDiskMidSessionKeepsValuesAndTheLastGoodFile) {
         ASSERT_EQ(good.at("coins"), "300");
 
         std::ofstream(flag).put('x');
-        json hammer = act({"press layerBottom 1"});  // the hammer's introduction and price
+        // The hammer's introduction (a tap puts it away), and its price as it smashes a piece.
+        json hammer = act({"press layerBottom 1", "tap 4 4", "tap 4 4", "settle"});
         json levelOne = act({"level 1"});
         json swapped = act({"swap 0 0 right", "settle"});  // a life
         ASSERT_TRUE(swapped.is_object()) << readFile(err.string());

@@ -1,5 +1,8 @@
 #include "engine/scene/director.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cmath>
 
 #include "engine/render/texture.h"
@@ -62,6 +65,13 @@ void Director::setDesignWidth(float width) {
     if (width <= 0) return;
     designWidth_ = width;
     setFrameSize(frameSize_);
+}
+
+void Director::setSafeAreaInsets(float top, float bottom) {
+    // Never more than a bar's height or so each: a host reporting nonsense keeps a usable screen.
+    auto clampInset = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, kMaxSafeAreaInset) : 0.0f; };
+    safeTop_ = clampInset(top);
+    safeBottom_ = clampInset(bottom);
 }
 
 Vec2 Director::convertFrameToDesign(Vec2 pixel) const {

@@ -190,6 +190,11 @@ void ControlButton::setTitleOffset(Vec2 offset) {
     needsLayout();
 }
 
+void ControlButton::setTitleScale(float scale) {
+    titleScale_ = scale;
+    needsLayout();
+}
+
 void ControlButton::needsLayout() {
     if (building_) return;
     ControlState s = getState();
@@ -204,7 +209,10 @@ void ControlButton::needsLayout() {
         titleLabel_ = LabelTTF::create(title, ttfFont_.empty() ? "Helvetica" : ttfFont_, ttfSize_);
     }
     titleLabel_->setColor(getTitleColorForState(s));
+    titleLabel_->setScale(titleScale_);
     Size titleSize = titleLabel_->getContentSize();
+    titleSize.width *= titleScale_;
+    titleSize.height *= titleScale_;
 
     Size size(std::max(preferredSize_.width, titleSize.width + 2 * marginH_),
               std::max(preferredSize_.height, titleSize.height + 2 * marginV_));

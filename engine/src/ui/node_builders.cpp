@@ -390,6 +390,11 @@ bool applyButton(Attrs& a, Node* n) {
         if (!a.pair("titleOffset", offset)) return false;
         b->setTitleOffset(offset);
     }
+    if (a.has("titleScale")) {
+        float scale = 1;
+        if (!a.number("titleScale", scale) || !(scale > 0)) return false;
+        b->setTitleScale(scale);
+    }
     b->setEnabled(enabled);
     b->setZoomOnTouchDown(zoom);
     // Shows the pressed look without a touch (galleries, screenshots).

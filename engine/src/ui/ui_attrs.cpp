@@ -1,5 +1,5 @@
 // Attribute values of UI files: numbers, booleans, colours, pairs and the position expressions
-// ("50%", "right-40", "top-40", "screen:top-40").
+// ("50%", "right-40", "top-40", "screen:top-40", "top-40-insetTop").
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -61,6 +61,8 @@ struct Expr {
     bool screen = false;
     float constant = 0;
     float fraction = 0;
+    // Counts of the insetTop and insetBottom words, signed.
+    float insetTops = 0, insetBottoms = 0;
 };
 
 bool parseExpr(const std::string& text, Axis axis, bool allowEdges, Expr& e) {
@@ -89,6 +91,12 @@ bool parseExpr(const std::string& text, Axis axis, bool allowEdges, Expr& e) {
             std::string word = s.substr(i, j - i);
             i = j;
             if (!allowEdges) return false;
+            if (axis == Axis::Y && (word == "insetTop" || word == "insetBottom")) {
+                (word == "insetTop" ? e.insetTops : e.insetBottoms) += sign;
+                first = false;
+                while (i < s.size() && s[i] == ' ') ++i;
+                continue;
+            }
             float f;
             if (word == "center")
                 f = 0.5f;
@@ -281,6 +289,7 @@ bool Attrs::coordinate(const char* name, Axis axis, const Node* parent, float& o
     if (!v) return true;
     Expr e;
     if (!parseExpr(v, axis, true, e)) return bad(name, v, "position");
+    e.constant += e.insetTops * ctx_.insetTop + e.insetBottoms * ctx_.insetBottom;
     if (!e.screen) {
         Size box = parent ? parent->getContentSize() : ctx_.screen;
         out = e.constant + e.fraction * (axis == Axis::X ? box.width : box.height);

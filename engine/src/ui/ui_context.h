@@ -35,6 +35,7 @@ struct Context {
     bool failed = false;
     Node* root = nullptr;
     Size screen;
+    float insetTop = 0, insetBottom = 0;  // the screen's safe-area insets, in points
     std::vector<std::pair<std::string, RefPtr<Node>>> members;
     std::vector<PendingMenuHandler> menuHandlers;
     std::vector<PendingControlHandler> controlHandlers;

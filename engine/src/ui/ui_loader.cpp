@@ -325,6 +325,8 @@ UIDocument UILoader::loadString(const std::string& xml, const std::string& fileN
     ctx.file = fileName;
     ctx.registry = &registry_;
     ctx.screen = Director::getInstance().getVisibleSize();
+    ctx.insetTop = Director::getInstance().getSafeAreaTop();
+    ctx.insetBottom = Director::getInstance().getSafeAreaBottom();
     ctx.animations = AnimationManager::create();
 
     Attrs topAttrs(ctx, top);

@@ -77,7 +77,7 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeOnResume(JNIEnv*
 }
 
 // What the game shows and holds, as JSON (drawing thread): the running screen, coins, lives,
-// whether frames run, the tasks waiting for the main thread.
+// whether frames run, the tasks waiting for the main thread, the safe-area insets in points.
 JNIEXPORT jstring JNICALL Java_org_quorvel_game_GameRenderer_nativeState(JNIEnv* env, jclass) {
     engine::Director& director = engine::Director::getInstance();
     nlohmann::json j;
@@ -88,6 +88,8 @@ JNIEXPORT jstring JNICALL Java_org_quorvel_game_GameRenderer_nativeState(JNIEnv*
     j["animating"] = director.isAnimating();
     j["pendingTasks"] = engine::mainThreadQueue().pending();
     j["onMainThread"] = engine::mainThreadQueue().isMainThread();
+    j["safeAreaTop"] = director.getSafeAreaTop();
+    j["safeAreaBottom"] = director.getSafeAreaBottom();
     return jnitext::toJava(env, j.dump());
 }
 
@@ -113,6 +115,11 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareComplete(JNIEnv
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onActCreate(JNIEnv*, jclass) {
     game::hostActCreate();
+}
+
+JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_setSafeInsets(JNIEnv*, jclass, jint top,
+                                                                        jint bottom) {
+    game::hostSafeAreaInsets(static_cast<int>(top), static_cast<int>(bottom));
 }
 
 }  // extern "C"

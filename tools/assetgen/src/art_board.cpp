@@ -21,31 +21,35 @@ Image cellTile(bool alt) {
   return img;
 }
 
+// Ice lies under the piece, so most of what shows is its rim: a solid, bright block of blue with
+// a frosted white bevel and corner frost reads as ice around any piece; two layers are deeper
+// blue with a second rim.
 Image iceTile(int layers) {
   Image img(70, 70);
-  Sdf box = roundBox({35, 35}, {33.5f, 33.5f}, 8);
-  float a = layers == 2 ? 0.78f : 0.55f;
+  Sdf box = roundBox({35, 35}, {34, 34}, 7);
+  Color light = layers == 2 ? hex(0x9adcff) : hex(0xc8f0ff), deep = layers == 2 ? hex(0x2a8ae0) : hex(0x5ab8f0);
   fill(img, box, [=](V2 p, float) {
     float t = std::clamp((p.x + p.y) / 140.0f, 0.0f, 1.0f);
-    return mix(hex(0xeafcff, a), hex(0x8fd8f5, a), t);
+    return mix(light, deep, t);
   });
-  stroke(img, offset(box, -1.5f), 3.0f, hex(0xffffff, 0.95f));
+  stroke(img, offset(box, -2.0f), 4.0f, hex(0xffffff, 0.95f));
+  stroke(img, offset(box, -0.3f), 1.2f, hex(0x1a5a9a, 0.9f));
   if (layers == 2) {
-    stroke(img, offset(box, -6.5f), 2.2f, hex(0xffffff, 0.85f));
-    stroke(img, offset(box, -8.5f), 1.0f, hex(0x5ab8e0, 0.7f));
+    stroke(img, offset(box, -7.5f), 2.5f, hex(0xffffff, 0.9f));
+    stroke(img, offset(box, -10.0f), 1.2f, hex(0x1a6ab8, 0.8f));
   }
-  Color crack = hex(0x4aa8d8, 0.75f);
-  fill(img, capsule({10, 14}, {22, 26}, 0.9f), crack);
-  fill(img, capsule({22, 26}, {20, 38}, 0.8f), crack);
-  fill(img, capsule({22, 26}, {31, 29}, 0.7f), crack);
-  fill(img, capsule({60, 56}, {48, 48}, 0.9f), crack);
-  fill(img, capsule({48, 48}, {50, 38}, 0.7f), crack);
+  // Frost in the corners, where a piece leaves the ice uncovered.
+  for (V2 c : {V2{6, 6}, V2{64, 6}, V2{6, 64}, V2{64, 64}}) fill(img, intersect(box, circle(c, 9)), hex(0xffffff, 0.55f));
+  Color crack = hex(0xffffff, 0.85f);
+  fill(img, capsule({8, 14}, {20, 24}, 1.1f), crack);
+  fill(img, capsule({20, 24}, {17, 36}, 0.9f), crack);
+  fill(img, capsule({62, 56}, {50, 47}, 1.1f), crack);
+  fill(img, capsule({50, 47}, {53, 36}, 0.9f), crack);
   if (layers == 2) {
-    fill(img, capsule({58, 12}, {48, 22}, 0.8f), crack);
-    fill(img, capsule({12, 58}, {24, 50}, 0.8f), crack);
+    fill(img, capsule({60, 10}, {49, 20}, 1.0f), crack);
+    fill(img, capsule({10, 60}, {22, 50}, 1.0f), crack);
   }
-  fill(img, intersect(offset(box, -3), capsule({12, 40}, {40, 12}, 3.0f)), hex(0xffffff, 0.6f));
-  fill(img, intersect(offset(box, -3), capsule({22, 48}, {48, 22}, 1.3f)), hex(0xffffff, 0.5f));
+  fill(img, intersect(offset(box, -3), capsule({10, 38}, {38, 10}, 3.2f)), hex(0xffffff, 0.7f));
   return img;
 }
 

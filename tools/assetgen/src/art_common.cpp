@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "art.h"
 #include "text.h"
@@ -39,13 +41,18 @@ Sdf sc(Sdf s, float k) {
 
 void drawLabel(Image& img, const std::string& text, V2 c, float px, Color top, Color bottom, Color line,
                float lineW, float maxWidth) {
-  int pad = static_cast<int>(lineW) + 4;
+  // The CJK face has no bold weight: its strokes are thickened to match the bold Latin ones.
+  bool cjk = false;
+  for (uint32_t cp : utf8Decode(text)) cjk = cjk || cp >= 0x2e80;
+  const float bolder = cjk ? px * 0.03f : 0.0f;
+  int pad = static_cast<int>(lineW + std::ceil(bolder)) + 4;
   TextField tf = textField(text, px, pad);
   float s = 1.0f;
   float inner = static_cast<float>(tf.w - 2 * pad);
   if (maxWidth > 0 && inner > maxWidth) s = maxWidth / inner;
   // Centre on the cap height rather than the em box.
   Sdf shape = textShape(tf, {c.x, c.y + px * 0.06f * s}, s);
+  if (bolder > 0) shape = offset(shape, bolder * s);
   float y0 = c.y - px * 0.42f * s, y1 = c.y + px * 0.42f * s;
   glow(img, translate(offset(shape, lineW), {0, 2.0f * s}), {0, 0, 0, 0.30f}, 2.0f);
   if (lineW > 0) fill(img, offset(shape, lineW), line);

@@ -54,10 +54,7 @@ Image resultBanner(bool win) {
   Image rib = ribbon(600, 150, c);
   img.draw(rib, 0, 70);
   if (win) {
-    for (int i = 0; i < 3; ++i) {
-      Image s = registry().paint("images/dxx2.png");
-      img.drawScaled(s, 200.0f + i * 100, i == 1 ? 52.0f : 72.0f, i == 1 ? 1.7f : 1.35f);
-    }
+    // The stars above the ribbon are the game's: it lights as many as the player earned.
     for (auto p : {V2{120, 40}, V2{480, 36}, V2{90, 90}, V2{512, 92}}) fill(img, sparkle(p, 14), hex(0xfff6c8));
   } else {
     V2 c0{300, 50};
@@ -141,14 +138,15 @@ Image logo(bool chinese) {
   return img;
 }
 
+// The praise word: large, gold on a heavy dark outline, so it reads over any pieces.
 Image praise(bool chinese) {
-  Image img(420, 150);
-  for (auto p : {V2{30, 40}, V2{392, 34}, V2{60, 122}, V2{370, 120}}) {
-    glow(img, sparkle(p, 14), hex(0xfff2a0, 0.6f), 4);
-    fill(img, sparkle(p, 16), hex(0xffffff));
+  Image img(600, 210);
+  for (auto p : {V2{36, 52}, V2{566, 44}, V2{70, 172}, V2{536, 168}}) {
+    glow(img, sparkle(p, 18), hex(0xfff2a0, 0.7f), 5);
+    fill(img, sparkle(p, 20), hex(0xffffff));
   }
-  drawLabel(img, chinese ? "太棒了！" : "Amazing!", {210, 76}, chinese ? 82.0f : 84.0f, hex(0xfff6c0), hex(0xff6ab0),
-            hex(0x6a1a6a), 6, 360);
+  drawLabel(img, chinese ? "太棒了！" : "Amazing!", {300, 106}, chinese ? 116.0f : 120.0f, hex(0xfffbd0), hex(0xffa01a),
+            hex(0x4a1060), 10, 540);
   return img;
 }
 

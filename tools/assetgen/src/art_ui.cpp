@@ -110,9 +110,33 @@ Image check(bool on) {
   Image img(44, 44);
   V2 c{22, 22};
   Color col = on ? hex(0x3cc84a) : hex(0xa0a8b8);
-  glossy(img, circle(c, 17), {col, 2.0f, 0.3f, 0.45f});
-  if (on) whiteIcon(img, checkShape(c + V2{0, 1}, 18, 2.6f), darken(col, 0.4f));
-  else whiteIcon(img, crossShape(c, 6.5f, 2.4f), darken(col, 0.4f));
+  if (on) {
+    glossy(img, circle(c, 17), {col, 2.0f, 0.3f, 0.45f});
+    whiteIcon(img, checkShape(c + V2{0, 1}, 18, 2.6f), darken(col, 0.4f));
+  } else {
+    // Not reached yet: an empty box to tick, nothing like a close button.
+    Sdf ring = outline(circle(c, 14), 4.0f);
+    fill(img, offset(ring, 1.5f), hex(0x6a4a2a, 0.5f));
+    fill(img, ring, hex(0xf0d8b0));
+  }
+  return img;
+}
+
+// The ring round an armed booster's button (52 points: a little larger than the button).
+Image boosterArmed() {
+  Image img(104, 104);
+  V2 c{52, 52};
+  glow(img, outline(circle(c, 45), 6), hex(0xfff07a, 0.8f), 6);
+  fill(img, outline(circle(c, 45), 4.5f), hex(0xffe24a));
+  return img;
+}
+
+// The badge on an armed booster: press again to put it away.
+Image boosterCancel() {
+  Image img(40, 40);
+  V2 c{20, 20};
+  glossy(img, circle(c, 16), {hex(0xf0504a), 2.0f, 0.25f, 0.5f, hex(0x8a1a1a)});
+  whiteIcon(img, crossShape(c, 6.0f, 2.6f), hex(0x6a0a0a));
   return img;
 }
 
@@ -124,8 +148,16 @@ Image toggle(bool on) {
     Sdf track = roundBox({52 * k, 26 * k}, {48 * k, 21 * k}, 21 * k);
     fill(img, offset(track, 2 * k), darken(c, 0.5f));
     fillVertical(img, track, darken(c, 0.15f), lighten(c, 0.15f), 5 * k, 47 * k);
-    drawLabel(img, on ? "ON" : "OFF", {(on ? 36.0f : 68.0f) * k, 26 * k}, 18 * k, hex(0xffffff),
-              hex(0xf0f0f0), darken(c, 0.5f), 1.5f * k);
+    // A bar for on and a ring for off, as switches show in any language.
+    if (on) {
+        Sdf bar = capsule({30 * k, 17 * k}, {30 * k, 35 * k}, 3.2f * k);
+        fill(img, offset(bar, 1.5f * k), darken(c, 0.5f));
+        fill(img, bar, hex(0xffffff));
+    } else {
+        Sdf ring = outline(circle({74 * k, 26 * k}, 8 * k), 3.2f * k);
+        fill(img, offset(ring, 1.5f * k), darken(c, 0.5f));
+        fill(img, ring, hex(0xffffff));
+    }
     V2 knob{(on ? 78.0f : 26.0f) * k, 26 * k};
     glossy(img, circle(knob, 17 * k), {hex(0xfafafa), 1.8f * k, 0.35f, 0.3f});
     return img;
@@ -140,15 +172,14 @@ Image panel(int size, Color fillTop, Color fillBottom, Color border, float radiu
   return img;
 }
 
-// A coin seen slightly from below: its milled edge shows under the face.
+// A coin seen slightly from below: its edge shows under the face as one solid band (marks on
+// it read as dashes at the sizes the coin is drawn).
 Image coin(int size) {
   Image img(size, size);
   float k = size / 56.0f;
   V2 c{28 * k, 26 * k};
-  fill(img, ellipse(c + V2{0, 4 * k}, 24 * k, 24 * k), hex(0x8a4a00));
-  for (int i = -5; i <= 5; ++i)
-      fill(img, capsule(c + V2{i * 4.0f * k, 22 * k}, c + V2{i * 4.0f * k, 26 * k}, 0.8f * k),
-           hex(0xd08a20, 0.8f));
+  fill(img, ellipse(c + V2{0, 3.5f * k}, 24 * k, 24 * k), hex(0x8a4a00));
+  fill(img, ellipse(c + V2{0, 2.5f * k}, 23 * k, 23 * k), hex(0xc87810));
   glossy(img, circle(c, 23 * k), {hex(0xffc21a), 2.2f * k, 0.0f, 0.5f, hex(0xd87a00)});
   stroke(img, circle(c, 18 * k), 2.0f * k, hex(0xfff0a0, 0.9f));
   Sdf st = star(c + V2{0, 1 * k}, 10.5f * k, 4.8f * k, 5, 0, 1.2f * k);
@@ -470,6 +501,12 @@ void addUiArt(Registry& r) {
   r.put("images/price_badge.png", priceBadge);
   r.put("images/goal_tick.png", goalTick);
   r.put("images/plus_badge.png", plusBadge);
+  r.put("images/booster_armed.png", boosterArmed);
+  // The daily tasks' day cards: a day to come, today, today once claimed.
+  r.put("images/day_card.png", [] { return panel(64, hex(0xfff6e6), hex(0xf6e0c0), hex(0xe0b080), 14, 3); });
+  r.put("images/day_card_today.png", [] { return panel(64, hex(0xfff2a8), hex(0xffc850), hex(0xff7a1a), 14, 5); });
+  r.put("images/day_card_claimed.png", [] { return panel(64, hex(0xe0fad8), hex(0xa8e8a0), hex(0x30a840), 14, 5); });
+  r.put("images/booster_cancel.png", boosterCancel);
   r.put("images/swap_arrows.png", swapArrows);
   r.put("images/booster_locked.png", [] { return barButton(levelLocked()); });
   r.put("images/icon_checkin.png", [] { return taskIcon("checkin"); });

@@ -35,7 +35,7 @@ struct FontStyle {
 std::vector<FontStyle> styles() {
   return {
       {"font/font_bomb.fnt", 26, Glyphs::Digits, {}, hex(0xffffff), hex(0xffe9a0), hex(0x1a0a0a), 2.5f, 0.0f},
-      {"font/font_step.fnt", 28, Glyphs::Ascii, {}, hex(0xffffff), hex(0xfff0c0), hex(0x3a1a5a), 3.0f, 0.3f},
+      {"font/font_step.fnt", 28, Glyphs::Ascii, {"checkin_claimed"}, hex(0xffffff), hex(0xfff0c0), hex(0x3a1a5a), 3.0f, 0.3f},
       {"font/font_button.fnt", 30, Glyphs::All, {}, hex(0xffffff), hex(0xf0f0f0), hex(0x000000, 0.45f), 2.5f, 0.25f},
       {"font/font_banner.fnt", 30, Glyphs::All, {}, hex(0xfff6b0), hex(0xffb52a), hex(0x6a2a08), 3.0f, 0.35f},
       {"font/font_success.fnt", 56, Glyphs::Ascii, {"ts_level_complete"}, hex(0xfffbd0), hex(0xffa81a), hex(0x7a2e00), 4.5f, 0.4f},
@@ -101,15 +101,17 @@ int pow2(int v) {
 
 }  // namespace
 
-// Paints one glyph's field with the style; used by the fonts and the score digits.
+// Paints one glyph's field with the style; used by the fonts and the score digits. `bolder`
+// thickens the strokes by that many pixels (the CJK face has no bold weight).
 Image paintGlyph(const FontFace::Field& f, Color top, Color bottom, Color line, float lineW, float shadow,
-                 float yTop, float yBottom) {
+                 float yTop, float yBottom, float bolder = 0) {
   Image img(f.w, f.h);
   TextField tf;
   tf.w = f.w;
   tf.h = f.h;
   tf.d = f.d;
   auto shape = textShape(tf, {f.w / 2.0f, f.h / 2.0f});
+  if (bolder > 0) shape = offset(shape, bolder);
   if (shadow > 0) glow(img, translate(offset(shape, lineW), {0, 2.0f}), {0, 0, 0, shadow}, 1.5f);
   if (lineW > 0) fill(img, offset(shape, lineW), line);
   fillVertical(img, shape, top, bottom, yTop, yBottom);
@@ -146,7 +148,10 @@ void generateFonts(BuildContext& ctx) {
         if (field.w > 0) {
           b.xoff = field.x0;
           b.yoff = base + field.y0;
-          b.img = paintGlyph(field, st.top, st.bottom, st.line, st.lineWidth, st.shadow, capTop - b.yoff, capBottom - b.yoff);
+          // Chinese strokes as heavy as the bold Latin ones beside them, outline included.
+          float bolder = face == fonts.cjk.get() ? st.px / 26.0f : 0.0f;
+          b.img = paintGlyph(field, st.top, st.bottom, st.line, st.lineWidth, st.shadow, capTop - b.yoff,
+                             capBottom - b.yoff, bolder);
         }
       }
       baked[gi] = std::move(b);
@@ -230,31 +235,33 @@ void generateFonts(BuildContext& ctx) {
     writeText(fnt, o.str());
   }
 
-  // Floating score digits: one strip of ten 30 x 40 cells ('0'..'9') per piece colour.
+  // Floating score digits: one strip of ten 36 x 48 cells ('0'..'9') per piece colour, bold
+  // enough to read over the pieces.
   for (const auto& e : ctx.entries) {
     if (e.kind != "charmap") continue;
     int colour = 1;
     auto digit = e.name.find_first_of("0123456789");
     if (digit != std::string::npos) colour = e.name[digit] - '0';
     Color c = pieceColor(std::clamp(colour, 1, 6));
-    Image strip(300, 40);
-    float px = 36;
+    const int cw = 36, ch = 48;
+    Image strip(cw * 10, ch);
+    float px = 44;
     float s = fonts.bold->scaleForPixelHeight(px);
     int asc = 0, desc = 0, gap = 0;
     fonts.bold->vMetrics(&asc, &desc, &gap);
     for (int d = 0; d < 10; ++d) {
-      auto field = fonts.bold->glyphField('0' + d, s, 5);
+      auto field = fonts.bold->glyphField('0' + d, s, 6);
       int adv = 0, lsb = 0;
       fonts.bold->hMetrics('0' + d, &adv, &lsb);
       float capH = px * 0.73f;
-      float baseline = 20 + capH / 2;
-      Image g = paintGlyph(field, lighten(c, 0.7f), c, darken(c, 0.6f), 2.5f, 0.0f, baseline - capH - (baseline + field.y0),
+      float baseline = ch / 2.0f + capH / 2;
+      Image g = paintGlyph(field, lighten(c, 0.75f), c, darken(c, 0.65f), 3.2f, 0.0f, baseline - capH - (baseline + field.y0),
                            baseline - (baseline + field.y0));
-      int gx = d * 30 + static_cast<int>(std::lround(15 - (adv * s) / 2)) + field.x0;
+      int gx = d * cw + static_cast<int>(std::lround(cw / 2.0f - (adv * s) / 2)) + field.x0;
       int gy = static_cast<int>(std::lround(baseline)) + field.y0;
-      Image cell(30, 40);
-      cell.draw(g, gx - d * 30, gy);
-      strip.draw(cell, d * 30, 0);
+      Image cell(cw, ch);
+      cell.draw(g, gx - d * cw, gy);
+      strip.draw(cell, d * cw, 0);
     }
     std::string path = ctx.out + "/" + e.name;
     makeParentDirs(path);

@@ -281,13 +281,14 @@ TEST(Fonts, CarryEveryCharacterOfTheirTexts) {
   for (char d = '0'; d <= '9'; ++d) EXPECT_TRUE(digits.count(static_cast<uint32_t>(d))) << "font_bomb lacks " << d;
 }
 
-TEST(ScoreDigits, AreTenCellsOfThirtyByForty) {
+// The level scene reads them as characters of 18 x 24 points, at twice that in pixels.
+TEST(ScoreDigits, AreTenCellsOfThirtySixByFortyEight) {
   for (int c = 1; c <= 6; ++c) {
     int w = 0, h = 0;
     auto p = fs::path(BRISK_RUNTIME_DIR) / ("share/candy/share/score" + std::to_string(c) + ".png");
     ASSERT_TRUE(pngSize(p, &w, &h)) << p;
-    EXPECT_EQ(w, 300) << p;
-    EXPECT_EQ(h, 40) << p;
+    EXPECT_EQ(w, 360) << p;
+    EXPECT_EQ(h, 48) << p;
   }
 }
 

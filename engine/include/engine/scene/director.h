@@ -38,6 +38,14 @@ public:
     Size getVisibleSize() const { return visibleSize_; }
     Size getWinSize() const { return visibleSize_; }
     Vec2 getVisibleOrigin() const { return {}; }
+    // Where the screen is covered on a phone (status bar or notch above, gesture bar below), in
+    // design points; 0 where nothing covers it (desktop, browser). UI files keep bars clear of
+    // them with the position words insetTop and insetBottom.
+    // Each is kept within 0..kMaxSafeAreaInset.
+    void setSafeAreaInsets(float top, float bottom);
+    static constexpr float kMaxSafeAreaInset = 80;
+    float getSafeAreaTop() const { return safeTop_; }
+    float getSafeAreaBottom() const { return safeBottom_; }
     // Frame pixels per design point.
     float getFrameScale() const { return frameSize_.width / designWidth_; }
     // Texture pixels per design point of the pictures (2: authored at twice the design size).
@@ -97,6 +105,7 @@ private:
     float designWidth_ = 320;
     Size visibleSize_{320, 480};
     float contentScale_ = 2;
+    float safeTop_ = 0, safeBottom_ = 0;
     Scheduler scheduler_;
     ActionManager actions_;
     TouchDispatcher touches_;

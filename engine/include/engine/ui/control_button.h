@@ -89,6 +89,9 @@ public:
     // Moves the title off the centre, to leave room for an icon drawn on the button.
     void setTitleOffset(Vec2 offset);
     Vec2 getTitleOffset() const { return titleOffset_; }
+    // The title drawn larger or smaller than its font (1 by default), in every state.
+    void setTitleScale(float scale);
+    float getTitleScale() const { return titleScale_; }
     // Grows a little while highlighted.
     void setZoomOnTouchDown(bool on) { zoomOnTouchDown_ = on; }
     bool getZoomOnTouchDown() const { return zoomOnTouchDown_; }
@@ -136,6 +139,7 @@ protected:
     Size preferredSize_;
     float marginH_ = 12, marginV_ = 6;
     Vec2 titleOffset_;
+    float titleScale_ = 1;
     bool zoomOnTouchDown_ = true;
 
     bool enabled_ = true;

@@ -116,6 +116,19 @@ public final class HostTest {
         frames(1);
         checkEquals(82, number(state(), "coins"), "each recommended app pays once");
 
+        // The phone's insets in pixels become points (a 640-pixel frame: 2 pixels a point); a
+        // nonsensical one is kept within bounds.
+        MainActivity.setSafeInsets(88, 68);
+        frames(1);
+        checkEquals(44, number(state(), "safeAreaTop"), "top inset in points");
+        checkEquals(34, number(state(), "safeAreaBottom"), "bottom inset in points");
+        MainActivity.setSafeInsets(-10, 100000);
+        frames(1);
+        checkEquals(0, number(state(), "safeAreaTop"), "a negative inset");
+        checkEquals(80, number(state(), "safeAreaBottom"), "an inset taller than a bar");
+        MainActivity.setSafeInsets(0, 0);
+        frames(1);
+
         // Host calls racing the frames lose and double nothing.
         Thread host = new Thread(() -> {
             for (int i = 0; i < 200; i++) MainActivity.addCoins(1);

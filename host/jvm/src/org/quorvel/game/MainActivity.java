@@ -16,4 +16,7 @@ public final class MainActivity {
     public static native void onShareComplete(int platform, int err, String des);
 
     public static native void onActCreate();
+
+    /** The screen's safe-area insets (status bar or notch above, gesture bar below), in pixels. */
+    public static native void setSafeInsets(int top, int bottom);
 }
