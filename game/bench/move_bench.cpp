@@ -26,10 +26,12 @@ void runMoves(benchmark::State& state, bool draw) {
     double frames0 = 0, moves = 0, reopened = 0;
     for (auto _ : state) {
         // Every iteration is one whole move: a board without a move is reshuffled by the move
-        // search, and that wait belongs to the move that follows.
+        // search, and that wait belongs to the move that follows. A board whose only moves this
+        // finder does not see (the game's search is wider) is opened again, untimed.
         Candy *a = nullptr, *b = nullptr;
+        bool reopen = false;
         for (int waits = 0;; ++waits) {
-            if (scene->isFinish) {
+            if (scene->isFinish || reopen) {
                 state.PauseTiming();
                 scene = session.open(level);
                 ++reopened;
@@ -38,12 +40,14 @@ void runMoves(benchmark::State& state, bool draw) {
                     state.SkipWithError("level did not reopen");
                     return;
                 }
+                reopen = false;
+                waits = 0;
             }
             scene->leftStep = 50;  // never run out of moves
             if (bench::findSwap(scene, a, b)) break;
             if (waits == 600) {
-                state.SkipWithError("no move found in 600 waits");
-                return;
+                reopen = true;
+                continue;
             }
             session.driver().step();
             session.still(30);
