@@ -4,11 +4,12 @@ brisk-headless, memory, the desktop window's first frame and the asset tree.
 
     bench/measure.py [--build build/release] [--runs 20] [--cpu 0] [--only NAME,...]
 
-Every run is pinned to one core (taskset -c CPU). Times are wall clock from just before exec
-to the process's end (or, for the window, to its first drawn frame); the table gives the
-minimum and the median over the runs, since a loaded machine only ever adds time. Memory: the
-peak resident set of the process (ru_maxrss) and the peak of its anonymous memory (heap, stacks,
-private maps), sampled from /proc every half millisecond. Scenarios:
+Every run is pinned to the given cores (taskset -c CPU: one, or a list such as 2,3). Times are
+wall clock from just before exec to the process's end (or, for the window, to its first drawn
+frame); the table gives the minimum and the median over the runs, since a loaded machine only
+ever adds time. Memory: the peak resident set of the process (ru_maxrss) and the peak of its
+anonymous memory (heap, stacks, private maps), sampled from /proc every half millisecond.
+Scenarios:
 
   start    brisk-headless to the title screen's first frame (script: dump)
   level    the same, then level 1 opened and dumped; opening = level - start (CPU time)
@@ -16,7 +17,9 @@ private maps), sampled from /proc every half millisecond. Scenarios:
            with --callgrind also the instructions a move takes (valgrind's count, the same on a
            busy machine as on a quiet one)
   memory   title, map and a level (press lbStart, level 1, settle): peak anonymous and resident
-  window   brisk under Xvfb on Mesa's software renderer: first drawn frame, peak memory
+  window   brisk under Xvfb on Mesa's software renderer: first drawn frame, peak memory; beside
+           each, the bare SDL + GLES2 window (bench/bare_window.c) measured in turns in the same
+           run, and the game's share (Brisk minus the bare window) against its target
   assets   the size of the runtime asset tree
 """
 import argparse
@@ -200,7 +203,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
     ap.add_argument("--runs", type=int, default=20)
-    ap.add_argument("--cpu", type=int, default=0)
+    ap.add_argument("--cpu", default="0", help="the cores to pin to, as taskset takes them (0 or 2,3)")
     ap.add_argument("--only", default="start,level,moves,memory,window,assets")
     ap.add_argument("--callgrind", action="store_true", help="moves: also count instructions under callgrind")
     args = ap.parse_args()
@@ -267,6 +270,13 @@ def main():
     print(f"|---|---|---|")
     for name, a, b in rows:
         print(f"| {name} | {fmt(a)} | {fmt(b) if b else '-'} |")
+    if SHARES:
+        # What the game adds to the platform's own floor: both measured in turns in this run.
+        print()
+        print("| the desktop window | Brisk | bare window | game's share | target share |")
+        print("|---|---|---|---|---|")
+        for name, game, floor, target in SHARES:
+            print(f"| {name} | {fmt(game)} | {fmt(floor)} | {fmt(game - floor)} | <= {target} |")
     if STEPS:
         print()
         print("| the window's first frame, step by step (median) | drawing thread CPU ms | wall ms |")
@@ -278,6 +288,8 @@ def main():
 # The steps to the window's first frame, between the probe's marks (bench/first_frame_probe.c),
 # and what the window runs measured of them: (step, CPU ms of the drawing thread, wall ms).
 STEPS = []
+# The window's figures beside the bare window's: (measure, Brisk, bare window, target share).
+SHARES = []
 WINDOW_STEPS = [
     ("libraries loaded and relocated", "launch", "main"),
     ("start-up before SDL (catalogue)", "main", "video-begin"),
@@ -305,17 +317,20 @@ def window(args):
     bare = os.path.join(tmp, "bare_window")
     sdl = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], capture_output=True, text=True).stdout.split()
     subprocess.run(["cc", "-O2", "-o", bare, os.path.join(HERE, "bare_window.c")] + sdl + ["-lGLESv2"], check=True)
-    display = ":97"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    # A display no other server holds: Xvfb picks it and says which.
+    readFd, writeFd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writeFd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(writeFd,))
+    os.close(writeFd)
+    with os.fdopen(readFd) as f:
+        display = ":" + f.readline().strip()
     data = tempfile.mkdtemp()
     env = {"DISPLAY": display, "LD_PRELOAD": probe, "LIBGL_ALWAYS_SOFTWARE": "1", "XDG_DATA_HOME": data,
            "SDL_AUDIODRIVER": "dummy", "BRISK_SERVICE_URL": "http://127.0.0.1:9"}
     exe = os.path.join(args.build, "app", "brisk")
     rows = []
     try:
-        firsts, cpus, marks, bareFirsts = [], [], [], []
+        firsts, cpus, marks, bareFirsts, bareCpus = [], [], [], [], []
         for i in range(max(5, args.runs // 2) + 1):
             _, _, _, _, err = run_once([exe, "--size", "320x568"], args.cpu,
                                        env=dict(env, BRISK_PROBE_FRAMES="1", BRISK_PROBE_MARKS="1"))
@@ -325,24 +340,42 @@ def window(args):
             firsts += [float(l.split()[3]) for l in err.splitlines() if l.startswith("probe: first frame")]
             cpus += [float(l.split()[2]) for l in err.splitlines() if l.startswith("probe: cpu")]
             bareFirsts += [float(l.split()[3]) for l in bareErr.splitlines() if l.startswith("probe: first frame")]
+            bareCpus += [float(l.split()[2]) for l in bareErr.splitlines() if l.startswith("probe: cpu")]
             marks.append({l.split()[2]: (float(l.split()[3]), float(l.split()[4]))
                           for l in err.splitlines() if l.startswith("probe: mark")})
         rows.append(("desktop window: launch to first drawn frame (title), wall ms", *summary(firsts)))
         rows.append(("the same, CPU ms of the process (all threads)", *summary(cpus)))
         rows.append(("a bare SDL window with a GLES2 context, one quad drawn (bench/bare_window.c), wall ms",
                      *summary(bareFirsts)))
+        rows.append(("the same, CPU ms of the process", *summary(bareCpus)))
         # Where the drawing thread's time goes, median over the runs.
         for name, begin, end in WINDOW_STEPS:
             if all((begin == "launch" or begin in m) and end in m for m in marks):
                 since = lambda m, k: m[begin][k] if begin != "launch" else 0.0
                 STEPS.append((name, statistics.median(m[end][1] - since(m, 1) for m in marks),
                               statistics.median(m[end][0] - since(m, 0) for m in marks)))
+        def status(err, field):
+            values = [int(l.split()[2]) for l in err.splitlines() if l.startswith(f"probe: {field}")]
+            return values[0] if values else 0
+
         peaks = []
         for args_ in (["--size", "320x568"], ["--size", "320x568", "--level", "1"]):
             _, _, _, _, err = run_once([exe] + args_, args.cpu, env=dict(env, BRISK_PROBE_FRAMES="120"))
-            hwm = [int(l.split()[2]) for l in err.splitlines() if l.startswith("probe: VmHWM")]
-            anon = [int(l.split()[2]) for l in err.splitlines() if l.startswith("probe: RssAnon")]
-            peaks.append((hwm[0] if hwm else 0, anon[0] if anon else 0))
+            peaks.append((status(err, "VmHWM"), status(err, "RssAnon")))
+        # Peak memory at level 1 beside the bare window's (which ends at its one frame), in turns.
+        levelPeaks, barePeaks = [], []
+        for _ in range(max(3, args.runs // 4)):
+            _, _, _, _, err = run_once([exe, "--size", "320x568", "--level", "1"], args.cpu,
+                                       env=dict(env, BRISK_PROBE_FRAMES="120"))
+            levelPeaks.append(status(err, "VmHWM") / 1024)
+            _, _, _, _, err = run_once([bare], args.cpu, env=dict(env, BRISK_PROBE_FRAMES="1"))
+            barePeaks.append(status(err, "VmHWM") / 1024)
+        SHARES.extend([
+            ("first frame, process CPU ms (min)", min(cpus), min(bareCpus), 10),
+            ("first frame with content on screen, wall ms (min)", min(firsts), min(bareFirsts), 10),
+            ("the same, median", statistics.median(firsts), statistics.median(bareFirsts), 10),
+            ("peak resident memory, level 1, MB (min)", min(levelPeaks), min(barePeaks), 15),
+        ])
         rows.append(("desktop window, 120 frames of the title: peak resident, MB", peaks[0][0] / 1024, 0))
         rows.append(("desktop window, 120 frames of level 1: peak resident, MB", peaks[1][0] / 1024, 0))
         rows.append(("desktop window, level 1: anonymous memory at the end, MB", peaks[1][1] / 1024, 0))

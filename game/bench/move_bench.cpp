@@ -25,23 +25,32 @@ void runMoves(benchmark::State& state, bool draw) {
     }
     double frames0 = 0, moves = 0, reopened = 0;
     for (auto _ : state) {
-        if (scene->isFinish) {
-            state.PauseTiming();
-            scene = session.open(level);
-            ++reopened;
-            state.ResumeTiming();
-            if (!scene) {
-                state.SkipWithError("level did not reopen");
-                return;
-            }
-        }
-        scene->leftStep = 50;  // never run out of moves
+        // Every iteration is one whole move: a board without a move is reshuffled by the move
+        // search, and that wait belongs to the move that follows. A board whose only moves this
+        // finder does not see (the game's search is wider) is opened again, untimed.
         Candy *a = nullptr, *b = nullptr;
-        if (!bench::findSwap(scene, a, b)) {
-            // The move search reshuffles a board without moves; wait for it.
+        bool reopen = false;
+        for (int waits = 0;; ++waits) {
+            if (scene->isFinish || reopen) {
+                state.PauseTiming();
+                scene = session.open(level);
+                ++reopened;
+                state.ResumeTiming();
+                if (!scene) {
+                    state.SkipWithError("level did not reopen");
+                    return;
+                }
+                reopen = false;
+                waits = 0;
+            }
+            scene->leftStep = 50;  // never run out of moves
+            if (bench::findSwap(scene, a, b)) break;
+            if (waits == 600) {
+                reopen = true;
+                continue;
+            }
             session.driver().step();
             session.still(30);
-            continue;
         }
         double start = session.driver().now();
         scene->swapCandy(a, b, false);

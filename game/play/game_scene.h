@@ -188,8 +188,13 @@ public:
     static constexpr int kTagFall = 102, kTagTeleport = 103, kTagSlide = 104;
     // Seconds of a fall over `distance` points.
     static float fallDuration(float distance);
-    // A valid piece stands on the cell.
-    bool hasPieceAt(int x, int y) const;
+    // A valid piece stands on the cell: isObjectValid for the piece of a known cell, here so that
+    // the gravity passes, which ask it for every cell at every landing, have it inlined.
+    bool hasPieceAt(int x, int y) const {
+        if (!isValidXY(x, y)) return false;
+        const Candy* c = candies[x][y].get();
+        return c && !c->removing && c->getParent() && c->getX() == x && c->getY() == y;
+    }
     // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
     // gets that piece slid in; false when none.
     bool slideIntoHole(const std::function<bool(const Candy*)>& mayMove);

@@ -38,14 +38,6 @@ float GameScene::fallDuration(float distance) {
     return distance / (175.0f * (1.0f + 0.1f * distance / kCellSize));
 }
 
-// isObjectValid for the piece of a known cell, kept in this file so the passes, which ask it for
-// every cell at every landing, get it inlined.
-bool GameScene::hasPieceAt(int x, int y) const {
-    if (!isValidXY(x, y)) return false;
-    const Candy* c = candies[x][y].get();
-    return c && !c->removing && c->getParent() && c->getX() == x && c->getY() == y;
-}
-
 void GameScene::trackFalling(Candy* piece) {
     for (const RefPtr<Candy>& c : fallingPieces)
         if (c.get() == piece) return;

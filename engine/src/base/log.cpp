@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "log_block.h"
 
@@ -38,42 +40,60 @@ char priorityLetter(LogPriority p) {
 }  // namespace
 
 void log(LogPriority priority, const char* tag, const char* format, ...) {
-    // Most lines fit on the stack: formatted once, not measured first.
+    if (!tag) tag = "";
+    // "D/Tag: text\n", written in one piece. Most lines fit on the stack: formatted once, in
+    // place behind their prefix, neither measured first nor copied.
     char small[512];
+    const size_t tagLength = std::strlen(tag);
+    const size_t head = tagLength + 4;
+    std::string large;
+    const char* text = nullptr;
+    size_t length = 0;
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    int n = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
-    std::string line;
-    if (n > 0 && static_cast<size_t>(n) < sizeof small) {
-        line.assign(small, static_cast<size_t>(n));
-    } else if (n > 0) {
-        line.resize(static_cast<size_t>(n));
-        std::vsnprintf(line.data(), line.size() + 1, format, again);
+    int n = -1;
+    if (head + 1 < sizeof small) {
+        const size_t room = sizeof small - head - 1;  // one left for the newline
+        n = std::vsnprintf(small + head, room, format, args);
+        if (n >= 0 && static_cast<size_t>(n) < room) {
+            text = small + head;
+            length = static_cast<size_t>(n);
+        }
+    } else {
+        n = std::vsnprintf(nullptr, 0, format, args);
+    }
+    if (!text) {
+        large.assign(head, ' ');
+        if (n > 0) {
+            large.resize(head + static_cast<size_t>(n) + 1);
+            std::vsnprintf(large.data() + head, static_cast<size_t>(n) + 1, format, again);
+            large.resize(head + static_cast<size_t>(n));
+            length = static_cast<size_t>(n);
+        }
+        large.push_back('\n');
+        text = large.data() + head;
     }
     va_end(again);
-    if (!tag) tag = "";
+    va_end(args);
 
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (currentSink()) {
-        currentSink()(priority, tag, line);
+        currentSink()(priority, tag, std::string(text, length));
         return;
     }
-    // "D/Tag: text\n", written in one piece.
-    std::string out;
-    out.reserve(line.size() + 32);
-    out += priorityLetter(priority);
-    out += '/';
-    out += tag;
-    out += ": ";
-    out += line;
-    out += '\n';
+    char* line = const_cast<char*>(text) - head;
+    line[0] = priorityLetter(priority);
+    line[1] = '/';
+    std::memcpy(line + 2, tag, tagLength);
+    line[head - 2] = ':';
+    line[head - 1] = ' ';
+    line[head + length] = '\n';
     if (log_block::enabled()) {
-        log_block::append(out.data(), out.size());
+        log_block::append(line, head + length + 1);
     } else {
-        std::fwrite(out.data(), 1, out.size(), stderr);
+        std::fwrite(line, 1, head + length + 1, stderr);
     }
 }
 

@@ -185,10 +185,20 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
         return OpenResult::Corrupt;
     }
 
+    // A new file is laid out unsynced (it holds nothing yet) and then made durable at once by
+    // one checkpoint: the layout took eight syncs otherwise. The checkpoint is needed before any
+    // value goes in: SQLite drops a WAL that lies beside a database file without pages.
     const char* setup =
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
-        "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+        existed ? "PRAGMA journal_mode=WAL;"
+                  "PRAGMA synchronous=FULL;"
+                  "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) "
+                  "WITHOUT ROWID;"
+                : "PRAGMA synchronous=OFF;"
+                  "PRAGMA journal_mode=WAL;"
+                  "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) "
+                  "WITHOUT ROWID;"
+                  "PRAGMA synchronous=FULL;"
+                  "PRAGMA wal_checkpoint(FULL);";
     char* err = nullptr;
     rc = sqlite3_exec(db_, setup, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {

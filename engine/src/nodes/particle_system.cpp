@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -77,32 +78,40 @@ RefPtr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& co
     return RefPtr<ParticleSystem>(new ParticleSystem(config));
 }
 
-std::vector<std::vector<ParticleSystem::Particle>>& ParticleSystem::sparePools() {
+std::vector<ParticleSystem::Buffers>& ParticleSystem::spareBuffers() {
     // Never freed: systems may die during static destruction.
-    static auto* pools = new std::vector<std::vector<Particle>>();
-    return *pools;
+    static auto* spare = new std::vector<Buffers>();
+    return *spare;
 }
 
 ParticleSystem::ParticleSystem(const ParticleConfig& config) : config_(config) {
     config_.totalParticles = std::max(0, config_.totalParticles);
     const size_t wanted = static_cast<size_t>(config_.totalParticles);
-    auto& spare = sparePools();
+    auto& spare = spareBuffers();
     for (size_t i = spare.size(); i-- > 0;) {
-        if (spare[i].capacity() < wanted) continue;
-        pool_ = std::move(spare[i]);
+        if (spare[i].particles.capacity() < wanted) continue;
+        pool_ = std::move(spare[i].particles);
+        lives_ = std::move(spare[i].lives);
+        steps_ = std::move(spare[i].steps);
         spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(i));
         break;
     }
     pool_.clear();
     pool_.resize(wanted);
+    lives_.clear();
+    lives_.resize(wanted);
+    steps_.clear();
+    // Enough for the steps a short effect keeps before they are dropped a batch at a time.
+    steps_.reserve(128);
     setRandomSeed(splitmix64(++g_systemsCreated));
     resolveTexture();
 }
 
 ParticleSystem::~ParticleSystem() {
     constexpr size_t kKept = 32;
-    auto& spare = sparePools();
-    if (pool_.capacity() > 0 && spare.size() < kKept) spare.push_back(std::move(pool_));
+    auto& spare = spareBuffers();
+    if (pool_.capacity() > 0 && spare.size() < kKept)
+        spare.push_back({std::move(pool_), std::move(lives_), std::move(steps_)});
 }
 
 void ParticleSystem::onEnter() {
@@ -170,6 +179,7 @@ void ParticleSystem::setSpriteFrame(RefPtr<SpriteFrame> frame) {
 void ParticleSystem::setTotalParticles(int count) {
     config_.totalParticles = std::max(0, count);
     pool_.resize(static_cast<size_t>(config_.totalParticles));
+    lives_.resize(pool_.size());
     count_ = std::min(count_, pool_.size());
 }
 
@@ -198,11 +208,23 @@ void ParticleSystem::setRandomSeed(uint64_t seed) {
 
 void ParticleSystem::update(float dt) {
     if (dt <= 0) return;
+    // Where the emitter is in the world: for the births and the gravity of a free system, worked
+    // out only when one of them needs it (it walks every ancestor).
     const bool free = positionType_ == PositionType::Free;
-    const AffineTransform toWorld = free ? nodeToWorldTransform() : AffineTransform::identity();
+    AffineTransform toWorld = AffineTransform::identity();
+    bool toWorldKnown = !free;
+    auto world = [&]() -> const AffineTransform& {
+        if (!toWorldKnown) {
+            toWorld = nodeToWorldTransform();
+            toWorldKnown = true;
+        }
+        return toWorld;
+    };
 
-    // Age first, so slots freed this frame can be refilled in the same frame.
-    steps_.push_back({dt, linear(toWorld, config_.gravity)});
+    // Age first, so slots freed this frame can be refilled in the same frame. No gravity is no
+    // gravity in any frame.
+    const bool gravity = config_.gravity.x != 0 || config_.gravity.y != 0;
+    steps_.push_back({dt, gravity ? linear(world(), config_.gravity) : Vec2()});
     ++stepsTaken_;
     ageParticles(dt);
 
@@ -216,7 +238,7 @@ void ParticleSystem::update(float dt) {
             float interval = 1.0f / rate;
             emitCounter_ += emitTime;
             while (count_ < pool_.size() && emitCounter_ >= interval) {
-                emitParticle(toWorld);
+                emitParticle(world());
                 emitCounter_ -= interval;
             }
             // A full pool does not bank births for a burst later.
@@ -231,7 +253,7 @@ void ParticleSystem::update(float dt) {
     }
 }
 
-uint64_t ParticleSystem::nextRandomState(uint64_t state) {
+inline uint64_t ParticleSystem::nextRandomState(uint64_t state) {
     // xorshift64*
     state ^= state >> 12;
     state ^= state << 25;
@@ -248,16 +270,19 @@ float ParticleSystem::random11() {
 
 void ParticleSystem::emitParticle(const AffineTransform& toWorld) {
     const ParticleConfig& c = config_;
-    Particle& p = pool_[count_++];
+    const size_t slot = count_++;
+    Particle& p = pool_[slot];
 
     p.moved = stepsTaken_;  // born after this step's motion
-    p.timeToLive = std::max(0.0f, c.life + c.lifeVariance * random11());
+    lives_[slot] = std::max(0.0f, c.life + c.lifeVariance * random11());
     // The rest of its birth waits for a draw; the random source moves on as if it had happened.
     p.hatched = false;
-    p.life = p.timeToLive;
+    p.life = lives_[slot];
     p.seed = rng_;
     p.born = toWorld;
-    for (int i = drawsToHatch(); i > 0; --i) rng_ = nextRandomState(rng_);
+    uint64_t state = rng_;
+    for (int i = drawsToHatch(); i > 0; --i) state = nextRandomState(state);
+    rng_ = state;
 }
 
 int ParticleSystem::drawsToHatch() const {
@@ -326,24 +351,50 @@ ParticleConfig& ParticleSystem::birthConfig() {
 }
 
 void ParticleSystem::ageParticles(float dt) {
-    uint64_t oldest = stepsTaken_;
-    for (size_t i = 0; i < count_;) {
-        Particle& p = pool_[i];
-        p.timeToLive -= dt;
-        if (p.timeToLive <= 0) {
-            // Order does not matter; the last one fills the hole.
-            p = pool_[count_ - 1];
-            --count_;
-            continue;
+    // Four lives at a time: effects keep dozens of particles alive on every frame.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Mask = int32_t __attribute__((vector_size(16)));
+    float* life = lives_.data();
+    const Lanes step = {dt, dt, dt, dt};
+    const Lanes zero = {0, 0, 0, 0};
+    Mask dead = {0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 4 <= count_; i += 4) {
+        Lanes v;
+        std::memcpy(&v, life + i, sizeof v);
+        v -= step;
+        std::memcpy(life + i, &v, sizeof v);
+        dead |= v <= zero;
+    }
+    bool died = (dead[0] | dead[1] | dead[2] | dead[3]) != 0;
+    for (; i < count_; ++i) {
+        life[i] -= dt;
+        died |= life[i] <= 0;
+    }
+    if (died) {
+        for (size_t k = 0; k < count_;) {
+            if (life[k] <= 0) {
+                // Order does not matter; the last one fills the hole.
+                pool_[k] = pool_[count_ - 1];
+                life[k] = life[count_ - 1];
+                --count_;
+                continue;
+            }
+            ++k;
         }
-        oldest = std::min(oldest, p.moved);
-        ++i;
     }
     // Steps every live particle has had are no longer needed; drop them a batch at a time.
-    uint64_t done = oldest - stepsBase_;
-    if (done == steps_.size() || done >= 64) {
-        steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(done));
+    if (count_ == 0) {
+        steps_.clear();
+        stepsBase_ = stepsTaken_;
+        trimAt_ = kTrimBatch;
+    } else if (steps_.size() >= trimAt_) {
+        uint64_t oldest = stepsTaken_;
+        for (size_t k = 0; k < count_; ++k) oldest = std::min(oldest, pool_[k].moved);
+        const auto done = static_cast<std::ptrdiff_t>(oldest - stepsBase_);
+        steps_.erase(steps_.begin(), steps_.begin() + done);
         stepsBase_ = oldest;
+        trimAt_ = steps_.size() + kTrimBatch;
     }
 }
 
@@ -376,6 +427,7 @@ void ParticleSystem::catchUp() {
     }
     steps_.clear();
     stepsBase_ = stepsTaken_;
+    trimAt_ = kTrimBatch;
 }
 
 void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {

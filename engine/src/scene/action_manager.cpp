@@ -22,11 +22,24 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
     if (!action || !target) return;
     Element* e = find(target);
     if (!e) {
-        elements_.push_back(std::make_unique<Element>());
+        if (spareElements_.empty()) {
+            elements_.push_back(std::make_unique<Element>());
+        } else {
+            elements_.push_back(std::move(spareElements_.back()));
+            spareElements_.pop_back();
+        }
         e = elements_.back().get();
         e->target = target;
         e->paused = paused;
-        index_[target] = e;
+        if (spareEntries_.empty()) {
+            index_[target] = e;
+        } else {
+            auto entry = std::move(spareEntries_.back());
+            spareEntries_.pop_back();
+            entry.key() = target;
+            entry.mapped() = e;
+            index_.insert(std::move(entry));
+        }
     } else if (e->actions.empty()) {
         e->paused = paused;  // a leftover element of a node that had no actions
     }
@@ -170,10 +183,27 @@ void ActionManager::compact() {
     for (auto& e : elements_) {
         if (!e->actions.empty() || !e->target) continue;
         auto it = index_.find(e->target);
-        if (it != index_.end() && it->second == e.get()) index_.erase(it);
+        if (it == index_.end() || it->second != e.get()) continue;
+        auto entry = index_.extract(it);
+        if (spareEntries_.size() < kSpares) spareEntries_.push_back(std::move(entry));
     }
     // An empty element holds no action, so dropping it destroys nothing that could call back.
-    std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return e->actions.empty(); });
+    // Nodes come and go with their animations by the dozen a second: the empty ones are kept
+    // (with their lists' room) for the next, and the others keep their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        if (elements_[i]->actions.empty()) {
+            if (spareElements_.size() < kSpares) {
+                elements_[i]->target = nullptr;
+                elements_[i]->paused = false;
+                spareElements_.push_back(std::move(elements_[i]));
+            }
+            continue;
+        }
+        if (kept != i) elements_[kept] = std::move(elements_[i]);
+        ++kept;
+    }
+    elements_.resize(kept);
 }
 
 void ActionManager::clear() {

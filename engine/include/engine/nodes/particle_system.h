@@ -132,7 +132,6 @@ private:
         float size, deltaSize;
         float rotation, deltaRotation;
         float radialAccel, tangentialAccel;
-        float timeToLive;
         uint64_t moved;  // the steps whose motion it has had (its position, colour... are that old)
         // Until drawn, a particle is only its life: the rest is drawn from the random source
         // at `seed`, with the emitter where it was (`born`), when it is first needed.
@@ -146,10 +145,14 @@ private:
         float dt;
         Vec2 gravity;
     };
-
-    // Pools of finished systems, kept for the next ones: effects come and go by the dozen, and a
-    // fresh pool of a few kilobytes each time kept the allocator busy.
-    static std::vector<std::vector<Particle>>& sparePools();
+    // The storage of a system: kept from finished systems for the next ones, since effects come
+    // and go by the dozen and fresh buffers each time kept the allocator busy.
+    struct Buffers {
+        std::vector<Particle> particles;
+        std::vector<float> lives;
+        std::vector<Step> steps;
+    };
+    static std::vector<Buffers>& spareBuffers();
     void resolveTexture();
     void emitParticle(const AffineTransform& nodeToWorld);
     // The random numbers a birth takes after the life, and the birth itself.
@@ -167,6 +170,8 @@ private:
 
     ParticleConfig config_;
     std::vector<Particle> pool_;
+    // The time each particle has left, beside the pool: ageing reads nothing else.
+    std::vector<float> lives_;
     size_t count_ = 0;
     // Nothing reads where a particle is until it is drawn: its birth (all but its life) and the
     // motion of each step wait here and run, step by step as they would have, when the system
@@ -175,6 +180,9 @@ private:
     std::vector<Step> steps_;
     uint64_t stepsBase_ = 0;
     uint64_t stepsTaken_ = 0;
+    // The steps are dropped a batch at a time, when steps_ reaches trimAt_.
+    static constexpr size_t kTrimBatch = 64;
+    size_t trimAt_ = kTrimBatch;
     RefPtr<Texture> texture_;
     Rect texRect_{0, 0, 1, 1};  // 0..1 texture coordinates, v from the top
     PositionType positionType_ = PositionType::Free;

@@ -49,6 +49,10 @@ private:
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<const Node*, Element*> index_;
+    // Emptied elements and index entries, kept for the next nodes that get actions.
+    static constexpr size_t kSpares = 256;
+    std::vector<std::unique_ptr<Element>> spareElements_;
+    std::vector<std::unordered_map<const Node*, Element*>::node_type> spareEntries_;
     std::vector<RefPtr<Action>> scratch_;
     bool updating_ = false;
     bool mayHaveEmpty_ = false;
