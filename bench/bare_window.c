@@ -15,18 +15,21 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 568,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 568,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return 1;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) return 1;
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(1);
 
-    const char* vs = "attribute vec2 p; attribute vec2 t; varying vec2 v;"
-                     "void main() { v = t; gl_Position = vec4(p, 0.0, 1.0); }";
-    const char* fs = "precision mediump float; uniform sampler2D s; varying vec2 v;"
-                     "void main() { gl_FragColor = texture2D(s, v); }";
+    const char* vs =
+        "attribute vec2 p; attribute vec2 t; varying vec2 v;"
+        "void main() { v = t; gl_Position = vec4(p, 0.0, 1.0); }";
+    const char* fs =
+        "precision mediump float; uniform sampler2D s; varying vec2 v;"
+        "void main() { gl_FragColor = texture2D(s, v); }";
     GLuint vertex = glCreateShader(GL_VERTEX_SHADER), fragment = glCreateShader(GL_FRAGMENT_SHADER);
     glShaderSource(vertex, 1, &vs, 0);
     glCompileShader(vertex);

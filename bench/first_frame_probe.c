@@ -46,9 +46,11 @@ static void mark(const char* name) {
 }
 
 // The process's own code starts: the dynamic loader has mapped and relocated its libraries.
-__attribute__((constructor)) static void started(void) { mark("main"); }
+__attribute__((constructor)) static void started(void) {
+    mark("main");
+}
 
-#define REAL(name) \
+#define REAL(name)                               \
     static __typeof__(&name) real_##name = NULL; \
     if (!real_##name) *(void**)&real_##name = dlsym(RTLD_NEXT, #name)
 
@@ -89,8 +91,8 @@ void glClear(unsigned bits) {
     real_glClear(bits);
 }
 
-void glTexImage2D(unsigned target, int level, int internal, int w, int h, int border, unsigned format,
-                  unsigned type, const void* pixels) {
+void glTexImage2D(unsigned target, int level, int internal, int w, int h, int border,
+                  unsigned format, unsigned type, const void* pixels) {
     REAL(glTexImage2D);
     // The renderer's 1 x 1 white texture ends its set-up; the first picture follows its decoding.
     if (w > 1 || h > 1) mark("uploads-begin");
@@ -110,7 +112,8 @@ static void printStatus(void) {
     if (!f) return;
     char line[256];
     while (fgets(line, sizeof line, f))
-        if (!strncmp(line, "VmHWM:", 6) || !strncmp(line, "RssAnon:", 8) || !strncmp(line, "VmRSS:", 6))
+        if (!strncmp(line, "VmHWM:", 6) || !strncmp(line, "RssAnon:", 8) ||
+            !strncmp(line, "VmRSS:", 6))
             fprintf(stderr, "probe: %s", line);
     fclose(f);
 }
@@ -127,10 +130,12 @@ void SDL_GL_SwapWindow(void* window) {
         struct rusage ru;
         getrusage(RUSAGE_SELF, &ru);
         fprintf(stderr, "probe: first frame %.3f ms\n", (nowNs() - atoll(t0)) / 1e6);
-        fprintf(stderr, "probe: cpu %.3f ms\n", (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
-                                                   (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
+        fprintf(stderr, "probe: cpu %.3f ms\n",
+                (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+                    (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
         for (int i = 0; i < markCount; ++i)
-            fprintf(stderr, "probe: mark %s %.3f %.3f\n", marks[i].name, marks[i].wall, marks[i].cpu);
+            fprintf(stderr, "probe: mark %s %.3f %.3f\n", marks[i].name, marks[i].wall,
+                    marks[i].cpu);
     }
     const char* limit = getenv("BRISK_PROBE_FRAMES");
     if (frames >= (limit ? atol(limit) : 1)) {

@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::PngHeader header;
     bool sized = engine::readPngHeader(data, size, header);
     std::vector<uint8_t> rgba;
-    if (engine::decodePngFast(data, size, rgba) && rgba.size() != static_cast<size_t>(header.width) * header.height * 4)
+    if (engine::decodePngFast(data, size, rgba) &&
+        rgba.size() != static_cast<size_t>(header.width) * header.height * 4)
         __builtin_trap();  // a picture that decodes has its header's size
     engine::decodePng(data, size, rgba);
     (void)sized;

@@ -24,7 +24,8 @@ struct Running {
 Running& running() {
     static Running* r = [] {
         auto* r = new Running;
-        auto dir = std::filesystem::temp_directory_path() / ("brisk-fuzz-service-" + std::to_string(::getpid()));
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("brisk-fuzz-service-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::string error;
         r->storage = service::openSqliteStorage((dir / "service.db").string(), error);
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A device of the right shape comes last, so the fuzzed query reaches the coupon actions.
     std::string query(reinterpret_cast<const char*>(data + 1), size - 1);
     query += "&device=fuzz-device-000001";
-    exchange(running().port,
-             "GET " + path + "?" + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    exchange(running().port, "GET " + path + "?" + query +
+                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     return 0;
 }

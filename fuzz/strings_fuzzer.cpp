@@ -1,6 +1,6 @@
 // The strings files (share/local/Localized_*, UTF-8 or UTF-16): any bytes give a table.
-#include "fuzz_support.h"
 #include "base/localized_string.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::silenceLog();

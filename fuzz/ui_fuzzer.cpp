@@ -5,6 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUpEngineOnce();
     static engine::ui::ClassRegistry registry;
-    engine::ui::UIDocument doc = engine::ui::UILoader(registry).loadString(fuzz::text(data, size), "fuzz.ui");
+    engine::ui::UIDocument doc =
+        engine::ui::UILoader(registry).loadString(fuzz::text(data, size), "fuzz.ui");
     return 0;
 }

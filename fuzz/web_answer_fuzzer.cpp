@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     response.status = in.ConsumeIntegralInRange<long>(0, 600);
     response.body = in.ConsumeRemainingBytesAsString();
     bool answer = online::isServiceAnswer(response);
-    if (answer && (response.status != 200 || response.body.size() > online::kMaxAnswerBytes)) __builtin_trap();
+    if (answer && (response.status != 200 || response.body.size() > online::kMaxAnswerBytes))
+        __builtin_trap();
     int64_t got = online::readLikeAtoi(response.body);
     errno = 0;
     long long expected = std::strtoll(response.body.c_str(), nullptr, 10);

@@ -50,14 +50,19 @@ RefPtr<Scene> busyScene() {
     for (int i = 0; i < 4; ++i) {
         std::string name = "bench_" + std::to_string(i) + ".png";
         SpriteFrameCache::getInstance().addSpriteFrame(
-            SpriteFrame::create(sheet, Rect(static_cast<float>(i * 70), 0, 70, 70), {}, {35, 35}, name), name);
+            SpriteFrame::create(sheet, Rect(static_cast<float>(i * 70), 0, 70, 70), {}, {35, 35},
+                                name),
+            name);
     }
     RefPtr<Scene> scene = Scene::create();
     for (int i = 0; i < kSprites; ++i) {
-        RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("bench_" + std::to_string(i % 4) + ".png");
-        s->setPosition(static_cast<float>(15 + (i % 15) * 20), static_cast<float>(15 + (i / 15) * 25));
+        RefPtr<Sprite> s =
+            Sprite::createWithSpriteFrameName("bench_" + std::to_string(i % 4) + ".png");
+        s->setPosition(static_cast<float>(15 + (i % 15) * 20),
+                       static_cast<float>(15 + (i / 15) * 25));
         s->runAction(RepeatForever::create(
-            Sequence::create({MoveBy::create(0.5f, {0, 10}), MoveBy::create(0.5f, {0, -10}), RotateBy::create(0.2f, 30)})));
+            Sequence::create({MoveBy::create(0.5f, {0, 10}), MoveBy::create(0.5f, {0, -10}),
+                              RotateBy::create(0.2f, 30)})));
         scene->addChild(s);
     }
     for (int i = 0; i < kLabels; ++i) {
@@ -68,7 +73,8 @@ RefPtr<Scene> busyScene() {
 #endif
         if (!label) label = Sprite::createWithSpriteFrameName("bench_0.png");
         label->setPosition(160, static_cast<float>(30 + i * 50));
-        label->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(0.4f, 1.1f), ScaleTo::create(0.4f, 1)})));
+        label->runAction(RepeatForever::create(
+            Sequence::create({ScaleTo::create(0.4f, 1.1f), ScaleTo::create(0.4f, 1)})));
         scene->addChild(label);
     }
     return scene;

@@ -30,9 +30,11 @@ TEST_F(ActionsTest, CallbacksOfParallelSequencesKeepTheirOrder) {
     scene->addChild(a);
     scene->addChild(b);
     std::vector<std::string> order;
-    a->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] { order.push_back("a0.2"); })}));
-    b->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { order.push_back("b0.1"); }),
-                                   DelayTime::create(0.2f), CallFunc::create([&] { order.push_back("b0.3"); })}));
+    a->runAction(Sequence::create(
+        {DelayTime::create(0.2f), CallFunc::create([&] { order.push_back("a0.2"); })}));
+    b->runAction(Sequence::create(
+        {DelayTime::create(0.1f), CallFunc::create([&] { order.push_back("b0.1"); }),
+         DelayTime::create(0.2f), CallFunc::create([&] { order.push_back("b0.3"); })}));
     driver->advance(0.5);
     EXPECT_EQ(order, (std::vector<std::string>{"b0.1", "a0.2", "b0.3"}));
 }
@@ -64,7 +66,8 @@ TEST_F(ActionsTest, RemovedNodeStopsActionsAndTimers) {
     auto node = Node::create();
     scene->addChild(node);
     int calls = 0, ticks = 0;
-    node->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })}));
     node->schedule([&](float) { ++ticks; }, 0.1f, "tick");
     driver->advance(0.25);
     int ticksBefore = ticks;
@@ -106,14 +109,40 @@ TEST_F(ActionsTest, CompositesAndEasing) {
         uint8_t opacity;
     };
     std::vector<Case> cases = {
-        {"spawn", [] { return Spawn::create({MoveTo::create(0.5f, {50, 0}), ScaleTo::create(1.0f, 2.0f)}); }, 1.1,
-         {50, 0}, 2.0f, 255},
-        {"repeat", [] { return Repeat::create(MoveBy::create(0.2f, {10, 0}), 3); }, 1.0, {30, 0}, 1.0f, 255},
+        {"spawn",
+         [] {
+             return Spawn::create({MoveTo::create(0.5f, {50, 0}), ScaleTo::create(1.0f, 2.0f)});
+         },
+         1.1,
+         {50, 0},
+         2.0f,
+         255},
+        {"repeat",
+         [] {
+             return Repeat::create(MoveBy::create(0.2f, {10, 0}), 3);
+         },
+         1.0,
+         {30, 0},
+         1.0f,
+         255},
         {"fade out", [] { return FadeOut::create(0.5f); }, 0.6, {0, 0}, 1.0f, 0},
         {"fade to", [] { return FadeTo::create(0.5f, 128); }, 0.6, {0, 0}, 1.0f, 128},
-        {"ease sine in", [] { return EaseSineIn::create(MoveTo::create(1.0f, {100, 0})); }, 1.1, {100, 0}, 1.0f, 255},
-        {"place", [] { return Sequence::create({DelayTime::create(0.1f), Place::create({7, 8})}); }, 0.2, {7, 8},
-         1.0f, 255},
+        {"ease sine in",
+         [] {
+             return EaseSineIn::create(MoveTo::create(1.0f, {100, 0}));
+         },
+         1.1,
+         {100, 0},
+         1.0f,
+         255},
+        {"place",
+         [] {
+             return Sequence::create({DelayTime::create(0.1f), Place::create({7, 8})});
+         },
+         0.2,
+         {7, 8},
+         1.0f,
+         255},
     };
     for (auto& c : cases) {
         auto node = Node::create();

@@ -21,7 +21,9 @@ TEST(AudioEngine, LateBackendTakesOverTheMusic) {
         std::vector<std::string> history;
     };
     const std::vector<Case> cases = {
-        {"playing", [](AudioEngine& a) { a.playBackgroundMusic("/m/bg1.mp3"); }, {"music /m/bg1.mp3 loop=1"}},
+        {"playing",
+         [](AudioEngine& a) { a.playBackgroundMusic("/m/bg1.mp3"); },
+         {"music /m/bg1.mp3 loop=1"}},
         {"played once",
          [](AudioEngine& a) { a.playBackgroundMusic("/m/bg2.mp3", false); },
          {"music /m/bg2.mp3 loop=0"}},

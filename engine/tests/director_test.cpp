@@ -17,10 +17,12 @@ TEST_F(DirectorTest, VisibleSizeFollowsFixedWidth) {
         Size frame;
         Size visible;
     };
-    for (auto c : {Case{{480, 854}, {320, 570}}, Case{{640, 960}, {320, 480}}, Case{{320, 480}, {320, 480}},
-                   Case{{1080, 2400}, {320, 712}}, Case{{720, 1280}, {320, 569}}}) {
+    for (auto c :
+         {Case{{480, 854}, {320, 570}}, Case{{640, 960}, {320, 480}}, Case{{320, 480}, {320, 480}},
+          Case{{1080, 2400}, {320, 712}}, Case{{720, 1280}, {320, 569}}}) {
         Director::getInstance().setFrameSize(c.frame);
-        EXPECT_EQ(Director::getInstance().getVisibleSize(), c.visible) << c.frame.width << "x" << c.frame.height;
+        EXPECT_EQ(Director::getInstance().getVisibleSize(), c.visible)
+            << c.frame.width << "x" << c.frame.height;
     }
 }
 
@@ -48,7 +50,8 @@ TEST_F(DirectorTest, ReplaceFromInsideACallbackIsDeferredToNextFrame) {
     bool stillRunningAfterReplace = false;
     a->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
                                        Director::getInstance().replaceScene(b);
-                                       stillRunningAfterReplace = Director::getInstance().getRunningScene() == a.get();
+                                       stillRunningAfterReplace =
+                                           Director::getInstance().getRunningScene() == a.get();
                                    })}));
     driver->advance(0.1);
     EXPECT_TRUE(stillRunningAfterReplace);
@@ -133,9 +136,15 @@ TEST_F(DirectorTest, GeometrySettersRefreshTheCachedTransform) {
         {"position", [](Node& n) { n.setPosition(7, -3); }},
         {"position x", [](Node& n) { n.setPositionX(9); }},
         {"position y", [](Node& n) { n.setPositionY(-4); }},
-        {"anchor", [](Node& n) { n.setAnchorPoint({0.25f, 1}); }},
+        {"anchor",
+         [](Node& n) {
+             n.setAnchorPoint({0.25f, 1});
+         }},
         {"ignore anchor", [](Node& n) { n.setIgnoreAnchorPointForPosition(true); }},
-        {"size", [](Node& n) { n.setContentSize({30, 12}); }},
+        {"size",
+         [](Node& n) {
+             n.setContentSize({30, 12});
+         }},
         {"scale", [](Node& n) { n.setScale(1.5f); }},
         {"scale x y", [](Node& n) { n.setScale(2, 0.5f); }},
         {"scale x", [](Node& n) { n.setScaleX(3); }},
@@ -156,7 +165,8 @@ TEST_F(DirectorTest, GeometrySettersRefreshTheCachedTransform) {
         start(*fresh);
         c.change(*fresh);
         AffineTransform a = used->nodeToParentTransform(), b = fresh->nodeToParentTransform();
-        EXPECT_TRUE(a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty)
+        EXPECT_TRUE(a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx &&
+                    a.ty == b.ty)
             << c.what;
     }
     // A layer sets its geometry in its constructor; its first transform must see it.

@@ -59,20 +59,24 @@ TEST_F(DrawListMerge, ApartJoinOverlappingKeepTheirOrder) {
     ASSERT_EQ(list.drawCallCount(), 5u);
     list.mergeBatches();
     EXPECT_EQ(list.drawCallCount(), 3u);
-    std::vector<Drawn> want = {{a.get(), 1}, {a.get(), 2}, {a.get(), 4}, {b.get(), 3}, {b.get(), 5}, {a.get(), 6}};
+    std::vector<Drawn> want = {{a.get(), 1}, {a.get(), 2}, {a.get(), 4},
+                               {b.get(), 3}, {b.get(), 5}, {a.get(), 6}};
     EXPECT_EQ(drawn(list), want);
     EXPECT_EQ(list.quadCount(), 6u);
 }
 
 TEST_F(DrawListMerge, AdditiveQuadsCommuteAlphaOnesDoNot) {
     for (uint8_t i = 0; i < 4; ++i)
-        list.addQuad(i % 2 ? b.get() : a.get(), BlendMode::Additive, box(0, 0, 10, i));  // all overlapping
+        list.addQuad(i % 2 ? b.get() : a.get(), BlendMode::Additive,
+                     box(0, 0, 10, i));  // all overlapping
     list.mergeBatches();
     EXPECT_EQ(list.drawCallCount(), 2u);
-    EXPECT_EQ(drawn(list), (std::vector<Drawn>{{a.get(), 0}, {a.get(), 2}, {b.get(), 1}, {b.get(), 3}}));
+    EXPECT_EQ(drawn(list),
+              (std::vector<Drawn>{{a.get(), 0}, {a.get(), 2}, {b.get(), 1}, {b.get(), 3}}));
 
     DrawList alpha;
-    for (uint8_t i = 0; i < 4; ++i) alpha.addQuad(i % 2 ? b.get() : a.get(), BlendMode::Alpha, box(0, 0, 10, i));
+    for (uint8_t i = 0; i < 4; ++i)
+        alpha.addQuad(i % 2 ? b.get() : a.get(), BlendMode::Alpha, box(0, 0, 10, i));
     alpha.mergeBatches();
     EXPECT_EQ(alpha.drawCallCount(), 4u);
 }
@@ -88,7 +92,8 @@ TEST_F(DrawListMerge, AStencilClearIsABarrier) {
     size_t calls = list.drawCallCount();
     list.mergeBatches();
     EXPECT_EQ(list.drawCallCount(), calls);
-    EXPECT_EQ(drawn(list), (std::vector<Drawn>{{a.get(), 1}, {b.get(), 2}, {b.get(), 3}, {a.get(), 4}}));
+    EXPECT_EQ(drawn(list),
+              (std::vector<Drawn>{{a.get(), 1}, {b.get(), 2}, {b.get(), 3}, {a.get(), 4}}));
 }
 
 }  // namespace

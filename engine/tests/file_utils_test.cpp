@@ -163,7 +163,9 @@ TEST_F(FileUtilsTest, RelativeRootIsTakenFromTheWorkingFolderOnce) {
     files.setSearchPaths({"rt/share/Localized_en"});
     fs::current_path(dir);
     std::string full = files.fullPathForFilename("share/strings.txt");
-    EXPECT_EQ(full, fs::path(dir + "/rt/share/Localized_en/share/strings.txt").lexically_normal().string());
+    EXPECT_EQ(
+        full,
+        fs::path(dir + "/rt/share/Localized_en/share/strings.txt").lexically_normal().string());
     EXPECT_EQ(files.getStringFromFile(full), "strings");
     fs::current_path(previous);
 }

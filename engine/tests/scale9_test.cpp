@@ -91,10 +91,13 @@ TEST(Scale9Sprite, DrawnSlicesFollowEveryChangeAfterTheFirstDraw) {
         const Texture* tex = s9->getSpriteFrame()->getTexture();
         for (size_t i = 0; i < slices.size(); ++i) {
             const Quad& q = list.quads()[i];
-            EXPECT_EQ(Rect(q.v[0].x, q.v[0].y, q.v[3].x - q.v[0].x, q.v[3].y - q.v[0].y), slices[i].rect)
+            EXPECT_EQ(Rect(q.v[0].x, q.v[0].y, q.v[3].x - q.v[0].x, q.v[3].y - q.v[0].y),
+                      slices[i].rect)
                 << after << ", slice " << i;
-            EXPECT_FLOAT_EQ(q.v[0].u, slices[i].pixels.minX() / float(tex->pixelsWide())) << after << ", slice " << i;
-            EXPECT_FLOAT_EQ(q.v[3].v, slices[i].pixels.minY() / float(tex->pixelsHigh())) << after << ", slice " << i;
+            EXPECT_FLOAT_EQ(q.v[0].u, slices[i].pixels.minX() / float(tex->pixelsWide()))
+                << after << ", slice " << i;
+            EXPECT_FLOAT_EQ(q.v[3].v, slices[i].pixels.minY() / float(tex->pixelsHigh()))
+                << after << ", slice " << i;
         }
     };
     drawnMatchSlices("first draw");
@@ -105,7 +108,8 @@ TEST(Scale9Sprite, DrawnSlicesFollowEveryChangeAfterTheFirstDraw) {
     s9->setSpriteFrame(SpriteFrame::createWithTexture(
         Texture::createWithPixels(60, 30, std::vector<uint8_t>(60 * 30 * 4, 255), 2.0f, "wide")));
     drawnMatchSlices("frame");
-    s9->getSpriteFrame()->getTexture()->updatePixels(120, 60, std::vector<uint8_t>(120 * 60 * 4, 255));
+    s9->getSpriteFrame()->getTexture()->updatePixels(120, 60,
+                                                     std::vector<uint8_t>(120 * 60 * 4, 255));
     drawnMatchSlices("texture resized");
 }
 

@@ -47,13 +47,15 @@ std::string frameXml(const std::string& name, const std::string& body) {
 }
 
 std::string rect(int x, int y, int w, int h) {
-    return "<key>x</key><integer>" + std::to_string(x) + "</integer><key>y</key><integer>" + std::to_string(y) +
-           "</integer><key>width</key><integer>" + std::to_string(w) + "</integer><key>height</key><integer>" +
-           std::to_string(h) + "</integer>";
+    return "<key>x</key><integer>" + std::to_string(x) + "</integer><key>y</key><integer>" +
+           std::to_string(y) + "</integer><key>width</key><integer>" + std::to_string(w) +
+           "</integer><key>height</key><integer>" + std::to_string(h) + "</integer>";
 }
 
-std::string sheetXml(const std::string& frames, const std::string& metadata = "<key>texture</key><string>sheet.png</string>") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>metadata</key><dict>" +
+std::string sheetXml(const std::string& frames,
+                     const std::string& metadata = "<key>texture</key><string>sheet.png</string>") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+           "version=\"1.0\"><dict><key>metadata</key><dict>" +
            metadata + "</dict><key>frames</key><dict>" + frames + "</dict></dict></plist>\n";
 }
 
@@ -120,12 +122,14 @@ TEST_F(SpriteSheetTest, FramesCarryRectTrimAndScale) {
     EXPECT_EQ(blue->getOffset(), Vec2(3, -2));
     // Both frames share the one texture, cached under the name beside the plist.
     EXPECT_EQ(red->getTexture(), blue->getTexture());
-    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("art/sheet.png").get(), red->getTexture());
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("art/sheet.png").get(),
+              red->getTexture());
 }
 
 TEST_F(SpriteSheetTest, MetadataScaleAndDefaultTextureName) {
     // No texture named: the PNG of the plist's own name.
-    write("art/sheet.plist", sheetXml(frameXml("a.png", rect(0, 0, 70, 70)), "<key>scale</key><real>1</real>"));
+    write("art/sheet.plist",
+          sheetXml(frameXml("a.png", rect(0, 0, 70, 70)), "<key>scale</key><real>1</real>"));
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("art/sheet.plist"));
     ASSERT_TRUE(frame("a.png"));
     EXPECT_EQ(frame("a.png")->getOriginalSize(), Size(70, 70));
@@ -138,43 +142,53 @@ struct BadFrame {
     friend void PrintTo(const BadFrame& b, std::ostream* os) { *os << b.what; }
 };
 
-class SpriteSheetBadFrameTest : public SpriteSheetTest, public ::testing::WithParamInterface<BadFrame> {};
+class SpriteSheetBadFrameTest : public SpriteSheetTest,
+                                public ::testing::WithParamInterface<BadFrame> {};
 
 TEST_P(SpriteSheetBadFrameTest, BadFrameIsNamedAndSkippedTheRestLoads) {
-    write("art/bad.plist", sheetXml(frameXml("good.png", rect(0, 0, 70, 70)) + "<key>broken.png</key>" +
-                                    GetParam().body));
+    write("art/bad.plist", sheetXml(frameXml("good.png", rect(0, 0, 70, 70)) +
+                                    "<key>broken.png</key>" + GetParam().body));
     LogCapture log;
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("art/bad.plist"));
     EXPECT_TRUE(frame("good.png"));
     EXPECT_FALSE(frame("broken.png"));
-    EXPECT_TRUE(log.anyErrorHas("art/bad.plist", "'broken.png'")) << (log.errors.empty() ? "" : log.errors[0]);
+    EXPECT_TRUE(log.anyErrorHas("art/bad.plist", "'broken.png'"))
+        << (log.errors.empty() ? "" : log.errors[0]);
     EXPECT_TRUE(log.anyErrorHas(GetParam().expect)) << (log.errors.empty() ? "" : log.errors[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpriteSheetBadFrameTest,
     ::testing::Values(
-        BadFrame{"MissingHeight",
-                 "<dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer><key>width</key>"
-                 "<integer>10</integer></dict>",
-                 "'height'"},
+        BadFrame{
+            "MissingHeight",
+            "<dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer><key>width</key>"
+            "<integer>10</integer></dict>",
+            "'height'"},
         BadFrame{"NegativeWidth", "<dict>" + rect(0, 0, -5, 10) + "</dict>", "not positive"},
-        BadFrame{"OutsideTexture", "<dict>" + rect(100, 0, 70, 70) + "</dict>", "outside the 140x70"},
+        BadFrame{"OutsideTexture", "<dict>" + rect(100, 0, 70, 70) + "</dict>",
+                 "outside the 140x70"},
         BadFrame{"NegativeOrigin", "<dict>" + rect(-1, 0, 10, 10) + "</dict>", "outside"},
         // Origin plus size beyond int: the check itself must not overflow.
-        BadFrame{"OriginAtIntMax", "<dict>" + rect(0, 2147483647, 10, 10) + "</dict>", "outside the 140x70"},
-        BadFrame{"SizeAtIntMax", "<dict>" + rect(5, 0, 2147483647, 10) + "</dict>", "outside the 140x70"},
-        BadFrame{"BeyondInt",
-                 "<dict><key>x</key><real>1e30</real><key>y</key><integer>0</integer><key>width</key>"
-                 "<integer>1</integer><key>height</key><integer>1</integer></dict>",
-                 "out of range 'x'"},
+        BadFrame{"OriginAtIntMax", "<dict>" + rect(0, 2147483647, 10, 10) + "</dict>",
+                 "outside the 140x70"},
+        BadFrame{"SizeAtIntMax", "<dict>" + rect(5, 0, 2147483647, 10) + "</dict>",
+                 "outside the 140x70"},
+        BadFrame{
+            "BeyondInt",
+            "<dict><key>x</key><real>1e30</real><key>y</key><integer>0</integer><key>width</key>"
+            "<integer>1</integer><key>height</key><integer>1</integer></dict>",
+            "out of range 'x'"},
         BadFrame{"NotADict", "<string>0,0,70,70</string>", "not a dictionary"},
         BadFrame{"TextForNumber",
-                 "<dict><key>x</key><string>left</string><key>y</key><integer>0</integer><key>width</key>"
+                 "<dict><key>x</key><string>left</string><key>y</key><integer>0</"
+                 "integer><key>width</key>"
                  "<integer>1</integer><key>height</key><integer>1</integer></dict>",
                  "'x'"},
-        BadFrame{"SourceSmallerThanFrame",
-                 "<dict>" + rect(0, 0, 20, 20) + "<key>sourceWidth</key><integer>10</integer></dict>", "smaller"}),
+        BadFrame{
+            "SourceSmallerThanFrame",
+            "<dict>" + rect(0, 0, 20, 20) + "<key>sourceWidth</key><integer>10</integer></dict>",
+            "smaller"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct BadSheet {
@@ -184,14 +198,16 @@ struct BadSheet {
     friend void PrintTo(const BadSheet& b, std::ostream* os) { *os << b.what; }
 };
 
-class SpriteSheetBadFileTest : public SpriteSheetTest, public ::testing::WithParamInterface<BadSheet> {};
+class SpriteSheetBadFileTest : public SpriteSheetTest,
+                               public ::testing::WithParamInterface<BadSheet> {};
 
 TEST_P(SpriteSheetBadFileTest, UnreadableSheetFailsWithItsName) {
     write("art/broken.plist", GetParam().text);
     LogCapture log;
     EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("art/broken.plist"));
     EXPECT_FALSE(SpriteFrameCache::getInstance().isSheetLoaded("art/broken.plist"));
-    EXPECT_TRUE(log.anyErrorHas("broken.plist", GetParam().expect)) << (log.errors.empty() ? "" : log.errors[0]);
+    EXPECT_TRUE(log.anyErrorHas("broken.plist", GetParam().expect))
+        << (log.errors.empty() ? "" : log.errors[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,19 +215,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadSheet{"NotXml", "frames: all of them", ""},
         BadSheet{"TruncatedXml", sheetXml(frameXml("a.png", rect(0, 0, 1, 1))).substr(0, 120), ""},
-        BadSheet{"NoFrames", "<plist version=\"1.0\"><dict><key>metadata</key><dict/></dict></plist>",
+        BadSheet{"NoFrames",
+                 "<plist version=\"1.0\"><dict><key>metadata</key><dict/></dict></plist>",
                  "no 'frames'"},
         BadSheet{"RootIsArray", "<plist version=\"1.0\"><array/></plist>", "root"},
         BadSheet{"TextureMissing",
-                 sheetXml(frameXml("a.png", rect(0, 0, 1, 1)), "<key>texture</key><string>none.png</string>"),
+                 sheetXml(frameXml("a.png", rect(0, 0, 1, 1)),
+                          "<key>texture</key><string>none.png</string>"),
                  "'none.png' not found"},
         BadSheet{"TextureNotAPicture",
-                 sheetXml(frameXml("a.png", rect(0, 0, 1, 1)), "<key>texture</key><string>garbage.png</string>"),
-                 "'garbage.png' cannot be decoded"},
-        BadSheet{"ZeroScale",
                  sheetXml(frameXml("a.png", rect(0, 0, 1, 1)),
-                          "<key>texture</key><string>sheet.png</string><key>scale</key><real>0</real>"),
-                 "scale"}),
+                          "<key>texture</key><string>garbage.png</string>"),
+                 "'garbage.png' cannot be decoded"},
+        BadSheet{
+            "ZeroScale",
+            sheetXml(frameXml("a.png", rect(0, 0, 1, 1)),
+                     "<key>texture</key><string>sheet.png</string><key>scale</key><real>0</real>"),
+            "scale"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SpriteSheetTest, MissingSheetFileIsReported) {
@@ -234,12 +254,13 @@ TEST_F(SpriteSheetTest, RepeatedFrameNameReplacesWithAWarning) {
 // --- sprites from frames ---
 
 TEST_F(SpriteSheetTest, TrimmedFrameSpriteKeepsUntrimmedGeometry) {
-    write("art/pieces.plist", sheetXml(frameXml("t.png", rect(80, 10, 50, 40) +
-                                                             "<key>sourceWidth</key><integer>74</integer>"
-                                                             "<key>sourceHeight</key><integer>60</integer>"
-                                                             "<key>offsetX</key><integer>6</integer>"
-                                                             "<key>offsetY</key><integer>-4</integer>") +
-                                       frameXml("full.png", rect(0, 0, 70, 70))));
+    write("art/pieces.plist",
+          sheetXml(frameXml("t.png", rect(80, 10, 50, 40) +
+                                         "<key>sourceWidth</key><integer>74</integer>"
+                                         "<key>sourceHeight</key><integer>60</integer>"
+                                         "<key>offsetX</key><integer>6</integer>"
+                                         "<key>offsetY</key><integer>-4</integer>") +
+                   frameXml("full.png", rect(0, 0, 70, 70))));
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("art/pieces.plist"));
     RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("t.png");
     ASSERT_TRUE(s);

@@ -14,7 +14,8 @@ struct Recorder : TargetedTouchDelegate {
     bool claim;
     std::vector<std::string>* log;
     std::function<void()> onBegan;
-    Recorder(std::string n, bool c, std::vector<std::string>* l) : name(std::move(n)), claim(c), log(l) {}
+    Recorder(std::string n, bool c, std::vector<std::string>* l)
+        : name(std::move(n)), claim(c), log(l) {}
     bool touchBegan(Touch*) override {
         log->push_back(name + ":began");
         if (onBegan) onBegan();
@@ -65,7 +66,8 @@ TEST_F(TouchTest, PrioritySwallowAndClaimRouting) {
 
 TEST_F(TouchTest, EqualPriorityLastRegisteredAskedFirst) {
     Log log;
-    Recorder first("first", false, &log), second("second", false, &log), third("third", false, &log);
+    Recorder first("first", false, &log), second("second", false, &log),
+        third("third", false, &log);
     d().addTargetedDelegate(&first, -128, true);
     d().addTargetedDelegate(&second, -128, true);
     d().addTargetedDelegate(&third, -200, true);
@@ -93,7 +95,8 @@ TEST_F(TouchTest, HandlersAddedOrRemovedDuringDispatch) {
     d().addTargetedDelegate(&adder, 0, false);
     d().addTargetedDelegate(&victim, 10, false);
     driver->tap({0, 0});
-    EXPECT_EQ(log, (Log{"adder:began", "adder:ended"})) << "added handler waits, removed one hears nothing";
+    EXPECT_EQ(log, (Log{"adder:began", "adder:ended"}))
+        << "added handler waits, removed one hears nothing";
     log.clear();
     driver->tap({0, 0});
     EXPECT_EQ(log, (Log{"late:began", "late:ended"}));

@@ -45,20 +45,29 @@ int main(int argc, char** argv) {
     bool expecting = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i], v = argv[i + 1];
-        if (k == "--port") port = std::atoi(v.c_str());
-        else if (k == "--path") path = v;
-        else if (k == "--clients") clients = std::atoi(v.c_str());
-        else if (k == "--seconds") seconds = std::atof(v.c_str());
-        else if (k == "--pid") pid = std::atoi(v.c_str());
-        else if (k == "--expect") expect = v, expecting = true;
-        else return usage();
+        if (k == "--port")
+            port = std::atoi(v.c_str());
+        else if (k == "--path")
+            path = v;
+        else if (k == "--clients")
+            clients = std::atoi(v.c_str());
+        else if (k == "--seconds")
+            seconds = std::atof(v.c_str());
+        else if (k == "--pid")
+            pid = std::atoi(v.c_str());
+        else if (k == "--expect")
+            expect = v, expecting = true;
+        else
+            return usage();
     }
-    if (argc % 2 == 0 || port <= 0 || path.empty() || clients < 1 || clients > 256 || !(seconds > 0 && seconds <= 600))
+    if (argc % 2 == 0 || port <= 0 || path.empty() || clients < 1 || clients > 256 ||
+        !(seconds > 0 && seconds <= 600))
         return usage();
 
     long rssBefore = pid ? residentKb(pid) : -1;
     using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(seconds));
     std::mutex m;
     std::vector<double> latencies;  // microseconds
     std::atomic<long> errors{0};
@@ -93,12 +102,17 @@ int main(int argc, char** argv) {
 
     std::sort(latencies.begin(), latencies.end());
     auto pct = [&](double p) {
-        return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, size_t(p * latencies.size()))];
+        return latencies.empty()
+                   ? 0.0
+                   : latencies[std::min(latencies.size() - 1, size_t(p * latencies.size()))];
     };
-    std::printf("%s: %zu requests in %.1f s from %d clients: %.0f per second; latency p50 %.2f ms, p99 %.2f ms, "
-                "max %.2f ms; %ld errors",
-                path.c_str(), latencies.size(), seconds, clients, latencies.size() / seconds, pct(0.5) / 1000,
-                pct(0.99) / 1000, latencies.empty() ? 0.0 : latencies.back() / 1000, errors.load());
+    std::printf(
+        "%s: %zu requests in %.1f s from %d clients: %.0f per second; latency p50 %.2f ms, p99 "
+        "%.2f ms, "
+        "max %.2f ms; %ld errors",
+        path.c_str(), latencies.size(), seconds, clients, latencies.size() / seconds,
+        pct(0.5) / 1000, pct(0.99) / 1000, latencies.empty() ? 0.0 : latencies.back() / 1000,
+        errors.load());
     if (pid) std::printf("; service memory %ld kB before, %ld kB after", rssBefore, rssAfter);
     std::printf("\n");
     return errors == 0 ? 0 : 1;

@@ -28,7 +28,9 @@ constexpr int kClients = 16;
 
 class ServiceKillTest : public ::testing::TestWithParam<std::string> {};
 
-std::string codeName(int i) { return "KILL" + std::to_string(2300 + i); }
+std::string codeName(int i) {
+    return "KILL" + std::to_string(2300 + i);
+}
 
 // Serves the store in a child process; its port, or -1.
 int serve(ChildProcess& child, const StorageUnderTest& store, const std::string& errPath) {
@@ -118,7 +120,8 @@ TEST_P(ServiceKillTest, KilledDuringConcurrentRedeemsNoCodeIsOverUsedAndNoAnswer
             ASSERT_EQ(a.body, "100");
             ++paid[code];
         }
-        EXPECT_LE(paid[code], kUses) << codeName(code) << " over-used (" << before << " before the kill)";
+        EXPECT_LE(paid[code], kUses)
+            << codeName(code) << " over-used (" << before << " before the kill)";
         total += paid[code];
     }
     // A use the kill caught between its commit and its answer is spent without a payment; only

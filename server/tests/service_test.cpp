@@ -372,8 +372,12 @@ TEST_P(ServiceTest, RequestLogsNameTheActionButNoCode) {
     // A worker logs after its answer went out, so two answers in a row may log in either order.
     std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "request method=GET path=/coupon.php action=create status=200"), 1);
-    EXPECT_GE(std::count(lines.begin(), lines.end(), "request method=GET path=/coupon.php action=use_coupon status=200"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "request method=GET path=/coupon.php action=create status=200"),
+              1);
+    EXPECT_GE(std::count(lines.begin(), lines.end(),
+                         "request method=GET path=/coupon.php action=use_coupon status=200"),
+              1);
     for (const auto& line : lines) {
         for (const std::string& secret :
              {own, std::string("SECR2345"), std::string("A&B"), std::string("%26"),

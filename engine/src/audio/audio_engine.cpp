@@ -9,7 +9,8 @@ namespace engine {
 void NullAudioBackend::remember(std::string call) {
     // Dropping the older half at once keeps the cost of each call constant on average.
     if (history_.size() >= 2 * kHistoryKept) {
-        history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(kHistoryKept));
+        history_.erase(history_.begin(),
+                       history_.end() - static_cast<std::ptrdiff_t>(kHistoryKept));
     }
     history_.push_back(std::move(call));
 }
@@ -22,15 +23,25 @@ void NullAudioBackend::stopBackgroundMusic() {
     remember("stopMusic");
     playing_ = false;
 }
-void NullAudioBackend::pauseBackgroundMusic() { remember("pauseMusic"); }
-void NullAudioBackend::resumeBackgroundMusic() { remember("resumeMusic"); }
+void NullAudioBackend::pauseBackgroundMusic() {
+    remember("pauseMusic");
+}
+void NullAudioBackend::resumeBackgroundMusic() {
+    remember("resumeMusic");
+}
 unsigned NullAudioBackend::playEffect(const std::string& path) {
     remember("effect " + path);
     return nextId_++;
 }
-void NullAudioBackend::pauseAllEffects() { remember("pauseEffects"); }
-void NullAudioBackend::resumeAllEffects() { remember("resumeEffects"); }
-void NullAudioBackend::stopAllEffects() { remember("stopEffects"); }
+void NullAudioBackend::pauseAllEffects() {
+    remember("pauseEffects");
+}
+void NullAudioBackend::resumeAllEffects() {
+    remember("resumeEffects");
+}
+void NullAudioBackend::stopAllEffects() {
+    remember("stopEffects");
+}
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<NullAudioBackend>()) {}
 
@@ -50,7 +61,9 @@ void AudioEngine::setLateBackend(std::unique_ptr<AudioBackend> backend) {
     if (musicPaused_) backend_->pauseBackgroundMusic();
 }
 
-NullAudioBackend* AudioEngine::nullBackend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
+NullAudioBackend* AudioEngine::nullBackend() {
+    return dynamic_cast<NullAudioBackend*>(backend_.get());
+}
 
 namespace {
 // A name that is not found is passed on as given; the backend reports it.
@@ -78,11 +91,23 @@ void AudioEngine::resumeBackgroundMusic() {
     musicPaused_ = false;
     backend_->resumeBackgroundMusic();
 }
-bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isBackgroundMusicPlaying(); }
-unsigned AudioEngine::playEffect(const std::string& name) { return backend_->playEffect(resolve(name)); }
-void AudioEngine::pauseAllEffects() { backend_->pauseAllEffects(); }
-void AudioEngine::resumeAllEffects() { backend_->resumeAllEffects(); }
-void AudioEngine::stopAllEffects() { backend_->stopAllEffects(); }
-void AudioEngine::preloadEffect(const std::string& name) { backend_->preloadEffect(resolve(name)); }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return backend_->isBackgroundMusicPlaying();
+}
+unsigned AudioEngine::playEffect(const std::string& name) {
+    return backend_->playEffect(resolve(name));
+}
+void AudioEngine::pauseAllEffects() {
+    backend_->pauseAllEffects();
+}
+void AudioEngine::resumeAllEffects() {
+    backend_->resumeAllEffects();
+}
+void AudioEngine::stopAllEffects() {
+    backend_->stopAllEffects();
+}
+void AudioEngine::preloadEffect(const std::string& name) {
+    backend_->preloadEffect(resolve(name));
+}
 
 }  // namespace engine

@@ -67,8 +67,9 @@ void NotificationCenter::compact() {
 }
 
 size_t NotificationCenter::observerCount(const std::string& name) const {
-    return static_cast<size_t>(std::count_if(observers_.begin(), observers_.end(),
-                                             [&](const Observer& o) { return !o.removed && o.name == name; }));
+    return static_cast<size_t>(
+        std::count_if(observers_.begin(), observers_.end(),
+                      [&](const Observer& o) { return !o.removed && o.name == name; }));
 }
 
 }  // namespace engine

@@ -34,6 +34,8 @@ uint32_t Random::arc4random() {
     return static_cast<uint32_t>((mix_ * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
-double Random::fraction() { return static_cast<double>(lrand48()) / 2147483648.0; }
+double Random::fraction() {
+    return static_cast<double>(lrand48()) / 2147483648.0;
+}
 
 }  // namespace engine

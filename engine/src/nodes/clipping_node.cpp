@@ -5,7 +5,9 @@
 
 namespace engine {
 
-RefPtr<ClippingNode> ClippingNode::create() { return RefPtr<ClippingNode>(new ClippingNode()); }
+RefPtr<ClippingNode> ClippingNode::create() {
+    return RefPtr<ClippingNode>(new ClippingNode());
+}
 
 RefPtr<ClippingNode> ClippingNode::create(RefPtr<Node> stencil) {
     RefPtr<ClippingNode> c = create();
@@ -47,7 +49,8 @@ void ClippingNode::cleanup() {
     Node::cleanup();
 }
 
-void ClippingNode::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity) {
+void ClippingNode::visit(DrawList& list, const AffineTransform& parentToWorld,
+                         uint8_t parentOpacity) {
     if (!visible_) return;
     if (!stencil_) {
         Node::visit(list, parentToWorld, parentOpacity);

@@ -72,7 +72,9 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     return createWithConfig(*config);
 }
 
-void ParticleSystem::purgeCachedConfigs() { configCache().clear(); }
+void ParticleSystem::purgeCachedConfigs() {
+    configCache().clear();
+}
 
 RefPtr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config) {
     return RefPtr<ParticleSystem>(new ParticleSystem(config));

@@ -126,7 +126,8 @@ void Scale9Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld, uint
     Color4B color(color_, opacity);
     for (int i = 0; i < drawnCount_; ++i) {
         const DrawnSlice& d = drawn_[i];
-        detail::addRectQuad(list, tex, BlendMode::Alpha, nodeToWorld, d.rect, {d.u0, d.v0, d.u1, d.v1}, color);
+        detail::addRectQuad(list, tex, BlendMode::Alpha, nodeToWorld, d.rect,
+                            {d.u0, d.v0, d.u1, d.v1}, color);
     }
 }
 

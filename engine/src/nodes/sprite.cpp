@@ -5,9 +5,13 @@
 
 namespace engine {
 
-RefPtr<Sprite> Sprite::create() { return RefPtr<Sprite>(new Sprite()); }
+RefPtr<Sprite> Sprite::create() {
+    return RefPtr<Sprite>(new Sprite());
+}
 
-Sprite::Sprite() { anchorPoint_ = Vec2(0.5f, 0.5f); }
+Sprite::Sprite() {
+    anchorPoint_ = Vec2(0.5f, 0.5f);
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& filename) {
     RefPtr<Texture> t = TextureCache::getInstance().addImage(filename);
@@ -72,7 +76,8 @@ bool Sprite::setSpriteFrame(const std::string& frameName) {
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     if (!frame || !frame_) return false;
     if (frame == frame_.get()) return true;
-    return frame->getTexture() == frame_->getTexture() && frame->getRectInPixels() == frame_->getRectInPixels();
+    return frame->getTexture() == frame_->getTexture() &&
+           frame->getRectInPixels() == frame_->getRectInPixels();
 }
 
 void Sprite::setTexture(RefPtr<Texture> texture) {
@@ -132,8 +137,8 @@ Sprite::LocalRect Sprite::localRect() const {
 const Sprite::RectCache& Sprite::cachedLocalRect() const {
     RectCache& c = rectCache_;
     unsigned changes = Texture::sizeChanges();
-    if (c.frame != frame_.get() || !(c.contentSize == contentSize_) || c.flipX != flipX_ || c.flipY != flipY_ ||
-        c.textureSizeChanges != changes) {
+    if (c.frame != frame_.get() || !(c.contentSize == contentSize_) || c.flipX != flipX_ ||
+        c.flipY != flipY_ || c.textureSizeChanges != changes) {
         c.texture = frame_->getTexture();
         if (c.texture) c.rect = localRect();
         c.frame = frame_.get();

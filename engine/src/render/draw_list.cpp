@@ -34,7 +34,8 @@ StencilState DrawList::currentStencil() const {
 }
 
 void DrawList::openBatch(Texture* texture, BlendMode blend) {
-    assert((!batchOpen_ || commands_.back().stencil == stencil_) && "stencil changed inside a batch");
+    assert((!batchOpen_ || commands_.back().stencil == stencil_) &&
+           "stencil changed inside a batch");
     DrawCommand c;
     c.kind = DrawCommand::Kind::Quads;
     c.texture = texture;
@@ -95,10 +96,12 @@ void DrawList::mergeBatches() {
     // Boxes closer than this (design points) may share a pixel at their edges.
     constexpr float kMargin = 0.5f;
     auto overlaps = [](const Box& a, const Box& b) {
-        return a.x0 < b.x1 + kMargin && b.x0 < a.x1 + kMargin && a.y0 < b.y1 + kMargin && b.y0 < a.y1 + kMargin;
+        return a.x0 < b.x1 + kMargin && b.x0 < a.x1 + kMargin && a.y0 < b.y1 + kMargin &&
+               b.y0 < a.y1 + kMargin;
     };
     auto join = [](Box& a, const Box& b) {
-        a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+             std::max(a.y1, b.y1)};
     };
     boxes_.resize(quads_.size());
     for (size_t i = 0; i < quads_.size(); ++i) {
@@ -129,7 +132,8 @@ void DrawList::mergeBatches() {
         size_t target = groups_.size();
         if (c.kind == DrawCommand::Kind::Quads) {
             cb = boxes_[c.firstQuad];
-            for (uint32_t q = c.firstQuad + 1; q < c.firstQuad + c.quadCount; ++q) join(cb, boxes_[q]);
+            for (uint32_t q = c.firstQuad + 1; q < c.firstQuad + c.quadCount; ++q)
+                join(cb, boxes_[q]);
             for (size_t g = groups_.size(); g-- > 0 && groups_.size() - g <= kLookBack;) {
                 const DrawCommand& k = commands_[groups_[g].key];
                 if (k.kind != DrawCommand::Kind::Quads) break;
@@ -138,8 +142,8 @@ void DrawList::mergeBatches() {
                     break;
                 }
                 // Additive quads add light: their order does not change the sum.
-                bool commute =
-                    k.blend == BlendMode::Additive && c.blend == BlendMode::Additive && k.stencil == c.stencil;
+                bool commute = k.blend == BlendMode::Additive && c.blend == BlendMode::Additive &&
+                               k.stencil == c.stencil;
                 if (!commute && touches(c, cb, g)) break;
             }
         }
@@ -183,7 +187,8 @@ const std::vector<DrawList::Item>& DrawList::items() const {
     items_.reserve(quads_.size());
     for (const DrawCommand& c : commands_) {
         if (c.kind != DrawCommand::Kind::Quads) continue;
-        for (uint32_t i = 0; i < c.quadCount; ++i) items_.push_back({c.texture, c.blend, quads_[c.firstQuad + i]});
+        for (uint32_t i = 0; i < c.quadCount; ++i)
+            items_.push_back({c.texture, c.blend, quads_[c.firstQuad + i]});
     }
     return items_;
 }

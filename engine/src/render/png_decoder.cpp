@@ -180,7 +180,8 @@ bool decodePngFast(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba)
     if (!data) return false;
     if (!findImageData(data, size, png)) return false;
     const int w = png.header.width, h = png.header.height, n = channels(png.colour);
-    const size_t rawSize = (static_cast<size_t>(w) * n + 1) * h, outSize = static_cast<size_t>(w) * h * 4;
+    const size_t rawSize = (static_cast<size_t>(w) * n + 1) * h,
+                 outSize = static_cast<size_t>(w) * h * 4;
     // Deflate packs at most about 1032 bytes into one: a header that claims more pixels than its
     // data can hold is damaged, and must not cost an allocation of its claimed size.
     if (rawSize / 1032 > png.idatSize) return false;
@@ -189,8 +190,8 @@ bool decodePngFast(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba)
     rgba.resize(std::max(rawSize, outSize));
     const size_t offset = n == 4 ? 0 : outSize - rawSize;
     // Without a length out, anything but exactly the picture's bytes is an error.
-    const libdeflate_result r =
-        libdeflate_zlib_decompress(inflater, png.idat, png.idatSize, rgba.data() + offset, rawSize, nullptr);
+    const libdeflate_result r = libdeflate_zlib_decompress(inflater, png.idat, png.idatSize,
+                                                           rgba.data() + offset, rawSize, nullptr);
     libdeflate_free_decompressor(inflater);
     bool ok = r == LIBDEFLATE_SUCCESS;
     if (ok) {
@@ -254,7 +255,8 @@ std::string decodePngGeneral(const uint8_t* data, size_t size, std::vector<uint8
     if (size > static_cast<size_t>(INT32_MAX)) return "too large";
     // stb_image copies an empty first IDAT chunk from a null buffer (undefined behaviour, if
     // harmless): such chunks carry nothing and are left out.
-    std::vector<uint8_t> trimmed = data ? withoutEmptyImageData(data, size) : std::vector<uint8_t>();
+    std::vector<uint8_t> trimmed =
+        data ? withoutEmptyImageData(data, size) : std::vector<uint8_t>();
     if (!trimmed.empty()) {
         data = trimmed.data();
         size = trimmed.size();

@@ -39,8 +39,8 @@ bool readPixels(const Value& frame, const char* key, int& out) {
     return false;
 }
 
-RefPtr<Texture> loadSheetTexture(const std::string& plist, const std::string& plistPath, const std::string& texName,
-                                 float scale) {
+RefPtr<Texture> loadSheetTexture(const std::string& plist, const std::string& plistPath,
+                                 const std::string& texName, float scale) {
     // The key is the name the texture would be asked for, so Sprite::create(name) shares it.
     std::string key = folderOf(plist) + texName;
     if (RefPtr<Texture> cached = TextureCache::getInstance().getTextureForKey(key)) return cached;
@@ -94,7 +94,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         if (const Value* s = meta->find("scale")) {
             scale = s->asFloat();
             if (!(scale > 0) || !std::isfinite(scale)) {
-                ELOGE(kTag, "%s: metadata scale '%s' is not a positive number", plist.c_str(), s->asString().c_str());
+                ELOGE(kTag, "%s: metadata scale '%s' is not a positive number", plist.c_str(),
+                      s->asString().c_str());
                 return false;
             }
         }
@@ -117,12 +118,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         }
         int x = 0, y = 0, w = 0, h = 0;
         const char* missing = nullptr;
-        if (!readPixels(frame, "x", x)) missing = "x";
-        else if (!readPixels(frame, "y", y)) missing = "y";
-        else if (!readPixels(frame, "width", w)) missing = "width";
-        else if (!readPixels(frame, "height", h)) missing = "height";
+        if (!readPixels(frame, "x", x))
+            missing = "x";
+        else if (!readPixels(frame, "y", y))
+            missing = "y";
+        else if (!readPixels(frame, "width", w))
+            missing = "width";
+        else if (!readPixels(frame, "height", h))
+            missing = "height";
         if (missing) {
-            ELOGE(kTag, "%s: frame '%s': missing, non-numeric or out of range '%s'", plist.c_str(), fname, missing);
+            ELOGE(kTag, "%s: frame '%s': missing, non-numeric or out of range '%s'", plist.c_str(),
+                  fname, missing);
             continue;
         }
         if (w <= 0 || h <= 0) {
@@ -130,27 +136,30 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
             continue;
         }
         if (x < 0 || y < 0 || x > texW - w || y > texH - h) {
-            ELOGE(kTag, "%s: frame '%s': rectangle %d,%d %dx%d lies outside the %dx%d texture", plist.c_str(),
-                  fname, x, y, w, h, texW, texH);
+            ELOGE(kTag, "%s: frame '%s': rectangle %d,%d %dx%d lies outside the %dx%d texture",
+                  plist.c_str(), fname, x, y, w, h, texW, texH);
             continue;
         }
         int sw = w, sh = h, ox = 0, oy = 0;
         bool hasSw = frame.find("sourceWidth"), hasSh = frame.find("sourceHeight");
-        if ((hasSw && !readPixels(frame, "sourceWidth", sw)) || (hasSh && !readPixels(frame, "sourceHeight", sh)) ||
+        if ((hasSw && !readPixels(frame, "sourceWidth", sw)) ||
+            (hasSh && !readPixels(frame, "sourceHeight", sh)) ||
             (frame.find("offsetX") && !readPixels(frame, "offsetX", ox)) ||
             (frame.find("offsetY") && !readPixels(frame, "offsetY", oy))) {
             ELOGE(kTag, "%s: frame '%s': non-numeric trim values", plist.c_str(), fname);
             continue;
         }
         if (sw < w || sh < h) {
-            ELOGE(kTag, "%s: frame '%s': source size %dx%d is smaller than the frame %dx%d", plist.c_str(), fname, sw,
-                  sh, w, h);
+            ELOGE(kTag, "%s: frame '%s': source size %dx%d is smaller than the frame %dx%d",
+                  plist.c_str(), fname, sw, sh, w, h);
             continue;
         }
-        if (frames_.count(name)) ELOGW(kTag, "%s: frame '%s' replaces a frame of the same name", plist.c_str(), fname);
-        Rect rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
-        frames_[name] = SpriteFrame::create(texture, rect, Vec2(ox / scale, oy / scale), Size(sw / scale, sh / scale),
-                                            name);
+        if (frames_.count(name))
+            ELOGW(kTag, "%s: frame '%s' replaces a frame of the same name", plist.c_str(), fname);
+        Rect rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                  static_cast<float>(h));
+        frames_[name] = SpriteFrame::create(texture, rect, Vec2(ox / scale, oy / scale),
+                                            Size(sw / scale, sh / scale), name);
     }
     sheets_.insert(plist);
     return true;

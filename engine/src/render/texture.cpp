@@ -33,9 +33,10 @@ void Texture::setDecodeFailureHandler(std::function<void(const Texture&)> handle
     failureHandler() = std::move(handler);
 }
 
-RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale,
-                                          std::string name) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
+RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba,
+                                          float scale, std::string name) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
+        return {};
     RefPtr<Texture> t(new Texture());
     t->width_ = width;
     t->height_ = height;
@@ -46,11 +47,14 @@ RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uin
     return t;
 }
 
-RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name, float scale) {
+RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std::string& name,
+                                           float scale) {
     PngHeader header;
     const bool webp = looksLikeWebp(data.data(), data.size());
-    if (webp ? !readWebpHeader(data.data(), data.size(), header) : !readPngHeader(data.data(), data.size(), header)) {
-        ELOGE("texture", "%s: cannot decode: not a %s of a usable size", name.c_str(), webp ? "WebP" : "PNG");
+    if (webp ? !readWebpHeader(data.data(), data.size(), header)
+             : !readPngHeader(data.data(), data.size(), header)) {
+        ELOGE("texture", "%s: cannot decode: not a %s of a usable size", name.c_str(),
+              webp ? "WebP" : "PNG");
         return {};
     }
     RefPtr<Texture> t(new Texture());
@@ -102,7 +106,8 @@ std::string Texture::decodeInto() const {
 void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     std::vector<Texture*> todo;
     for (Texture* t : textures)
-        if (t && t->pixels_.empty() && !t->encoded_.empty() && std::find(todo.begin(), todo.end(), t) == todo.end())
+        if (t && t->pixels_.empty() && !t->encoded_.empty() &&
+            std::find(todo.begin(), todo.end(), t) == todo.end())
             todo.push_back(t);
     unsigned cores = std::thread::hardware_concurrency();
 #ifdef __EMSCRIPTEN__
@@ -113,7 +118,8 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
         return;
     }
     // Largest first, so that the threads finish together.
-    std::sort(todo.begin(), todo.end(), [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
+    std::sort(todo.begin(), todo.end(),
+              [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
     std::vector<std::string> errors(todo.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -141,7 +147,9 @@ void Texture::releaseUpload() {
     uploadedVersion = 0;
 }
 
-unsigned Texture::decodeCount() { return g_decodes; }
+unsigned Texture::decodeCount() {
+    return g_decodes;
+}
 
 void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
@@ -155,13 +163,17 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     ++version_;
 }
 
-unsigned Texture::sizeChanges() { return g_sizeChanges; }
+unsigned Texture::sizeChanges() {
+    return g_sizeChanges;
+}
 
 Texture::~Texture() {
     if (g_releaseHook && handle) g_releaseHook(this);
 }
 
-void Texture::setReleaseHook(void (*hook)(Texture*)) { g_releaseHook = hook; }
+void Texture::setReleaseHook(void (*hook)(Texture*)) {
+    g_releaseHook = hook;
+}
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache* cache = new TextureCache();  // outlives every node
@@ -185,7 +197,9 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name) {
     return t;
 }
 
-void TextureCache::setFileReadHook(void (*hook)(const Texture&)) { g_fileReadHook = hook; }
+void TextureCache::setFileReadHook(void (*hook)(const Texture&)) {
+    g_fileReadHook = hook;
+}
 
 void TextureCache::notifyFileRead(const Texture& t) {
     if (g_fileReadHook) g_fileReadHook(t);
@@ -200,8 +214,12 @@ RefPtr<Texture> TextureCache::getTextureForKey(const std::string& key) const {
     return it == textures_.end() ? RefPtr<Texture>() : it->second;
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::releaseUnusedUploads() {
     for (auto& [name, texture] : textures_)

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() { clear(); }
+ActionManager::~ActionManager() {
+    clear();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     // Game code asks about one node several times in a row (get, then stop by tag ...).
@@ -118,9 +120,9 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const {
     Element* e = find(target);
     if (!e) return 0;
-    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [tag](const RefPtr<Action>& a) {
-        return a->getTag() == tag && !a->isDone();
-    }));
+    return static_cast<size_t>(std::count_if(
+        e->actions.begin(), e->actions.end(),
+        [tag](const RefPtr<Action>& a) { return a->getTag() == tag && !a->isDone(); }));
 }
 
 void ActionManager::pauseTarget(Node* target) {

@@ -14,7 +14,9 @@ T lerp(T a, T b, float t) {
 }
 }  // namespace
 
-RefPtr<MoveTo> MoveTo::create(float d, Vec2 to) { return RefPtr<MoveTo>(new MoveTo(d, to)); }
+RefPtr<MoveTo> MoveTo::create(float d, Vec2 to) {
+    return RefPtr<MoveTo>(new MoveTo(d, to));
+}
 void MoveTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     from_ = t->getPosition();
@@ -23,7 +25,9 @@ void MoveTo::update(float t) {
     if (target_) target_->setPosition(from_ + (to_ - from_) * t);
 }
 
-RefPtr<MoveBy> MoveBy::create(float d, Vec2 delta) { return RefPtr<MoveBy>(new MoveBy(d, delta)); }
+RefPtr<MoveBy> MoveBy::create(float d, Vec2 delta) {
+    return RefPtr<MoveBy>(new MoveBy(d, delta));
+}
 void MoveBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     from_ = t->getPosition();
@@ -47,8 +51,12 @@ void JumpBy::update(float t) {
     target_->setPosition(from_ + delta_ * t + Vec2(0, y));
 }
 
-RefPtr<ScaleTo> ScaleTo::create(float d, float s) { return RefPtr<ScaleTo>(new ScaleTo(d, s, s)); }
-RefPtr<ScaleTo> ScaleTo::create(float d, float sx, float sy) { return RefPtr<ScaleTo>(new ScaleTo(d, sx, sy)); }
+RefPtr<ScaleTo> ScaleTo::create(float d, float s) {
+    return RefPtr<ScaleTo>(new ScaleTo(d, s, s));
+}
+RefPtr<ScaleTo> ScaleTo::create(float d, float sx, float sy) {
+    return RefPtr<ScaleTo>(new ScaleTo(d, sx, sy));
+}
 void ScaleTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     fromX_ = t->getScaleX();
@@ -58,15 +66,21 @@ void ScaleTo::update(float t) {
     if (target_) target_->setScale(lerp(fromX_, toX_, t), lerp(fromY_, toY_, t));
 }
 
-RefPtr<ScaleBy> ScaleBy::create(float d, float s) { return RefPtr<ScaleBy>(new ScaleBy(d, s, s)); }
-RefPtr<ScaleBy> ScaleBy::create(float d, float sx, float sy) { return RefPtr<ScaleBy>(new ScaleBy(d, sx, sy)); }
+RefPtr<ScaleBy> ScaleBy::create(float d, float s) {
+    return RefPtr<ScaleBy>(new ScaleBy(d, s, s));
+}
+RefPtr<ScaleBy> ScaleBy::create(float d, float sx, float sy) {
+    return RefPtr<ScaleBy>(new ScaleBy(d, sx, sy));
+}
 void ScaleBy::startWithTarget(Node* t) {
     ScaleTo::startWithTarget(t);
     toX_ = fromX_ * byX_;
     toY_ = fromY_ * byY_;
 }
 
-RefPtr<RotateBy> RotateBy::create(float d, float deg) { return RefPtr<RotateBy>(new RotateBy(d, deg)); }
+RefPtr<RotateBy> RotateBy::create(float d, float deg) {
+    return RefPtr<RotateBy>(new RotateBy(d, deg));
+}
 void RotateBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     from_ = t->getRotation();
@@ -75,7 +89,9 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(from_ + by_ * t);
 }
 
-RefPtr<RotateTo> RotateTo::create(float d, float deg) { return RefPtr<RotateTo>(new RotateTo(d, deg)); }
+RefPtr<RotateTo> RotateTo::create(float d, float deg) {
+    return RefPtr<RotateTo>(new RotateTo(d, deg));
+}
 void RotateTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     from_ = t->getRotation();
@@ -84,7 +100,9 @@ void RotateTo::update(float t) {
     if (target_) target_->setRotation(lerp(from_, to_, t));
 }
 
-RefPtr<FadeTo> FadeTo::create(float d, uint8_t to) { return RefPtr<FadeTo>(new FadeTo(d, to)); }
+RefPtr<FadeTo> FadeTo::create(float d, uint8_t to) {
+    return RefPtr<FadeTo>(new FadeTo(d, to));
+}
 void FadeTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     from_ = t->getOpacity();
@@ -93,28 +111,38 @@ void FadeTo::update(float t) {
     if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(lerp<float>(from_, to_, t))));
 }
 
-RefPtr<FadeIn> FadeIn::create(float d) { return RefPtr<FadeIn>(new FadeIn(d)); }
+RefPtr<FadeIn> FadeIn::create(float d) {
+    return RefPtr<FadeIn>(new FadeIn(d));
+}
 void FadeIn::update(float t) {
     if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(255 * t)));
 }
 
-RefPtr<FadeOut> FadeOut::create(float d) { return RefPtr<FadeOut>(new FadeOut(d)); }
+RefPtr<FadeOut> FadeOut::create(float d) {
+    return RefPtr<FadeOut>(new FadeOut(d));
+}
 void FadeOut::update(float t) {
     if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(255 * (1 - t))));
 }
 
-RefPtr<TintTo> TintTo::create(float d, Color3B to) { return RefPtr<TintTo>(new TintTo(d, to)); }
+RefPtr<TintTo> TintTo::create(float d, Color3B to) {
+    return RefPtr<TintTo>(new TintTo(d, to));
+}
 void TintTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     from_ = t->getColor();
 }
 void TintTo::update(float t) {
     if (!target_) return;
-    auto ch = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(lerp<float>(a, b, t))); };
+    auto ch = [t](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>(std::lround(lerp<float>(a, b, t)));
+    };
     target_->setColor({ch(from_.r, to_.r), ch(from_.g, to_.g), ch(from_.b, to_.b)});
 }
 
-RefPtr<Blink> Blink::create(float d, int times) { return RefPtr<Blink>(new Blink(d, times < 1 ? 1 : times)); }
+RefPtr<Blink> Blink::create(float d, int times) {
+    return RefPtr<Blink>(new Blink(d, times < 1 ? 1 : times));
+}
 void Blink::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     originalVisible_ = t->isVisible();
@@ -133,21 +161,31 @@ void Blink::stop() {
     ActionInterval::stop();
 }
 
-RefPtr<DelayTime> DelayTime::create(float d) { return RefPtr<DelayTime>(new DelayTime(d)); }
+RefPtr<DelayTime> DelayTime::create(float d) {
+    return RefPtr<DelayTime>(new DelayTime(d));
+}
 
-RefPtr<Show> Show::create() { return RefPtr<Show>(new Show()); }
+RefPtr<Show> Show::create() {
+    return RefPtr<Show>(new Show());
+}
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
-RefPtr<Hide> Hide::create() { return RefPtr<Hide>(new Hide()); }
+RefPtr<Hide> Hide::create() {
+    return RefPtr<Hide>(new Hide());
+}
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
-RefPtr<Place> Place::create(Vec2 p) { return RefPtr<Place>(new Place(p)); }
+RefPtr<Place> Place::create(Vec2 p) {
+    return RefPtr<Place>(new Place(p));
+}
 void Place::update(float) {
     if (target_) target_->setPosition(pos_);
 }
-RefPtr<RemoveSelf> RemoveSelf::create() { return RefPtr<RemoveSelf>(new RemoveSelf()); }
+RefPtr<RemoveSelf> RemoveSelf::create() {
+    return RefPtr<RemoveSelf>(new RemoveSelf());
+}
 void RemoveSelf::update(float) {
     if (target_) target_->removeFromParent(true);
 }
@@ -188,7 +226,8 @@ void Sequence::startWithTarget(Node* target) {
     elapsed_ = 0;
 }
 void Sequence::stop() {
-    if (current_ < actions_.size() && currentStarted_ && actions_[current_]->getTarget()) actions_[current_]->stop();
+    if (current_ < actions_.size() && currentStarted_ && actions_[current_]->getTarget())
+        actions_[current_]->stop();
     FiniteTimeAction::stop();
 }
 float Sequence::advance(float dt) {
@@ -269,7 +308,8 @@ void Spawn::update(float t) {
 RefPtr<Repeat> Repeat::create(RefPtr<FiniteTimeAction> inner, unsigned times) {
     return RefPtr<Repeat>(new Repeat(std::move(inner), times));
 }
-Repeat::Repeat(RefPtr<FiniteTimeAction> inner, unsigned times) : inner_(std::move(inner)), times_(times) {
+Repeat::Repeat(RefPtr<FiniteTimeAction> inner, unsigned times)
+    : inner_(std::move(inner)), times_(times) {
     duration_ = inner_ ? inner_->getDuration() * static_cast<float>(times_) : 0;
 }
 void Repeat::startWithTarget(Node* target) {

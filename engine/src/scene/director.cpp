@@ -32,7 +32,9 @@ void Director::runWithScene(RefPtr<Scene> scene) {
     }
 }
 
-void Director::replaceScene(RefPtr<Scene> scene) { next_ = std::move(scene); }
+void Director::replaceScene(RefPtr<Scene> scene) {
+    next_ = std::move(scene);
+}
 
 void Director::swapScene() {
     if (!next_) return;
@@ -69,7 +71,9 @@ void Director::setDesignWidth(float width) {
 
 void Director::setSafeAreaInsets(float top, float bottom) {
     // Never more than a bar's height or so each: a host reporting nonsense keeps a usable screen.
-    auto clampInset = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, kMaxSafeAreaInset) : 0.0f; };
+    auto clampInset = [](float v) {
+        return std::isfinite(v) ? std::clamp(v, 0.0f, kMaxSafeAreaInset) : 0.0f;
+    };
     safeTop_ = clampInset(top);
     safeBottom_ = clampInset(bottom);
 }

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<Layer> Layer::create() { return RefPtr<Layer>(new Layer()); }
+RefPtr<Layer> Layer::create() {
+    return RefPtr<Layer>(new Layer());
+}
 
 Layer::Layer() {
     ignoreAnchor_ = true;

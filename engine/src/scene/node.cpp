@@ -14,7 +14,9 @@ unsigned long g_arrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
-RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
+RefPtr<Node> Node::create() {
+    return RefPtr<Node>(new Node());
+}
 
 Node::Node() = default;
 
@@ -60,7 +62,9 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (it != children_.end()) children_.erase(it);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(getChildByTag(tag), cleanup);
+}
 
 void Node::removeAllChildren(bool cleanup) {
     std::vector<RefPtr<Node>> old;
@@ -105,10 +109,11 @@ Node* Node::getChildByName(const std::string& name) const {
 
 void Node::sortChildrenIfNeeded() const {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-        if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
-        return a->orderOfArrival_ < b->orderOfArrival_;
-    });
+    std::stable_sort(children_.begin(), children_.end(),
+                     [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+                         if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
+                         return a->orderOfArrival_ < b->orderOfArrival_;
+                     });
     childrenDirty_ = false;
 }
 
@@ -155,15 +160,22 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
-Vec2 Node::convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return worldToNodeTransform().apply(world);
+}
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
+Vec2 Node::convertToNodeSpaceAR(Vec2 world) const {
+    return convertToNodeSpace(world) - getAnchorPointInPoints();
+}
 Vec2 Node::convertToWorldSpaceAR(Vec2 local) const {
     return convertToWorldSpace(local + getAnchorPointInPoints());
 }
 
 Rect Node::getBoundingBox() const {
-    return transformRect(Rect(0, 0, contentSize_.width, contentSize_.height), nodeToParentTransform());
+    return transformRect(Rect(0, 0, contentSize_.width, contentSize_.height),
+                         nodeToParentTransform());
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -210,9 +222,15 @@ Action* Node::runAction(RefPtr<Action> action) {
     return raw;
 }
 
-void Node::stopAllActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* a) { Director::getInstance().getActionManager().removeAction(a); }
-void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
+void Node::stopAllActions() {
+    Director::getInstance().getActionManager().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* a) {
+    Director::getInstance().getActionManager().removeAction(a);
+}
+void Node::stopActionByTag(int tag) {
+    Director::getInstance().getActionManager().removeActionByTag(tag, this);
+}
 void Node::stopAllActionsByTag(int tag) {
     Director::getInstance().getActionManager().removeAllActionsByTag(tag, this);
 }
@@ -231,7 +249,9 @@ void Node::scheduleUpdate(int priority) {
     s.scheduleUpdate(this, priority, [this](float dt) { update(dt); });
     if (!running_) s.pauseTarget(this);
 }
-void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::getInstance().getScheduler().unscheduleUpdate(this);
+}
 
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
     Scheduler& s = Director::getInstance().getScheduler();
@@ -245,11 +265,15 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     if (!running_) s.pauseTarget(this);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance().getScheduler().unschedule(this, key);
+}
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance().getScheduler().isScheduled(this, key);
 }
-void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::getInstance().getScheduler().unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
     Director::getInstance().getScheduler().pauseTarget(this);
@@ -267,7 +291,8 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t p
     uint8_t opacity = static_cast<uint8_t>(unsigned(opacity_) * parentOpacity / 255);
     sortChildrenIfNeeded();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(list, world, opacity);
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
+        children_[i]->visit(list, world, opacity);
     draw(list, world, opacity);
     for (; i < children_.size(); ++i) children_[i]->visit(list, world, opacity);
 }

@@ -14,7 +14,9 @@ bool mark(Entry& e) {
 }
 }  // namespace
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::scheduleUpdate(const void* target, int priority, Callback fn) {
     unscheduleUpdate(target);
@@ -25,8 +27,9 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback fn) {
         return;
     }
     updates_.push_back(std::move(e));
-    std::stable_sort(updates_.begin(), updates_.end(),
-                     [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+    std::stable_sort(
+        updates_.begin(), updates_.end(),
+        [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
@@ -37,8 +40,8 @@ void Scheduler::unscheduleUpdate(const void* target) {
     compact();
 }
 
-void Scheduler::schedule(const void* target, const std::string& key, Callback fn, float interval, unsigned repeat,
-                         float delay) {
+void Scheduler::schedule(const void* target, const std::string& key, Callback fn, float interval,
+                         unsigned repeat, float delay) {
     Timer t{target, key, std::move(fn), interval < 0 ? 0 : interval, repeat, delay < 0 ? 0 : delay};
     t.delayDone = t.delay <= 0;
     add(std::move(t));
@@ -91,9 +94,15 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
     return false;
 }
 
-void Scheduler::pauseTarget(const void* target) { paused_.insert(target); }
-void Scheduler::resumeTarget(const void* target) { paused_.erase(target); }
-bool Scheduler::isTargetPaused(const void* target) const { return !paused_.empty() && paused_.count(target) != 0; }
+void Scheduler::pauseTarget(const void* target) {
+    paused_.insert(target);
+}
+void Scheduler::resumeTarget(const void* target) {
+    paused_.erase(target);
+}
+bool Scheduler::isTargetPaused(const void* target) const {
+    return !paused_.empty() && paused_.count(target) != 0;
+}
 
 void Scheduler::update(float dt) {
     dt *= timeScale_;
@@ -122,7 +131,8 @@ void Scheduler::update(float dt) {
         }
         // Catch up when a frame spans several intervals, but never spin on a zero interval.
         int guard = 0;
-        while (!t.removed && !isTargetPaused(t.target) && t.elapsed >= t.interval && guard++ < 1000) {
+        while (!t.removed && !isTargetPaused(t.target) && t.elapsed >= t.interval &&
+               guard++ < 1000) {
             float step = t.interval > 0 ? t.interval : t.elapsed;
             t.elapsed -= step;
             ++t.fired;
@@ -142,8 +152,9 @@ void Scheduler::merge() {
     if (!pendingUpdates_.empty()) {
         for (auto& e : pendingUpdates_) updates_.push_back(std::move(e));
         pendingUpdates_.clear();
-        std::stable_sort(updates_.begin(), updates_.end(),
-                         [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+        std::stable_sort(
+            updates_.begin(), updates_.end(),
+            [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
     }
     if (!pendingTimers_.empty()) {
         for (auto& t : pendingTimers_) timers_.push_back(std::move(t));

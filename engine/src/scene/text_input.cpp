@@ -30,7 +30,9 @@ void TextInput::stop() {
     s.onKey = nullptr;
 }
 
-bool TextInput::isActive() { return state().active; }
+bool TextInput::isActive() {
+    return state().active;
+}
 
 void TextInput::setBackend(Backend* backend) {
     State& s = state();

@@ -81,9 +81,15 @@ void TouchDispatcher::flushPending() {
     sortHandlers();
 }
 
-void TouchDispatcher::touchesBegan(const std::vector<std::pair<int, Vec2>>& t) { dispatch(Phase::Began, t); }
-void TouchDispatcher::touchesMoved(const std::vector<std::pair<int, Vec2>>& t) { dispatch(Phase::Moved, t); }
-void TouchDispatcher::touchesEnded(const std::vector<std::pair<int, Vec2>>& t) { dispatch(Phase::Ended, t); }
+void TouchDispatcher::touchesBegan(const std::vector<std::pair<int, Vec2>>& t) {
+    dispatch(Phase::Began, t);
+}
+void TouchDispatcher::touchesMoved(const std::vector<std::pair<int, Vec2>>& t) {
+    dispatch(Phase::Moved, t);
+}
+void TouchDispatcher::touchesEnded(const std::vector<std::pair<int, Vec2>>& t) {
+    dispatch(Phase::Ended, t);
+}
 void TouchDispatcher::touchesCancelled(const std::vector<std::pair<int, Vec2>>& t) {
     dispatch(Phase::Cancelled, t);
 }
@@ -144,10 +150,18 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
             if (h.removed || !h.standard) continue;
             StandardTouchDelegate* d = h.standard;
             switch (phase) {
-                case Phase::Began: d->touchesBegan(forStandard); break;
-                case Phase::Moved: d->touchesMoved(forStandard); break;
-                case Phase::Ended: d->touchesEnded(forStandard); break;
-                case Phase::Cancelled: d->touchesCancelled(forStandard); break;
+                case Phase::Began:
+                    d->touchesBegan(forStandard);
+                    break;
+                case Phase::Moved:
+                    d->touchesMoved(forStandard);
+                    break;
+                case Phase::Ended:
+                    d->touchesEnded(forStandard);
+                    break;
+                case Phase::Cancelled:
+                    d->touchesCancelled(forStandard);
+                    break;
             }
         }
     }
@@ -161,7 +175,8 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
 }
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* d) {
-    if (d && std::find(delegates_.begin(), delegates_.end(), d) == delegates_.end()) delegates_.push_back(d);
+    if (d && std::find(delegates_.begin(), delegates_.end(), d) == delegates_.end())
+        delegates_.push_back(d);
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* d) {

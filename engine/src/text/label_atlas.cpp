@@ -81,8 +81,8 @@ void LabelAtlas::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_
     for (size_t i = 0; i < codes_.size(); ++i) {
         Rect cell;
         if (!cellFor(codes_[i], cell)) continue;
-        detail::addRectQuad(list, texture_.get(), BlendMode::Alpha, nodeToWorld, Rect(float(i) * w, 0, w, h),
-                            detail::uvOf(texture_.get(), cell), color);
+        detail::addRectQuad(list, texture_.get(), BlendMode::Alpha, nodeToWorld,
+                            Rect(float(i) * w, 0, w, h), detail::uvOf(texture_.get(), cell), color);
     }
 }
 

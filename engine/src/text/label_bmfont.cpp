@@ -132,8 +132,8 @@ void LabelBMFont::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8
     Color4B color(color_, opacity);
     for (const Letter& l : letters_) {
         if (!l.texture) continue;
-        detail::addRectQuad(list, l.texture, BlendMode::Alpha, nodeToWorld, l.rect, {l.u0, l.v0, l.u1, l.v1},
-                            color);
+        detail::addRectQuad(list, l.texture, BlendMode::Alpha, nodeToWorld, l.rect,
+                            {l.u0, l.v0, l.u1, l.v1}, color);
     }
 }
 

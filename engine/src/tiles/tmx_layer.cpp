@@ -132,7 +132,8 @@ void TMXLayer::buildDrawCache() {
         drawCache_.push_back(tile);
         bool known = false;
         for (const CachedTexture& t : drawCacheTextures_) known = known || t.texture == texture;
-        if (!known) drawCacheTextures_.push_back({texture, texture->pixelsWide(), texture->pixelsHigh()});
+        if (!known)
+            drawCacheTextures_.push_back({texture, texture->pixelsWide(), texture->pixelsHigh()});
     }
     drawCacheValid_ = true;
 }
@@ -140,7 +141,8 @@ void TMXLayer::buildDrawCache() {
 void TMXLayer::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
     if (opacity == 0) return;
     for (const CachedTexture& t : drawCacheTextures_)
-        if (t.texture->pixelsWide() != t.wide || t.texture->pixelsHigh() != t.high) drawCacheValid_ = false;
+        if (t.texture->pixelsWide() != t.wide || t.texture->pixelsHigh() != t.high)
+            drawCacheValid_ = false;
     if (!drawCacheValid_) buildDrawCache();
     const Color4B color(color_, opacity);
     for (const CachedTile& tile : drawCache_) {

@@ -194,8 +194,8 @@ bool applyTTF(Attrs& a, Node* n) {
     TextVAlignment v = l->getVerticalAlignment();
     a.text("text", text);
     a.str("font", font);
-    if (!a.fontSize("fontSize", size) || !a.pair("dimensions", dims) || !parseHAlign(a, "align", h) ||
-        !parseVAlign(a, "valign", v))
+    if (!a.fontSize("fontSize", size) || !a.pair("dimensions", dims) ||
+        !parseHAlign(a, "align", h) || !parseVAlign(a, "valign", v))
         return false;
     l->setFontName(font);
     l->setFontSize(size);

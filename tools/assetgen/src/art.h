@@ -13,14 +13,14 @@ namespace assetgen {
 using Painter = std::function<Image()>;
 
 class Registry {
- public:
-  void put(const std::string& name, Painter p) { painters_[name] = std::move(p); }
-  // A painter registered as "<sheet>|<frame>" wins over the plain frame name.
-  const Painter* find(const std::string& name, const std::string& sheet = {}) const;
-  Image paint(const std::string& name, const std::string& sheet = {}) const;
+public:
+    void put(const std::string& name, Painter p) { painters_[name] = std::move(p); }
+    // A painter registered as "<sheet>|<frame>" wins over the plain frame name.
+    const Painter* find(const std::string& name, const std::string& sheet = {}) const;
+    Image paint(const std::string& name, const std::string& sheet = {}) const;
 
- private:
-  std::map<std::string, Painter> painters_;
+private:
+    std::map<std::string, Painter> painters_;
 };
 
 const Registry& registry();

@@ -9,12 +9,12 @@
 namespace assetgen {
 
 struct BuildContext {
-  std::string out;         // runtime root
-  std::string stringsDir;  // authored strings files (glyph sets of the fonts)
-  std::string reviewDir;   // contact sheet and board preview; empty = none
-  std::vector<ManifestEntry> entries;
-  std::vector<std::string> errors;
-  void fail(const std::string& what) { errors.push_back(what); }
+    std::string out;         // runtime root
+    std::string stringsDir;  // authored strings files (glyph sets of the fonts)
+    std::string reviewDir;   // contact sheet and board preview; empty = none
+    std::vector<ManifestEntry> entries;
+    std::vector<std::string> errors;
+    void fail(const std::string& what) { errors.push_back(what); }
 };
 
 void generatePictures(BuildContext& ctx);  // sheets, frames and picture files

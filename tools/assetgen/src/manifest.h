@@ -9,10 +9,10 @@
 namespace assetgen {
 
 struct ManifestEntry {
-  std::string kind;
-  std::string name;
-  std::string sheet;  // frames only
-  int line = 0;
+    std::string kind;
+    std::string name;
+    std::string sheet;  // frames only
+    int line = 0;
 };
 
 // Returns false and fills error ("manifest.txt:12: ...") on a malformed line.

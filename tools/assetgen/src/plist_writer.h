@@ -9,25 +9,26 @@
 namespace assetgen {
 
 class PValue {
- public:
-  enum class Kind { String, Integer, Real, Bool, Array, Dict };
+public:
+    enum class Kind { String, Integer, Real, Bool, Array, Dict };
 
-  static PValue str(std::string s);
-  static PValue integer(long long v);
-  static PValue real(double v);
-  static PValue boolean(bool v);
-  static PValue array();
-  static PValue dict();
+    static PValue str(std::string s);
+    static PValue integer(long long v);
+    static PValue real(double v);
+    static PValue boolean(bool v);
+    static PValue array();
+    static PValue dict();
 
-  PValue& add(PValue v);                     // arrays
-  PValue& set(std::string key, PValue v);    // dicts
-  std::string toXml() const;                 // the whole document
+    PValue& add(PValue v);                   // arrays
+    PValue& set(std::string key, PValue v);  // dicts
+    std::string toXml() const;               // the whole document
 
- private:
-  void write(std::string& out, int indent) const;
-  Kind kind_ = Kind::String;
-  std::string text_;
-  std::vector<std::pair<std::string, PValue>> items_;  // dict entries, or array items (empty keys)
+private:
+    void write(std::string& out, int indent) const;
+    Kind kind_ = Kind::String;
+    std::string text_;
+    std::vector<std::pair<std::string, PValue>>
+        items_;  // dict entries, or array items (empty keys)
 };
 
 std::string xmlEscape(const std::string& s);

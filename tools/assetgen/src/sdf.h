@@ -11,13 +11,23 @@
 namespace assetgen {
 
 struct V2 {
-  float x = 0, y = 0;
+    float x = 0, y = 0;
 };
-inline V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-inline V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-inline V2 operator*(V2 a, float s) { return {a.x * s, a.y * s}; }
-inline float dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
-inline float len(V2 a) { return std::sqrt(dot(a, a)); }
+inline V2 operator+(V2 a, V2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline V2 operator-(V2 a, V2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline V2 operator*(V2 a, float s) {
+    return {a.x * s, a.y * s};
+}
+inline float dot(V2 a, V2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float len(V2 a) {
+    return std::sqrt(dot(a, a));
+}
 V2 rotate(V2 p, float degrees);
 
 using Sdf = std::function<float(V2)>;
@@ -56,11 +66,11 @@ void stroke(Image& img, const Sdf& s, float width, Color c);
 void glow(Image& img, const Sdf& s, Color c, float soft);
 
 struct Look {
-  Color base;
-  float outlineWidth = 2.5f;
-  float shadow = 0.35f;
-  float gloss = 0.6f;
-  Color shade{0, 0, 0, 0};  // colour of the shaded side; default: the base darkened
+    Color base;
+    float outlineWidth = 2.5f;
+    float shadow = 0.35f;
+    float gloss = 0.6f;
+    Color shade{0, 0, 0, 0};  // colour of the shaded side; default: the base darkened
 };
 // The house style of every piece: drop shadow, dark rim, body gradient with edge shading,
 // a gloss band along the top and a specular dot.

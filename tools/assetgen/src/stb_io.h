@@ -1,4 +1,5 @@
-// The one place the stb implementations are compiled (stb_io.cpp); everything else goes through here.
+// The one place the stb implementations are compiled (stb_io.cpp); everything else goes through
+// here.
 #pragma once
 
 #include <cstdint>

@@ -125,8 +125,7 @@ double goalValue(const BoardView& board, const Swapped& b, const Cells& area, co
             double got = 0;
             if (isBasic(code)) {
                 for (auto [x, y] : area) got += b.cells[x][y].piece && b.cells[x][y].type == code;
-            } else if ((code == 7 &&
-                        (madePower == play::POWER_S || madePower == play::POWER_H)) ||
+            } else if ((code == 7 && (madePower == play::POWER_S || madePower == play::POWER_H)) ||
                        (code == 8 && madePower == play::POWER_CS) ||
                        (code == 9 && madePower == play::POWER_BZ)) {
                 got = 3;
@@ -137,8 +136,7 @@ double goalValue(const BoardView& board, const Swapped& b, const Cells& area, co
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 const CellView& c = b.cells[x][y];
-                if (!c.piece ||
-                    (c.type != play::TYPE_FRUIT_XR && c.type != play::TYPE_FRUIT_CM))
+                if (!c.piece || (c.type != play::TYPE_FRUIT_XR && c.type != play::TYPE_FRUIT_CM))
                     continue;
                 // Every cleared cell under a fruit lets it drop one row; nearer ones count more.
                 for (int j = 0; j < y; ++j)

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <random>
 
-#include "play/game_scene.h"
+#include "base/clock.h"
+#include "base/random_seed.h"
+#include "base/resources.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
@@ -18,10 +20,8 @@
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
 #include "greedy_policy.h"
+#include "play/game_scene.h"
 #include "play/level_end.h"
-#include "base/clock.h"
-#include "base/random_seed.h"
-#include "base/resources.h"
 
 namespace lab {
 namespace {

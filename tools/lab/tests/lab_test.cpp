@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "play/candy.h"
 #include "greedy_policy.h"
 #include "lab_report.h"
+#include "play/candy.h"
 #include "player_model.h"
 #include "run_pool.h"
 #include "temp_dir.h"
@@ -41,8 +41,7 @@ BoardView board(const std::array<const char*, 9>& rows, int kind = 1,
             if (ch == 'c') c.type = 1, c.power = play::POWER_CS;
             if (ch == 'h') c.type = 2, c.power = play::POWER_H;
             if (ch == '#')
-                c.type = play::TYPE_BLOCKER, c.power = play::POWER_BLOCK,
-                c.movable = false;
+                c.type = play::TYPE_BLOCKER, c.power = play::POWER_BLOCK, c.movable = false;
             if (ch == 'L') c.type = 3, c.power = play::POWER_LOCK, c.movable = false;
         }
     return b;
@@ -227,7 +226,8 @@ TEST(LabRun, SameSeedSameRunWhereverTheHeapLies) {
                 unsetenv("TMPDIR");
             }
         }
-    } back{std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt};
+    } back{std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR"))
+                                 : std::nullopt};
     brisk::testing::TempDir base("brisk-lab-heap-");
     std::vector<Job> jobs;
     for (int level : {9, 12})

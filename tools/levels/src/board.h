@@ -14,7 +14,15 @@
 
 namespace levels {
 
-enum Marker { kNoMarker = 0, kStart = 1, kEnd = 2, kFruitEnd = 3, kPortalIn = 4, kPortalOut = 5, kBegin = 6 };
+enum Marker {
+    kNoMarker = 0,
+    kStart = 1,
+    kEnd = 2,
+    kFruitEnd = 3,
+    kPortalIn = 4,
+    kPortalOut = 5,
+    kBegin = 6
+};
 
 inline constexpr int kUnknownType = -1;  // a piece of random colour
 
@@ -41,7 +49,8 @@ struct Cell {
 
 struct Board {
     std::array<std::array<Cell, 9>, 9> cells;  // [x][y], y from the bottom
-    std::array<std::array<std::pair<int, int>, 2>, 9> portals;  // [pair][0 entrance, 1 exit]; (-1,-1) unset
+    std::array<std::array<std::pair<int, int>, 2>, 9>
+        portals;  // [pair][0 entrance, 1 exit]; (-1,-1) unset
     int iceLayers = 0;
 
     Cell& at(int x, int y) { return cells[size_t(x)][size_t(y)]; }
@@ -60,6 +69,7 @@ void checkColumnSegments(const Board& board, const std::string& file, Report& re
 
 // No line of three among the preset pieces, and no preset pieces that a random neighbour could
 // complete to a line (the game's random fill only looks at the two pieces to the left and above).
-void checkStartingLines(const Board& board, const LevelInfo& level, const std::string& file, Report& report);
+void checkStartingLines(const Board& board, const LevelInfo& level, const std::string& file,
+                        Report& report);
 
 }  // namespace levels

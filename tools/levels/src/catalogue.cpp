@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kMaxCount = 9999;
 
-int atoiLike(const std::string& s) { return std::atoi(s.c_str()); }
+int atoiLike(const std::string& s) {
+    return std::atoi(s.c_str());
+}
 
 std::vector<std::string> split(const std::string& text, char delimiter) {
     std::vector<std::string> items;
@@ -39,16 +41,17 @@ bool blank(const char* s) {
     return true;
 }
 
-bool readLevel(const tinyxml2::XMLElement* e, size_t index, const std::string& file, LevelInfo& level,
-               Report& report) {
-    static constexpr const char* kNames[9] = {"stageid",  "move",  "onestar", "twostar", "threestar",
-                                              "passtype", "fruit", "candy",   "candynum"};
+bool readLevel(const tinyxml2::XMLElement* e, size_t index, const std::string& file,
+               LevelInfo& level, Report& report) {
+    static constexpr const char* kNames[9] = {"stageid", "move",      "onestar",
+                                              "twostar", "threestar", "passtype",
+                                              "fruit",   "candy",     "candynum"};
     std::string texts[9];
     for (int i = 0; i < 9; ++i) {
         const tinyxml2::XMLElement* child = e->FirstChildElement(kNames[i]);
         if (child == nullptr || blank(child->GetText())) {
-            report.error("%s: line %d: level entry %zu: '%s' is %s", file.c_str(), e->GetLineNum(), index, kNames[i],
-                         child ? "empty" : "missing");
+            report.error("%s: line %d: level entry %zu: '%s' is %s", file.c_str(), e->GetLineNum(),
+                         index, kNames[i], child ? "empty" : "missing");
             return false;
         }
         texts[i] = child->GetText();
@@ -62,7 +65,8 @@ bool readLevel(const tinyxml2::XMLElement* e, size_t index, const std::string& f
     level.candynum = atoiLike(texts[8]);
     auto fruit = split(texts[6], ',');
     if (fruit.size() < 2) {
-        report.error("%s: line %d: level entry %zu: 'fruit' needs two items", file.c_str(), e->GetLineNum(), index);
+        report.error("%s: line %d: level entry %zu: 'fruit' needs two items", file.c_str(),
+                     e->GetLineNum(), index);
         return false;
     }
     level.fruit[0] = atoiLike(fruit[0]);
@@ -70,8 +74,9 @@ bool readLevel(const tinyxml2::XMLElement* e, size_t index, const std::string& f
     auto candy = split(texts[7], ',');
     int count = candy.empty() ? 0 : atoiLike(candy[0]);
     if (count < 0 || count > 4 || candy.size() < size_t(1 + 2 * count)) {
-        report.error("%s: line %d: level entry %zu: 'candy' announces %d targets but holds %zu items",
-                     file.c_str(), e->GetLineNum(), index, count, candy.size());
+        report.error(
+            "%s: line %d: level entry %zu: 'candy' announces %d targets but holds %zu items",
+            file.c_str(), e->GetLineNum(), index, count, candy.size());
         return false;
     }
     level.targetCount = count;
@@ -101,23 +106,27 @@ void checkPlayable(const LevelInfo& l, size_t index, const std::string& file, Re
         fault("fruit counts must be at most 9999");
     if (l.passtype == 3 && int64_t(l.fruit[0]) + l.fruit[1] <= 0)
         fault("a fruit level needs fruit to bring down");
-    if (l.passtype == 5 && l.targetCount == 0) fault("a collection level needs at least one target");
-    if (l.targetCount > 3) fault("only the first three targets are shown and judged; use at most three");
+    if (l.passtype == 5 && l.targetCount == 0)
+        fault("a collection level needs at least one target");
+    if (l.targetCount > 3)
+        fault("only the first three targets are shown and judged; use at most three");
     for (int k = 0; k < l.targetCount; ++k) {
         int code = l.targetCode[k];
         if (code < 1 || code > 9) fault("target codes are 1..9");
-        if (code >= 1 && code <= 6 && code > l.candynum) fault("a target colour is not among the level's colours");
+        if (code >= 1 && code <= 6 && code > l.candynum)
+            fault("a target colour is not among the level's colours");
         if (l.targetAmount[k] <= 0) fault("target amounts must be positive");
     }
 }
 
 }  // namespace
 
-std::optional<std::vector<LevelInfo>> readCatalogue(const std::string& text, const std::string& file,
-                                                    Report& report) {
+std::optional<std::vector<LevelInfo>> readCatalogue(const std::string& text,
+                                                    const std::string& file, Report& report) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        report.error("%s: line %d: %s", file.c_str(), doc.ErrorLineNum(), board::xmlProblem(doc).c_str());
+        report.error("%s: line %d: %s", file.c_str(), doc.ErrorLineNum(),
+                     board::xmlProblem(doc).c_str());
         return std::nullopt;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();
@@ -131,8 +140,8 @@ std::optional<std::vector<LevelInfo>> readCatalogue(const std::string& text, con
         if (e == nullptr) {
             // The game expects nothing but level elements under the root.
             if (n->ToComment() || !blank(n->Value())) {
-                report.error("%s: line %d: only level elements belong under the root (found %s)", file.c_str(),
-                             n->GetLineNum(), n->ToComment() ? "a comment" : "text");
+                report.error("%s: line %d: only level elements belong under the root (found %s)",
+                             file.c_str(), n->GetLineNum(), n->ToComment() ? "a comment" : "text");
             }
             continue;
         }

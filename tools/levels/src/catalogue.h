@@ -24,7 +24,7 @@ struct LevelInfo {
 
 // Parses and checks catalogue text; entry i is level i (entry 0 stands before level 1).
 // nullopt when the document cannot be read at all.
-std::optional<std::vector<LevelInfo>> readCatalogue(const std::string& text, const std::string& file,
-                                                    Report& report);
+std::optional<std::vector<LevelInfo>> readCatalogue(const std::string& text,
+                                                    const std::string& file, Report& report);
 
 }  // namespace levels

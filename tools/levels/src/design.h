@@ -44,7 +44,7 @@ struct Design {
     int bombTime = 15;    // countdown of the 'D' bombs: 10, 15 or 20
     bool guided = false;  // every cell preset, searched against the guide
     bool hard = false;
-    int aim = 0;  // the win rate (percent) the lab calibrates towards
+    int aim = 0;                     // the win rate (percent) the lab calibrates towards
     std::string player = "average";  // the lab's player model the aim is for
     std::vector<Plant> plants;
     int line = 0;  // in the design file

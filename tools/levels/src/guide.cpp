@@ -11,8 +11,12 @@ namespace {
 // The guide table of the game's levels (the boosters' guides show messages only).
 const std::map<int, std::vector<const char*>>& guideTable() {
     static const std::map<int, std::vector<const char*>> table = {
-        {1, {"1,6,6,1,1,6,4,2,3,1,0", "1,5,4,1,1,5,3,2,3,2,0", "1,4,2,2,1,3,2,3,2,3,0", "0,0,0,0,0,0,0,0,0,4,0"}},
-        {2, {"1,6,6,1,1,6,4,2,4,5,1", "0,0,0,0,1,6,4,1,1,6,1", "1,6,3,2,1,5,3,3,2,7,1", "0,0,0,0,0,0,0,0,0,8,1"}},
+        {1,
+         {"1,6,6,1,1,6,4,2,3,1,0", "1,5,4,1,1,5,3,2,3,2,0", "1,4,2,2,1,3,2,3,2,3,0",
+          "0,0,0,0,0,0,0,0,0,4,0"}},
+        {2,
+         {"1,6,6,1,1,6,4,2,4,5,1", "0,0,0,0,1,6,4,1,1,6,1", "1,6,3,2,1,5,3,3,2,7,1",
+          "0,0,0,0,0,0,0,0,0,8,1"}},
         {3, {"0,0,0,0,0,0,0,0,0,9,0", "1,3,4,1,1,1,3,4,3,10,0", "1,3,2,2,1,2,2,3,2,11,0"}},
         {4, {"1,5,3,2,1,5,3,1,2,12,0", "0,0,0,0,0,0,0,0,0,23,0"}},
         {5, {"1,3,2,2,1,1,2,5,2,13,0", "1,3,2,2,1,3,2,1,2,14,0", "0,0,0,0,0,0,0,0,0,15,0"}},
@@ -40,8 +44,8 @@ const std::map<int, std::vector<const char*>>& guideTable() {
 
 GuideStep parseStep(const char* text) {
     int v[11] = {};
-    std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
-                &v[8], &v[9], &v[10]);
+    std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                &v[6], &v[7], &v[8], &v[9], &v[10]);
     GuideStep s;
     s.handVisible = v[0] == 1;
     s.handX = v[1];
@@ -57,7 +61,9 @@ GuideStep parseStep(const char* text) {
     return s;
 }
 
-bool known(const Piece& p) { return p.type != kUnknownType && p.type != 0; }
+bool known(const Piece& p) {
+    return p.type != kUnknownType && p.type != 0;
+}
 
 }  // namespace
 
@@ -82,7 +88,8 @@ std::vector<int> guidedLevels() {
     return levels;
 }
 
-bool GuideSimulator::lineThrough(int x, int y, std::vector<std::pair<int, int>>& cells, bool& uncertain) {
+bool GuideSimulator::lineThrough(int x, int y, std::vector<std::pair<int, int>>& cells,
+                                 bool& uncertain) {
     const Piece& c = board_.at(x, y).piece;
     if (!c.isBasic()) return false;
     auto same = [&](int i, int j) {
@@ -108,10 +115,14 @@ bool GuideSimulator::lineThrough(int x, int y, std::vector<std::pair<int, int>>&
     }
     if (!found) return false;
     Piece made{c.type, kPowerNone, true};
-    if (h == 5 || v == 5) made.power = kPowerCS;
-    else if (h >= 3 && v >= 3) made.power = kPowerBZ;
-    else if (h == 4) made.power = kPowerS;
-    else if (v == 4) made.power = kPowerH;
+    if (h == 5 || v == 5)
+        made.power = kPowerCS;
+    else if (h >= 3 && v >= 3)
+        made.power = kPowerBZ;
+    else if (h == 4)
+        made.power = kPowerS;
+    else if (v == 4)
+        made.power = kPowerH;
     if (h >= 3) {
         for (int i = left; i <= right; ++i) clearCell(i, y, 0);
     }
@@ -171,7 +182,8 @@ void GuideSimulator::gravity() {
                     break;
                 }
                 // New pieces (and pieces coming out of a portal) are of unknown colour.
-                if (!found && board_.at(x, top).marker != kBegin) cell.piece = {kUnknownType, 0, false};
+                if (!found && board_.at(x, top).marker != kBegin)
+                    cell.piece = {kUnknownType, 0, false};
             }
             top = bottom = -1;
         }
@@ -185,10 +197,13 @@ bool GuideSimulator::clearCascadeLines() {
             const Piece& c = board_.at(x, y).piece;
             if (!c.isBasic() || !board_.at(x, y).exists) continue;
             auto same = [&](int i, int j) {
-                return Board::inside(i, j) && board_.at(i, j).exists && board_.at(i, j).piece.type == c.type;
+                return Board::inside(i, j) && board_.at(i, j).exists &&
+                       board_.at(i, j).piece.type == c.type;
             };
-            if (same(x + 1, y) && same(x + 2, y)) cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x + 2, y}});
-            if (same(x, y + 1) && same(x, y + 2)) cells.insert(cells.end(), {{x, y}, {x, y + 1}, {x, y + 2}});
+            if (same(x + 1, y) && same(x + 2, y))
+                cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x + 2, y}});
+            if (same(x, y + 1) && same(x, y + 2))
+                cells.insert(cells.end(), {{x, y}, {x, y + 1}, {x, y + 2}});
         }
     }
     for (auto [x, y] : cells) clearCell(x, y, 0);
@@ -221,7 +236,8 @@ bool GuideSimulator::markAtRisk() {
                         same = false;
                     }
                 }
-                if (same && unknown == 1) risky.insert(risky.end(), knownCells.begin(), knownCells.end());
+                if (same && unknown == 1)
+                    risky.insert(risky.end(), knownCells.begin(), knownCells.end());
             }
         }
     }
@@ -261,7 +277,8 @@ SwapOutcome GuideSimulator::play(int x, int y, int handState) {
         // The combinations reach far; everything after them is unknown.
         for (int i = 0; i < 9; ++i)
             for (int j = 0; j < 9; ++j)
-                if (board_.at(i, j).exists && board_.at(i, j).piece.type != 0) board_.at(i, j).piece = {kUnknownType, 0, false};
+                if (board_.at(i, j).exists && board_.at(i, j).piece.type != 0)
+                    board_.at(i, j).piece = {kUnknownType, 0, false};
         out.valid = true;
         return out;
     }
@@ -304,24 +321,33 @@ void checkGuide(const Board& board, int level, const std::string& file, Report& 
         int bx = step.handState == 1 ? step.handX + 1 : step.handX;
         int by = step.handState == 2 ? step.handY + 1 : step.handY;
         if (!step.inClip(step.handX, step.handY) || !step.inClip(bx, by)) {
-            report.error("%s: layer 'candy': cell (%d,%d): guide step %d: the swap (%d,%d)-(%d,%d) is not inside the "
-                         "highlighted rectangle", f, step.handX, step.handY, s, step.handX, step.handY, bx, by);
+            report.error(
+                "%s: layer 'candy': cell (%d,%d): guide step %d: the swap (%d,%d)-(%d,%d) is not "
+                "inside the "
+                "highlighted rectangle",
+                f, step.handX, step.handY, s, step.handX, step.handY, bx, by);
         }
         SwapOutcome out = sim.play(step.handX, step.handY, step.handState);
         if (!out.valid) {
             if (first || out.predictable) {
-                report.error("%s: layer 'candy': cell (%d,%d): guide step %d: swapping (%d,%d) with (%d,%d): %s", f,
-                             step.handX, step.handY, s, step.handX, step.handY, bx, by, out.why.c_str());
+                report.error(
+                    "%s: layer 'candy': cell (%d,%d): guide step %d: swapping (%d,%d) with "
+                    "(%d,%d): %s",
+                    f, step.handX, step.handY, s, step.handX, step.handY, bx, by, out.why.c_str());
             } else {
-                report.warn("%s: layer 'candy': cell (%d,%d): guide step %d: cannot be predicted: %s", f, step.handX,
-                            step.handY, s, out.why.c_str());
+                report.warn(
+                    "%s: layer 'candy': cell (%d,%d): guide step %d: cannot be predicted: %s", f,
+                    step.handX, step.handY, s, out.why.c_str());
             }
             return;  // nothing after a failed step can be predicted
         }
         for (auto [x, y] : out.lineCells) {
             if (!step.inClip(x, y)) {
-                report.error("%s: layer 'candy': cell (%d,%d): guide step %d: the match reaches this cell, outside the "
-                             "rectangle %d,%d %dx%d", f, x, y, s, step.clipX, step.clipY, step.clipWidth, step.clipHeight);
+                report.error(
+                    "%s: layer 'candy': cell (%d,%d): guide step %d: the match reaches this cell, "
+                    "outside the "
+                    "rectangle %d,%d %dx%d",
+                    f, x, y, s, step.clipX, step.clipY, step.clipWidth, step.clipHeight);
                 break;
             }
         }
@@ -342,15 +368,24 @@ std::string boardText(const Board& board) {
             char ch = ' ';
             if (c.exists) {
                 const Piece& p = c.piece;
-                if (p.type == kUnknownType) ch = '?';
-                else if (p.type == 0) ch = '.';
-                else if (!p.isBasic()) ch = '#';
-                else if (p.power == kPowerH) ch = 'h';
-                else if (p.power == kPowerS) ch = 's';
-                else if (p.power == kPowerBZ) ch = 'b';
-                else if (p.power == kPowerCS) ch = 'c';
-                else if (p.power == kPowerDL) ch = 'd';
-                else ch = char('0' + p.type);
+                if (p.type == kUnknownType)
+                    ch = '?';
+                else if (p.type == 0)
+                    ch = '.';
+                else if (!p.isBasic())
+                    ch = '#';
+                else if (p.power == kPowerH)
+                    ch = 'h';
+                else if (p.power == kPowerS)
+                    ch = 's';
+                else if (p.power == kPowerBZ)
+                    ch = 'b';
+                else if (p.power == kPowerCS)
+                    ch = 'c';
+                else if (p.power == kPowerDL)
+                    ch = 'd';
+                else
+                    ch = char('0' + p.type);
             }
             out += ch;
             out += ' ';
@@ -370,7 +405,8 @@ std::string guidePlayback(const Board& board, int level) {
         SwapOutcome r = sim.play(step.handX, step.handY, step.handState);
         char line[160];
         std::snprintf(line, sizeof line, "step %d: (%d,%d) %s -> %s%s\n", s, step.handX, step.handY,
-                      step.handState == 1 ? "right" : "up", r.valid ? "stands" : "fails: ", r.valid ? "" : r.why.c_str());
+                      step.handState == 1 ? "right" : "up",
+                      r.valid ? "stands" : "fails: ", r.valid ? "" : r.why.c_str());
         out += line + boardText(sim.board());
         if (!r.valid) break;
     }

@@ -21,7 +21,8 @@ struct GuideStep {
     int tipId = 0, tipAtBottom = 0;
 
     bool inClip(int x, int y) const {
-        return clipVisible && x >= clipX && x < clipX + clipWidth && y >= clipY && y < clipY + clipHeight;
+        return clipVisible && x >= clipX && x < clipX + clipWidth && y >= clipY &&
+               y < clipY + clipHeight;
     }
 };
 
@@ -32,10 +33,10 @@ std::vector<GuideStep> guideSteps(int level);
 std::vector<int> guidedLevels();
 
 struct SwapOutcome {
-    bool valid = false;       // the swap stands (a line, two specials, or a colour bomb with a piece)
+    bool valid = false;  // the swap stands (a line, two specials, or a colour bomb with a piece)
     bool predictable = true;  // false when the answer depends on pieces of unknown colour
     std::vector<std::pair<int, int>> lineCells;  // cells of the lines it makes
-    std::string why;          // what went wrong, for the report
+    std::string why;                             // what went wrong, for the report
 };
 
 // Plays guide steps on a copy of a board.

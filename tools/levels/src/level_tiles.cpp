@@ -4,7 +4,9 @@ namespace levels {
 
 std::vector<TileDef> boardTileProperties() {
     std::vector<TileDef> tiles;
-    auto add = [&](uint32_t gid, std::vector<TileProperty> props) { tiles.push_back({gid - 1, std::move(props)}); };
+    auto add = [&](uint32_t gid, std::vector<TileProperty> props) {
+        tiles.push_back({gid - 1, std::move(props)});
+    };
     for (int c = 1; c <= 6; ++c) add(kGidColor1 + uint32_t(c - 1), {{"color", std::to_string(c)}});
     add(kGidStriped, {{"t", "1"}});
     add(kGidAreaBomb, {{"b", "1"}});

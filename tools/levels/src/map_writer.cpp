@@ -13,7 +13,8 @@ std::string tilesetHeader(const char* name, int count, int columns, const char* 
     int rows = (count + columns - 1) / columns;
     std::ostringstream s;
     s << kHeader << "<tileset version=\"1.10\" tiledversion=\"1.10.2\" name=\"" << name
-      << "\" tilewidth=\"70\" tileheight=\"70\" tilecount=\"" << count << "\" columns=\"" << columns << "\">\n"
+      << "\" tilewidth=\"70\" tileheight=\"70\" tilecount=\"" << count << "\" columns=\"" << columns
+      << "\">\n"
       << " <image source=\"" << image << "\" width=\"" << columns * kTilePixels << "\" height=\""
       << rows * kTilePixels << "\"/>\n";
     return s.str();
@@ -24,11 +25,14 @@ std::string tilesetHeader(const char* name, int count, int columns, const char* 
 std::string writeTmx(const std::vector<MapLayer>& layers, bool withPortals) {
     std::ostringstream s;
     s << kHeader
-      << "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+      << "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"orthogonal\" "
+         "renderorder=\"right-down\" "
          "width=\"9\" height=\"9\" tilewidth=\"70\" tileheight=\"70\" infinite=\"0\" nextlayerid=\""
       << layers.size() + 1 << "\" nextobjectid=\"1\">\n";
     s << " <tileset firstgid=\"1\" source=\"" << kBoardTilesetFile << "\"/>\n";
-    if (withPortals) s << " <tileset firstgid=\"" << kPortalFirstGid << "\" source=\"" << kPortalTilesetFile << "\"/>\n";
+    if (withPortals)
+        s << " <tileset firstgid=\"" << kPortalFirstGid << "\" source=\"" << kPortalTilesetFile
+          << "\"/>\n";
     int id = 1;
     for (const MapLayer& layer : layers) {
         s << " <layer id=\"" << id++ << "\" name=\"" << layer.name << "\" width=\"9\" height=\"9\""
@@ -61,7 +65,8 @@ std::string writeBoardTileset() {
 }
 
 std::string writePortalTileset() {
-    return tilesetHeader("portal", kPortalTileCount, kPortalColumns, kPortalImageFile) + "</tileset>\n";
+    return tilesetHeader("portal", kPortalTileCount, kPortalColumns, kPortalImageFile) +
+           "</tileset>\n";
 }
 
 std::string writeCatalogue(const std::vector<LevelInfo>& levels) {
@@ -77,7 +82,8 @@ std::string writeCatalogue(const std::vector<LevelInfo>& levels) {
           << "    <passtype>" << l.passtype << "</passtype>\n"
           << "    <fruit>" << l.fruit[0] << ',' << l.fruit[1] << "</fruit>\n"
           << "    <candy>" << l.targetCount;
-        for (int k = 0; k < l.targetCount; ++k) s << ',' << l.targetCode[k] << ',' << l.targetAmount[k];
+        for (int k = 0; k < l.targetCount; ++k)
+            s << ',' << l.targetCode[k] << ',' << l.targetAmount[k];
         s << "</candy>\n"
           << "    <candynum>" << l.candynum << "</candynum>\n"
           << "  </stage>\n";

@@ -22,7 +22,8 @@ std::optional<std::string> readWhole(const std::string& path) {
 
 void checkTilesetPicture(const Tileset& set, Report& report) {
     if (set.tileWidth != kTilePixels || set.tileHeight != kTilePixels) {
-        report.error("%s: tiles are %dx%d pixels, must be 70x70", set.source.c_str(), set.tileWidth, set.tileHeight);
+        report.error("%s: tiles are %dx%d pixels, must be 70x70", set.source.c_str(), set.tileWidth,
+                     set.tileHeight);
     }
     if (set.columns <= 0 || set.image.empty()) {
         report.error("%s: needs an <image> and a column count", set.source.c_str());
@@ -40,8 +41,8 @@ void checkTilesetPicture(const Tileset& set, Report& report) {
 
 }  // namespace
 
-void validateMap(int level, const LevelInfo& info, const std::string& tmxText, const std::string& file,
-                 const FileReader& readFile, Report& report) {
+void validateMap(int level, const LevelInfo& info, const std::string& tmxText,
+                 const std::string& file, const FileReader& readFile, Report& report) {
     std::optional<TmxMap> map = readTmx(tmxText, file, readFile, report);
     if (!map) return;
     for (const Tileset& set : map->tilesets) {
@@ -54,9 +55,11 @@ void validateMap(int level, const LevelInfo& info, const std::string& tmxText, c
     int cells = 0;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) cells += board->at(x, y).exists;
-    if (cells < 30) report.error("%s: only %d board cells; a board needs room to play", file.c_str(), cells);
+    if (cells < 30)
+        report.error("%s: only %d board cells; a board needs room to play", file.c_str(), cells);
     auto guided = guidedLevels();
-    if (std::find(guided.begin(), guided.end(), level) != guided.end()) checkGuide(*board, level, file, report);
+    if (std::find(guided.begin(), guided.end(), level) != guided.end())
+        checkGuide(*board, level, file, report);
 }
 
 bool validateTree(const std::string& root, Report& report) {
@@ -76,7 +79,8 @@ bool validateTree(const std::string& root, Report& report) {
         std::string name = "m" + std::to_string(n) + ".tmx";
         std::optional<std::string> tmx = readWhole(folder + "/" + name);
         if (!tmx) {
-            report.error("%s/%s: missing (level %zu is in the catalogue)", kMapFolder, name.c_str(), n);
+            report.error("%s/%s: missing (level %zu is in the catalogue)", kMapFolder, name.c_str(),
+                         n);
             continue;
         }
         validateMap(int(n), info, *tmx, name, readBeside, report);
@@ -102,7 +106,8 @@ std::string describeLevel(const std::string& root, int level, Report& report) {
         report.error("%s: missing", name.c_str());
         return "";
     }
-    auto map = readTmx(*tmx, name, [&](const std::string& n) { return readWhole(folder + "/" + n); }, report);
+    auto map = readTmx(
+        *tmx, name, [&](const std::string& n) { return readWhole(folder + "/" + n); }, report);
     auto board = map ? buildBoard(*map, (*catalogue)[size_t(level)], report) : std::nullopt;
     if (!board) return "";
     return guidePlayback(*board, level);

@@ -14,8 +14,8 @@ inline constexpr const char* kCataloguePath = "share/candy/share/stage.xml";
 inline constexpr const char* kMapFolder = "share/candy/share/map";
 
 // All the checks of one level's map text; `readFile` reads files beside the map.
-void validateMap(int level, const LevelInfo& info, const std::string& tmxText, const std::string& file,
-                 const FileReader& readFile, Report& report);
+void validateMap(int level, const LevelInfo& info, const std::string& tmxText,
+                 const std::string& file, const FileReader& readFile, Report& report);
 
 // The level's starting board and its guide played out, as text.
 std::string describeLevel(const std::string& root, int level, Report& report);

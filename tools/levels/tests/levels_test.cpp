@@ -35,7 +35,8 @@ TEST(ShippedLevels, AssetsValidateWithoutErrorsOrWarnings) {
     Report report;
     EXPECT_TRUE(validateTree(BRISK_ASSETS_DIR, report)) << join(report.errors());
     // A single preset piece (a countdown bomb, a striped piece) may meet two random pieces of its
-    // colour now and then, as any random board does; anything else the checks cannot prove is a fault.
+    // colour now and then, as any random board does; anything else the checks cannot prove is a
+    // fault.
     std::vector<std::string> unexpected;
     for (const std::string& w : report.warnings())
         if (w.find("may now and then complete") == std::string::npos) unexpected.push_back(w);
@@ -58,7 +59,8 @@ TEST(ShippedLevels, BrokenTreeIsReportedWithFileLayerAndCell) {
     // A blocker painted on a hole in the corner of level 1's map.
     Report report;
     EXPECT_FALSE(validateTree(std::string(BRISK_LEVEL_FIXTURES) + "/broken", report));
-    EXPECT_TRUE(report.hasError("m1.tmx: layer 'block': cell (0,8): the tile lies outside the board"))
+    EXPECT_TRUE(
+        report.hasError("m1.tmx: layer 'block': cell (0,8): the tile lies outside the board"))
         << join(report.errors());
 }
 
@@ -91,7 +93,8 @@ TEST(ContentRules, EachRuleFindsItsFault) {
         std::vector<LevelLayout> ls;
         for (int k = 0; k < count; ++k) {
             LevelLayout l = level(from + k, 1);
-            for (int i = k; i < 81; i += 13) l.cells[size_t(i)] = cellCode(kGidCell, 0, kGidLock, 0, 0);
+            for (int i = k; i < 81; i += 13)
+                l.cells[size_t(i)] = cellCode(kGidCell, 0, kGidLock, 0, 0);
             l.mechanics = mechanicsOf(l);
             ls.push_back(l);
         }
@@ -185,7 +188,9 @@ LevelInfo scoreLevel(int colours = 4) {
     return l;
 }
 
-void put(LayerGrid& g, int x, int y, uint32_t gid) { g[size_t((8 - y) * 9 + x)] = gid; }
+void put(LayerGrid& g, int x, int y, uint32_t gid) {
+    g[size_t((8 - y) * 9 + x)] = gid;
+}
 
 // A full board with a start on top and an end at the bottom of every column.
 std::vector<MapLayer> plainBoard() {
@@ -217,7 +222,9 @@ Report check(const std::string& tmx, const LevelInfo& info = scoreLevel(), int l
     return report;
 }
 
-Report check(const std::vector<MapLayer>& layers, bool portals = false) { return check(writeTmx(layers, portals)); }
+Report check(const std::vector<MapLayer>& layers, bool portals = false) {
+    return check(writeTmx(layers, portals));
+}
 
 TEST(MapChecks, PlainBoardPasses) {
     Report r = check(plainBoard());
@@ -243,7 +250,8 @@ TEST_P(MapFault, IsReported) {
 }
 
 const Fault kFaults[] = {
-    {"ColumnWithoutEnd", [](auto& m) { put(layer(m, "start").gids, 3, 0, 0); }, "segment top at row 8 has no end"},
+    {"ColumnWithoutEnd", [](auto& m) { put(layer(m, "start").gids, 3, 0, 0); },
+     "segment top at row 8 has no end"},
     {"EndAboveStart",
      [](auto& m) {
          put(layer(m, "start").gids, 2, 8, kGidEnd);
@@ -256,19 +264,25 @@ const Fault kFaults[] = {
          put(layer(m, "start").gids, 5, 3, kGidEnd);
      },
      "cell (5,2) lies in no column segment"},
-    {"MarkerOnHole", [](auto& m) { put(layer(m, "title").gids, 4, 8, 0); }, "lies outside the board"},
-    {"NotAMarker", [](auto& m) { put(layer(m, "start").gids, 1, 4, kGidIce1); }, "no column marker"},
+    {"MarkerOnHole", [](auto& m) { put(layer(m, "title").gids, 4, 8, 0); },
+     "lies outside the board"},
+    {"NotAMarker", [](auto& m) { put(layer(m, "start").gids, 1, 4, kGidIce1); },
+     "no column marker"},
     {"UnknownIceGid", [](auto& m) { put(layer(m, "ice").gids, 1, 4, kGidLock); }, "ice is GID 3"},
-    {"UnknownBlockGid", [](auto& m) { put(layer(m, "block").gids, 1, 4, kGidColor1); }, "places nothing"},
-    {"CandyTileWithoutProperties", [](auto& m) { put(layer(m, "candy").gids, 1, 4, kGidBox); }, "places no piece"},
-    {"ColourAboveCandynum", [](auto& m) { put(layer(m, "candy").gids, 1, 4, kGidColor1 + 5); }, "colour 6 is not"},
+    {"UnknownBlockGid", [](auto& m) { put(layer(m, "block").gids, 1, 4, kGidColor1); },
+     "places nothing"},
+    {"CandyTileWithoutProperties", [](auto& m) { put(layer(m, "candy").gids, 1, 4, kGidBox); },
+     "places no piece"},
+    {"ColourAboveCandynum", [](auto& m) { put(layer(m, "candy").gids, 1, 4, kGidColor1 + 5); },
+     "colour 6 is not"},
     {"PresetOnBlocker",
      [](auto& m) {
          put(layer(m, "block").gids, 1, 4, kGidBlocker1);
          put(layer(m, "candy").gids, 1, 4, kGidColor1);
      },
      "block layer already uses"},
-    {"GidOutsideTileSets", [](auto& m) { put(layer(m, "title").gids, 0, 0, 300); }, "not a tile of the board set"},
+    {"GidOutsideTileSets", [](auto& m) { put(layer(m, "title").gids, 0, 0, 300); },
+     "not a tile of the board set"},
     {"ReadyMadeLine",
      [](auto& m) {
          for (int x = 2; x <= 4; ++x) put(layer(m, "candy").gids, x, 3, kGidColor1 + 1);
@@ -306,7 +320,9 @@ const Fault kFaults[] = {
      "layer 'trans': cell (2,3): this portal exit's segment is never fed"},
     {"BlockerOnAColumnTop", [](auto& m) { put(layer(m, "block").gids, 6, 8, kGidBlocker1); },
      "layer 'block': cell (6,8): a fixed element on the top of a column segment"},
-    {"PortalIdMeaningNothing", [](auto& m) { put(layer(m, "trans").gids, 2, 4, kPortalFirstGid + 1); }, "portal ends are 2..19"},
+    {"PortalIdMeaningNothing",
+     [](auto& m) { put(layer(m, "trans").gids, 2, 4, kPortalFirstGid + 1); },
+     "portal ends are 2..19"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, MapFault, ::testing::ValuesIn(kFaults),
@@ -339,8 +355,11 @@ TEST(MapChecks, PortalsJoinTwoHalves) {
     put(start.gids, 0, 0, 0);  // and column 0 its bottom
     r = check(m, true);
     EXPECT_TRUE(r.hasError("portal pair 4 has an entrance but no exit")) << join(r.errors());
-    EXPECT_TRUE(r.hasError("layer 'start': cell (4,5): a second segment bottom above the one at row 0")) << join(r.errors());
-    EXPECT_TRUE(r.hasError("layer 'start': cell (0,3): segment top lies below its bottom at row 5")) << join(r.errors());
+    EXPECT_TRUE(
+        r.hasError("layer 'start': cell (4,5): a second segment bottom above the one at row 0"))
+        << join(r.errors());
+    EXPECT_TRUE(r.hasError("layer 'start': cell (0,3): segment top lies below its bottom at row 5"))
+        << join(r.errors());
 }
 
 TEST(MapChecks, IceLevelNeedsIce) {
@@ -359,13 +378,17 @@ TEST(MapChecks, FileFormatFaults) {
         t.replace(t.find(from), from.size(), to);
         return t;
     };
-    EXPECT_TRUE(check(replaced("name=\"title\"", "name=\"floor\"")).hasError("layer 'title' missing"));
+    EXPECT_TRUE(
+        check(replaced("name=\"title\"", "name=\"floor\"")).hasError("layer 'title' missing"));
     EXPECT_TRUE(check(replaced("encoding=\"csv\"", "encoding=\"base64\"")).hasError("is not CSV"));
     EXPECT_TRUE(check(replaced("tilewidth=\"70\"", "tilewidth=\"35\"")).hasError("must be 70x70"));
     EXPECT_TRUE(check(replaced("orthogonal", "isometric")).hasError("must be orthogonal"));
-    EXPECT_TRUE(check(replaced("source=\"board.tsx\"", "source=\"nothere.tsx\"")).hasError("cannot be read"));
-    EXPECT_TRUE(check(replaced("1,1,1,1,1,1,1,1,1,", "1,1,1,1,1,1,1,1,")).hasError("holds 80 tiles"));
-    EXPECT_TRUE(check(replaced("1,1,1,1,1,1,1,1,1,", "2147483649,1,1,1,1,1,1,1,1,")).hasError("flipped"));
+    EXPECT_TRUE(check(replaced("source=\"board.tsx\"", "source=\"nothere.tsx\""))
+                    .hasError("cannot be read"));
+    EXPECT_TRUE(
+        check(replaced("1,1,1,1,1,1,1,1,1,", "1,1,1,1,1,1,1,1,")).hasError("holds 80 tiles"));
+    EXPECT_TRUE(
+        check(replaced("1,1,1,1,1,1,1,1,1,", "2147483649,1,1,1,1,1,1,1,1,")).hasError("flipped"));
 }
 
 // Tile sets that are something else, or whose counts overflow the picture's grid, and XML faults
@@ -434,12 +457,14 @@ std::vector<MapLayer> asLayers(const std::string& tmx) {
 
 LevelInfo shippedLevel(int n) {
     Report report;
-    auto catalogue = readCatalogue(readFile(std::string(BRISK_ASSETS_DIR) + "/" + kCataloguePath), "stage.xml", report);
+    auto catalogue = readCatalogue(readFile(std::string(BRISK_ASSETS_DIR) + "/" + kCataloguePath),
+                                   "stage.xml", report);
     return (*catalogue)[size_t(n)];
 }
 
 std::string shippedMap(int n) {
-    return readFile(std::string(BRISK_ASSETS_DIR) + "/" + kMapFolder + "/m" + std::to_string(n) + ".tmx");
+    return readFile(std::string(BRISK_ASSETS_DIR) + "/" + kMapFolder + "/m" + std::to_string(n) +
+                    ".tmx");
 }
 
 TEST(GuideChecks, FirstStepMustMatchInsideTheRectangle) {
@@ -488,12 +513,14 @@ TEST(GuideChecks, LaterStepsPlayOnThePredictedBoard) {
 // --- catalogue --------------------------------------------------------------------------------
 
 TEST(CatalogueChecks, FaultsAreReported) {
-    const std::string head = "<stages><s><stageid>0</stageid><move>0</move><onestar>0</onestar><twostar>0</twostar>"
-                             "<threestar>0</threestar><passtype>1</passtype><fruit>0,0</fruit><candy>0</candy>"
-                             "<candynum>4</candynum></s>";
+    const std::string head =
+        "<stages><s><stageid>0</stageid><move>0</move><onestar>0</onestar><twostar>0</twostar>"
+        "<threestar>0</threestar><passtype>1</passtype><fruit>0,0</fruit><candy>0</candy>"
+        "<candynum>4</candynum></s>";
     auto level = [](const std::string& stars, const std::string& type, const std::string& candy) {
         return "<s><stageid>1</stageid><move>20</move>" + stars + "<passtype>" + type +
-               "</passtype><fruit>0,0</fruit><candy>" + candy + "</candy><candynum>4</candynum></s>";
+               "</passtype><fruit>0,0</fruit><candy>" + candy +
+               "</candy><candynum>4</candynum></s>";
     };
     const std::string rising = "<onestar>1</onestar><twostar>2</twostar><threestar>3</threestar>";
     struct Case {

@@ -22,12 +22,18 @@ public:
 
 private:
     Random() { seed(0); }
-    uint64_t lcg_ = 0;       // 48-bit linear congruential state (drand48 family)
-    uint64_t mix_ = 0;       // xorshift state for the 32-bit integers
+    uint64_t lcg_ = 0;  // 48-bit linear congruential state (drand48 family)
+    uint64_t mix_ = 0;  // xorshift state for the 32-bit integers
 };
 
-inline uint32_t arc4random() { return Random::shared().arc4random(); }
-inline long lrand48() { return Random::shared().lrand48(); }
-inline void srand48(long seed) { Random::shared().seed48(static_cast<uint64_t>(seed)); }
+inline uint32_t arc4random() {
+    return Random::shared().arc4random();
+}
+inline long lrand48() {
+    return Random::shared().lrand48();
+}
+inline void srand48(long seed) {
+    Random::shared().seed48(static_cast<uint64_t>(seed));
+}
 
 }  // namespace engine

@@ -28,7 +28,8 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void cleanup() override;
-    void visit(DrawList& list, const AffineTransform& parentToWorld, uint8_t parentOpacity) override;
+    void visit(DrawList& list, const AffineTransform& parentToWorld,
+               uint8_t parentOpacity) override;
 
 protected:
     ClippingNode() = default;

@@ -75,7 +75,7 @@ protected:
     const RectCache& cachedLocalRect() const;
     struct RectCache {
         LocalRect rect{};
-        Texture* texture = nullptr;  // the frame's; no rect without one
+        Texture* texture = nullptr;          // the frame's; no rect without one
         const SpriteFrame* frame = nullptr;  // cleared whenever frame_ changes
         Size contentSize;
         unsigned textureSizeChanges = 0;

@@ -25,8 +25,8 @@ enum class BlendMode : uint8_t {
 };
 
 struct Vertex {
-    float x, y;   // world design points
-    float u, v;   // texture coordinates 0..1, v = 0 at the top row of the picture
+    float x, y;  // world design points
+    float u, v;  // texture coordinates 0..1, v = 0 at the top row of the picture
     Color4B color;
 };
 
@@ -37,10 +37,11 @@ struct Quad {
 
 // The stencil state a Quads command is drawn with. All zero: no stencil at all.
 struct StencilState {
-    uint8_t writeBit = 0;    // non-zero: mask quads; they set this bit where they cover, no colour
-    uint8_t testMask = 0;    // content quads: bits that must equal testRef for a pixel to be drawn
+    uint8_t writeBit = 0;  // non-zero: mask quads; they set this bit where they cover, no colour
+    uint8_t testMask = 0;  // content quads: bits that must equal testRef for a pixel to be drawn
     uint8_t testRef = 0;
-    float alphaThreshold = 1;  // mask quads: texels with alpha <= threshold leave no mark (1: whole quad)
+    float alphaThreshold =
+        1;  // mask quads: texels with alpha <= threshold leave no mark (1: whole quad)
     bool operator==(const StencilState&) const = default;
 };
 

@@ -33,8 +33,9 @@ inline void putQuad(Quad& q, const AffineTransform& toWorld, const Rect& rect, c
 }
 
 // The same as a new quad of the list.
-inline void addRectQuad(DrawList& list, Texture* texture, BlendMode blend, const AffineTransform& toWorld,
-                        const Rect& rect, const UvRect& uv, Color4B color) {
+inline void addRectQuad(DrawList& list, Texture* texture, BlendMode blend,
+                        const AffineTransform& toWorld, const Rect& rect, const UvRect& uv,
+                        Color4B color) {
     putQuad(*list.addQuad(texture, blend), toWorld, rect, uv, color);
 }
 

@@ -13,8 +13,8 @@ class SpriteFrame : public Ref {
 public:
     // rectInPixels: y counted from the top of the texture. offset: points, y up, of the trimmed
     // rectangle's centre from the untrimmed centre. originalSize: untrimmed size in points.
-    static RefPtr<SpriteFrame> create(RefPtr<Texture> texture, Rect rectInPixels, Vec2 offset, Size originalSize,
-                                      std::string name = "") {
+    static RefPtr<SpriteFrame> create(RefPtr<Texture> texture, Rect rectInPixels, Vec2 offset,
+                                      Size originalSize, std::string name = "") {
         RefPtr<SpriteFrame> f(new SpriteFrame());
         f->texture_ = std::move(texture);
         f->rect_ = rectInPixels;
@@ -26,7 +26,8 @@ public:
     // The whole texture, untrimmed.
     static RefPtr<SpriteFrame> createWithTexture(RefPtr<Texture> texture, std::string name = "") {
         if (!texture) return {};
-        Rect r(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh()));
+        Rect r(0, 0, static_cast<float>(texture->pixelsWide()),
+               static_cast<float>(texture->pixelsHigh()));
         Size s = texture->getContentSize();
         return create(std::move(texture), r, {}, s, std::move(name));
     }

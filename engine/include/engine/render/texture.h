@@ -19,8 +19,8 @@ namespace engine {
 
 class Texture : public Ref {
 public:
-    static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba, float scale = 2.0f,
-                                            std::string name = "");
+    static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba,
+                                            float scale = 2.0f, std::string name = "");
     // A PNG in memory, decoded on first use; empty when its header is unreadable. Pixels that
     // then fail to decode log once, read as transparent and are told to the decode-failure
     // handler. A WebP (the browser build's packed pictures) is taken for its size only: the

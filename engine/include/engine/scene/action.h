@@ -17,7 +17,10 @@ public:
     void setTag(int tag) { tag_ = tag; }
     Node* getTarget() const { return target_; }
 
-    virtual void startWithTarget(Node* target) { target_ = target; done_ = false; }
+    virtual void startWithTarget(Node* target) {
+        target_ = target;
+        done_ = false;
+    }
     // Called when the action ends or is stopped; the target is forgotten.
     virtual void stop() { target_ = nullptr; }
     // Advances by dt seconds; returns the part of dt left over once the action is done.

@@ -58,7 +58,8 @@ private:
     bool mayHaveEmpty_ = false;
     // The last element find() returned; elements only go in compact() and clear().
     mutable const Node* lastTarget_ = nullptr;
-    mutable Element* lastElement_ = nullptr;  // an action left some element since the last compact()
+    mutable Element* lastElement_ =
+        nullptr;  // an action left some element since the last compact()
 };
 
 }  // namespace engine

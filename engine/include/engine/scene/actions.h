@@ -42,7 +42,8 @@ public:
     void update(float t) override;
 
 protected:
-    JumpBy(float d, Vec2 delta, float h, int j) : ActionInterval(d), delta_(delta), height_(h), jumps_(j) {}
+    JumpBy(float d, Vec2 delta, float h, int j)
+        : ActionInterval(d), delta_(delta), height_(h), jumps_(j) {}
     Vec2 from_, delta_;
     float height_;
     int jumps_;

@@ -7,7 +7,10 @@
 
 namespace engine {
 
-class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDelegate, public KeypadDelegate {
+class Layer : public Node,
+              public TargetedTouchDelegate,
+              public StandardTouchDelegate,
+              public KeypadDelegate {
 public:
     static RefPtr<Layer> create();
     ~Layer() override;

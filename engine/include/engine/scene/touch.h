@@ -22,7 +22,10 @@ public:
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
     Vec2 getDelta() const { return location_ - previous_; }
-    void moveTo(Vec2 p) { previous_ = location_; location_ = p; }
+    void moveTo(Vec2 p) {
+        previous_ = location_;
+        location_ = p;
+    }
 
 private:
     int id_;
@@ -77,7 +80,8 @@ private:
         unsigned long seq = 0;
         bool removed = false;
         const void* key() const {
-            return targeted ? static_cast<const void*>(targeted) : static_cast<const void*>(standard);
+            return targeted ? static_cast<const void*>(targeted)
+                            : static_cast<const void*>(standard);
         }
     };
     void dispatch(Phase phase, const std::vector<std::pair<int, Vec2>>& touches);

@@ -19,11 +19,11 @@ const MixerLibrary* mixerLibrary(std::string* error) {
             failure = why ? why : "libSDL2_mixer-2.0.so.0 does not open";
             return;
         }
-#define BRISK_MIXER_LOAD(name)                                                                \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "Mix_" #name));    \
-    if (!library.name) {                                                                      \
-        failure = "libSDL2_mixer-2.0.so.0 has no Mix_" #name;                                 \
-        return;                                                                               \
+#define BRISK_MIXER_LOAD(name)                                                            \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "Mix_" #name)); \
+    if (!library.name) {                                                                  \
+        failure = "libSDL2_mixer-2.0.so.0 has no Mix_" #name;                             \
+        return;                                                                           \
     }
         BRISK_MIXER_FUNCTIONS(BRISK_MIXER_LOAD)
 #undef BRISK_MIXER_LOAD

@@ -19,7 +19,9 @@ constexpr int kFirstMixChannels = 16;
 constexpr int kMostMixChannels = 64;
 
 // Valid once open() has succeeded, which every other member function follows.
-const MixerLibrary& mix() { return *mixerLibrary(nullptr); }
+const MixerLibrary& mix() {
+    return *mixerLibrary(nullptr);
+}
 
 }  // namespace
 

@@ -19,11 +19,11 @@ const CurlLibrary* curlLibrary(std::string* error) {
             failure = why ? why : "libcurl.so.4 does not open";
             return;
         }
-#define BRISK_CURL_LOAD(name)                                                                 \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "curl_" #name));   \
-    if (!library.name) {                                                                      \
-        failure = "libcurl.so.4 has no curl_" #name;                                          \
-        return;                                                                               \
+#define BRISK_CURL_LOAD(name)                                                              \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "curl_" #name)); \
+    if (!library.name) {                                                                   \
+        failure = "libcurl.so.4 has no curl_" #name;                                       \
+        return;                                                                            \
     }
         BRISK_CURL_FUNCTIONS(BRISK_CURL_LOAD)
 #undef BRISK_CURL_LOAD

@@ -31,9 +31,15 @@ bool HeadlessDriver::runUntil(const std::function<bool()>& pred, double limitSec
     return true;
 }
 
-void HeadlessDriver::touchDown(Vec2 p, int id) { Director::getInstance().getTouchDispatcher().touchesBegan({{id, p}}); }
-void HeadlessDriver::touchMove(Vec2 p, int id) { Director::getInstance().getTouchDispatcher().touchesMoved({{id, p}}); }
-void HeadlessDriver::touchUp(Vec2 p, int id) { Director::getInstance().getTouchDispatcher().touchesEnded({{id, p}}); }
+void HeadlessDriver::touchDown(Vec2 p, int id) {
+    Director::getInstance().getTouchDispatcher().touchesBegan({{id, p}});
+}
+void HeadlessDriver::touchMove(Vec2 p, int id) {
+    Director::getInstance().getTouchDispatcher().touchesMoved({{id, p}});
+}
+void HeadlessDriver::touchUp(Vec2 p, int id) {
+    Director::getInstance().getTouchDispatcher().touchesEnded({{id, p}});
+}
 void HeadlessDriver::touchCancel(Vec2 p, int id) {
     Director::getInstance().getTouchDispatcher().touchesCancelled({{id, p}});
 }
@@ -54,6 +60,8 @@ void HeadlessDriver::drag(Vec2 from, Vec2 to, int steps, int id) {
     touchUp(to, id);
 }
 
-void HeadlessDriver::pressBack() { Director::getInstance().getKeypadDispatcher().dispatchBack(); }
+void HeadlessDriver::pressBack() {
+    Director::getInstance().getKeypadDispatcher().dispatchBack();
+}
 
 }  // namespace engine

@@ -58,24 +58,30 @@ struct DesktopApp::Impl {
     // The last place of the window in its normal state (not fullscreen, maximised or minimised).
     WindowPlace place;
 
-    SDL_Window* window() const { return static_cast<SDL_Window*>(GlContext::getInstance().sdlWindow()); }
+    SDL_Window* window() const {
+        return static_cast<SDL_Window*>(GlContext::getInstance().sdlWindow());
+    }
 
     Vec2 toDesign(int x, int y) const {
         // Mouse coordinates are window units; the frame is in drawable pixels (high-DPI differs).
         GlContext& gl = GlContext::getInstance();
         Size win = gl.windowSize(), px = gl.drawableSize();
-        float sx = win.width > 0 ? px.width / win.width : 1, sy = win.height > 0 ? px.height / win.height : 1;
+        float sx = win.width > 0 ? px.width / win.width : 1,
+              sy = win.height > 0 ? px.height / win.height : 1;
         return Director::getInstance().convertFrameToDesign(
-            {static_cast<float>(x) * sx - static_cast<float>(viewport.x), static_cast<float>(y) * sy - static_cast<float>(viewport.y)});
+            {static_cast<float>(x) * sx - static_cast<float>(viewport.x),
+             static_cast<float>(y) * sy - static_cast<float>(viewport.y)});
     }
 
     bool insideGame(int x, int y) const {
         GlContext& gl = GlContext::getInstance();
         Size win = gl.windowSize(), px = gl.drawableSize();
-        float sx = win.width > 0 ? px.width / win.width : 1, sy = win.height > 0 ? px.height / win.height : 1;
+        float sx = win.width > 0 ? px.width / win.width : 1,
+              sy = win.height > 0 ? px.height / win.height : 1;
         float fx = static_cast<float>(x) * sx - static_cast<float>(viewport.x);
         float fy = static_cast<float>(y) * sy - static_cast<float>(viewport.y);
-        return fx >= 0 && fy >= 0 && fx < static_cast<float>(viewport.width) && fy < static_cast<float>(viewport.height);
+        return fx >= 0 && fy >= 0 && fx < static_cast<float>(viewport.width) &&
+               fy < static_cast<float>(viewport.height);
     }
 
     void followDrawable() {
@@ -88,7 +94,8 @@ struct DesktopApp::Impl {
             aspect = static_cast<float>(first.width) / static_cast<float>(first.height);
         }
         viewport = letterbox(w, h, aspect, aspect);
-        Director::getInstance().setFrameSize(Size(static_cast<float>(viewport.width), static_cast<float>(viewport.height)));
+        Director::getInstance().setFrameSize(
+            Size(static_cast<float>(viewport.width), static_cast<float>(viewport.height)));
         gl.renderer().setViewport(viewport.width, viewport.height);
         // GL counts rows from the bottom.
         gl.renderer().setViewportOrigin(viewport.x, h - viewport.y - viewport.height);
@@ -127,15 +134,30 @@ namespace {
 // The keys the game hears besides Escape.
 bool keyCodeOf(SDL_Keycode sym, KeyCode& code) {
     switch (sym) {
-    case SDLK_LEFT: code = KeyCode::Left; return true;
-    case SDLK_RIGHT: code = KeyCode::Right; return true;
-    case SDLK_UP: code = KeyCode::Up; return true;
-    case SDLK_DOWN: code = KeyCode::Down; return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: code = KeyCode::Enter; return true;
-    case SDLK_SPACE: code = KeyCode::Space; return true;
-    case SDLK_TAB: code = KeyCode::Tab; return true;
-    default: return false;
+        case SDLK_LEFT:
+            code = KeyCode::Left;
+            return true;
+        case SDLK_RIGHT:
+            code = KeyCode::Right;
+            return true;
+        case SDLK_UP:
+            code = KeyCode::Up;
+            return true;
+        case SDLK_DOWN:
+            code = KeyCode::Down;
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            code = KeyCode::Enter;
+            return true;
+        case SDLK_SPACE:
+            code = KeyCode::Space;
+            return true;
+        case SDLK_TAB:
+            code = KeyCode::Tab;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -144,8 +166,8 @@ bool onSomeDisplay(int x, int y, int w, int h) {
     SDL_Rect window{x, y, std::max(w, 1), std::max(h, 1)};
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect display, common;
-        if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_IntersectRect(&window, &display, &common) &&
-            common.w >= 64 && common.h >= 64)
+        if (SDL_GetDisplayBounds(i, &display) == 0 &&
+            SDL_IntersectRect(&window, &display, &common) && common.w >= 64 && common.h >= 64)
             return true;
     }
     return false;
@@ -174,7 +196,8 @@ bool DesktopApp::open(const DesktopOptions& options) {
     int w = options.width, h = options.height;
     if (w <= 0 || h <= 0) fitWindow(w, h);
     if (!GlContext::getInstance().openWindow(options.title, w, h)) return false;
-    if (options.x != WindowPlace::kUnplaced && options.y != WindowPlace::kUnplaced && onSomeDisplay(options.x, options.y, w, h))
+    if (options.x != WindowPlace::kUnplaced && options.y != WindowPlace::kUnplaced &&
+        onSomeDisplay(options.x, options.y, w, h))
         SDL_SetWindowPosition(m.window(), options.x, options.y);
     m.rememberPlace();
     // Text input is on by default in SDL2; only a focused text-entry box wants it.
@@ -197,85 +220,88 @@ bool DesktopApp::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            m.quit = true;
-            break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                m.followDrawable();
-                m.rememberPlace();
+            case SDL_QUIT:
+                m.quit = true;
                 break;
-            case SDL_WINDOWEVENT_MOVED:
-                m.rememberPlace();
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_MINIMIZED:
-                if (m.mouseDown) {
-                    int x = 0, y = 0;
-                    SDL_GetMouseState(&x, &y);
-                    m.mouseDown = false;
-                    touches.touchesCancelled({{0, m.toDesign(x, y)}});
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        m.followDrawable();
+                        m.rememberPlace();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        m.rememberPlace();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (m.mouseDown) {
+                            int x = 0, y = 0;
+                            SDL_GetMouseState(&x, &y);
+                            m.mouseDown = false;
+                            touches.touchesCancelled({{0, m.toDesign(x, y)}});
+                        }
+                        m.toBackground(*this);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        m.toForeground();
+                        break;
+                    default:
+                        break;
                 }
-                m.toBackground(*this);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                m.toForeground();
+            case SDL_MOUSEWHEEL: {
+                float dy = static_cast<float>(e.wheel.y), dx = static_cast<float>(e.wheel.x);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
+                Director::getInstance().getKeypadDispatcher().dispatchWheel(dx, dy);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+                // A click on the bars around the game touches nothing.
+                if (e.button.button == SDL_BUTTON_LEFT && !m.mouseDown &&
+                    m.insideGame(e.button.x, e.button.y)) {
+                    m.mouseDown = true;
+                    touches.touchesBegan({{0, m.toDesign(e.button.x, e.button.y)}});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (m.mouseDown) touches.touchesMoved({{0, m.toDesign(e.motion.x, e.motion.y)}});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && m.mouseDown) {
+                    m.mouseDown = false;
+                    touches.touchesEnded({{0, m.toDesign(e.button.x, e.button.y)}});
+                }
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                KeyCode code;
+                if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+                    if (!e.key.repeat) setFullscreen(!isFullscreen());
+                } else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+                    KeypadDispatcher& keys = Director::getInstance().getKeypadDispatcher();
+                    if (!e.key.repeat && !keys.dispatchKey({KeyCode::Escape})) keys.dispatchBack();
+                } else if (TextInput::isActive() && sym == SDLK_BACKSPACE) {
+                    TextInput::deliverKey(TextInput::Key::Backspace);
+                } else if (TextInput::isActive() && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+                    if (!e.key.repeat) TextInput::deliverKey(TextInput::Key::Return);
+                } else if (TextInput::isActive() && sym == SDLK_SPACE) {
+                    // typed as text (SDL_TEXTINPUT)
+                } else if (keyCodeOf(sym, code)) {
+                    // Arrows repeat while held (moving the cursor); the others act once per press.
+                    bool arrow = code == KeyCode::Left || code == KeyCode::Right ||
+                                 code == KeyCode::Up || code == KeyCode::Down;
+                    if (!e.key.repeat || arrow)
+                        Director::getInstance().getKeypadDispatcher().dispatchKey(
+                            {code, (e.key.keysym.mod & KMOD_SHIFT) != 0});
+                }
+                break;
+            }
+            case SDL_TEXTINPUT:
+                TextInput::deliverText(e.text.text);
                 break;
             default:
                 break;
-            }
-            break;
-        case SDL_MOUSEWHEEL: {
-            float dy = static_cast<float>(e.wheel.y), dx = static_cast<float>(e.wheel.x);
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
-            Director::getInstance().getKeypadDispatcher().dispatchWheel(dx, dy);
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-            // A click on the bars around the game touches nothing.
-            if (e.button.button == SDL_BUTTON_LEFT && !m.mouseDown && m.insideGame(e.button.x, e.button.y)) {
-                m.mouseDown = true;
-                touches.touchesBegan({{0, m.toDesign(e.button.x, e.button.y)}});
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (m.mouseDown) touches.touchesMoved({{0, m.toDesign(e.motion.x, e.motion.y)}});
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && m.mouseDown) {
-                m.mouseDown = false;
-                touches.touchesEnded({{0, m.toDesign(e.button.x, e.button.y)}});
-            }
-            break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode sym = e.key.keysym.sym;
-            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            KeyCode code;
-            if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
-                if (!e.key.repeat) setFullscreen(!isFullscreen());
-            } else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
-                KeypadDispatcher& keys = Director::getInstance().getKeypadDispatcher();
-                if (!e.key.repeat && !keys.dispatchKey({KeyCode::Escape})) keys.dispatchBack();
-            } else if (TextInput::isActive() && sym == SDLK_BACKSPACE) {
-                TextInput::deliverKey(TextInput::Key::Backspace);
-            } else if (TextInput::isActive() && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
-                if (!e.key.repeat) TextInput::deliverKey(TextInput::Key::Return);
-            } else if (TextInput::isActive() && sym == SDLK_SPACE) {
-                // typed as text (SDL_TEXTINPUT)
-            } else if (keyCodeOf(sym, code)) {
-                // Arrows repeat while held (moving the cursor); the others act once per press.
-                bool arrow = code == KeyCode::Left || code == KeyCode::Right || code == KeyCode::Up || code == KeyCode::Down;
-                if (!e.key.repeat || arrow)
-                    Director::getInstance().getKeypadDispatcher().dispatchKey({code, (e.key.keysym.mod & KMOD_SHIFT) != 0});
-            }
-            break;
-        }
-        case SDL_TEXTINPUT:
-            TextInput::deliverText(e.text.text);
-            break;
-        default:
-            break;
         }
     }
     if (Director::getInstance().isEnding()) m.quit = true;
@@ -306,7 +332,8 @@ int DesktopApp::run() {
         if (Director::getInstance().isEnding()) break;
         // Without vsync, do not spin faster than about 60 frames a second.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        if (SDL_GL_GetSwapInterval() == 0 && spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        if (SDL_GL_GetSwapInterval() == 0 && spent < 1.0 / 60)
+            SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     }
     close();
     return 0;
@@ -349,6 +376,8 @@ WindowPlace DesktopApp::place() const {
     return impl_->place;
 }
 
-ViewportRect DesktopApp::viewport() const { return impl_->viewport; }
+ViewportRect DesktopApp::viewport() const {
+    return impl_->viewport;
+}
 
 }  // namespace engine

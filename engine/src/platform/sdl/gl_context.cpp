@@ -19,7 +19,9 @@ GlContext& GlContext::getInstance() {
     return *ctx;
 }
 
-bool GlContext::openWindow(const std::string& title, int w, int h) { return open(title, w, h, false); }
+bool GlContext::openWindow(const std::string& title, int w, int h) {
+    return open(title, w, h, false);
+}
 
 bool GlContext::openOffscreen() {
     if (isOpen()) return true;
@@ -33,7 +35,8 @@ bool GlContext::open(const std::string& title, int w, int h, bool offscreen) {
     }
     // Mesa hands out a desktop GL context under X unless EGL is forced.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (offscreen && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (offscreen && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             ELOGE(kTag, "video does not start: %s", SDL_GetError());
@@ -60,7 +63,8 @@ bool GlContext::open(const std::string& title, int w, int h, bool offscreen) {
     } else {
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     }
-    SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win) {
         ELOGE(kTag, "no window (%s driver): %s", SDL_GetCurrentVideoDriver(), SDL_GetError());
         close();

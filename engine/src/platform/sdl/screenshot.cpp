@@ -24,7 +24,8 @@ constexpr const char* kTag = "screenshot";
 }
 
 std::vector<uint8_t> renderSceneToPixels(Size framePixels) {
-    int w = static_cast<int>(std::lround(framePixels.width)), h = static_cast<int>(std::lround(framePixels.height));
+    int w = static_cast<int>(std::lround(framePixels.width)),
+        h = static_cast<int>(std::lround(framePixels.height));
     if (w <= 0 || h <= 0) {
         ELOGE(kTag, "bad size %dx%d", w, h);
         return {};
@@ -69,7 +70,8 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
 bool takeScreenshot(const std::string& path, Size framePixels) {
     std::vector<uint8_t> px = renderSceneToPixels(framePixels);
     if (px.empty()) return false;
-    int w = static_cast<int>(std::lround(framePixels.width)), h = static_cast<int>(std::lround(framePixels.height));
+    int w = static_cast<int>(std::lround(framePixels.width)),
+        h = static_cast<int>(std::lround(framePixels.height));
     // The frame is opaque; alpha left by blending says nothing about the picture.
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     return writePng(path, w, h, px);

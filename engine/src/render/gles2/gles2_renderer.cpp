@@ -145,7 +145,8 @@ struct Gles2Renderer::Impl {
     size_t picturesNotReady = 0;
 
     PictureUploader::Picture pictureState(const Texture& t) const {
-        return uploader && t.isFromFile() ? uploader->state(t) : PictureUploader::Picture::DecodeHere;
+        return uploader && t.isFromFile() ? uploader->state(t)
+                                          : PictureUploader::Picture::DecodeHere;
     }
 
     void bindTexture(Texture* t) {
@@ -178,8 +179,8 @@ struct Gles2Renderer::Impl {
                 return;
             }
             if (picture != PictureUploader::Picture::Ready || !uploader->upload(*t))
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, t->pixels().data());
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0,
+                             GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
             t->uploadedVersion = t->version();
             // The driver holds its own copy now; a picture that can decode again frees ours.
             t->releasePixels();
@@ -221,7 +222,8 @@ bool Gles2Renderer::init() {
         i[5] = static_cast<uint16_t>(b + 3);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -235,7 +237,8 @@ bool Gles2Renderer::init() {
 
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-    if (stencilBits < 8) ELOGW(kTag, "the framebuffer has %d stencil bits; clipping needs 8", stencilBits);
+    if (stencilBits < 8)
+        ELOGW(kTag, "the framebuffer has %d stencil bits; clipping needs 8", stencilBits);
 
     g_contextAlive = true;
     Texture::setReleaseHook(&releaseTexture);
@@ -243,7 +246,9 @@ bool Gles2Renderer::init() {
     return true;
 }
 
-bool Gles2Renderer::isReady() const { return impl_->ready; }
+bool Gles2Renderer::isReady() const {
+    return impl_->ready;
+}
 
 void Gles2Renderer::setViewport(int w, int h) {
     impl_->width = std::max(1, w);
@@ -255,15 +260,33 @@ void Gles2Renderer::setViewportOrigin(int x, int y) {
     impl_->originY = y;
 }
 
-int Gles2Renderer::viewportOriginX() const { return impl_->originX; }
-int Gles2Renderer::viewportOriginY() const { return impl_->originY; }
-int Gles2Renderer::viewportWidth() const { return impl_->width; }
-int Gles2Renderer::viewportHeight() const { return impl_->height; }
-void Gles2Renderer::setDesignWidth(float points) { impl_->designWidth = points; }
-void Gles2Renderer::setClearColor(Color4F c) { impl_->clear = c; }
-void Gles2Renderer::setPictureUploader(PictureUploader* uploader) { impl_->uploader = uploader; }
-size_t Gles2Renderer::lastDrawCalls() const { return impl_->lastDrawCalls; }
-size_t Gles2Renderer::lastPicturesNotReady() const { return impl_->picturesNotReady; }
+int Gles2Renderer::viewportOriginX() const {
+    return impl_->originX;
+}
+int Gles2Renderer::viewportOriginY() const {
+    return impl_->originY;
+}
+int Gles2Renderer::viewportWidth() const {
+    return impl_->width;
+}
+int Gles2Renderer::viewportHeight() const {
+    return impl_->height;
+}
+void Gles2Renderer::setDesignWidth(float points) {
+    impl_->designWidth = points;
+}
+void Gles2Renderer::setClearColor(Color4F c) {
+    impl_->clear = c;
+}
+void Gles2Renderer::setPictureUploader(PictureUploader* uploader) {
+    impl_->uploader = uploader;
+}
+size_t Gles2Renderer::lastDrawCalls() const {
+    return impl_->lastDrawCalls;
+}
+size_t Gles2Renderer::lastPicturesNotReady() const {
+    return impl_->picturesNotReady;
+}
 
 void Gles2Renderer::render(const DrawList& list) {
     Impl& m = *impl_;
@@ -285,8 +308,8 @@ void Gles2Renderer::render(const DrawList& list) {
 
     glEnable(GL_BLEND);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.quads().size() * sizeof(Quad)), list.quads().data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.quads().size() * sizeof(Quad)),
+                 list.quads().data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
@@ -306,7 +329,8 @@ void Gles2Renderer::render(const DrawList& list) {
     // Pictures this frame uploads for the first time are decoded together.
     m.pending.clear();
     for (const DrawCommand& c : list.commands())
-        if (c.texture && (!c.texture->handle || c.texture->uploadedVersion != c.texture->version()) &&
+        if (c.texture &&
+            (!c.texture->handle || c.texture->uploadedVersion != c.texture->version()) &&
             !c.texture->hasDecodedPixels() &&
             m.pictureState(*c.texture) == PictureUploader::Picture::DecodeHere)
             m.pending.push_back(c.texture);
@@ -338,7 +362,8 @@ void Gles2Renderer::render(const DrawList& list) {
                 glStencilMask(c.stencil.writeBit);
                 glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
                 // A threshold of 1 or more counts every covered pixel, transparent ones too.
-                glUniform1f(m.mask.threshold, c.stencil.alphaThreshold >= 1 ? -1.0f : c.stencil.alphaThreshold);
+                glUniform1f(m.mask.threshold,
+                            c.stencil.alphaThreshold >= 1 ? -1.0f : c.stencil.alphaThreshold);
                 stencilOn = true;
             } else if (c.stencil.testMask) {
                 glEnable(GL_STENCIL_TEST);
@@ -361,7 +386,8 @@ void Gles2Renderer::render(const DrawList& list) {
             if (c.blend == BlendMode::Additive) {
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             } else {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
             }
             blend = wantBlend;
         }
@@ -420,7 +446,9 @@ void Gles2Renderer::shutdown() {
 
 // --- render target ---
 
-Gles2RenderTarget::~Gles2RenderTarget() { destroy(); }
+Gles2RenderTarget::~Gles2RenderTarget() {
+    destroy();
+}
 
 bool Gles2RenderTarget::create(int w, int h) {
     destroy();
@@ -469,7 +497,9 @@ void Gles2RenderTarget::bind() {
     if (fbo_) glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
-void Gles2RenderTarget::unbind() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void Gles2RenderTarget::unbind() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 std::vector<uint8_t> Gles2RenderTarget::readPixels() const {
     std::vector<uint8_t> rgba;

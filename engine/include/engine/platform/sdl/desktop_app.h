@@ -4,8 +4,8 @@
 // text-entry boxes, and real frame times fed to the Director. The window can take any shape: the
 // game takes the window's shape as it opens, within its own narrowest and widest, and keeps it
 // through resizes and fullscreen, drawn in the largest centred area of that shape with bars
-// around it (letterbox.h). F11 and Alt+Enter switch fullscreen. A window that loses the focus or is minimised sends the
-// application to the background until it comes back.
+// around it (letterbox.h). F11 and Alt+Enter switch fullscreen. A window that loses the focus or is
+// minimised sends the application to the background until it comes back.
 
 #include <climits>
 #include <functional>

@@ -21,7 +21,8 @@ protected:
         for (int i = 0; i < 4; ++i) {
             std::string name = "piece_" + std::to_string(i) + ".png";
             SpriteFrameCache::getInstance().addSpriteFrame(
-                SpriteFrame::create(sheet, Rect(static_cast<float>(i * 35), 0, 35, 35), {}, {17.5f, 17.5f}, name),
+                SpriteFrame::create(sheet, Rect(static_cast<float>(i * 35), 0, 35, 35), {},
+                                    {17.5f, 17.5f}, name),
                 name);
         }
     }
@@ -31,8 +32,10 @@ protected:
         PixelTest::TearDown();
     }
     RefPtr<Sprite> piece(int i) {
-        RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("piece_" + std::to_string(i % 4) + ".png");
-        s->setPosition(static_cast<float>(10 + (i % 15) * 20), static_cast<float>(10 + (i / 15) * 20));
+        RefPtr<Sprite> s =
+            Sprite::createWithSpriteFrameName("piece_" + std::to_string(i % 4) + ".png");
+        s->setPosition(static_cast<float>(10 + (i % 15) * 20),
+                       static_cast<float>(10 + (i / 15) * 20));
         return s;
     }
     size_t frameDrawCalls() {
@@ -100,14 +103,16 @@ TEST(DrawListStencil, LevelsCombineNormalAndInvertedTests) {
     std::vector<StencilState> states;
     std::vector<uint8_t> clears;
     for (const DrawCommand& c : list.commands()) {
-        if (c.kind == DrawCommand::Kind::ClearStencil) clears.push_back(c.clearBits);
-        else states.push_back(c.stencil);
+        if (c.kind == DrawCommand::Kind::ClearStencil)
+            clears.push_back(c.clearBits);
+        else
+            states.push_back(c.stencil);
     }
     EXPECT_EQ(clears, (std::vector<uint8_t>{1, 2}));
     ASSERT_EQ(states.size(), 6u);
     EXPECT_EQ(states[0], StencilState{});
     EXPECT_EQ(states[1], (StencilState{1, 0, 0, 0.25f}));  // mask of level 1
-    EXPECT_EQ(states[2].writeBit, 2);                       // mask of level 2
+    EXPECT_EQ(states[2].writeBit, 2);                      // mask of level 2
     // Inside level 1 (normal) and level 2 (inverted): bit 1 set, bit 2 clear.
     EXPECT_EQ(states[3], (StencilState{0, 3, 1, 1}));
     EXPECT_EQ(states[4], (StencilState{0, 1, 1, 1}));

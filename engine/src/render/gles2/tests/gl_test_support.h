@@ -65,7 +65,9 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
     // The pixel under a design point.
-    Rgba atPoint(float x, float y) const { return at(static_cast<int>(x * 2), static_cast<int>(y * 2)); }
+    Rgba atPoint(float x, float y) const {
+        return at(static_cast<int>(x * 2), static_cast<int>(y * 2));
+    }
 
     static RefPtr<Texture> solid(int w, int h, Rgba c) { return ::engine::testing::solid(w, h, c); }
 

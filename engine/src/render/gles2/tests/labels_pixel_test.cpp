@@ -13,7 +13,9 @@ using engine::testing::Rgba;
 namespace {
 
 const std::string kFonts =
-    (std::filesystem::path(__FILE__).parent_path() / "../../../../tests/fixtures/fonts/").lexically_normal().string();
+    (std::filesystem::path(__FILE__).parent_path() / "../../../../tests/fixtures/fonts/")
+        .lexically_normal()
+        .string();
 
 class LabelPixelTest : public engine::testing::PixelTest {
 protected:
@@ -51,8 +53,8 @@ TEST_F(LabelPixelTest, SystemFontTextDrawsInsideItsBounds) {
     ASSERT_RENDERS();
     Rect box = label->getBoundingBox();
     int inside = 0, outside = 0;
-    countLit(int(box.minX() * 2), int(box.minY() * 2), int(std::ceil(box.maxX() * 2)), int(std::ceil(box.maxY() * 2)),
-             inside, outside);
+    countLit(int(box.minX() * 2), int(box.minY() * 2), int(std::ceil(box.maxX() * 2)),
+             int(std::ceil(box.maxY() * 2)), inside, outside);
     EXPECT_GT(inside, 500);
     EXPECT_EQ(outside, 0);
 }

@@ -41,12 +41,13 @@ TEST_P(SpritePlacementTest, CoversExactlyItsRectangle) {
     EXPECT_PIXEL(at(mx, y1), kBlack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpritePlacementTest,
-                         ::testing::Values(Placement{"CentreAnchor", {0.5f, 0.5f}, 1, Rect(95, 197.5f, 10, 5)},
-                                           Placement{"LowerLeftAnchor", {0, 0}, 1, Rect(100, 200, 10, 5)},
-                                           Placement{"UpperRightScaled", {1, 1}, 2, Rect(80, 190, 20, 10)},
-                                           Placement{"CentreScaled", {0.5f, 0.5f}, 3, Rect(85, 192.5f, 30, 15)}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpritePlacementTest,
+    ::testing::Values(Placement{"CentreAnchor", {0.5f, 0.5f}, 1, Rect(95, 197.5f, 10, 5)},
+                      Placement{"LowerLeftAnchor", {0, 0}, 1, Rect(100, 200, 10, 5)},
+                      Placement{"UpperRightScaled", {1, 1}, 2, Rect(80, 190, 20, 10)},
+                      Placement{"CentreScaled", {0.5f, 0.5f}, 3, Rect(85, 192.5f, 30, 15)}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // Top half green, bottom half blue: shows which way up the picture is drawn.
 RefPtr<Texture> twoTone() {
