@@ -146,12 +146,15 @@ namespace webp {
 
 // The first bytes of a WebP file: the RIFF header and a first chunk of `kind` holding `body`.
 std::vector<uint8_t> file(const char* kind, std::vector<uint8_t> body) {
-    std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'};
-    out.insert(out.end(), kind, kind + 4);
-    uint32_t n = static_cast<uint32_t>(body.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
-    out.insert(out.end(), body.begin(), body.end());
-    out.resize(std::max<size_t>(out.size(), 40), 0);
+    // Written into a buffer of its final size: growing a vector from a short initializer trips
+    // GCC 12's array-bounds warning at -O3.
+    std::vector<uint8_t> out(std::max<size_t>(20 + body.size(), 40), 0);
+    const char riff[] = "RIFF\0\0\0\0WEBP";
+    std::copy(riff, riff + 12, out.begin());
+    std::copy(kind, kind + 4, out.begin() + 12);
+    const uint32_t n = static_cast<uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i) out[16 + i] = static_cast<uint8_t>(n >> (8 * i));
+    std::copy(body.begin(), body.end(), out.begin() + 20);
     return out;
 }
 

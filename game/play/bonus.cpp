@@ -5,7 +5,6 @@
 
 #include "base/label_text.h"
 #include "base/localized_string.h"
-#include "board/colour_bomb.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
@@ -141,23 +140,7 @@ bool GameScene::popAllPower(engine::Node* node) {
             // A special already set off by an earlier one is on its way out, and the second stage
             // of an area bomb explodes when the board settles; neither fires here.
             if (!isObjectValid(c) || pending(c)) continue;
-            switch (c->power) {
-                case POWER_BZ:
-                    popBZ(x, y);
-                    break;
-                case POWER_CS:
-                    popCS(x, y, board::colourForTriggeredColourBomb(colorCount));
-                    break;
-                case POWER_S:
-                    popS(x, y);
-                    break;
-                case POWER_H:
-                    popH(x, y);
-                    break;
-                default:
-                    continue;
-            }
-            ++fired;
+            if (fireSpecial(x, y, c->power)) ++fired;
         }
     }
     if (fired > 0) {

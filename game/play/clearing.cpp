@@ -189,21 +189,25 @@ void GameScene::popChain(int thisX, int thisY, int x, int y) {
         removeCandy(x, y, true);
         return;
     }
-    switch (piece->power) {
+    fireSpecial(x, y, piece->power);  // the +5 seconds piece and the fixed elements stay
+}
+
+bool GameScene::fireSpecial(int x, int y, int power) {
+    switch (power) {
         case POWER_H:
             popH(x, y);
-            break;
+            return true;
         case POWER_S:
             popS(x, y);
-            break;
+            return true;
         case POWER_BZ:
             popBZ(x, y);
-            break;
+            return true;
         case POWER_CS:
             popCS(x, y, board::colourForTriggeredColourBomb(colorCount));
-            break;
+            return true;
         default:
-            break;  // the +5 seconds piece and the fixed elements stay
+            return false;
     }
 }
 

@@ -137,6 +137,9 @@ public:
     int removeCandy(int x, int y, bool showScore);
     void showScore(int x, int y, int type, int score);
     void popChain(int thisX, int thisY, int x, int y);
+    // Sets off the special at (x, y) as another effect would (a colour bomb takes a random
+    // colour); false, and nothing done, for a piece that is no special.
+    bool fireSpecial(int x, int y, int power);
     void popH(int x, int y);
     void popS(int x, int y);
     void popBZ(int x, int y);

@@ -21,6 +21,8 @@ LogSink& currentSink() {
     return sink;
 }
 
+}  // namespace
+
 char priorityLetter(LogPriority p) {
     switch (p) {
         case LogPriority::Verbose:
@@ -36,8 +38,6 @@ char priorityLetter(LogPriority p) {
     }
     return '?';
 }
-
-}  // namespace
 
 void log(LogPriority priority, const char* tag, const char* format, ...) {
     if (!tag) tag = "";

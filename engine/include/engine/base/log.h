@@ -9,6 +9,9 @@ namespace engine {
 
 enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
 
+// The letter a log line starts with: V, D, I, W or E.
+char priorityLetter(LogPriority priority);
+
 void log(LogPriority priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

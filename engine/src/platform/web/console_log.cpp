@@ -9,22 +9,6 @@
 namespace engine {
 namespace {
 
-char letterOf(LogPriority p) {
-    switch (p) {
-        case LogPriority::Verbose:
-            return 'V';
-        case LogPriority::Debug:
-            return 'D';
-        case LogPriority::Info:
-            return 'I';
-        case LogPriority::Warn:
-            return 'W';
-        case LogPriority::Error:
-            return 'E';
-    }
-    return '?';
-}
-
 // clang-format off
 EM_JS(void, brisk_console_line, (int level, const char* text), {
     var line = UTF8ToString(text);
@@ -40,7 +24,7 @@ void routeLogToConsole() {
     setLogSink([](LogPriority priority, const std::string& tag, const std::string& line) {
         std::string out;
         out.reserve(tag.size() + line.size() + 4);
-        out += letterOf(priority);
+        out += priorityLetter(priority);
         out += '/';
         out += tag;
         out += ": ";
