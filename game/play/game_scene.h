@@ -217,6 +217,13 @@ public:
     // The exit's entrance can pass pieces now or later: it is a board cell, empty or holding a
     // piece that can move. False for a locked piece or a blocker on it, or no entrance at all.
     bool portalCanPass(int x, int top) const;
+    // A piece of `type` on (x, y) would complete a line with the pieces now placed around it.
+    bool completesLine(int x, int y, int type) const;
+    // While a tutorial runs, a new piece takes the first colour from `type` on that completes no
+    // line where it lands, so no cascade the guide did not plan moves the pieces its next step
+    // shows; otherwise, and for fruit and elements, `type` itself. Draws nothing from the random
+    // stream, so play without a tutorial is unchanged.
+    int tutorialSafeColour(int x, int y, int type) const;
     // The c-th new piece of a segment pass, for cell (x, i), starting above the segment top.
     void createRefillCandy(int x, int i, int top, int c, int combo);
     // Once a wave has nothing left to move: a new plain piece in every board cell still empty,
@@ -239,6 +246,9 @@ public:
     std::array<int, 4> hintMove{-1, -1, -1, -1};
     // A tutorial step shows a move with its hand.
     bool guideShowsMove() const;
+    // The swap a tutorial step shows is taken on the board as it stands: it makes a line, or
+    // combines two specials, or gives a colour bomb a colour.
+    bool guideMoveWorks(const GuideItem& step) const;
     void findSolutionRetry();
     void promptCandys(Candy* a, Candy* b, Candy* c);
     void cancelPromptCandys();

@@ -136,8 +136,15 @@ const GuideItem* GuideLayer::next() {
         }
         return nullptr;
     }
-    setVisible(true);
     GuideItem item = *GuideItem::parse(entry);
+    ++stepIndex;
+    // A cascade the tutorial did not plan can leave a step's swap without a line: its hand
+    // would point at a move that is refused, so the step is passed over.
+    if (item.handVisible && moveWorks && !moveWorks(item)) {
+        ELOGD("GuideLayer", "step %d passed over: its swap makes no line", stepIndex - 1);
+        return next();
+    }
+    setVisible(true);
     ELOGD("GuideLayer", "GuideItem handVisible: %d, handX: %d, handY: %d, handState: %d",
           item.handVisible ? 1 : 0, item.handX, item.handY, item.handState);
     ELOGD("GuideLayer",
@@ -188,7 +195,6 @@ const GuideItem* GuideLayer::next() {
     addChild(clip_);
 
     showTip(item);
-    ++stepIndex;
     return &*currentItem;
 }
 

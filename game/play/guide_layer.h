@@ -50,6 +50,9 @@ public:
     // Set until the guide runs out of steps; the scene's settle step advances the guide while
     // it is set and removes the layer once it is clear.
     bool guiding = false;
+    // Whether a swap step's move still makes a line on the board; a step whose move does not is
+    // passed over. Unset, every step is shown.
+    std::function<bool(const play::GuideItem&)> moveWorks;
     // Called once when the guide has shown its last step and ends.
     std::function<void()> onFinished;
 

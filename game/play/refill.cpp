@@ -15,9 +15,37 @@ namespace play {
 
 using engine::RefPtr;
 
+bool GameScene::completesLine(int x, int y, int type) const {
+    auto same = [&](int i, int j) {
+        const Candy* c = candyAt(i, j);
+        return c && !c->removing && c->isBasicType() && c->type == type;
+    };
+    for (int k = -2; k <= 0; ++k) {
+        bool across = true, up = true;
+        for (int i = k; i < k + 3; ++i) {
+            if (i == 0) continue;
+            across = across && same(x + i, y);
+            up = up && same(x, y + i);
+        }
+        if (across || up) return true;
+    }
+    return false;
+}
+
+int GameScene::tutorialSafeColour(int x, int y, int type) const {
+    if (!guideLayer || !guideLayer->guiding || type < 1 || type > 6) return type;
+    int colours = std::clamp(colorCount, 1, 6);
+    for (int k = 0; k < colours; ++k) {
+        int t = (type - 1 + k) % colours + 1;
+        if (!completesLine(x, y, t)) return t;
+    }
+    return type;
+}
+
 void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     int colours = std::max(colorCount, 1);
-    int type = static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1;
+    int type = tutorialSafeColour(
+        x, i, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
     int stageType = levelItem ? levelItem->stageType : 0;
 
     if (stageType == LevelItem::kFruit &&
@@ -74,7 +102,8 @@ bool GameScene::fillStrandedHoles(int combo) {
         for (int y = 0; y < kBoardSize; ++y) {
             if (!isValidCandyXY(x, y) || hasPieceAt(x, y)) continue;
             // A plain colour: fruit, timers and bombs come in from the columns' tops only.
-            int type = static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1;
+            int type = tutorialSafeColour(
+                x, y, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
             RefPtr<Candy> piece = Candy::create(type, POWER_NONE);
             if (!piece) continue;
             engine::Vec2 at = xyToBoxPos(x, y);

@@ -135,6 +135,7 @@ void GameScene::showGuideLayer(int id) {
     // A guide without steps ends at creation; there is nothing to show or to remove later.
     if (!guide->guiding) return;
     guideLayer = guide;
+    guide->moveWorks = [this](const GuideItem& step) { return guideMoveWorks(step); };
     if (id < 1001) {
         // A tutorial the player has been through is not forced on them again, won or not.
         guide->onFinished = [id] {
@@ -147,6 +148,20 @@ void GameScene::showGuideLayer(int id) {
     guide->refreshTip();
     // The hand shows the move; the hint armed before it would point elsewhere.
     if (guideShowsMove()) cancelPromptCandys();
+}
+
+bool GameScene::guideMoveWorks(const GuideItem& step) const {
+    int tx = step.handX + (step.handState == 1 ? 1 : 0);
+    int ty = step.handY + (step.handState == 2 ? 1 : 0);
+    const Candy* mover = searchPieceAt(step.handX, step.handY);
+    const Candy* other = searchPieceAt(tx, ty);
+    if (!mover || !other || !mover->canMove() || !other->canMove()) return false;
+    // Two specials combine and a colour bomb takes a colour, with or without a line.
+    if (isSpecialPower(mover->power) && isSpecialPower(other->power)) return true;
+    if ((mover->power == POWER_CS && other->isBasicType()) ||
+        (other->power == POWER_CS && mover->isBasicType()))
+        return true;
+    return rateMove(mover, tx, ty) > 0;
 }
 
 void GameScene::onGuidedLevelWon() {

@@ -5,6 +5,7 @@
 
 #include "base/localized_string.h"
 #include "data/game_data.h"
+#include "engine/base/random.h"
 #include "engine/nodes/layer_color.h"
 #include "engine/scene/director.h"
 #include "engine/text/label_ttf.h"
@@ -121,7 +122,12 @@ TEST_F(GuideTest, DuringASwapStepOnlyTouchesInsideTheCutOutReachTheBoard) {
     EXPECT_EQ(guide()->current()->tipId, 1) << "touches alone do not advance a swap step";
 }
 
-TEST_F(GuideTest, PlayingTheShownSwapsWalksLevelOneThroughItsTutorial) {
+// The refills between the steps are random; under some seeds they used to complete lines that
+// moved the pieces of the next step, whose hand then showed a swap the board refused.
+class GuideWalkTest : public GuideTest, public testing::WithParamInterface<uint64_t> {};
+
+TEST_P(GuideWalkTest, PlayingTheShownSwapsWalksLevelOneThroughItsTutorial) {
+    engine::Random::shared().seed(GetParam());
     ASSERT_TRUE(openLevel(1));
     ASSERT_TRUE(guide());
     const std::tuple<int, int, char> swaps[] = {{6, 6, 'r'}, {5, 4, 'r'}, {4, 2, 'u'}};
@@ -138,6 +144,49 @@ TEST_F(GuideTest, PlayingTheShownSwapsWalksLevelOneThroughItsTutorial) {
     EXPECT_FALSE(guide()->current()->handVisible);
     tap(0, 0);
     EXPECT_FALSE(guide()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GuideWalkTest, testing::Values(1, 13, 124, 134),
+                         [](const testing::TestParamInfo<uint64_t>& info) {
+                             return "seed" + std::to_string(info.param);
+                         });
+
+TEST_F(GuideTest, WhileATutorialRunsNewPiecesCompleteNoLine) {
+    ASSERT_TRUE(openLevel(1));
+    ASSERT_TRUE(guide() && guide()->guiding);
+    // A cell beside a pair: a new piece of the pair's colour there would complete a line.
+    int cx = -1, cy = -1, colour = 0;
+    for (int x = 0; x < 9 && !colour; ++x)
+        for (int y = 0; y < 9 && !colour; ++y)
+            for (int k = 1; k <= scene->colorCount && !colour; ++k)
+                if (scene->completesLine(x, y, k)) cx = x, cy = y, colour = k;
+    ASSERT_NE(colour, 0);
+    int safe = scene->tutorialSafeColour(cx, cy, colour);
+    EXPECT_NE(safe, colour);
+    EXPECT_FALSE(scene->completesLine(cx, cy, safe));
+    EXPECT_EQ(scene->tutorialSafeColour(cx, cy, play::TYPE_FRUIT_XR), play::TYPE_FRUIT_XR);
+
+    guide()->guiding = false;  // the tutorial is over: refills are as random as ever
+    EXPECT_EQ(scene->tutorialSafeColour(cx, cy, colour), colour);
+}
+
+TEST_F(GuideTest, AStepWhoseSwapNoLongerMakesALineIsPassedOver) {
+    ASSERT_TRUE(openLevel(1));
+    ASSERT_TRUE(guide());
+    ASSERT_EQ(guide()->current()->tipId, 1);
+    // Step 1 swaps (5,4) with (6,4), completing column 5 with (5,5) and (5,6) and column 6 with
+    // (6,3) and (6,5); a piece of another colour on (5,5) and on (6,5) leaves it without a line.
+    play::GuideItem second = *play::GuideItem::parse(play::guideEntry(1, 1));
+    ASSERT_TRUE(scene->guideMoveWorks(second));
+    put(5, 5, 2);
+    put(6, 5, 3);
+    ASSERT_FALSE(scene->guideMoveWorks(second));
+    const play::GuideItem* shown = guide()->next();
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown->tipId, 2);
+    if (shown->handVisible) {
+        EXPECT_TRUE(scene->guideMoveWorks(*shown));
+    }
 }
 
 TEST_F(GuideTest, LevelsWithoutTutorialAddNoOverlay) {
