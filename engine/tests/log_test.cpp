@@ -66,11 +66,11 @@ TEST(Log, LinesReadAsPrintfWritesThem) {
         ~Restore() { engine::setLogSink(nullptr); }
     } restore;
     char expected[2048];
-#define SAME_AS_PRINTF(...)                                          \
-    do {                                                             \
-        std::snprintf(expected, sizeof expected, __VA_ARGS__);       \
-        want.push_back(expected);                                    \
-        engine::log(engine::LogPriority::Debug, "t", __VA_ARGS__);   \
+#define SAME_AS_PRINTF(...)                                        \
+    do {                                                           \
+        std::snprintf(expected, sizeof expected, __VA_ARGS__);     \
+        want.push_back(expected);                                  \
+        engine::log(engine::LogPriority::Debug, "t", __VA_ARGS__); \
     } while (0)
     SAME_AS_PRINTF("findSolution x: %d, y: %i, %u%% %d", INT_MIN, INT_MAX, UINT_MAX, 0);
     SAME_AS_PRINTF("%ld %lld %lu %llu %zu %zd|", LONG_MIN, LLONG_MIN, ULONG_MAX, ULLONG_MAX,
