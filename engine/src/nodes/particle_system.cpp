@@ -210,17 +210,14 @@ void ParticleSystem::setRandomSeed(uint64_t seed) {
 
 void ParticleSystem::update(float dt) {
     if (dt <= 0) return;
-    // Where the emitter is in the world: for the births and the gravity of a free system, worked
-    // out only when one of them needs it (it walks every ancestor).
+    // Where the emitter is in the world: for the births and the gravity of a free system, asked
+    // for only when one of them needs it.
     const bool free = positionType_ == PositionType::Free;
-    AffineTransform toWorld = AffineTransform::identity();
-    bool toWorldKnown = !free;
+    const AffineTransform* toWorld = nullptr;
+    static constexpr AffineTransform kIdentity = AffineTransform::identity();
     auto world = [&]() -> const AffineTransform& {
-        if (!toWorldKnown) {
-            toWorld = nodeToWorldTransform();
-            toWorldKnown = true;
-        }
-        return toWorld;
+        if (!toWorld) toWorld = free ? &toWorld_.of(*this) : &kIdentity;
+        return *toWorld;
     };
 
     // Age first, so slots freed this frame can be refilled in the same frame. No gravity is no
