@@ -21,13 +21,15 @@ bool put(char*& at, char* end, T value) {
 int formatPlain(char* out, size_t room, const char* format, va_list args) {
     char* at = out;
     char* const end = out + room;
-    for (const char* f = format; *f; ++f) {
-        if (*f != '%') {
-            if (at == end) return -1;
-            *at++ = *f;
-            continue;
-        }
-        ++f;
+    for (const char* f = format;; ++f) {
+        // The text up to the next conversion, in one piece.
+        const char* percent = std::strchr(f, '%');
+        const size_t run = percent ? static_cast<size_t>(percent - f) : std::strlen(f);
+        if (run > static_cast<size_t>(end - at)) return -1;
+        std::memcpy(at, f, run);
+        at += run;
+        if (!percent) break;
+        f = percent + 1;
         Width width = Width::Int;
         if (*f == 'l') {
             ++f;
