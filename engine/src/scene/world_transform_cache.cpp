@@ -5,21 +5,24 @@
 namespace engine {
 
 const AffineTransform& WorldTransformCache::of(const Node& node) {
-    bool same = depth_ > 0;
-    int i = 0;
-    for (const Node* n = &node; n; n = n->getParent(), ++i) {
-        if (i == kDepth) {
+    if (depth_ > 0) {
+        const Node* n = &node;
+        int i = 0;
+        for (; i < depth_ && n; ++i, n = n->getParent())
+            if (chain_[i] != n || stamps_[i] != n->transformStamp()) break;
+        if (i == depth_ && !n) return world_;
+    }
+    int depth = 0;
+    for (const Node* n = &node; n; n = n->getParent(), ++depth) {
+        if (depth == kDepth) {
             depth_ = 0;
             world_ = node.nodeToWorldTransform();
             return world_;
         }
-        const uint64_t stamp = n->transformStamp();
-        if (same && (i >= depth_ || chain_[i] != n || stamps_[i] != stamp)) same = false;
-        chain_[i] = n;
-        stamps_[i] = stamp;
+        chain_[depth] = n;
+        stamps_[depth] = n->transformStamp();
     }
-    if (same && i == depth_) return world_;
-    depth_ = i;
+    depth_ = depth;
     world_ = node.nodeToWorldTransform();
     return world_;
 }
