@@ -9,6 +9,19 @@
 #endif
 
 namespace engine {
+
+#ifdef BRISK_HEAP_BLOCKS
+
+void* SmallBlockPool::allocate(size_t size) {
+    return ::operator new(size);
+}
+
+void SmallBlockPool::release(void* block, size_t) noexcept {
+    ::operator delete(block);
+}
+
+#else
+
 namespace {
 
 constexpr size_t kGrain = alignof(std::max_align_t);
@@ -27,14 +40,15 @@ struct Lists {
 };
 thread_local Lists t_lists;
 
+size_t sizeClassOf(size_t size) {
+    return size == 0 ? 0 : (size - 1) / kGrain;
+}
+
 }  // namespace
 
 void* SmallBlockPool::allocate(size_t size) {
-#ifdef BRISK_HEAP_BLOCKS
-    return ::operator new(size);
-#else
     if (size > kLargest) return ::operator new(size);
-    const size_t sizeClass = size == 0 ? 0 : (size - 1) / kGrain;
+    const size_t sizeClass = sizeClassOf(size);
     Lists& lists = t_lists;
     if (FreeBlock* block = lists.heads[sizeClass]) {
         lists.heads[sizeClass] = block->next;
@@ -49,25 +63,21 @@ void* SmallBlockPool::allocate(size_t size) {
     void* block = lists.cursor;
     lists.cursor += bytes;
     return block;
-#endif
 }
 
 void SmallBlockPool::release(void* block, size_t size) noexcept {
     if (!block) return;
-#ifdef BRISK_HEAP_BLOCKS
-    ::operator delete(block);
-    (void)size;
-#else
     if (size > kLargest) {
         ::operator delete(block);
         return;
     }
-    const size_t sizeClass = size == 0 ? 0 : (size - 1) / kGrain;
+    const size_t sizeClass = sizeClassOf(size);
     Lists& lists = t_lists;
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = lists.heads[sizeClass];
     lists.heads[sizeClass] = freed;
-#endif
 }
+
+#endif
 
 }  // namespace engine
