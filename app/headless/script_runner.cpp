@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <typeinfo>
 #include <vector>
 
 #include "base/clock.h"
@@ -100,10 +101,23 @@ struct Runner {
     GameScene* scene() const {
         engine::Scene* s = engine::Director::getInstance().getRunningScene();
         if (!s) return nullptr;
-        for (auto& c : s->getChildren())
-            if (auto* g = dynamic_cast<GameScene*>(c.get())) return g;
+        const auto& children = s->getChildren();
+        // The settle loop asks on every frame, and a cast through the level's several bases
+        // costs more than the frame's own bookkeeping: the last one found, if it is still the
+        // first child and still a level, is the answer.
+        if (lastLevel && !children.empty() && children.front().get() == lastLevel &&
+            typeid(*children.front().get()) == typeid(GameScene))
+            return lastLevel;
+        for (auto& c : children) {
+            if (auto* g = dynamic_cast<GameScene*>(c.get())) {
+                lastLevel = g;
+                return g;
+            }
+        }
         return nullptr;
     }
+    // Only compared with live children, never followed.
+    mutable GameScene* lastLevel = nullptr;
 
     std::string screenName() const {
         engine::Scene* s = engine::Director::getInstance().getRunningScene();

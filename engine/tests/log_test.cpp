@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 
@@ -53,6 +54,39 @@ TEST(Log, DefaultSinkWritesEachLineAtOnce) {
     ELOGW("", "%s", std::string(600, 'w').c_str());  // longer than the formatting buffer
     EXPECT_EQ(err.text(),
               "D/GameScene: processClick x: 4, y: 4\nW/: " + std::string(600, 'w') + "\n");
+}
+
+// The usual lines are formatted without printf, the rest by vsnprintf: both read as printf's.
+TEST(Log, LinesReadAsPrintfWritesThem) {
+    std::vector<std::string> got, want;
+    engine::setLogSink([&](engine::LogPriority, const std::string&, const std::string& line) {
+        got.push_back(line);
+    });
+    struct Restore {
+        ~Restore() { engine::setLogSink(nullptr); }
+    } restore;
+    char expected[2048];
+#define SAME_AS_PRINTF(...)                                        \
+    do {                                                           \
+        std::snprintf(expected, sizeof expected, __VA_ARGS__);     \
+        want.push_back(expected);                                  \
+        engine::log(engine::LogPriority::Debug, "t", __VA_ARGS__); \
+    } while (0)
+    SAME_AS_PRINTF("findSolution x: %d, y: %i, %u%% %d", INT_MIN, INT_MAX, UINT_MAX, 0);
+    SAME_AS_PRINTF("%ld %lld %lu %llu %zu %zd|", LONG_MIN, LLONG_MIN, ULONG_MAX, ULLONG_MAX,
+                   SIZE_MAX, static_cast<ssize_t>(-5));
+    SAME_AS_PRINTF("%c%c %s|%s", 'a', '\xe9', "text", "");
+    const char* volatile none = nullptr;
+    SAME_AS_PRINTF("%s", static_cast<const char*>(none));
+    SAME_AS_PRINTF("pos: %f, %5d|%-3s|%.1s|%x|%hd|%+d", 213.333344, 7, "a", "bc", 255, 70000, 3);
+    // Around the end of the stack buffer (506 characters behind the tag "t").
+    for (size_t n : {499u, 500u, 501u, 505u, 506u, 507u, 600u}) {
+        const std::string fill(n, 'z');
+        SAME_AS_PRINTF("%s%d", fill.c_str(), 12345);
+        SAME_AS_PRINTF("%s", fill.c_str());
+    }
+#undef SAME_AS_PRINTF
+    EXPECT_EQ(got, want);
 }
 
 TEST(Log, BufferedLinesWaitForAFlushInOrder) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "log_block.h"
+#include "log_format.h"
 
 namespace engine {
 namespace {
@@ -56,7 +57,11 @@ void log(LogPriority priority, const char* tag, const char* format, ...) {
     int n = -1;
     if (head + 1 < sizeof small) {
         const size_t room = sizeof small - head - 1;  // one left for the newline
-        n = std::vsnprintf(small + head, room, format, args);
+        va_list plain;
+        va_copy(plain, args);
+        n = formatPlain(small + head, room, format, plain);
+        va_end(plain);
+        if (n < 0) n = std::vsnprintf(small + head, room, format, args);
         if (n >= 0 && static_cast<size_t>(n) < room) {
             text = small + head;
             length = static_cast<size_t>(n);

@@ -210,17 +210,14 @@ void ParticleSystem::setRandomSeed(uint64_t seed) {
 
 void ParticleSystem::update(float dt) {
     if (dt <= 0) return;
-    // Where the emitter is in the world: for the births and the gravity of a free system, worked
-    // out only when one of them needs it (it walks every ancestor).
+    // Where the emitter is in the world: for the births and the gravity of a free system, asked
+    // for only when one of them needs it.
     const bool free = positionType_ == PositionType::Free;
-    AffineTransform toWorld = AffineTransform::identity();
-    bool toWorldKnown = !free;
+    const AffineTransform* toWorld = nullptr;
+    static constexpr AffineTransform kIdentity = AffineTransform::identity();
     auto world = [&]() -> const AffineTransform& {
-        if (!toWorldKnown) {
-            toWorld = nodeToWorldTransform();
-            toWorldKnown = true;
-        }
-        return toWorld;
+        if (!toWorld) toWorld = free ? &toWorld_.of(*this) : &kIdentity;
+        return *toWorld;
     };
 
     // Age first, so slots freed this frame can be refilled in the same frame. No gravity is no
@@ -255,12 +252,54 @@ void ParticleSystem::update(float dt) {
     }
 }
 
-inline uint64_t ParticleSystem::nextRandomState(uint64_t state) {
+namespace {
+uint64_t xorshiftStep(uint64_t state) {
     // xorshift64*
     state ^= state >> 12;
     state ^= state << 25;
     state ^= state >> 27;
     return state;
+}
+
+// The step only shifts and xors the state's bits, so many steps at once are a fixed xor of
+// the images of the state's bytes: eight lookups instead of a step at a time.
+struct Leap {
+    uint64_t ofByte[8][256];
+};
+
+const Leap* buildLeap(int steps) {
+    auto* leap = new Leap;
+    for (int byte = 0; byte < 8; ++byte) {
+        uint64_t ofBit[8];
+        for (int bit = 0; bit < 8; ++bit) {
+            uint64_t state = uint64_t{1} << (byte * 8 + bit);
+            for (int i = 0; i < steps; ++i) state = xorshiftStep(state);
+            ofBit[bit] = state;
+        }
+        leap->ofByte[byte][0] = 0;
+        for (unsigned v = 1; v < 256; ++v)
+            leap->ofByte[byte][v] = leap->ofByte[byte][v & (v - 1)] ^ ofBit[__builtin_ctz(v)];
+    }
+    return leap;
+}
+
+uint64_t leapState(uint64_t state, int steps) {
+    // The two leaps a birth takes; never freed, since systems may emit during exit.
+    static const Leap* seventeen = buildLeap(17);
+    static const Leap* eighteen = buildLeap(18);
+    const Leap* leap = steps == 17 ? seventeen : steps == 18 ? eighteen : nullptr;
+    if (!leap) {
+        for (int i = steps; i > 0; --i) state = xorshiftStep(state);
+        return state;
+    }
+    uint64_t out = 0;
+    for (int byte = 0; byte < 8; ++byte) out ^= leap->ofByte[byte][(state >> (byte * 8)) & 0xff];
+    return out;
+}
+}  // namespace
+
+inline uint64_t ParticleSystem::nextRandomState(uint64_t state) {
+    return xorshiftStep(state);
 }
 
 float ParticleSystem::random11() {
@@ -282,9 +321,7 @@ void ParticleSystem::emitParticle(const AffineTransform& toWorld) {
     p.life = lives_[slot];
     p.seed = rng_;
     p.born = toWorld;
-    uint64_t state = rng_;
-    for (int i = drawsToHatch(); i > 0; --i) state = nextRandomState(state);
-    rng_ = state;
+    rng_ = leapState(rng_, drawsToHatch());
 }
 
 int ParticleSystem::drawsToHatch() const {

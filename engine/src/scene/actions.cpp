@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/scene/node.h"
 
@@ -210,12 +211,13 @@ void CallFunc::update(float) {
 // --- Sequence ---
 
 RefPtr<Sequence> Sequence::create(std::initializer_list<RefPtr<FiniteTimeAction>> actions) {
-    return create(std::vector<RefPtr<FiniteTimeAction>>(actions));
+    return RefPtr<Sequence>(new Sequence(ActionList(actions)));
 }
 RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
-    return RefPtr<Sequence>(new Sequence(std::move(actions)));
+    return RefPtr<Sequence>(new Sequence(ActionList(std::make_move_iterator(actions.begin()),
+                                                    std::make_move_iterator(actions.end()))));
 }
-Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : actions_(std::move(actions)) {
+Sequence::Sequence(ActionList actions) : actions_(std::move(actions)) {
     std::erase_if(actions_, [](const RefPtr<FiniteTimeAction>& a) { return !a; });
     for (auto& a : actions_) duration_ += a->getDuration();
 }
@@ -260,12 +262,13 @@ void Sequence::update(float t) {
 // --- Spawn ---
 
 RefPtr<Spawn> Spawn::create(std::initializer_list<RefPtr<FiniteTimeAction>> actions) {
-    return create(std::vector<RefPtr<FiniteTimeAction>>(actions));
+    return RefPtr<Spawn>(new Spawn(ActionList(actions)));
 }
 RefPtr<Spawn> Spawn::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
-    return RefPtr<Spawn>(new Spawn(std::move(actions)));
+    return RefPtr<Spawn>(new Spawn(ActionList(std::make_move_iterator(actions.begin()),
+                                              std::make_move_iterator(actions.end()))));
 }
-Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> actions) : actions_(std::move(actions)) {
+Spawn::Spawn(ActionList actions) : actions_(std::move(actions)) {
     std::erase_if(actions_, [](const RefPtr<FiniteTimeAction>& a) { return !a; });
     for (auto& a : actions_) duration_ = std::max(duration_, a->getDuration());
 }

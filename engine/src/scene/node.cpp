@@ -152,6 +152,8 @@ void Node::updateTransform() const {
     t.ty = y - (t.b * anchor.x + t.d * anchor.y);
     transform_ = t;
     transformDirty_ = false;
+    static uint64_t stamps = 0;
+    transformStamp_ = ++stamps;
 }
 
 AffineTransform Node::nodeToWorldTransform() const {

@@ -12,6 +12,7 @@
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "engine/scene/world_transform_cache.h"
 
 namespace engine {
 
@@ -183,6 +184,8 @@ private:
     // The steps are dropped a batch at a time, when steps_ reaches trimAt_.
     static constexpr size_t kTrimBatch = 64;
     size_t trimAt_ = kTrimBatch;
+    // Where the emitter is in the world: free systems need it on every frame.
+    WorldTransformCache toWorld_;
     RefPtr<Texture> texture_;
     Rect texRect_{0, 0, 1, 1};  // 0..1 texture coordinates, v from the top
     PositionType positionType_ = PositionType::Free;

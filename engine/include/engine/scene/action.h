@@ -4,6 +4,7 @@
 // so a sequence ends at the sum of its durations whatever the frame step.
 
 #include "engine/base/ref.h"
+#include "engine/base/small_block_pool.h"
 
 namespace engine {
 
@@ -12,6 +13,12 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // A move makes and drops a few hundred actions.
+    static void* operator new(size_t size) { return SmallBlockPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept {
+        SmallBlockPool::release(block, size);
+    }
 
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }

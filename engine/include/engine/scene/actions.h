@@ -201,6 +201,10 @@ protected:
     std::function<void(Node*)> fnNode_;
 };
 
+// The parts of a sequence or a spawn, in the actions' own pool.
+using ActionList =
+    std::vector<RefPtr<FiniteTimeAction>, SmallBlockAllocator<RefPtr<FiniteTimeAction>>>;
+
 class Sequence : public FiniteTimeAction {
 public:
     static RefPtr<Sequence> create(std::initializer_list<RefPtr<FiniteTimeAction>> actions);
@@ -211,8 +215,8 @@ public:
     void update(float t) override;
 
 protected:
-    explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    explicit Sequence(ActionList actions);
+    ActionList actions_;
     size_t current_ = 0;
     bool currentStarted_ = false;
     float elapsed_ = 0;
@@ -228,8 +232,8 @@ public:
     void update(float t) override;
 
 protected:
-    explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> actions);
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    explicit Spawn(ActionList actions);
+    ActionList actions_;
     float elapsed_ = 0;
 };
 

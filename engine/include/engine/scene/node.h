@@ -104,6 +104,12 @@ public:
         return transform_;
     }
     AffineTransform nodeToWorldTransform() const;
+    // Changes whenever the transform above is worked out anew; no two states of any nodes share
+    // a stamp, so equal stamps along a chain of parents mean an equal world transform.
+    uint64_t transformStamp() const {
+        nodeToParentTransform();
+        return transformStamp_;
+    }
     AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
     Vec2 convertToNodeSpace(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const;
@@ -187,6 +193,7 @@ protected:
     Color3B color_;
     bool running_ = false;
     mutable AffineTransform transform_;
+    mutable uint64_t transformStamp_ = 0;
 
     int tag_ = -1;
     unsigned long orderOfArrival_ = 0;
