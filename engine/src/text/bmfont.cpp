@@ -21,46 +21,59 @@ struct Element {
     std::string_view tag;
     std::vector<std::pair<std::string_view, std::string_view>> attrs;
 
-    const std::string_view* find(std::string_view key) const {
-        for (const auto& kv : attrs)
-            if (kv.first == key) return &kv.second;
+    // Lines list their keys in the order they are read, so the pair after the one found last
+    // is tried first.
+    const std::string_view* find(std::string_view key, size_t& hint) const {
+        if (hint < attrs.size() && attrs[hint].first == key) return &attrs[hint++].second;
+        for (size_t i = 0; i < attrs.size(); ++i) {
+            if (attrs[i].first == key) {
+                hint = i + 1;
+                return &attrs[i].second;
+            }
+        }
         return nullptr;
+    }
+    const std::string_view* find(std::string_view key) const {
+        size_t hint = 0;
+        return find(key, hint);
     }
 };
 
-Element splitLine(std::string_view line) {
-    Element e;
-    size_t i = 0, n = line.size();
-    auto skipSpace = [&] {
-        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
-    };
-    skipSpace();
-    size_t start = i;
-    while (i < n && line[i] != ' ' && line[i] != '\t') ++i;
-    e.tag = line.substr(start, i - start);
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Fills e, whose storage one parse reuses for every line.
+void splitLine(std::string_view line, Element& e) {
+    e.attrs.clear();
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p < end && isBlank(*p)) ++p;
+    const char* tag = p;
+    while (p < end && !isBlank(*p)) ++p;
+    e.tag = std::string_view(tag, static_cast<size_t>(p - tag));
     while (true) {
-        skipSpace();
-        if (i >= n) break;
-        size_t keyStart = i;
-        while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
-        std::string_view key = line.substr(keyStart, i - keyStart);
+        while (p < end && isBlank(*p)) ++p;
+        if (p >= end) break;
+        const char* key = p;
+        while (p < end && *p != '=' && !isBlank(*p)) ++p;
+        std::string_view k(key, static_cast<size_t>(p - key));
         std::string_view value;
-        if (i < n && line[i] == '=') {
-            ++i;
-            if (i < n && line[i] == '"') {
-                size_t vs = ++i;
-                while (i < n && line[i] != '"') ++i;
-                value = line.substr(vs, i - vs);
-                if (i < n) ++i;
+        if (p < end && *p == '=') {
+            ++p;
+            if (p < end && *p == '"') {
+                const char* vs = ++p;
+                while (p < end && *p != '"') ++p;
+                value = std::string_view(vs, static_cast<size_t>(p - vs));
+                if (p < end) ++p;
             } else {
-                size_t vs = i;
-                while (i < n && line[i] != ' ' && line[i] != '\t') ++i;
-                value = line.substr(vs, i - vs);
+                const char* vs = p;
+                while (p < end && !isBlank(*p)) ++p;
+                value = std::string_view(vs, static_cast<size_t>(p - vs));
             }
         }
-        e.attrs.emplace_back(key, value);
+        e.attrs.emplace_back(k, value);
     }
-    return e;
 }
 
 // Reads the integer attributes a line must carry; logs the first problem.
@@ -70,7 +83,7 @@ public:
         : e_(e), file_(file), line_(line) {}
 
     bool get(std::string_view key, int& out, bool required = true) {
-        const std::string_view* v = e_.find(key);
+        const std::string_view* v = e_.find(key, hint_);
         if (!v) {
             if (!required) return true;
             ELOGE(kTag, "%s:%d: %.*s: '%.*s' missing", file_.c_str(), line_, int(e_.tag.size()),
@@ -94,6 +107,7 @@ private:
     const Element& e_;
     const std::string& file_;
     int line_;
+    size_t hint_ = 0;
 };
 
 }  // namespace
@@ -112,6 +126,7 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text,
     std::vector<PendingChar> chars;
 
     std::string_view all(text);
+    Element e;
     int lineNo = 0;
     size_t pos = 0;
     while (pos <= all.size()) {
@@ -121,7 +136,7 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text,
         pos = nl + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        Element e = splitLine(line);
+        splitLine(line, e);
         if (e.tag.empty()) {
             if (nl == all.size()) break;
             continue;
