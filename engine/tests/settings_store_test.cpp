@@ -306,6 +306,15 @@ TEST_F(SettingsStoreTest, ANewStoreHasNoFileUntilItsFirstWrite) {
     EXPECT_EQ(left, std::vector<std::string>{"settings.db"}) << "no draft or companion left";
     EXPECT_EQ(fileContents(dbPath),
               (std::map<std::string, std::string>{{"coins", "50"}, {"name", "n"}}));
+    // An empty file is a store that was never written: its first commit takes its place.
+    const std::string empty = dir + "/empty.db";
+    writeFile(empty, "");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(empty));
+        store.setIntegerForKey("life", 5);
+    }
+    EXPECT_EQ(fileContents(empty), (std::map<std::string, std::string>{{"life", "5"}}));
     EXPECT_TRUE(log.errors.empty());
     EXPECT_TRUE(corruptCopies().empty());
 }
