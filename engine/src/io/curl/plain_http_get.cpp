@@ -141,7 +141,7 @@ private:
         auto* lookup = new Lookup{url.host, url.port, {}, {}};
         lookup->hints.ai_family = AF_UNSPEC;
         lookup->hints.ai_socktype = SOCK_STREAM;
-        lookup->hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+        lookup->hints.ai_flags = AI_NUMERICSERV;
         lookup->request.ar_name = lookup->host.c_str();
         lookup->request.ar_service = lookup->port.c_str();
         lookup->request.ar_request = &lookup->hints;
