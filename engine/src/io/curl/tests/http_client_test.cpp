@@ -257,6 +257,16 @@ TEST_P(HttpClientTest, RequestHeadersReachTheServer) {
     EXPECT_EQ(d.response.body, "abc 123");
 }
 
+// A name is looked up, and each of its addresses tried in turn ("localhost" may be ::1 first,
+// where the server does not listen).
+TEST_P(HttpClientTest, AHostNameIsLookedUpAndItsAddressesTried) {
+    Delivery d;
+    send("http://localhost:" + std::to_string(port_) + "/hello", d);
+    pumpUntil({&d});
+    EXPECT_TRUE(d.response.succeeded) << d.response.error;
+    EXPECT_EQ(d.response.body, "hello world");
+}
+
 // A header that would end the request's line early (and start a header of its own) is not sent.
 TEST_P(HttpClientTest, AHeaderWithALineBreakIsNotSent) {
     for (auto [name, value] :
