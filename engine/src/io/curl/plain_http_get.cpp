@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -131,49 +136,54 @@ public:
 
 private:
     std::string resolve(const HttpUrl& url, Clock::time_point by, addrinfo*& found) {
-        // The lookup runs on glibc's own thread so that the timeouts and a shutdown bound it.
-        // A lookup that cannot be called off keeps its request block: it is left to it.
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV | AI_NUMERICHOST;
+        // An address needs no lookup (the service on the player's machine: 127.0.0.1).
+        if (::getaddrinfo(url.host.c_str(), url.port.c_str(), &hints, &found) == 0) return {};
+        found = nullptr;
+        // A name is looked up on a thread of its own, so that the timeouts and a shutdown bound
+        // the wait; a lookup given up finishes on its own and frees what it found.
         struct Lookup {
-            std::string host, port;
-            addrinfo hints{};
-            gaicb request{};
+            std::mutex mutex;
+            std::condition_variable done;
+            bool finished = false;
+            int rc = 0;
+            addrinfo* result = nullptr;
+            ~Lookup() {
+                if (result) ::freeaddrinfo(result);
+            }
         };
-        auto* lookup = new Lookup{url.host, url.port, {}, {}};
-        lookup->hints.ai_family = AF_UNSPEC;
-        lookup->hints.ai_socktype = SOCK_STREAM;
-        lookup->hints.ai_flags = AI_NUMERICSERV;
-        lookup->request.ar_name = lookup->host.c_str();
-        lookup->request.ar_service = lookup->port.c_str();
-        lookup->request.ar_request = &lookup->hints;
-        gaicb* list[] = {&lookup->request};
-        if (::getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) {
-            delete lookup;
-            return "cannot resolve host: " + url.host;
+        auto lookup = std::make_shared<Lookup>();
+        hints.ai_flags = AI_NUMERICSERV;
+        try {
+            std::thread([lookup, hints, host = url.host, port = url.port] {
+                addrinfo* result = nullptr;
+                int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &result);
+                std::lock_guard<std::mutex> lock(lookup->mutex);
+                lookup->rc = rc;
+                lookup->result = result;
+                lookup->finished = true;
+                lookup->done.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            return "cannot resolve host: " + url.host + ": no thread for the lookup";
         }
-        int rc = EAI_INPROGRESS;
-        while ((rc = ::gai_error(&lookup->request)) == EAI_INPROGRESS) {
+        std::unique_lock<std::mutex> lock(lookup->mutex);
+        while (!lookup->finished) {
             if (stopping_.load()) {
                 cancelled_ = true;
-                break;
+                return kHttpErrorCancelled;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(by - Clock::now());
-            if (left.count() <= 0) break;
-            timespec slice{0, std::min<long>(left.count(), kSliceMs) * 1'000'000L};
-            const gaicb* waiting[] = {&lookup->request};
-            ::gai_suspend(waiting, 1, &slice);
+            if (Clock::now() >= by) return "timed out: looking up " + url.host;
+            lookup->done.wait_until(
+                lock, std::min(by, Clock::now() + std::chrono::milliseconds(kSliceMs)));
         }
-        if (rc == EAI_INPROGRESS) {
-            if (::gai_cancel(&lookup->request) == EAI_CANCELED) delete lookup;
-            return cancelled_ ? std::string(kHttpErrorCancelled)
-                              : "timed out: looking up " + url.host;
-        }
-        if (rc != 0) {
-            std::string why = ::gai_strerror(rc);
-            delete lookup;
-            return "cannot resolve host: " + url.host + ": " + why;
-        }
-        found = lookup->request.ar_result;
-        delete lookup;
+        if (lookup->rc != 0)
+            return "cannot resolve host: " + url.host + ": " + ::gai_strerror(lookup->rc);
+        found = lookup->result;
+        lookup->result = nullptr;
         return {};
     }
 
