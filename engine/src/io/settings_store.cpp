@@ -58,16 +58,18 @@ bool isEmptyFile(const std::string& path) {
 // there is a store that was never written.
 bool giveDraftTheStoresName(const std::string& draft, const std::string& path, std::string& why) {
     int rc = ::renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    int err = rc == 0 ? 0 : errno;
+    if (err == EINVAL || err == ENOSYS) {
         // A file system without the flag.
         std::error_code ec;
-        if (!fs::exists(path, ec)) rc = std::rename(draft.c_str(), path.c_str());
+        err = EEXIST;
+        if (!fs::exists(path, ec)) err = std::rename(draft.c_str(), path.c_str()) == 0 ? 0 : errno;
     }
-    if (rc != 0 && errno == EEXIST && isEmptyFile(path))
-        rc = std::rename(draft.c_str(), path.c_str());
-    if (rc == 0) return true;
-    why = errno == EEXIST ? "another store file appeared"
-                          : std::string("rename: ") + std::strerror(errno);
+    if (err == EEXIST && isEmptyFile(path))
+        err = std::rename(draft.c_str(), path.c_str()) == 0 ? 0 : errno;
+    if (err == 0) return true;
+    why = err == EEXIST ? "another store file appeared"
+                        : std::string("rename: ") + std::strerror(err);
     return false;
 }
 
