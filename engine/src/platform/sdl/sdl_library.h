@@ -12,13 +12,13 @@
 
 namespace engine {
 
-#define BRISK_SDL_FUNCTIONS(X)                                                              \
-    X(SetHint)                                                                              \
-    X(GetError)                                                                             \
-    X(WasInit) X(InitSubSystem) X(QuitSubSystem) X(GetCurrentVideoDriver) X(CreateWindow)   \
-        X(DestroyWindow) X(GetWindowSize) X(GL_ResetAttributes) X(GL_SetAttribute)          \
-            X(GL_CreateContext) X(GL_DeleteContext) X(GL_MakeCurrent) X(GL_SetSwapInterval) \
-                X(GL_GetDrawableSize) X(GL_SwapWindow)
+// clang-format off
+#define BRISK_SDL_FUNCTIONS(X)                                                          \
+    X(SetHint) X(GetError) X(WasInit) X(InitSubSystem) X(QuitSubSystem)                 \
+    X(GetCurrentVideoDriver) X(CreateWindow) X(DestroyWindow) X(GetWindowSize)          \
+    X(GL_ResetAttributes) X(GL_SetAttribute) X(GL_CreateContext) X(GL_DeleteContext)    \
+    X(GL_MakeCurrent) X(GL_SetSwapInterval) X(GL_GetDrawableSize) X(GL_SwapWindow)
+// clang-format on
 
 // The SDL_ functions the GL context calls, by their names without the prefix.
 struct SdlLibrary {
