@@ -11,7 +11,9 @@ ever adds time. Memory: the peak resident set of the process (ru_maxrss) and the
 anonymous memory (heap, stacks, private maps), sampled from /proc every half millisecond.
 Scenarios:
 
-  start    brisk-headless to the title screen's first frame (script: dump)
+  start    brisk-headless to the title screen's first frame (script: dump); the syncs a fresh
+           profile's store makes on the way and at exit (strace); with --callgrind also the
+           instructions the start takes
   level    the same, then level 1 opened and dumped; opening = level - start (CPU time)
   moves    a recorded script of whole moves on level 7 against the same script without them;
            with --callgrind also the instructions a move takes (valgrind's count, the same on a
@@ -195,6 +197,25 @@ def instructions(exe, script):
     raise RuntimeError("callgrind gave no count")
 
 
+def syncs(exe):
+    """fsync and fdatasync calls of a run to the title and out, on a fresh profile, by strace."""
+    if not shutil.which("strace"):
+        print("syncs: no strace (apt-get install strace); skipped", file=sys.stderr)
+        return None
+    data = tempfile.mkdtemp()
+    trace = os.path.join(data, "..", os.path.basename(data) + ".strace")
+    try:
+        subprocess.run(["strace", "-f", "-qq", "-e", "trace=fsync,fdatasync", "-o", trace, exe, "--script", "-",
+                        "--data", data], input=b"dump\n", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True)
+        with open(trace) as f:
+            return sum(1 for line in f if "sync(" in line)
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+        if os.path.exists(trace):
+            os.unlink(trace)
+
+
 def fmt(v):
     return f"{v:.1f}"
 
@@ -205,7 +226,8 @@ def main():
     ap.add_argument("--runs", type=int, default=20)
     ap.add_argument("--cpu", default="0", help="the cores to pin to, as taskset takes them (0 or 2,3)")
     ap.add_argument("--only", default="start,level,moves,memory,window,assets")
-    ap.add_argument("--callgrind", action="store_true", help="moves: also count instructions under callgrind")
+    ap.add_argument("--callgrind", action="store_true",
+                    help="start, moves: also count instructions under callgrind")
     args = ap.parse_args()
     only = set(args.only.split(","))
     h = Headless(args.build, args.cpu)
@@ -215,6 +237,12 @@ def main():
         start, start_cpu, _ = h.times("dump\n", args.runs)
         rows.append(("start to the title's first frame (headless), wall ms", *summary(start)))
         rows.append(("the same, CPU ms (user + system)", *summary(start_cpu)))
+        n = syncs(h.exe)
+        if n is not None:
+            rows.append(("fresh profile: fsync and fdatasync calls, to the title and out", n, 0))
+        if args.callgrind:
+            rows.append(("start to the title (headless), instructions (callgrind), millions",
+                         instructions(h.exe, "dump\n") / 1e6, 0))
         if "level" in only:
             lvl, lvl_cpu, _ = h.times("level 1\ndump\n", args.runs)
             rows.append(("start, level 1 opened and dumped (headless), wall ms", *summary(lvl)))

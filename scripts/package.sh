@@ -60,7 +60,8 @@ make_deb() {
   chmod 0755 "$root"/usr/games/* "$root"/usr/bin/*
 
   # What the programs link, found by dpkg-shlibdeps (which wants a debian/control beside it),
-  # and what they open at run time: SDL2_mixer and libcurl on first use, EGL by SDL.
+  # and what they open at run time: SDL2_mixer and libcurl (https) on first use, SDL2 for
+  # brisk-headless's screenshots (brisk links it), EGL by SDL.
   mkdir -p "$stage/debian"
   printf 'Source: brisk\n\nPackage: brisk\nArchitecture: any\n' >"$stage/debian/control"
   local shlibs

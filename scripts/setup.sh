@@ -14,6 +14,7 @@ PACKAGES=(
   libmp3lame-dev
   fonts-dejavu-core fonts-wqy-microhei fonttools
   xvfb
+  valgrind strace  # bench/measure.py: instructions and syncs
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
   python3
   clang libclang-rt-14-dev

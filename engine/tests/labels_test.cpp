@@ -116,6 +116,18 @@ TEST_F(LabelsTest, BadFontTextIsRejectedNamingFileAndLine) {
         {"outside the page",
          common + "char id=65 x=60 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9\n",
          "bad.fnt:3: char 65: rectangle 60,0 8x8 outside the 64x32 page"},
+        {"outside the page, every key in order",
+         common + "char id=65 x=60 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=0 "
+                  "chnl=15\n",
+         "bad.fnt:3: char 65: rectangle 60,0 8x8 outside the 64x32 page"},
+        {"negative size",
+         common + "char id=65 x=0 y=0 width=-8 height=8 xoffset=0 yoffset=0 "
+                  "xadvance=9 page=0 chnl=15\n",
+         "bad.fnt:3: char 65: negative id or size"},
+        {"too large a number",
+         common + "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=99999999999 "
+                  "page=0 chnl=15\n",
+         "bad.fnt:3: char: xadvance='99999999999' is not a number"},
         {"undeclared page",
          common + "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=3\n",
          "bad.fnt:3: char 65: page 3 does not exist"},
@@ -147,12 +159,24 @@ TEST_F(LabelsTest, ToleratesCrLfQuotedSpacesAndUnknownTags) {
         "scaleH=16 pages=1\r\n"
         "page id=0 file=\"a page.png\"\r\nfuture thing=1\r\n\r\nchar id=49 x=0 y=0 width=4 "
         "height=4 xoffset=0 "
-        "yoffset=0 xadvance=+5 page=0 chnl=15\r\n";
+        "yoffset=0 xadvance=+5 page=0 chnl=15\r\n"
+        // The same glyph in the tools' own form, and with its keys in another order.
+        "char id=50 x=4 y=0 width=4 height=4 xoffset=-1 yoffset=2 xadvance=5 page=0 chnl=15\r\n"
+        "char  xadvance=5 id=51 x=4 y=0 width=4 height=4 yoffset=2 xoffset=-1 chnl=15\r\n";
     auto cfg = BMFontConfiguration::parse(text, "crlf.fnt");
     ASSERT_TRUE(cfg);
     EXPECT_EQ(cfg->getPageFiles()[0], "a page.png");
     ASSERT_NE(cfg->getChar(U'1'), nullptr);
     EXPECT_EQ(cfg->getChar(U'1')->xAdvance, 5);
+    const auto* two = cfg->getChar(U'2');
+    const auto* three = cfg->getChar(U'3');
+    ASSERT_TRUE(two && three);
+    for (const auto* c : {two, three}) {
+        EXPECT_EQ(c->rect, Rect(4, 0, 4, 4));
+        EXPECT_EQ(c->xOffset, -1);
+        EXPECT_EQ(c->yOffset, 2);
+        EXPECT_EQ(c->xAdvance, 5);
+    }
 }
 
 TEST_F(LabelsTest, MissingFontOrPageGivesAnEmptyLabel) {

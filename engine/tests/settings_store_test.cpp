@@ -279,6 +279,69 @@ TEST_F(SettingsStoreTest, UnopenableStoreKeepsValuesInMemory) {
     EXPECT_EQ(readFile(dir + "/plainfile"), "x");
 }
 
+// A new store has no file until a value is stored; a draft left by a session that ended before
+// that (killed while laying it out) is nobody's store: it is dropped without a word.
+TEST_F(SettingsStoreTest, ANewStoreHasNoFileUntilItsFirstWrite) {
+    writeFile(dbPath + ".new", "half a draft");
+    writeFile(dbPath + ".new-journal", "noise");
+    LogCapture log;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(dbPath));
+        EXPECT_TRUE(store.isPersistent());
+        EXPECT_FALSE(store.hasKey("coins"));
+        EXPECT_EQ(store.getIntegerForKey("coins", 7), 7);
+    }
+    EXPECT_TRUE(fs::is_empty(dir)) << "a store never written leaves nothing behind";
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(dbPath));
+        SettingsStore::Batch batch(store);
+        store.setIntegerForKey("coins", 50);
+        store.setStringForKey("name", "n");
+        EXPECT_FALSE(fs::exists(dbPath)) << "a batch is stored when it ends";
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"settings.db"}) << "no draft or companion left";
+    EXPECT_EQ(fileContents(dbPath),
+              (std::map<std::string, std::string>{{"coins", "50"}, {"name", "n"}}));
+    // An empty file is a store that was never written: its first commit takes its place.
+    const std::string empty = dir + "/empty.db";
+    writeFile(empty, "");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(empty));
+        store.setIntegerForKey("life", 5);
+    }
+    EXPECT_EQ(fileContents(empty), (std::map<std::string, std::string>{{"life", "5"}}));
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_TRUE(corruptCopies().empty());
+}
+
+// The disk is full when a new store takes its first values: they are kept in memory and said
+// once, no store file appears, and the next write once there is space stores them all.
+TEST_F(SettingsStoreTest, FirstWriteOnAFullDiskIsStoredWithTheNextOne) {
+    FullDiskVfs vfs;
+    LogCapture log;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dbPath));
+    vfs.full = true;
+    store.setIntegerForKey("coins", 50);
+    store.setIntegerForKey("life", 4);
+    EXPECT_EQ(store.getIntegerForKey("coins"), 50);
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_FALSE(fs::exists(dbPath));
+    ASSERT_EQ(log.errors.size(), 1u);
+    vfs.full = false;
+    store.removeKey("life");
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_EQ(fileContents(dbPath), (std::map<std::string, std::string>{{"coins", "50"}}));
+    store.setIntegerForKey("coins", 60);
+    EXPECT_EQ(fileContents(dbPath).at("coins"), "60");
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
 struct GarbageCase {
     const char* label;
     std::string bytes;

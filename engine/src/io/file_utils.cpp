@@ -1,5 +1,10 @@
 #include "engine/io/file_utils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,15 +26,33 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-bool readWhole(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
+// One read into a buffer sized from the file's length: the whole file is copied once, by the
+// kernel. A file that grows meanwhile is still read to its end.
+template <typename Buffer>
+bool readWhole(const std::string& path, Buffer& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    // One byte more than the length, so the read that finds the end needs no growth.
+    size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1
+                                                          : size_t{16384};
+    out.resize(size);
+    size_t used = 0;
+    bool ok = true;
+    while (true) {
+        if (used == out.size()) out.resize(out.size() * 2);
+        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n > 0) {
+            used += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ok = n == 0;
+            break;
+        }
+    }
+    ::close(fd);
+    out.resize(used);
     return ok;
 }
 
@@ -184,9 +207,10 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 bool FileUtils::getDataFromFile(const std::string& name, std::vector<uint8_t>& out) const {
     out.clear();
     std::string full = fullPathForFilename(name);
-    std::string bytes;
-    if (full.empty() || !readWhole(full, bytes)) return false;
-    out.assign(bytes.begin(), bytes.end());
+    if (full.empty() || !readWhole(full, out)) {
+        out.clear();
+        return false;
+    }
     return true;
 }
 

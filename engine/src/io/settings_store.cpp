@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -34,6 +35,42 @@ void syncParentFolder(const std::string& path) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Where a new store is laid out until its first write is stored.
+std::string draftPath(const std::string& path) {
+    return path + ".new";
+}
+
+// A draft left by a session that ended before its first write was stored holds nothing the
+// game was told is stored.
+void removeDraftFiles(const std::string& draft) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(draft + suffix, ec);
+}
+
+bool isEmptyFile(const std::string& path) {
+    std::error_code ec;
+    return fs::file_size(path, ec) == 0 && !ec;
+}
+
+// The draft takes the store's name, unless a store appeared there meanwhile; an empty file
+// there is a store that was never written.
+bool giveDraftTheStoresName(const std::string& draft, const std::string& path, std::string& why) {
+    int rc = ::renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    int err = rc == 0 ? 0 : errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // A file system without the flag.
+        std::error_code ec;
+        err = EEXIST;
+        if (!fs::exists(path, ec)) err = std::rename(draft.c_str(), path.c_str()) == 0 ? 0 : errno;
+    }
+    if (err == EEXIST && isEmptyFile(path))
+        err = std::rename(draft.c_str(), path.c_str()) == 0 ? 0 : errno;
+    if (err == 0) return true;
+    why = err == EEXIST ? "another store file appeared"
+                        : std::string("rename: ") + std::strerror(err);
+    return false;
 }
 
 // An existing store file must carry SQLite's header and hold at least one page (512 bytes is
@@ -97,7 +134,20 @@ void SettingsStore::closeLocked() {
     get_ = set_ = remove_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    // A new store that was never written leaves no file behind.
+    if (unpublished_) removeDraftFiles(draftPath(path_));
+    unpublished_ = false;
     state_ = State::Closed;
+}
+
+void SettingsStore::closeDraftLocked() {
+    sqlite3_finalize(get_);
+    sqlite3_finalize(set_);
+    sqlite3_finalize(remove_);
+    get_ = set_ = remove_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    removeDraftFiles(draftPath(path_));
 }
 
 void SettingsStore::ensureOpenLocked() {
@@ -150,9 +200,16 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
     // SQLite quietly deletes a -wal next to a file it cannot read as a database, so such files
     // are recognised here, before SQLite sees them, and moved aside with their companions.
     if (existed && !headerLooksValid(path, why)) return OpenResult::Corrupt;
+    // No file, or one that was never written (headerLooksValid lets an empty one through only
+    // without a WAL): nothing to check or keep.
+    if (!existed || isEmptyFile(path))
+        return openDraftLocked(why) ? OpenResult::Ok : OpenResult::Failed;
+    return openFileLocked(path, why);
+}
+
+SettingsStore::OpenResult SettingsStore::openFileLocked(const std::string& path, std::string& why) {
     int rc =
-        sqlite3_open_v2(path.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return isCorruptionCode(rc) ? OpenResult::Corrupt : OpenResult::Failed;
@@ -185,20 +242,10 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
         return OpenResult::Corrupt;
     }
 
-    // A new file is laid out unsynced (it holds nothing yet) and then made durable at once by
-    // one checkpoint: the layout took eight syncs otherwise. The checkpoint is needed before any
-    // value goes in: SQLite drops a WAL that lies beside a database file without pages.
     const char* setup =
-        existed ? "PRAGMA journal_mode=WAL;"
-                  "PRAGMA synchronous=FULL;"
-                  "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) "
-                  "WITHOUT ROWID;"
-                : "PRAGMA synchronous=OFF;"
-                  "PRAGMA journal_mode=WAL;"
-                  "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) "
-                  "WITHOUT ROWID;"
-                  "PRAGMA synchronous=FULL;"
-                  "PRAGMA wal_checkpoint(FULL);";
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=FULL;"
+        "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
     char* err = nullptr;
     rc = sqlite3_exec(db_, setup, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -217,6 +264,12 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
     }
     sqlite3_finalize(mode);
 
+    if (!prepareStatementsLocked(why)) return OpenResult::Failed;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return OpenResult::Ok;
+}
+
+bool SettingsStore::prepareStatementsLocked(std::string& why) {
     const struct {
         const char* sql;
         sqlite3_stmt** stmt;
@@ -228,12 +281,81 @@ SettingsStore::OpenResult SettingsStore::tryOpenLocked(const std::string& path, 
         {"DELETE FROM settings WHERE key = ?1", &remove_},
     };
     for (const auto& s : statements) {
-        rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) !=
+            SQLITE_OK) {
+            why = sqlite3_errmsg(db_);
+            return false;
+        }
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (!existed) syncParentFolder(path);
-    return OpenResult::Ok;
+    return true;
+}
+
+bool SettingsStore::openDraftLocked(std::string& why) {
+    const std::string draft = draftPath(path_);
+    removeDraftFiles(draft);
+    int rc =
+        sqlite3_open_v2(draft.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db_, 1);
+        // Nothing in the draft counts as stored before it is published, so it needs no sync and
+        // no journal on disk; the journal in memory still rolls a failed commit back.
+        rc = sqlite3_exec(
+            db_,
+            "PRAGMA synchronous=OFF;"
+            "PRAGMA journal_mode=MEMORY;"
+            "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
+            nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) why = sqlite3_errmsg(db_);
+    } else {
+        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    }
+    if (rc == SQLITE_OK && prepareStatementsLocked(why)) {
+        unpublished_ = true;
+        return true;
+    }
+    closeDraftLocked();
+    return false;
+}
+
+bool SettingsStore::publishDraftLocked(std::string& why) {
+    const std::string draft = draftPath(path_);
+    // The file is in WAL mode from the moment it has the store's name.
+    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db_);
+        return false;
+    }
+    sqlite3_finalize(get_);
+    sqlite3_finalize(set_);
+    sqlite3_finalize(remove_);
+    get_ = set_ = remove_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+    // The first commit's one sync: the whole file, before its name makes it the store.
+    int fd = ::open(draft.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::fdatasync(fd) != 0) {
+        why = draft + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    if (!giveDraftTheStoresName(draft, path_, why)) return false;
+    unpublished_ = false;
+    syncParentFolder(path_);
+    // Stored; from here on the file is opened as any existing store.
+    std::string reopenWhy;
+    if (openFileLocked(path_, reopenWhy) != OpenResult::Ok) {
+        sqlite3_finalize(get_);
+        sqlite3_finalize(set_);
+        sqlite3_finalize(remove_);
+        get_ = set_ = remove_ = nullptr;
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        ELOGE(kTag, "cannot reopen %s (%s); settings are kept in memory for this session",
+              path_.c_str(), reopenWhy.c_str());
+        state_ = State::Memory;
+    }
+    return true;
 }
 
 // A store that cannot take writes may still hold the player's values. A WAL beside it holds
@@ -315,6 +437,8 @@ bool SettingsStore::readLocked(const std::string& key, Value& out) {
         return true;
     }
     if (state_ != State::Open && state_ != State::ReadOnly) return false;
+    // A new store's draft holds nothing memory_ does not.
+    if (unpublished_) return false;
     auto known = fileValues_.find(key);
     if (known != fileValues_.end()) {
         if (known->second.isNull()) return false;
@@ -339,12 +463,15 @@ void SettingsStore::flushLocked() {
     if (state_ != State::Open || memory_.empty()) return;
     // Whatever the commit's outcome, the file is read afresh.
     fileValues_.clear();
+    std::string why;
+    // A draft given up after a failed write is laid out again.
+    bool ok = !unpublished_ || db_ || openDraftLocked(why);
     // One transaction for everything held: a batch, or what piled up while writes failed, is
     // in the file completely or not at all.
     auto exec = [this](const char* sql) {
         return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     };
-    bool ok = exec("BEGIN IMMEDIATE");
+    if (ok) ok = exec("BEGIN IMMEDIATE");
     for (auto it = memory_.begin(); ok && it != memory_.end(); ++it) {
         const std::string& key = it->first;
         const Value& value = it->second;
@@ -361,10 +488,18 @@ void SettingsStore::flushLocked() {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
     }
-    // COMMIT returns once the WAL is synced (synchronous=FULL).
+    // COMMIT returns once the WAL is synced (synchronous=FULL); a draft is synced as it is
+    // published.
     if (ok) ok = exec("COMMIT");
+    if (!ok && db_) {
+        if (why.empty()) why = sqlite3_errmsg(db_);
+        // A failed statement may or may not have ended the transaction (SQLITE_FULL does).
+        if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    }
+    if (ok && unpublished_) ok = publishDraftLocked(why);
     if (ok) {
-        memory_.clear();
+        // A store that fell back to memory as it was published keeps its values there.
+        if (state_ == State::Open) memory_.clear();
         if (writeFailing_) {
             ELOGI(kTag, "writing %s works again; the changes kept in memory are stored",
                   path_.c_str());
@@ -372,9 +507,8 @@ void SettingsStore::flushLocked() {
         }
         return;
     }
-    std::string why = sqlite3_errmsg(db_);
-    // A failed statement may or may not have ended the transaction (SQLITE_FULL does).
-    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    // The draft holds nothing memory_ does not; the next write lays it out anew.
+    if (unpublished_) closeDraftLocked();
     if (!writeFailing_) {
         ELOGE(kTag, "cannot write %s (%s); changes are kept in memory until a write succeeds",
               path_.c_str(), why.c_str());

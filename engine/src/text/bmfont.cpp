@@ -21,47 +21,102 @@ struct Element {
     std::string_view tag;
     std::vector<std::pair<std::string_view, std::string_view>> attrs;
 
-    const std::string_view* find(std::string_view key) const {
-        for (const auto& kv : attrs)
-            if (kv.first == key) return &kv.second;
+    // Lines list their keys in the order they are read, so the pair after the one found last
+    // is tried first.
+    const std::string_view* find(std::string_view key, size_t& hint) const {
+        if (hint < attrs.size() && attrs[hint].first == key) return &attrs[hint++].second;
+        for (size_t i = 0; i < attrs.size(); ++i) {
+            if (attrs[i].first == key) {
+                hint = i + 1;
+                return &attrs[i].second;
+            }
+        }
         return nullptr;
+    }
+    const std::string_view* find(std::string_view key) const {
+        size_t hint = 0;
+        return find(key, hint);
     }
 };
 
-Element splitLine(std::string_view line) {
-    Element e;
-    size_t i = 0, n = line.size();
-    auto skipSpace = [&] {
-        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
-    };
-    skipSpace();
-    size_t start = i;
-    while (i < n && line[i] != ' ' && line[i] != '\t') ++i;
-    e.tag = line.substr(start, i - start);
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Fills e, whose storage one parse reuses for every line.
+void splitLine(std::string_view line, Element& e) {
+    e.attrs.clear();
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p < end && isBlank(*p)) ++p;
+    const char* tag = p;
+    while (p < end && !isBlank(*p)) ++p;
+    e.tag = std::string_view(tag, static_cast<size_t>(p - tag));
     while (true) {
-        skipSpace();
-        if (i >= n) break;
-        size_t keyStart = i;
-        while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
-        std::string_view key = line.substr(keyStart, i - keyStart);
+        while (p < end && isBlank(*p)) ++p;
+        if (p >= end) break;
+        const char* key = p;
+        while (p < end && *p != '=' && !isBlank(*p)) ++p;
+        std::string_view k(key, static_cast<size_t>(p - key));
         std::string_view value;
-        if (i < n && line[i] == '=') {
-            ++i;
-            if (i < n && line[i] == '"') {
-                size_t vs = ++i;
-                while (i < n && line[i] != '"') ++i;
-                value = line.substr(vs, i - vs);
-                if (i < n) ++i;
+        if (p < end && *p == '=') {
+            ++p;
+            if (p < end && *p == '"') {
+                const char* vs = ++p;
+                while (p < end && *p != '"') ++p;
+                value = std::string_view(vs, static_cast<size_t>(p - vs));
+                if (p < end) ++p;
             } else {
-                size_t vs = i;
-                while (i < n && line[i] != ' ' && line[i] != '\t') ++i;
-                value = line.substr(vs, i - vs);
+                const char* vs = p;
+                while (p < end && !isBlank(*p)) ++p;
+                value = std::string_view(vs, static_cast<size_t>(p - vs));
             }
         }
-        e.attrs.emplace_back(key, value);
+        e.attrs.emplace_back(k, value);
     }
-    return e;
 }
+
+// The lines that make up nearly all of a file ("char id=.. x=.. ...", "kerning first=.. ...")
+// as the tools write them: these keys in this order, plain integers, nothing else. A line in
+// any other form takes the general path, which reads it the same or says what is wrong.
+// Whether [p, end) starts with `word`; byte by byte, as the words are a few letters long.
+bool startsWith(const char* p, const char* end, std::string_view word) {
+    if (static_cast<size_t>(end - p) < word.size()) return false;
+    for (char c : word)
+        if (*p++ != c) return false;
+    return true;
+}
+
+template <size_t N>
+bool readPlainLine(std::string_view line, std::string_view tag, const std::string_view (&keys)[N],
+                   int (&out)[N]) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p < end && isBlank(*p)) ++p;
+    if (!startsWith(p, end, tag) || p + tag.size() >= end || !isBlank(p[tag.size()])) return false;
+    p += tag.size();
+    for (size_t k = 0; k < N; ++k) {
+        while (p < end && isBlank(*p)) ++p;
+        const std::string_view key = keys[k];
+        if (!startsWith(p, end, key) || p + key.size() >= end || p[key.size()] != '=') return false;
+        p += key.size() + 1;
+        bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        // Up to nine digits cannot overflow; longer numbers take the general path.
+        const char* digits = p;
+        int value = 0;
+        while (p < end && *p >= '0' && *p <= '9' && p - digits < 9)
+            value = value * 10 + (*p++ - '0');
+        if (p == digits || (p < end && !isBlank(*p))) return false;
+        out[k] = negative ? -value : value;
+    }
+    while (p < end && isBlank(*p)) ++p;
+    return p == end;
+}
+
+constexpr std::string_view kCharKeys[] = {"id",      "x",       "y",        "width", "height",
+                                          "xoffset", "yoffset", "xadvance", "page",  "chnl"};
+constexpr std::string_view kKerningKeys[] = {"first", "second", "amount"};
 
 // Reads the integer attributes a line must carry; logs the first problem.
 class LineReader {
@@ -70,7 +125,7 @@ public:
         : e_(e), file_(file), line_(line) {}
 
     bool get(std::string_view key, int& out, bool required = true) {
-        const std::string_view* v = e_.find(key);
+        const std::string_view* v = e_.find(key, hint_);
         if (!v) {
             if (!required) return true;
             ELOGE(kTag, "%s:%d: %.*s: '%.*s' missing", file_.c_str(), line_, int(e_.tag.size()),
@@ -94,6 +149,7 @@ private:
     const Element& e_;
     const std::string& file_;
     int line_;
+    size_t hint_ = 0;
 };
 
 }  // namespace
@@ -112,7 +168,24 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text,
     std::vector<PendingChar> chars;
 
     std::string_view all(text);
+    Element e;
     int lineNo = 0;
+    // id, x, y, width, height, xoffset, yoffset, xadvance, page, chnl
+    auto addChar = [&](const int(&v)[10]) {
+        if (v[0] < 0 || v[3] < 0 || v[4] < 0) {
+            ELOGE(kTag, "%s:%d: char %d: negative id or size", name.c_str(), lineNo, v[0]);
+            return false;
+        }
+        CharDef d;
+        d.id = static_cast<char32_t>(v[0]);
+        d.rect = Rect(float(v[1]), float(v[2]), float(v[3]), float(v[4]));
+        d.xOffset = v[5];
+        d.yOffset = v[6];
+        d.xAdvance = v[7];
+        d.page = v[8];
+        chars.push_back({d, lineNo});
+        return true;
+    };
     size_t pos = 0;
     while (pos <= all.size()) {
         size_t nl = all.find('\n', pos);
@@ -121,7 +194,19 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text,
         pos = nl + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        Element e = splitLine(line);
+        int values[10];
+        if (readPlainLine(line, "char", kCharKeys, values)) {
+            if (!addChar(values)) return {};
+            if (nl == all.size()) break;
+            continue;
+        }
+        int kerning[3];
+        if (readPlainLine(line, "kerning", kKerningKeys, kerning)) {
+            cfg->kernings_[kernKey(char32_t(kerning[0]), char32_t(kerning[1]))] = kerning[2];
+            if (nl == all.size()) break;
+            continue;
+        }
+        splitLine(line, e);
         if (e.tag.empty()) {
             if (nl == all.size()) break;
             continue;
@@ -164,18 +249,7 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text,
                 return {};
             int chnl = 0;
             if (!r.get("chnl", chnl, false)) return {};
-            if (id < 0 || w < 0 || h < 0) {
-                ELOGE(kTag, "%s:%d: char %d: negative id or size", name.c_str(), lineNo, id);
-                return {};
-            }
-            CharDef d;
-            d.id = static_cast<char32_t>(id);
-            d.rect = Rect(float(x), float(y), float(w), float(h));
-            d.xOffset = xo;
-            d.yOffset = yo;
-            d.xAdvance = adv;
-            d.page = page;
-            chars.push_back({d, lineNo});
+            if (!addChar({id, x, y, w, h, xo, yo, adv, page, chnl})) return {};
         } else if (e.tag == "kerning") {
             int first = 0, second = 0, amount = 0;
             if (!r.get("first", first) || !r.get("second", second) || !r.get("amount", amount))

@@ -76,7 +76,16 @@ void LabelTTF::setVerticalAlignment(TextVAlignment a) {
 }
 
 void LabelTTF::render() {
+    layOut(false);
+}
+
+void LabelTTF::ensureTexture() {
+    if (textureStale_) layOut(true);
+}
+
+void LabelTTF::layOut(bool withPixels) {
     lineCount_ = 0;
+    textureStale_ = false;
     const Size box(std::max(0.0f, dimensions_.width), std::max(0.0f, dimensions_.height));
     RefPtr<FontFace> primary = FontFace::forName(fontName_);
     std::vector<char32_t> codes = decodeUtf8(text_);
@@ -127,6 +136,13 @@ void LabelTTF::render() {
     int h = box.height > 0 ? int(std::ceil(box.height * kTextScale)) : int(textHeight);
     w = std::clamp(w, 1, kMaxTextureSide);
     h = std::clamp(h, 1, kMaxTextureSide);
+    setContentSize(Size(float(w) / kTextScale, float(h) / kTextScale));
+    // The size is known from the layout alone; the glyphs are drawn when the texture is first
+    // asked for, so a run that never draws never rasterises them.
+    if (!withPixels) {
+        textureStale_ = true;
+        return;
+    }
 
     float top = 0;
     if (vAlignment_ == TextVAlignment::Center)
@@ -156,11 +172,17 @@ void LabelTTF::render() {
         texture_ = Texture::createWithPixels(w, h, std::move(rgba), kTextScale,
                                              "label:" + text_.substr(0, 32));
     }
-    setContentSize(Size(float(w) / kTextScale, float(h) / kTextScale));
+}
+
+Texture* LabelTTF::getTexture() {
+    ensureTexture();
+    return texture_.get();
 }
 
 void LabelTTF::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
-    if (!texture_ || opacity == 0) return;
+    if (opacity == 0) return;
+    ensureTexture();
+    if (!texture_) return;
     Rect rect(0, 0, contentSize_.width, contentSize_.height);
     list.addQuad(texture_.get(), BlendMode::Alpha,
                  detail::makeQuad(nodeToWorld, rect, {}, Color4B(color_, opacity)));

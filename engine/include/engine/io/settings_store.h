@@ -9,6 +9,9 @@
 // committed values, the changes are held in memory and said in the log once, and the next write
 // that succeeds stores them all. When no file can be used at all, values live in memory for the
 // session. Either way the game keeps running.
+// A new store has no file until its first write: that write lays out the file under a draft
+// name, unsynced, and makes it durable with one sync before it takes the store's name, so a
+// crash leaves either no file or the whole first commit.
 // Values read from the file are kept, so reading a flag many times a second costs no file
 // access; the file is one process's at a time (a second process writing it is not seen).
 // Thread-safe. The web build defines this class over the page's local storage instead
@@ -77,6 +80,14 @@ private:
     void ensureOpenLocked();
     bool openLocked(const std::string& path);
     OpenResult tryOpenLocked(const std::string& path, std::string& why);
+    // An existing, non-empty store file: checked, then opened for reads and writes.
+    OpenResult openFileLocked(const std::string& path, std::string& why);
+    // A new store: the draft file (path + ".new") laid out empty, where the first flush writes.
+    bool openDraftLocked(std::string& why);
+    // Gives the draft the store's name once it holds the first commit; false leaves no draft.
+    bool publishDraftLocked(std::string& why);
+    void closeDraftLocked();
+    bool prepareStatementsLocked(std::string& why);
     bool tryOpenReadOnlyLocked(const std::string& path);
     void closeLocked();
     // The name the corrupt file now has, or "" when it could not be moved.
@@ -103,6 +114,8 @@ private:
     // What the file holds, as read since it was last written; a null value is a key it lacks.
     std::map<std::string, Value> fileValues_;
     int batchDepth_ = 0;
+    // No file at path_ yet: writes go to the draft (db_, when it is open) until one is stored.
+    bool unpublished_ = false;
     // Writes are failing; said once until one succeeds again.
     bool writeFailing_ = false;
 };

@@ -39,8 +39,9 @@ public:
     void setVerticalAlignment(TextVAlignment a);
     TextVAlignment getVerticalAlignment() const { return vAlignment_; }
 
-    // The rendered text; null while the text is empty or no face could be loaded.
-    Texture* getTexture() const { return texture_.get(); }
+    // The rendered text; null while the text is empty or no face could be loaded. Its glyphs
+    // are drawn on the first call after a change (or the first draw).
+    Texture* getTexture();
     // Lines of the last layout (after wrapping).
     int getLineCount() const { return lineCount_; }
 
@@ -48,7 +49,10 @@ public:
 
 protected:
     LabelTTF();
+    // Lays the text out for its size; the texture follows when it is asked for.
     void render();
+    void ensureTexture();
+    void layOut(bool withPixels);
 
     std::string text_;
     std::string fontName_;
@@ -57,6 +61,8 @@ protected:
     TextHAlignment hAlignment_ = TextHAlignment::Left;
     TextVAlignment vAlignment_ = TextVAlignment::Top;
     RefPtr<Texture> texture_;
+    // The layout changed since the texture was drawn.
+    bool textureStale_ = false;
     int lineCount_ = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "curl_library.h"
 #include "engine/base/log.h"
+#include "plain_http_get.h"
 
 namespace engine {
 namespace {
@@ -80,8 +81,9 @@ const char* kindOf(CURLcode rc) {
     }
 }
 
-HttpResponse transfer(const CurlLibrary& lib, CURL* curl, const HttpRequest& request,
-                      const HttpLimits& limits, const std::atomic<bool>& stopping) {
+HttpResponse transfer(const CurlLibrary& lib, CURL* curl, const std::string& url,
+                      const HttpRequest& request, const HttpLimits& limits,
+                      const std::atomic<bool>& stopping) {
     Transfer t;
     t.limit = limits.maxBodyBytes;
     t.stopping = &stopping;
@@ -93,7 +95,7 @@ HttpResponse transfer(const CurlLibrary& lib, CURL* curl, const HttpRequest& req
     }
 
     lib.easy_reset(curl);  // keeps the connection cache, drops the last request's options
-    lib.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
     lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM on a worker thread
     lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -133,17 +135,102 @@ HttpResponse transfer(const CurlLibrary& lib, CURL* curl, const HttpRequest& req
         response.succeeded = true;
         lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
         response.body = std::move(t.body);
-        return response;
-    }
-    if (response.error != kHttpErrorCancelled) {
-        ELOGW(kTag, "GET %s: %s", request.url.c_str(), response.error.c_str());
     }
     return response;
 }
 
+bool hasScheme(const std::string& url, std::string_view scheme) {
+    if (url.size() <= scheme.size() + 3) return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if ((url[i] | 0x20) != scheme[i]) return false;
+    return url.compare(scheme.size(), 3, "://") == 0;
+}
+
 }  // namespace
 
-CurlHttpBackend::CurlHttpBackend(bool startNow) : started_(startNow) {
+// libcurl and its handle, opened by the first request that needs them.
+struct CurlHttpBackend::Curl {
+    const CurlLibrary* lib = nullptr;
+    CURL* handle = nullptr;
+    std::string missing;
+    bool tried = false;
+
+    ~Curl() {
+        if (handle) lib->easy_cleanup(handle);
+    }
+    bool open() {
+        if (tried) return handle != nullptr;
+        tried = true;
+        lib = curlLibrary(&missing);
+        if (!lib) {
+            ELOGE(kTag, "%s; https requests will fail", missing.c_str());
+            return false;
+        }
+        handle = lib->easy_init();
+        if (!handle) {
+            missing = "curl_easy_init failed";
+            ELOGE(kTag, "curl_easy_init failed; https requests will fail");
+        }
+        return handle != nullptr;
+    }
+};
+
+HttpResponse CurlHttpBackend::fetch(const HttpRequest& request, const HttpLimits& limits) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(std::max(1L, limits.totalTimeoutMs));
+    std::string url = request.url;
+    HttpResponse response;
+    // A line break in a header would end it early and start another one the caller never meant.
+    for (const auto& [name, value] : request.headers) {
+        bool fits = !name.empty() && name.find_first_of(":\r\n") == std::string::npos &&
+                    value.find_first_of("\r\n") == std::string::npos;
+        for (unsigned char c : name) fits = fits && c > ' ' && c != 0x7f;
+        if (!fits) {
+            response.error = "bad request header: " + name.substr(0, 64);
+            return response;
+        }
+    }
+    for (long redirects = 0;; ++redirects) {
+        const bool http = hasScheme(url, "http");
+        if (!http && !hasScheme(url, "https")) {
+            response.error = "bad url: only http and https are fetched: " + url.substr(0, 64);
+            return response;
+        }
+        HttpUrl parsed;
+        if (http && transport_ == Transport::Auto) {
+            if (!parseHttpUrl(url, parsed)) {
+                response.error = "bad url: " + url.substr(0, 64);
+                return response;
+            }
+            PlainHttpResult r = plainHttpGet(parsed, request, limits, deadline, stopping_);
+            if (r.redirectTo.empty()) return std::move(r.response);
+            if (redirects >= limits.maxRedirects) {
+                response.error =
+                    "too many redirects: more than " + std::to_string(limits.maxRedirects);
+                return response;
+            }
+            url = resolveLocation(url, r.redirectTo);
+            continue;
+        }
+        // https (or any URL when libcurl is asked for): the rest of the way through libcurl,
+        // within what is left of the limits.
+        if (!curl_->open()) {
+            response.error = "transfer failed: " + curl_->missing;
+            return response;
+        }
+        HttpLimits rest = limits;
+        rest.maxRedirects = limits.maxRedirects - redirects;
+        rest.totalTimeoutMs = std::max<long>(
+            1, static_cast<long>(
+                   std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                       .count()));
+        return transfer(*curl_->lib, curl_->handle, url, request, rest, stopping_);
+    }
+}
+
+CurlHttpBackend::CurlHttpBackend(bool startNow, Transport transport)
+    : started_(startNow), transport_(transport), curl_(std::make_unique<Curl>()) {
     worker_ = std::thread([this] { run(); });
 }
 
@@ -183,17 +270,6 @@ void CurlHttpBackend::run() {
         std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [this] { return started_ || stopping_.load(); });
     }
-    std::string missing;
-    const CurlLibrary* lib = stopping_.load() ? nullptr : curlLibrary(&missing);
-    CURL* curl = lib ? lib->easy_init() : nullptr;
-    if (stopping_.load()) {
-        // Shut down before it started: every request waiting is cancelled below.
-    } else if (!lib) {
-        ELOGE(kTag, "%s; every request will fail", missing.c_str());
-    } else if (!curl) {
-        ELOGE(kTag, "curl_easy_init failed; every request will fail");
-        missing = "curl_easy_init failed";
-    }
     for (;;) {
         Job job;
         {
@@ -206,16 +282,17 @@ void CurlHttpBackend::run() {
         HttpResponse response;
         if (stopping_.load()) {
             response.error = kHttpErrorCancelled;
-        } else if (!curl) {
-            response.error = "transfer failed: " + missing;
         } else {
             // Nothing may leave this thread: an exception here would end the process.
             try {
-                response = transfer(*lib, curl, job.request, job.limits, stopping_);
+                response = fetch(job.request, job.limits);
             } catch (const std::exception& e) {
                 response = HttpResponse();
                 response.error = std::string("transfer failed: ") + e.what();
             }
+            if (!response.succeeded && stopping_.load()) response.error = kHttpErrorCancelled;
+            if (!response.succeeded && response.error != kHttpErrorCancelled)
+                ELOGW(kTag, "GET %s: %s", job.request.url.c_str(), response.error.c_str());
         }
         try {
             job.done(std::move(response));
@@ -223,7 +300,7 @@ void CurlHttpBackend::run() {
             ELOGE(kTag, "a completion could not be delivered");
         }
     }
-    if (curl) lib->easy_cleanup(curl);
+    curl_.reset();
 }
 
 }  // namespace engine

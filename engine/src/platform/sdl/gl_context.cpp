@@ -3,16 +3,20 @@
 // implemented: several windows, context loss (desktop contexts are not lost).
 #include "engine/platform/sdl/gl_context.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "engine/base/log.h"
+#include "sdl_library.h"
 
 namespace engine {
 namespace {
 constexpr const char* kTag = "sdl";
+
+// Only called once a context exists, so the library is open.
+const SdlLibrary* openedSdl() {
+    return sdlLibrary(nullptr);
 }
+}  // namespace
 
 GlContext& GlContext::getInstance() {
     static GlContext* ctx = new GlContext();  // lives as long as the process, like the Director
@@ -33,29 +37,35 @@ bool GlContext::open(const std::string& title, int w, int h, bool offscreen) {
         ELOGE(kTag, "a GL context is open already");
         return false;
     }
+    std::string why;
+    const SdlLibrary* sdl = sdlLibrary(&why);
+    if (!sdl) {
+        ELOGE(kTag, "no SDL: %s", why.c_str());
+        return false;
+    }
     // Mesa hands out a desktop GL context under X unless EGL is forced.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    sdl->SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (offscreen && !std::getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            ELOGE(kTag, "video does not start: %s", SDL_GetError());
+        sdl->SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!sdl->WasInit(SDL_INIT_VIDEO)) {
+        if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            ELOGE(kTag, "video does not start: %s", sdl->GetError());
             return false;
         }
         sdlVideoOwned_ = true;
     }
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    sdl->GL_ResetAttributes();
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    sdl->GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    sdl->GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    sdl->GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     // No alpha in the window: an alpha visual lets a compositor show the desktop through it.
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, offscreen ? 8 : 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl->GL_SetAttribute(SDL_GL_ALPHA_SIZE, offscreen ? 8 : 0);
+    sdl->GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    sdl->GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    sdl->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (offscreen) {
@@ -63,24 +73,24 @@ bool GlContext::open(const std::string& title, int w, int h, bool offscreen) {
     } else {
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     }
-    SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* win = sdl->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win) {
-        ELOGE(kTag, "no window (%s driver): %s", SDL_GetCurrentVideoDriver(), SDL_GetError());
+        ELOGE(kTag, "no window (%s driver): %s", sdl->GetCurrentVideoDriver(), sdl->GetError());
         close();
         return false;
     }
     window_ = win;
-    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    SDL_GLContext ctx = sdl->GL_CreateContext(win);
     if (!ctx) {
-        ELOGE(kTag, "no OpenGL ES 2 context: %s", SDL_GetError());
+        ELOGE(kTag, "no OpenGL ES 2 context: %s", sdl->GetError());
         close();
         return false;
     }
     context_ = ctx;
     offscreen_ = offscreen;
-    SDL_GL_MakeCurrent(win, ctx);
-    if (!offscreen && SDL_GL_SetSwapInterval(1) != 0) ELOGW(kTag, "no vsync: %s", SDL_GetError());
+    sdl->GL_MakeCurrent(win, ctx);
+    if (!offscreen && sdl->GL_SetSwapInterval(1) != 0) ELOGW(kTag, "no vsync: %s", sdl->GetError());
     if (!renderer_.init()) {
         close();
         return false;
@@ -93,33 +103,35 @@ bool GlContext::open(const std::string& title, int w, int h, bool offscreen) {
 Size GlContext::drawableSize() const {
     if (!window_) return {};
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    openedSdl()->GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 Size GlContext::windowSize() const {
     if (!window_) return {};
     int w = 0, h = 0;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    openedSdl()->GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 void GlContext::swapBuffers() {
-    if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    if (window_) openedSdl()->GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
 void GlContext::close() {
+    if (!context_ && !window_ && !sdlVideoOwned_) return;
+    const SdlLibrary* sdl = openedSdl();
     if (context_) {
         renderer_.shutdown();
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        sdl->GL_DeleteContext(static_cast<SDL_GLContext>(context_));
         context_ = nullptr;
     }
     if (window_) {
-        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+        sdl->DestroyWindow(static_cast<SDL_Window*>(window_));
         window_ = nullptr;
     }
     if (sdlVideoOwned_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl->QuitSubSystem(SDL_INIT_VIDEO);
         sdlVideoOwned_ = false;
     }
     offscreen_ = false;

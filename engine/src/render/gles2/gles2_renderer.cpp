@@ -131,6 +131,36 @@ void releaseTexture(Texture* t) {
 
 }  // namespace
 
+namespace {
+
+// A picture whose every pixel is grey (red, green and blue alike: font pages, text) samples the
+// same from luminance and alpha as from four channels, and the driver keeps half the bytes (a
+// quarter when it is opaque too); any other picture goes up as it is.
+void uploadPixels(int w, int h, const std::vector<uint8_t>& rgba) {
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    bool grey = w > 0 && h > 0 && rgba.size() == n * 4;
+    bool opaque = true;
+    for (size_t i = 0; grey && i < n; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        grey = p[0] == p[1] && p[1] == p[2];
+        opaque = opaque && p[3] == 255;
+    }
+    if (!grey) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return;
+    }
+    const size_t channels = opaque ? 1 : 2;
+    std::vector<uint8_t> packed(n * channels);
+    for (size_t i = 0; i < n; ++i) {
+        packed[i * channels] = rgba[i * 4];
+        if (!opaque) packed[i * 2 + 1] = rgba[i * 4 + 3];
+    }
+    const GLenum format = opaque ? GL_LUMINANCE : GL_LUMINANCE_ALPHA;
+    glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, packed.data());
+}
+
+}  // namespace
+
 struct Gles2Renderer::Impl {
     Program main, mask;
     GLuint vbo = 0, ibo = 0, white = 0;
@@ -179,8 +209,7 @@ struct Gles2Renderer::Impl {
                 return;
             }
             if (picture != PictureUploader::Picture::Ready || !uploader->upload(*t))
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->pixelsWide(), t->pixelsHigh(), 0,
-                             GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+                uploadPixels(t->pixelsWide(), t->pixelsHigh(), t->pixels());
             t->uploadedVersion = t->version();
             // The driver holds its own copy now; a picture that can decode again frees ours.
             t->releasePixels();

@@ -1,5 +1,7 @@
 #pragma once
-// The desktop HTTP backend on libcurl.
+// The desktop HTTP backend: plain http on a socket of its own (plain_http_get.h), https on
+// libcurl, opened by the first https request (the game web service on the player's machine is
+// plain http, and libcurl with the libraries under it holds some 8 MB once loaded).
 //   implemented: GET over http and https, request headers, redirects (up to the limit, http and
 //                https only), connect and total timeouts, a response body limit (checked against
 //                Content-Length first, then while receiving), a connection closed before the
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,9 +26,13 @@ namespace engine {
 
 class CurlHttpBackend : public HttpBackend {
 public:
+    // How plain http travels: on the backend's own socket code, or (to compare the two) through
+    // libcurl like https.
+    enum class Transport { Auto, Libcurl };
+
     // With startNow false, requests wait, in order, until start(): the desktop starts the worker
-    // after its first frame, so that opening libcurl does not hold up the window.
-    explicit CurlHttpBackend(bool startNow = true);
+    // after its first frame, so that requests do not hold up the window.
+    explicit CurlHttpBackend(bool startNow = true, Transport transport = Transport::Auto);
     void start();
     ~CurlHttpBackend() override;
     CurlHttpBackend(const CurlHttpBackend&) = delete;
@@ -39,7 +46,10 @@ private:
         HttpLimits limits;
         Completion done;
     };
+    struct Curl;
     void run();
+    // One request to its end, redirects followed; on the worker.
+    HttpResponse fetch(const HttpRequest& request, const HttpLimits& limits);
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -47,6 +57,8 @@ private:
     bool started_ = false;  // under mutex_
     // Set under mutex_; read without it by the transfer in progress to abort itself.
     std::atomic<bool> stopping_{false};
+    const Transport transport_;
+    std::unique_ptr<Curl> curl_;  // the worker's only
     std::thread worker_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one OpenGL ES 2 context of the process, made through SDL: either the desktop window's or a
 // window-less one (SDL's offscreen driver) for screenshots and pixel tests without any display.
-// Both come with an 8-bit stencil and a Gles2Renderer that draws into them.
+// Both come with an 8-bit stencil and a Gles2Renderer that draws into them. SDL is opened by the
+// first context made, so a process that never draws does not load it.
 
 #include <string>
 

@@ -1,4 +1,5 @@
-// The HTTP client with the libcurl backend against a real server on a loopback port.
+// The HTTP client with the desktop backend against a real server on a loopback port, plain http
+// on the backend's own sockets and the same through libcurl.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -79,14 +80,14 @@ struct Delivery {
     HttpResponse response;
 };
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public ::testing::TestWithParam<CurlHttpBackend::Transport> {
 protected:
     static constexpr size_t kSmallLimit = 4096;
 
     void SetUp() override {
         mainThreadQueue().bindToCurrentThread();
         mainThreadQueue().drain();
-        HttpClient::getInstance().setBackend(std::make_unique<CurlHttpBackend>());
+        HttpClient::getInstance().setBackend(std::make_unique<CurlHttpBackend>(true, GetParam()));
         HttpClient::getInstance().setLimits(HttpLimits{});
 
         server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
@@ -130,6 +131,17 @@ protected:
                                                      return true;
                                                  }
                                                  std::string chunk(1000, 'y');
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
+        });
+        server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= 3000) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::string chunk(1000, char('a' + offset / 1000));
                                                  return sink.write(chunk.data(), chunk.size());
                                              });
         });
@@ -217,12 +229,10 @@ struct ResponseCase {
     const char* body;
 };
 
-TEST_F(HttpClientTest, AResponseOfAnyStatusSucceedsWithItsStatusAndBody) {
+TEST_P(HttpClientTest, AResponseOfAnyStatusSucceedsWithItsStatusAndBody) {
     const ResponseCase cases[] = {
-        {"/hello", 200, "hello world"},
-        {"/missing", 404, "not here"},
-        {"/broken", 500, "oops"},
-        {"/redirect", 200, "hello world"},
+        {"/hello", 200, "hello world"},    {"/missing", 404, "not here"}, {"/broken", 500, "oops"},
+        {"/redirect", 200, "hello world"}, {"/chunked", 200, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -231,13 +241,15 @@ TEST_F(HttpClientTest, AResponseOfAnyStatusSucceedsWithItsStatusAndBody) {
         Delivery d = fetch(c.path, request);
         EXPECT_TRUE(d.response.succeeded);
         EXPECT_EQ(d.response.status, c.status);
-        EXPECT_EQ(d.response.body, c.body);
+        EXPECT_EQ(d.response.body, c.body ? std::string(c.body)
+                                          : std::string(1000, 'a') + std::string(1000, 'b') +
+                                                std::string(1000, 'c'));
         EXPECT_EQ(d.response.error, "");
         EXPECT_EQ(d.response.tag, c.path);
     }
 }
 
-TEST_F(HttpClientTest, RequestHeadersReachTheServer) {
+TEST_P(HttpClientTest, RequestHeadersReachTheServer) {
     HttpRequest request;
     request.headers["X-Brisk-Token"] = "abc 123";
     Delivery d = fetch("/echo-header", request);
@@ -245,8 +257,31 @@ TEST_F(HttpClientTest, RequestHeadersReachTheServer) {
     EXPECT_EQ(d.response.body, "abc 123");
 }
 
+// A name is looked up, and each of its addresses tried in turn ("localhost" may be ::1 first,
+// where the server does not listen).
+TEST_P(HttpClientTest, AHostNameIsLookedUpAndItsAddressesTried) {
+    Delivery d;
+    send("http://localhost:" + std::to_string(port_) + "/hello", d);
+    pumpUntil({&d});
+    EXPECT_TRUE(d.response.succeeded) << d.response.error;
+    EXPECT_EQ(d.response.body, "hello world");
+}
+
+// A header that would end the request's line early (and start a header of its own) is not sent.
+TEST_P(HttpClientTest, AHeaderWithALineBreakIsNotSent) {
+    for (auto [name, value] :
+         {std::pair<std::string, std::string>{"X-Brisk-Token", "a\r\nX-Admin: 1"},
+          {"X-Brisk\nToken", "a"}}) {
+        HttpRequest request;
+        request.headers[name] = value;
+        Delivery d = fetch("/echo-header", request);
+        EXPECT_FALSE(d.response.succeeded);
+        EXPECT_EQ(d.response.error.rfind("bad request header: ", 0), 0u) << d.response.error;
+    }
+}
+
 // Whatever a player types reaches the service unchanged as one query value.
-TEST_F(HttpClientTest, EncodedQueryValuesArriveUnchanged) {
+TEST_P(HttpClientTest, EncodedQueryValuesArriveUnchanged) {
     EXPECT_EQ(urlEncodeComponent("aZ09-._~"), "aZ09-._~");
     EXPECT_EQ(urlEncodeComponent("a&b=c d"), "a%26b%3Dc%20d");
     for (std::string code : {"AB12cd34", "a&b=c d", "100%+?#/", "\xc3\xa9t\xc3\xa9"}) {
@@ -257,7 +292,7 @@ TEST_F(HttpClientTest, EncodedQueryValuesArriveUnchanged) {
     }
 }
 
-TEST_F(HttpClientTest, BodyLimitAllowsExactlyTheLimitAndFailsAboveIt) {
+TEST_P(HttpClientTest, BodyLimitAllowsExactlyTheLimitAndFailsAboveIt) {
     HttpLimits limits;
     limits.maxBodyBytes = kSmallLimit;
     HttpClient::getInstance().setLimits(limits);
@@ -276,7 +311,7 @@ TEST_F(HttpClientTest, BodyLimitAllowsExactlyTheLimitAndFailsAboveIt) {
     }
 }
 
-TEST_F(HttpClientTest, DefaultBodyLimitIsOneMebibyte) {
+TEST_P(HttpClientTest, DefaultBodyLimitIsOneMebibyte) {
     Delivery d = fetch("/over-default");
     EXPECT_FALSE(d.response.succeeded);
     EXPECT_EQ(d.response.error, "response body larger than 1048576 bytes");
@@ -288,13 +323,14 @@ struct FailureCase {
     const char* errorStart;
 };
 
-TEST_F(HttpClientTest, NoResponseIsAFailureWithStatusZeroAndAnError) {
+TEST_P(HttpClientTest, NoResponseIsAFailureWithStatusZeroAndAnError) {
     HttpLimits limits;
     limits.totalTimeoutMs = 300;
     HttpClient::getInstance().setLimits(limits);
 
     EarlyClosingServer early;
     EarlyClosingServer inHeaders("HTTP/1.1 200 OK\r\nContent-Le");
+    EarlyClosingServer notHttp("SSH-2.0-OpenSSH\r\n\r\n");
     const FailureCase cases[] = {
         {"refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", "cannot connect: "},
         // A part of the body is no answer: "1700" of a promised 100 bytes must not pass as one.
@@ -304,6 +340,9 @@ TEST_F(HttpClientTest, NoResponseIsAFailureWithStatusZeroAndAnError) {
         {"closed inside the headers",
          "http://127.0.0.1:" + std::to_string(inHeaders.port()) + "/checkin.php",
          "transfer failed: "},
+        // No answer either way, whatever its kind (libcurl calls it a bad url).
+        {"not an HTTP answer",
+         "http://127.0.0.1:" + std::to_string(notHttp.port()) + "/checkin.php", ""},
         {"timeout", url("/slow"), "timed out: "},
         {"redirect loop", url("/loop"), "too many redirects: "},
         {"not http", "file:///etc/hostname", "bad url: "},
@@ -317,11 +356,12 @@ TEST_F(HttpClientTest, NoResponseIsAFailureWithStatusZeroAndAnError) {
         EXPECT_FALSE(d.response.succeeded);
         EXPECT_EQ(d.response.status, 0);
         EXPECT_EQ(d.response.body, "");
+        EXPECT_FALSE(d.response.error.empty());
         EXPECT_EQ(d.response.error.rfind(c.errorStart, 0), 0u) << d.response.error;
     }
 }
 
-TEST_F(HttpClientTest, RequestsCompleteInTheOrderTheyWereSent) {
+TEST_P(HttpClientTest, RequestsCompleteInTheOrderTheyWereSent) {
     std::vector<std::string> order;
     for (const char* path : {"/hello", "/missing", "/redirect", "/broken"}) {
         HttpRequest request;
@@ -337,7 +377,7 @@ TEST_F(HttpClientTest, RequestsCompleteInTheOrderTheyWereSent) {
     EXPECT_EQ(order, (std::vector<std::string>{"/hello", "/missing", "/redirect", "/broken"}));
 }
 
-TEST_F(HttpClientTest, ARequestIsPendingUntilItsHandlerRan) {
+TEST_P(HttpClientTest, ARequestIsPendingUntilItsHandlerRan) {
     EXPECT_EQ(HttpClient::getInstance().pendingRequests(), 0u);
     Delivery a, b;
     send(url("/hello"), a);
@@ -347,7 +387,7 @@ TEST_F(HttpClientTest, ARequestIsPendingUntilItsHandlerRan) {
     EXPECT_EQ(HttpClient::getInstance().pendingRequests(), 0u);
 }
 
-TEST_F(HttpClientTest, ShutdownCancelsTheRequestInFlightAndTheQueuedOnes) {
+TEST_P(HttpClientTest, ShutdownCancelsTheRequestInFlightAndTheQueuedOnes) {
     Delivery slow, queued1, queued2;
     send(url("/slow"), slow);
     send(url("/hello"), queued1);
@@ -365,8 +405,8 @@ TEST_F(HttpClientTest, ShutdownCancelsTheRequestInFlightAndTheQueuedOnes) {
     }
 }
 
-TEST_F(HttpClientTest, ABackendNotStartedHoldsRequestsUntilStartAndCancelsThemAtShutdown) {
-    auto held = std::make_unique<CurlHttpBackend>(false);
+TEST_P(HttpClientTest, ABackendNotStartedHoldsRequestsUntilStartAndCancelsThemAtShutdown) {
+    auto held = std::make_unique<CurlHttpBackend>(false, GetParam());
     CurlHttpBackend* backend = held.get();
     HttpClient::getInstance().setBackend(std::move(held));
     Delivery first, second;
@@ -380,7 +420,7 @@ TEST_F(HttpClientTest, ABackendNotStartedHoldsRequestsUntilStartAndCancelsThemAt
     EXPECT_EQ(first.response.status, 200);
     EXPECT_EQ(second.response.status, 404);
 
-    HttpClient::getInstance().setBackend(std::make_unique<CurlHttpBackend>(false));
+    HttpClient::getInstance().setBackend(std::make_unique<CurlHttpBackend>(false, GetParam()));
     Delivery never;
     send(url("/hello"), never);
     HttpClient::getInstance().shutdown();
@@ -389,7 +429,7 @@ TEST_F(HttpClientTest, ABackendNotStartedHoldsRequestsUntilStartAndCancelsThemAt
     EXPECT_EQ(never.response.error, kHttpErrorCancelled);
 }
 
-TEST_F(HttpClientTest, NullBackendAnswersNoNetworkOnTheMainThread) {
+TEST_P(HttpClientTest, NullBackendAnswersNoNetworkOnTheMainThread) {
     HttpClient::getInstance().setBackend(nullptr);
     HttpRequest request;
     request.tag = "checkin";
@@ -406,7 +446,7 @@ TEST_F(HttpClientTest, NullBackendAnswersNoNetworkOnTheMainThread) {
 }
 
 // The handler may own main-thread objects; it must be released there too, not on the worker.
-TEST_F(HttpClientTest, HandlerIsDestroyedOnTheMainThread) {
+TEST_P(HttpClientTest, HandlerIsDestroyedOnTheMainThread) {
     struct Probe {
         explicit Probe(bool* flag) : destroyedOnMain(flag) {}
         bool* destroyedOnMain;
@@ -428,6 +468,14 @@ TEST_F(HttpClientTest, HandlerIsDestroyedOnTheMainThread) {
     ASSERT_TRUE(arrived);
     EXPECT_TRUE(destroyedOnMain);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, HttpClientTest,
+                         ::testing::Values(CurlHttpBackend::Transport::Auto,
+                                           CurlHttpBackend::Transport::Libcurl),
+                         [](const auto& info) {
+                             return info.param == CurlHttpBackend::Transport::Auto ? "OwnSockets"
+                                                                                   : "Libcurl";
+                         });
 
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,508 @@
+#include "plain_http_get.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+namespace engine {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Headers beyond this are no answer a game service gives.
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
+// How often a wait looks at `stopping`.
+constexpr int kSliceMs = 50;
+
+bool lowerEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Bytes a request line or header may not carry: controls (CR and LF among them) and spaces.
+bool fitsRequestLine(std::string_view s) {
+    for (unsigned char c : s)
+        if (c <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+bool fitsHeaderValue(std::string_view s) {
+    for (unsigned char c : s)
+        if ((c < ' ' && c != '\t') || c == 0x7f) return false;
+    return true;
+}
+
+// Why a transfer ended without a response; error texts as the libcurl path gives them.
+struct Failure {
+    std::string error;
+};
+
+class Connection {
+public:
+    Connection(Clock::time_point deadline, const std::atomic<bool>& stopping)
+        : deadline_(deadline), stopping_(stopping) {}
+    ~Connection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Empty on success, else the error.
+    std::string open(const HttpUrl& url, long connectTimeoutMs) {
+        Clock::time_point connectBy =
+            std::min(deadline_, Clock::now() + std::chrono::milliseconds(connectTimeoutMs));
+        addrinfo* found = nullptr;
+        std::string error = resolve(url, connectBy, found);
+        if (!error.empty()) return error;
+        error = "cannot connect: " + url.host + " port " + url.port + ": no address";
+        for (addrinfo* a = found; a; a = a->ai_next) {
+            error = connectTo(a, connectBy, url);
+            if (error.empty()) break;
+            if (cancelled_ || error.rfind("timed out", 0) == 0) break;
+        }
+        ::freeaddrinfo(found);
+        return error;
+    }
+
+    // Empty on success, else the error.
+    std::string sendAll(const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                std::string error = wait(POLLOUT, deadline_);
+                if (!error.empty()) return error;
+                continue;
+            }
+            return std::string("transfer failed: sending the request: ") + std::strerror(errno);
+        }
+        return {};
+    }
+
+    // Appends what arrives to `into`: false at the end of the connection (error empty) or on a
+    // failure (error set).
+    bool receive(std::string& into, std::string& error) {
+        char buf[16384];
+        for (;;) {
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n > 0) {
+                into.append(buf, static_cast<size_t>(n));
+                return true;
+            }
+            if (n == 0) return false;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                error = wait(POLLIN, deadline_);
+                if (!error.empty()) return false;
+                continue;
+            }
+            error = std::string("transfer failed: receiving: ") + std::strerror(errno);
+            return false;
+        }
+    }
+
+    bool cancelled() const { return cancelled_; }
+
+private:
+    std::string resolve(const HttpUrl& url, Clock::time_point by, addrinfo*& found) {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV | AI_NUMERICHOST;
+        // An address needs no lookup (the service on the player's machine: 127.0.0.1).
+        if (::getaddrinfo(url.host.c_str(), url.port.c_str(), &hints, &found) == 0) return {};
+        found = nullptr;
+        // A name is looked up on a thread of its own, so that the timeouts and a shutdown bound
+        // the wait; a lookup given up finishes on its own and frees what it found.
+        struct Lookup {
+            std::mutex mutex;
+            std::condition_variable done;
+            bool finished = false;
+            int rc = 0;
+            addrinfo* result = nullptr;
+            ~Lookup() {
+                if (result) ::freeaddrinfo(result);
+            }
+        };
+        auto lookup = std::make_shared<Lookup>();
+        hints.ai_flags = AI_NUMERICSERV;
+        try {
+            std::thread([lookup, hints, host = url.host, port = url.port] {
+                addrinfo* result = nullptr;
+                int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &result);
+                std::lock_guard<std::mutex> lock(lookup->mutex);
+                lookup->rc = rc;
+                lookup->result = result;
+                lookup->finished = true;
+                lookup->done.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            return "cannot resolve host: " + url.host + ": no thread for the lookup";
+        }
+        std::unique_lock<std::mutex> lock(lookup->mutex);
+        while (!lookup->finished) {
+            if (stopping_.load()) {
+                cancelled_ = true;
+                return kHttpErrorCancelled;
+            }
+            if (Clock::now() >= by) return "timed out: looking up " + url.host;
+            lookup->done.wait_until(
+                lock, std::min(by, Clock::now() + std::chrono::milliseconds(kSliceMs)));
+        }
+        if (lookup->rc != 0)
+            return "cannot resolve host: " + url.host + ": " + ::gai_strerror(lookup->rc);
+        found = lookup->result;
+        lookup->result = nullptr;
+        return {};
+    }
+
+    std::string connectTo(const addrinfo* a, Clock::time_point by, const HttpUrl& url) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd_ < 0) return std::string("cannot connect: ") + std::strerror(errno);
+        int rc = ::connect(fd_, a->ai_addr, a->ai_addrlen);
+        if (rc != 0 && errno != EINPROGRESS)
+            return "cannot connect: " + url.host + " port " + url.port + ": " +
+                   std::strerror(errno);
+        if (rc != 0) {
+            std::string error = wait(POLLOUT, by);
+            if (error.rfind("timed out", 0) == 0)
+                return "timed out: connecting to " + url.host + " port " + url.port;
+            if (!error.empty()) return error;
+            int soError = 0;
+            socklen_t len = sizeof soError;
+            ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len);
+            if (soError != 0)
+                return "cannot connect: " + url.host + " port " + url.port + ": " +
+                       std::strerror(soError);
+        }
+        return {};
+    }
+
+    // Empty once fd_ is ready for `events`; else the error.
+    std::string wait(short events, Clock::time_point by) {
+        for (;;) {
+            if (stopping_.load()) {
+                cancelled_ = true;
+                return kHttpErrorCancelled;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(by - Clock::now());
+            if (left.count() <= 0) return "timed out: no answer in time";
+            pollfd p{fd_, events, 0};
+            int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), kSliceMs)));
+            if (rc > 0) return {};
+            if (rc < 0 && errno != EINTR)
+                return std::string("transfer failed: ") + std::strerror(errno);
+        }
+    }
+
+    int fd_ = -1;
+    Clock::time_point deadline_;
+    const std::atomic<bool>& stopping_;
+    bool cancelled_ = false;
+};
+
+struct Head {
+    long status = 0;
+    bool chunked = false;
+    bool hasLength = false;
+    size_t length = 0;
+    std::string location;
+};
+
+// The head of one response (the text before its blank line); false with the error set.
+bool parseHead(std::string_view text, Head& head, std::string& error) {
+    size_t lineEnd = text.find('\n');
+    std::string_view status = trim(text.substr(0, lineEnd));
+    // "HTTP/1.1 200 OK": the version, then three digits.
+    if (status.size() < 12 || status.substr(0, 5) != "HTTP/" || status[8] != ' ' ||
+        !std::isdigit(static_cast<unsigned char>(status[9])) ||
+        !std::isdigit(static_cast<unsigned char>(status[10])) ||
+        !std::isdigit(static_cast<unsigned char>(status[11])) ||
+        (status.size() > 12 && status[12] != ' ')) {
+        error = "transfer failed: not an HTTP response";
+        return false;
+    }
+    head.status = (status[9] - '0') * 100 + (status[10] - '0') * 10 + (status[11] - '0');
+    while (lineEnd != std::string_view::npos) {
+        size_t start = lineEnd + 1;
+        lineEnd = text.find('\n', start);
+        std::string_view line = trim(text.substr(start, lineEnd - start));
+        if (line.empty()) continue;
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0) {
+            error = "transfer failed: a malformed header";
+            return false;
+        }
+        std::string_view name = line.substr(0, colon);
+        std::string_view value = trim(line.substr(colon + 1));
+        if (lowerEquals(name, "content-length")) {
+            size_t n = 0;
+            if (value.empty() || value.size() > 18 ||
+                !std::all_of(value.begin(), value.end(),
+                             [](char c) { return c >= '0' && c <= '9'; })) {
+                error = "transfer failed: a malformed Content-Length";
+                return false;
+            }
+            for (char c : value) n = n * 10 + static_cast<size_t>(c - '0');
+            if (head.hasLength && n != head.length) {
+                error = "transfer failed: two different Content-Lengths";
+                return false;
+            }
+            head.hasLength = true;
+            head.length = n;
+        } else if (lowerEquals(name, "transfer-encoding")) {
+            // Only "chunked" (as the last coding) is understood; a body in another coding
+            // cannot be read.
+            size_t comma = value.rfind(',');
+            std::string_view last =
+                trim(comma == std::string_view::npos ? value : value.substr(comma + 1));
+            if (!lowerEquals(last, "chunked") || comma != std::string_view::npos) {
+                error = "transfer failed: an unsupported Transfer-Encoding";
+                return false;
+            }
+            head.chunked = true;
+        } else if (lowerEquals(name, "location")) {
+            head.location = std::string(value);
+        }
+    }
+    return true;
+}
+
+// Reads the response on `c` into `out` (which may already hold its first bytes).
+PlainHttpResult readResponse(Connection& c, std::string in, const HttpLimits& limits) {
+    PlainHttpResult result;
+    HttpResponse& r = result.response;
+    std::string error;
+    auto tooLarge = [&] {
+        r.error = "response body larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
+        return result;
+    };
+    auto fail = [&](std::string why) {
+        r.error = c.cancelled() ? std::string(kHttpErrorCancelled) : std::move(why);
+        return result;
+    };
+    // Heads, skipping interim (1xx) answers.
+    Head head;
+    for (;;) {
+        size_t end = in.find("\r\n\r\n");
+        size_t endLength = 4;
+        size_t bare = in.find("\n\n");
+        if (bare != std::string::npos && (end == std::string::npos || bare < end)) {
+            end = bare;
+            endLength = 2;
+        }
+        if (end == std::string::npos) {
+            if (in.size() > kMaxHeaderBytes) return fail("transfer failed: headers too large");
+            if (!c.receive(in, error))
+                return fail(error.empty()
+                                ? "transfer failed: the connection closed inside the headers"
+                                : error);
+            continue;
+        }
+        head = Head();
+        if (!parseHead(std::string_view(in).substr(0, end), head, error)) return fail(error);
+        in.erase(0, end + endLength);
+        if (head.status >= 100 && head.status < 200) continue;
+        break;
+    }
+    bool redirect = (head.status == 301 || head.status == 302 || head.status == 303 ||
+                     head.status == 307 || head.status == 308) &&
+                    !head.location.empty();
+    std::string body;
+    if (head.status == 204 || head.status == 304) {
+        // No body by definition.
+    } else if (head.chunked) {
+        size_t pos = 0;
+        for (;;) {
+            size_t lineEnd;
+            while ((lineEnd = in.find('\n', pos)) == std::string::npos) {
+                if (in.size() - pos > 1024) return fail("transfer failed: a malformed chunk");
+                if (!c.receive(in, error))
+                    return fail(error.empty()
+                                    ? "transfer failed: the connection closed inside the body"
+                                    : error);
+            }
+            std::string_view sizeText = trim(std::string_view(in).substr(pos, lineEnd - pos));
+            sizeText = sizeText.substr(0, sizeText.find(';'));
+            sizeText = trim(sizeText);
+            size_t n = 0;
+            if (sizeText.empty() || sizeText.size() > 15)
+                return fail("transfer failed: a malformed chunk");
+            for (char ch : sizeText) {
+                int v =
+                    std::isxdigit(static_cast<unsigned char>(ch))
+                        ? (std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
+                                                                        : (ch | 0x20) - 'a' + 10)
+                        : -1;
+                if (v < 0) return fail("transfer failed: a malformed chunk");
+                n = n * 16 + static_cast<size_t>(v);
+            }
+            pos = lineEnd + 1;
+            if (n == 0) break;  // trailers, if any, are not read: the connection is closed
+            if (body.size() + n > limits.maxBodyBytes) return tooLarge();
+            // The chunk and the line break after it.
+            while (in.size() - pos < n + 1) {
+                if (!c.receive(in, error))
+                    return fail(error.empty()
+                                    ? "transfer failed: the connection closed inside the body"
+                                    : error);
+            }
+            body.append(in, pos, n);
+            pos += n;
+            if (in[pos] == '\r') ++pos;
+            while (pos >= in.size()) {
+                if (!c.receive(in, error))
+                    return fail(error.empty()
+                                    ? "transfer failed: the connection closed inside the body"
+                                    : error);
+            }
+            if (in[pos] != '\n') return fail("transfer failed: a malformed chunk");
+            ++pos;
+            // What was read is dropped now and then, so the buffer stays near one chunk.
+            if (pos > 65536) {
+                in.erase(0, pos);
+                pos = 0;
+            }
+        }
+    } else if (head.hasLength) {
+        if (head.length > limits.maxBodyBytes) return tooLarge();
+        while (in.size() < head.length) {
+            if (!c.receive(in, error))
+                return fail(error.empty() ? "transfer failed: the connection closed inside the body"
+                                          : error);
+        }
+        in.resize(head.length);
+        body = std::move(in);
+    } else {
+        // Up to the end of the connection.
+        for (;;) {
+            if (in.size() > limits.maxBodyBytes) return tooLarge();
+            if (!c.receive(in, error)) {
+                if (!error.empty()) return fail(error);
+                break;
+            }
+        }
+        body = std::move(in);
+    }
+    if (redirect) {
+        result.redirectTo = head.location;
+        return result;
+    }
+    r.succeeded = true;
+    r.status = head.status;
+    r.body = std::move(body);
+    return result;
+}
+
+}  // namespace
+
+bool parseHttpUrl(const std::string& url, HttpUrl& out) {
+    std::string_view u(url);
+    if (u.size() < 8 || !lowerEquals(u.substr(0, 7), "http://") || !fitsRequestLine(u))
+        return false;
+    u.remove_prefix(7);
+    size_t slash = u.find_first_of("/?#");
+    std::string_view authority = u.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : u.substr(slash);
+    rest = rest.substr(0, rest.find('#'));
+    // Credentials in the URL are not sent by this client.
+    if (authority.empty() || authority.find('@') != std::string_view::npos) return false;
+    std::string_view host = authority, port = "80";
+    if (authority.front() == '[') {
+        size_t close = authority.find(']');
+        if (close == std::string_view::npos) return false;
+        host = authority.substr(1, close - 1);
+        std::string_view after = authority.substr(close + 1);
+        if (!after.empty()) {
+            if (after.front() != ':') return false;
+            port = after.substr(1);
+        }
+    } else if (size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+    }
+    if (host.empty() || port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stoi(std::string(port)) > 65535)
+        return false;
+    out.host = std::string(host);
+    out.port = std::string(port);
+    out.authority = std::string(authority);
+    out.target = rest.empty() || rest.front() != '/' ? "/" + std::string(rest) : std::string(rest);
+    return true;
+}
+
+std::string resolveLocation(const std::string& base, const std::string& location) {
+    std::string_view loc = trim(location);
+    size_t scheme = loc.find(':');
+    if (scheme != std::string_view::npos && loc.find('/') > scheme) return std::string(loc);
+    size_t authorityStart = base.find("//");
+    authorityStart = authorityStart == std::string::npos ? 0 : authorityStart + 2;
+    if (loc.substr(0, 2) == "//") return base.substr(0, authorityStart - 2) + std::string(loc);
+    size_t pathStart = base.find_first_of("/?#", authorityStart);
+    std::string origin = base.substr(0, pathStart);
+    if (!loc.empty() && loc.front() == '/') return origin + std::string(loc);
+    // Relative to the folder of the path that answered.
+    std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
+    path = path.substr(0, path.find_first_of("?#"));
+    return origin + path.substr(0, path.rfind('/') + 1) + std::string(loc);
+}
+
+PlainHttpResult plainHttpGet(const HttpUrl& url, const HttpRequest& request,
+                             const HttpLimits& limits, Clock::time_point deadline,
+                             const std::atomic<bool>& stopping) {
+    PlainHttpResult result;
+    std::string head = "GET " + url.target + " HTTP/1.1\r\nHost: " + url.authority +
+                       "\r\nUser-Agent: Brisk\r\nAccept: */*\r\nConnection: close\r\n";
+    for (const auto& [name, value] : request.headers) {
+        if (name.empty() || !fitsRequestLine(name) || name.find(':') != std::string::npos ||
+            !fitsHeaderValue(value)) {
+            result.response.error = "bad url: the request header '" + name + "' cannot be sent";
+            return result;
+        }
+        head += name + ": " + value + "\r\n";
+    }
+    head += "\r\n";
+    Connection c(deadline, stopping);
+    std::string error = c.open(url, limits.connectTimeoutMs);
+    if (error.empty()) error = c.sendAll(head);
+    if (!error.empty()) {
+        result.response.error = c.cancelled() ? std::string(kHttpErrorCancelled) : error;
+        return result;
+    }
+    return readResponse(c, {}, limits);
+}
+
+}  // namespace engine
