@@ -14,7 +14,7 @@
   var whenAll = [];
   var restHeld = false;  // main() waits for the rest too (a level opened directly)
   Module.briskAllFiles = false;
-  Module.briskOpenedEarly = [];  // the files the game opened before the rest was in
+  Module.briskOpenedEarly = [];  // the files the game opened before its first frame
 
   // A package is checked before anything of it is believed: it comes from the network.
   function unpack(name, buffer) {
@@ -122,7 +122,7 @@
     var open = FS.open;
     FS.open = function(path) {
       if (!Module.briskAllFiles && typeof path === "string") {
-        Module.briskOpenedEarly.push(path);
+        if (!Module.briskFirstFrameAt && Module.briskOpenedEarly.indexOf(path) < 0) Module.briskOpenedEarly.push(path);
         if (later[path]) {
           var line = "E/web: " + path + " was opened before the rest of the files came " +
             "(web/first_package.txt lacks it)";
