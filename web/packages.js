@@ -26,7 +26,12 @@
     if (!ok) throw new Error(name + " is not a package of this game");
     var headLength = new DataView(buffer).getUint32(8, true);
     if (12 + headLength > bytes.length) throw new Error(name + " is cut short");
-    var header = JSON.parse(new TextDecoder().decode(bytes.subarray(12, 12 + headLength)));
+    var header;
+    try {
+      header = JSON.parse(new TextDecoder().decode(bytes.subarray(12, 12 + headLength)));
+    } catch (e) {
+      throw new Error(name + " has a damaged header");
+    }
     var at = 12 + headLength, files = [];
     (header.files || []).forEach(function(entry) {
       var path = entry[0], size = entry[1];
