@@ -51,7 +51,13 @@ for (const f of gameFiles)
 const id = sha256(files.map((f) => f.url + " " + f.sha256).join("\n")).slice(0, 16);
 const sizes = Object.fromEntries(files.filter((f) => gameFiles.includes(f.url)).map((f) => [f.url, f.size]));
 
-const page = fill("index.html", { "/*BRISK_BUILD*/null": JSON.stringify({ id, sizes }) });
+// The page's own scripts go into it: it reads the title's package and decodes its pictures
+// before the game's script is there.
+const pageScripts = ["package_reader.js", "pictures.js"].map((f) => readFileSync(path.join(here, f), "utf8")).join("\n");
+const page = fill("index.html", {
+  "/*BRISK_BUILD*/null": JSON.stringify({ id, sizes }),
+  "/*BRISK_PAGE_SCRIPTS*/": pageScripts,
+});
 writeAtomically(path.join(site, "index.html"), page);
 files.unshift({ url: "index.html", size: Buffer.byteLength(page), sha256: sha256(page) });
 writeAtomically(path.join(site, "sw.js"),

@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // The asset packages from end to end without a browser: web/pack_assets.py packs a small tree,
-// web/packages.js mounts the result into a stand-in of the runtime's file system. Checks that
-// the title's files are there before main() may run and the rest only once asked for, that input
-// and music wait for the rest, that a file of the rest opened too early is named, and that a
-// damaged package mounts nothing and says what is wrong.
+// web/package_reader.js reads the result as the page does, web/packages.js mounts it into a
+// stand-in of the runtime's file system. Checks that the title's files are there before main()
+// may run and the rest only once asked for, that what waits for the rest (music) runs then, that
+// a file of the rest opened too early is named, and that a damaged package is refused with what
+// is wrong.
 //
 //   node web/packages_test.mjs
 import { spawnSync } from "node:child_process";
@@ -14,6 +15,7 @@ import { fileURLToPath } from "node:url";
 import vm from "node:vm";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+const reader = readFileSync(path.join(here, "package_reader.js"), "utf8");
 const mounter = readFileSync(path.join(here, "packages.js"), "utf8");
 let failures = 0;
 function check(ok, what) {
@@ -42,14 +44,12 @@ function runtime() {
     addRunDependency: (d) => deps.add(d),
     removeRunDependency: (d) => deps.delete(d),
   });
+  vm.runInContext(reader, context);
   vm.runInContext(mounter, context);
-  return { Module, FS, files, deps, log, preRun: () => Module.preRun.forEach((f) => f()) };
+  // The page reads a package as it comes and hands it over as read.
+  const read = (name, bytes) => Module.briskUnpack(name, new Uint8Array(bytes).buffer);
+  return { Module, FS, files, deps, log, read, preRun: () => Module.preRun.forEach((f) => f()) };
 }
-
-const asPackage = (bytes) => {
-  const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
-  return { buffer, blob: null };
-};
 
 const tmp = mkdtempSync(path.join(os.tmpdir(), "brisk-packages-"));
 try {
@@ -70,7 +70,7 @@ try {
 
   {
     const r = runtime();
-    r.Module.briskPackages["game-start.data"] = asPackage(start);
+    r.Module.briskPackages["game-start.data"] = r.read("game-start.data", start);
     r.preRun();
     check(r.deps.size === 0, "main() may run once the title's package is mounted");
     check([...r.files.keys()].sort().join() === "/assets/MainScene.ui,/assets/font/title.fnt,/assets/font/title_1.fnt",
@@ -81,7 +81,7 @@ try {
     r.FS.open("/assets/LevelLayer.ui", 0);
     check(r.log.some(([level, line]) => level === "error" && line.includes("/assets/LevelLayer.ui") && line.includes("first_package.txt")),
       "a file of the rest opened too early is named as an error");
-    r.Module.briskGivePackage("game-rest.data", asPackage(rest));
+    r.Module.briskGivePackage("game-rest.data", r.read("game-rest.data", rest));
     check(!r.files.has("/assets/LevelLayer.ui") && !musicStarted, "the rest waits until it is asked for (after the first frame)");
     r.Module.briskWantRest();
     check(r.files.get("/assets/sounds/bg1.mp3") === "music" && r.files.get("/assets/LevelLayer.ui") === "<map/>",
@@ -94,9 +94,9 @@ try {
     const r = runtime();
     r.Module.briskRestWanted = true;
     r.preRun();
-    r.Module.briskGivePackage("game-rest.data", asPackage(rest));
+    r.Module.briskGivePackage("game-rest.data", r.read("game-rest.data", rest));
     check(r.deps.size === 2, "with a level opened directly main() waits for both packages");
-    r.Module.briskGivePackage("game-start.data", asPackage(start));
+    r.Module.briskGivePackage("game-start.data", r.read("game-start.data", start));
     check(r.deps.size === 0 && r.Module.briskAllFiles === true && r.files.size === 5, "and runs once both are mounted");
   }
 
@@ -118,12 +118,13 @@ try {
     ["a negative size", withHeader(start, (h) => { h.files[0][1] = -1; return h; }), /bad entry/],
     ["bytes past its files", Buffer.concat([start, Buffer.from("x")]), /past its last file/],
   ]) {
-    const r = runtime();
-    r.Module.briskPackages["game-start.data"] = asPackage(bytes);
-    r.preRun();
-    const failed = r.log.find(([k]) => k === "failed");
-    check(r.files.size === 0 && r.deps.size === 1 && failed && says.test(failed[1]),
-      `a package ${what} mounts nothing, holds main() and says so (${failed ? failed[1] : "no message"})`);
+    let said = "";
+    try {
+      runtime().read("game-start.data", bytes);
+    } catch (e) {
+      said = e.message;
+    }
+    check(says.test(said), `a package ${what} is refused (${said || "taken"})`);
   }
 
   writeFileSync(list, "MainScene.ui\nscreens/Gone.ui\n");

@@ -1,13 +1,13 @@
-// Linked into game.js ahead of the runtime (--pre-js). The pictures of the asset packages are
-// decoded by the browser, on its own threads, into ImageBitmaps that the engine uploads to WebGL
+// Inlined into the page (web/finish_site.mjs). The pictures of the asset packages are decoded by
+// the browser, on its own threads, into ImageBitmaps that the engine uploads to WebGL
 // (engine/src/platform/web/browser_pictures.cpp) instead of decoding them in wasm. They keep
 // their .png names; the build packs them as WebP. Nothing waits for them: the title's pictures
-// are decoded from the moment their package comes (web/packages.js), any other from the moment
-// the game loads it (its texture is made) or first draws it (the renderer tries again each frame
-// until it is ready), and once the first frame is up (Module.briskDecodeRest) the others are
-// decoded in the background, a few at a time, so later screens find theirs ready. A picture the
-// browser cannot decode is logged and then handed to the game's own decoder (which takes PNG, not
-// WebP).
+// are decoded from the moment their package comes, before the runtime starts (the browser reads
+// and decodes them while the game's code compiles and runs), any other from the moment the game
+// loads it (its texture is made) or first draws it (the renderer tries again each frame until it
+// is ready), and once the first frame is up (Module.briskDecodeRest) the others are decoded in the
+// background, a few at a time, so later screens find theirs ready. A picture the browser cannot
+// decode is logged and then handed to the game's own decoder (which takes PNG, not WebP).
 (function() {
   var blobOf = {};    // path -> the file as a Blob (a slice of its package's), until decoded
   var state = {};     // path -> "waiting", "decoding", "ready" or "failed"
@@ -46,15 +46,19 @@
     queue = Object.keys(state).filter(function(p) { return state[p] === "waiting"; });
     next();
   };
-  // A picture of a package (web/packages.js), as a Blob of its type: decoded now, or when asked for or idle.
-  Module.briskPictureArrived = function(path, blob, now) {
-    if (typeof createImageBitmap !== "function" || !/\.png$/i.test(path)) return;
-    blobOf[path] = blob;
-    state[path] = "waiting";
-    if (now) decode(path);
-    else if (decodeRest) {
-      queue.push(path);
-      next();
-    }
+  // The pictures of a package as read (web/package_reader.js), as slices of its Blob: decoded
+  // now (the title's), or when asked for or idle.
+  Module.briskPicturesOf = function(pack, blob, now) {
+    if (typeof createImageBitmap !== "function") return;
+    pack.files.forEach(function(f) {
+      if (!/\.png$/i.test(f.path)) return;
+      var b = f.bytes;
+      var webp = b.length > 12 && b[8] === 0x57 && b[9] === 0x45 && b[10] === 0x42 && b[11] === 0x50;
+      blobOf[f.path] = blob.slice(f.at, f.at + b.length, webp ? "image/webp" : "image/png");
+      state[f.path] = "waiting";
+      if (now) decode(f.path);
+      else if (decodeRest) queue.push(f.path);
+    });
+    next();
   };
 })();

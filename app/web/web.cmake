@@ -62,10 +62,8 @@ target_link_options(brisk-web PRIVATE
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:-sFORCE_FILESYSTEM=1"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pictures.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/packages.js")
-set_property(TARGET brisk-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pictures.js
-  ${CMAKE_SOURCE_DIR}/web/packages.js)
+set_property(TARGET brisk-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/packages.js)
 
 # The page, the service worker, the manifest and the compressed twins (web/finish_site.mjs),
 # after every link and whenever one of the page's own files changed.
@@ -73,7 +71,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site-finished.stamp
   COMMAND ${BRISK_NODE_JS} ${CMAKE_SOURCE_DIR}/web/finish_site.mjs ${_site}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site-finished.stamp
   DEPENDS brisk-web $<TARGET_FILE:brisk-web> ${_packed} ${CMAKE_SOURCE_DIR}/web/finish_site.mjs
-    ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+    ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/package_reader.js ${CMAKE_SOURCE_DIR}/web/pictures.js
+    ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
   COMMENT "Finishing the web site (page, service worker, compressed files)"
   VERBATIM)
 add_custom_target(brisk-web-site ALL DEPENDS ${CMAKE_BINARY_DIR}/site-finished.stamp)
