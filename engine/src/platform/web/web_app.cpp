@@ -132,7 +132,8 @@ struct WebApp::Impl {
         // Setting a canvas's size reallocates its drawing buffer even when the size is the same;
         // the page gives the canvas this size before the game starts.
         int haveW = 0, haveH = 0;
-        if (emscripten_get_canvas_element_size(canvas(), &haveW, &haveH) != EMSCRIPTEN_RESULT_SUCCESS ||
+        if (emscripten_get_canvas_element_size(canvas(), &haveW, &haveH) !=
+                EMSCRIPTEN_RESULT_SUCCESS ||
             haveW != pw || haveH != ph)
             emscripten_set_canvas_element_size(canvas(), pw, ph);
         Director::getInstance().setFrameSize({static_cast<float>(pw), static_cast<float>(ph)});
