@@ -2,22 +2,26 @@
 // Measurements of the web build in Debian's chromium (headless, WebGL on SwiftShader), both pages
 // served by web/serve.py on loopback:
 //
-//   node bench/measure_web.mjs [--site build/web/site] [--runs 9] [--only first,bytes,cascade]
+//   node bench/measure_web.mjs [--site build/web/site] [--runs 9] [--only first,bytes,cascade,opens]
 //
 //   first    the first drawn frame after navigation, the game's against a bare WebGL page that
 //            draws one quad (bench/bare_webgl.html), in turns in one run, each in a fresh browser
-//            context (nothing cached); the game's time split into its files' arrival, the
-//            runtime's start and the first frame. Median and minimum over the runs.
+//            context (nothing cached); the game's time split into the arrival of the files the
+//            title needs, the runtime's start, the first frame and the rest of the files mounted.
+//            Median and minimum over the runs.
 //   bytes    what a first visit moves over the wire (body bytes as the server sent them, the
 //            service worker's fetches included), file by file, and what a second visit moves
 //   cascade  frame times while the moves of a level play out at 390 x 844 CSS pixels, at device
 //            pixel ratio 3 (with the build's cap on the drawing buffer, at the pictures' 2 pixels a
 //            point, uncapped) and 1: moves chosen by the page probe (brisk_find_swap), dragged
 //            with a finger, frames timed by requestAnimationFrame until the board is still
+//   opens    the files the game opened before its title's first frame, for a new player and for
+//            one past the guides, each marked whether game-start.data holds it (what
+//            web/first_package.txt must list); not run unless asked for
 //
 // Times depend on the machine and its load: compare figures of one run, never across runs.
 import { spawn } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -92,13 +96,16 @@ async function firstFrame(which) {
     await page.goto(which === "game" ? game.url : bare.url);
     const flag = which === "game" ? "window.Module && Module.briskFirstFrameAt" : "window.bareFirstFrameAt";
     await page.waitForFunction(flag, null, { timeout: 60000, polling: 10 });
+    if (which === "game") await page.waitForFunction("window.briskAllFilesAt", null, { timeout: 60000, polling: 10 });
     return await page.evaluate(() => {
+      // What the title needs; the rest comes after (game-rest.data).
       const arrived = performance.getEntriesByType("resource")
-        .filter((e) => /game\.(js|wasm|data)$/.test(e.name)).map((e) => e.responseEnd);
+        .filter((e) => /game(\.js|\.wasm|-start\.data)$/.test(e.name)).map((e) => e.responseEnd);
       return {
         first: window.Module ? Module.briskFirstFrameAt : window.bareFirstFrameAt,
         files: arrived.length ? Math.max(...arrived) : 0,
         runtime: window.briskStartedAt || 0,
+        rest: window.briskAllFilesAt || 0,
       };
     });
   } finally {
@@ -107,7 +114,7 @@ async function firstFrame(which) {
 }
 
 if (only.includes("first")) {
-  const t = { bare: [], game: [], files: [], runtime: [] };
+  const t = { bare: [], game: [], files: [], runtime: [], rest: [] };
   for (let i = 0; i < runs; i++) {
     // In turns, each starting every other round, so that neither always meets a warmer machine.
     for (const which of i % 2 ? ["game", "bare"] : ["bare", "game"]) {
@@ -116,6 +123,7 @@ if (only.includes("first")) {
       if (which === "game") {
         t.files.push(r.files);
         t.runtime.push(r.runtime);
+        t.rest.push(r.rest);
       }
     }
   }
@@ -123,8 +131,8 @@ if (only.includes("first")) {
   console.log(`first frame (${runs} runs each, in turns; median / min):`);
   console.log(`  bare WebGL page   ${ms(median(t.bare))} / ${ms(Math.min(...t.bare))}`);
   console.log(`  game              ${ms(median(t.game))} / ${ms(Math.min(...t.game))}   ${ratio.toFixed(2)} x the bare page`);
-  console.log(`    files arrived   ${ms(median(t.files))}; runtime started ${ms(median(t.runtime))}; ` +
-    `first frame ${ms(median(t.game))}`);
+  console.log(`    the title's files arrived ${ms(median(t.files))}; runtime started ${ms(median(t.runtime))}; ` +
+    `first frame ${ms(median(t.game))}; every file in ${ms(median(t.rest))}`);
 }
 
 if (only.includes("bytes")) {
@@ -222,6 +230,25 @@ if (only.includes("cascade")) {
     const p90 = sorted[Math.floor(sorted.length * 0.9)] || NaN;
     console.log(`  ratio ${ratio} ${what.padEnd(10)} drawing buffer ${buffer}: ${frames.length} frames in ` +
       `${(span / 1000).toFixed(1)} s, ${((frames.length * 1000) / span).toFixed(1)} fps; 90th percentile frame ${p90.toFixed(1)} ms`);
+  }
+}
+
+if (only.includes("opens")) {
+  // The title package's file list, from its header (web/pack_assets.py).
+  const pack = readFileSync(path.join(site, "game-start.data"));
+  const head = JSON.parse(pack.subarray(12, 12 + pack.readUInt32LE(8)).toString("utf8"));
+  const inFirst = new Set(head.files.map((f) => f[0]));
+  for (const [who, guides] of [["a new player", ""], ["a player past the guides", "i999"]]) {
+    const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
+    const page = await context.newPage();
+    if (guides) await page.addInitScript((gl) => localStorage.setItem("brisk/gl", gl), guides);
+    await page.goto(game.url);
+    await page.waitForFunction("window.Module && Module.briskFirstFrameAt", null, { timeout: 60000 });
+    const opened = await page.evaluate(() => Module.briskOpenedEarly);
+    await context.close();
+    console.log(`files opened before the title's first frame, ${who}:`);
+    for (const f of opened)
+      if (f.startsWith("/assets/")) console.log(`  ${inFirst.has(f) ? "in game-start.data " : "NOT IN game-start.data"}  ${f}`);
   }
 }
 

@@ -392,8 +392,8 @@ try {
     await net.send("Network.enable");
     await net.send("Network.emulateNetworkConditions",
       { offline: false, latency: 40, downloadThroughput: 200e3, uploadThroughput: 100e3 });
-    // The package fails once the rest has come in part.
-    await p.route("**/game.data", (route) =>
+    // The title's package fails once the rest has come in part.
+    await p.route("**/game-start.data", (route) =>
       setTimeout(() => route.fulfill({ status: 404, body: "not here" }).catch(() => {}), 1500));
     await p.goto(url);
     const progress = await p.waitForFunction(() => {
@@ -405,7 +405,7 @@ try {
       const el = document.getElementById("status");
       return el.classList.contains("failed") ? el.textContent : null;
     }, null, { timeout: 30000 }).then((h) => h.jsonValue(), () => "");
-    check(/game\.data.*404/.test(failed), `a failed download said what failed (${failed || "nothing"})`);
+    check(/game-start\.data.*404/.test(failed), `a failed download said what failed (${failed || "nothing"})`);
     await p.screenshot({ path: path.join(shots, "10-download-failed.png") });
     await slow.close();
   }

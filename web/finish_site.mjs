@@ -13,8 +13,8 @@ import zlib from "node:zlib";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, "../build/web/site"));
 
-// What the game is made of; the service worker keeps these and the page counts the first three.
-const gameFiles = ["game.js", "game.wasm", "game.data"];
+// What the game is made of; the service worker keeps these and the page counts them.
+const gameFiles = ["game.js", "game.wasm", "game-start.data", "game-rest.data"];
 // The large icon only matters when the game is installed, online: it is not kept.
 const keptFiles = [...gameFiles, "manifest.webmanifest", "icon-192.png"];
 // Compressed twins: text and the game; PNG icons are compressed already.
@@ -37,6 +37,10 @@ function fill(template, values) {
   return out;
 }
 
+// The single package of older builds, replaced by game-start.data and game-rest.data.
+for (const stale of ["game.data", "game.data.br", "game.data.gz"])
+  if (existsSync(path.join(site, stale))) unlinkSync(path.join(site, stale));
+
 writeAtomically(path.join(site, "manifest.webmanifest"), readFileSync(path.join(here, "manifest.webmanifest")));
 const files = keptFiles.filter((f) => existsSync(path.join(site, f))).map((f) => {
   const bytes = readFileSync(path.join(site, f));
@@ -47,7 +51,13 @@ for (const f of gameFiles)
 const id = sha256(files.map((f) => f.url + " " + f.sha256).join("\n")).slice(0, 16);
 const sizes = Object.fromEntries(files.filter((f) => gameFiles.includes(f.url)).map((f) => [f.url, f.size]));
 
-const page = fill("index.html", { "/*BRISK_BUILD*/null": JSON.stringify({ id, sizes }) });
+// The page's own scripts go into it: it reads the title's package and decodes its pictures
+// before the game's script is there.
+const pageScripts = ["package_reader.js", "pictures.js"].map((f) => readFileSync(path.join(here, f), "utf8")).join("\n");
+const page = fill("index.html", {
+  "/*BRISK_BUILD*/null": JSON.stringify({ id, sizes }),
+  "/*BRISK_PAGE_SCRIPTS*/": pageScripts,
+});
 writeAtomically(path.join(site, "index.html"), page);
 files.unshift({ url: "index.html", size: Buffer.byteLength(page), sha256: sha256(page) });
 writeAtomically(path.join(site, "sw.js"),

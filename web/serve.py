@@ -146,7 +146,7 @@ def handler_for(site, service):
             pass  # each answer is logged once it is sent, with its body's size (sent())
 
         def sent(self, status, size, coding=None):
-            # "serve: GET /game.data 200 2333836 br": what went over the wire (bench/measure_web.mjs).
+            # "serve: GET /game-rest.data 200 1737118 br": what went over the wire (bench/measure_web.mjs).
             sys.stderr.write(f"serve: {self.command} {self.path} {status} {size}{' ' + coding if coding else ''}\n")
 
         def log_message(self, fmt, *args):

@@ -23,7 +23,10 @@ EM_JS(int, brisk_audio_open, (), {
             if (a.effectsPaused) a.ctx.suspend();
             var later = a.later;
             a.later = [];
-            later.forEach(function(path) { a.load(path); });
+            var loadLater = function() { later.forEach(function(path) { a.load(path); }); };
+            // Effects of the asset files still to come (web/packages.js) are decoded once they are in.
+            if (Module.briskWhenAllFiles) Module.briskWhenAllFiles(loadLater);
+            else loadLater();
         }
         return a.ctx;
     };
@@ -36,11 +39,35 @@ EM_JS(int, brisk_audio_open, (), {
     var idle = window.requestIdleCallback || function(f) { setTimeout(f, 300); };
     idle(function() { if (Module.briskAudio === a) a.context(); }, {timeout: 2000});
     a.bytes = function(path) {
+        // Not yet there while the page still mounts files: asked for again when played.
+        if (Module.briskAllFiles === false && !FS.analyzePath(path).exists) return null;
         try {
             return FS.readFile(path);
         } catch (e) {
             return null;
         }
+    };
+    // The music as a media element of its own, outside the effects' context; 0 without its file.
+    a.playMusic = function(path, loop) {
+        var bytes = a.bytes(path);
+        if (!bytes) return 0;
+        if (a.music) a.music.pause();
+        if (a.musicUrl) URL.revokeObjectURL(a.musicUrl);
+        var type = path.endsWith(".ogg") ? "audio/ogg" : path.endsWith(".wav") ? "audio/wav" : "audio/mpeg";
+        a.musicUrl = URL.createObjectURL(new Blob([bytes], {type: type}));
+        var el = new Audio(a.musicUrl);
+        el.loop = !!loop;
+        a.music = el;
+        var p = el.play();
+        if (p && p.catch) p.catch(function() {
+            // Blocked until the player acts: start then.
+            var retry = function() {
+                window.removeEventListener("pointerdown", retry, true);
+                if (a.music === el && el.paused && !el.briskPaused) el.play().catch(function() {});
+            };
+            window.addEventListener("pointerdown", retry, true);
+        });
+        return 1;
     };
     // Decodes once; `then` (optional) runs with the buffer when it is ready.
     a.load = function(path, then) {
@@ -89,26 +116,29 @@ EM_JS(void, brisk_audio_close, (), {
 EM_JS(int, brisk_audio_music, (const char* cpath, int loop), {
     var a = Module.briskAudio;
     var path = UTF8ToString(cpath);
-    var bytes = a.bytes(path);
-    if (!bytes) return 0;
-    if (a.music) a.music.pause();
-    if (a.musicUrl) URL.revokeObjectURL(a.musicUrl);
-    var type = path.endsWith(".ogg") ? "audio/ogg" : path.endsWith(".wav") ? "audio/wav" : "audio/mpeg";
-    a.musicUrl = URL.createObjectURL(new Blob([bytes], {type: type}));
-    // The element plays on its own, outside the effects' context.
-    var el = new Audio(a.musicUrl);
-    el.loop = !!loop;
-    a.music = el;
-    var p = el.play();
-    if (p && p.catch) p.catch(function() {
-        // Blocked until the player acts: start then.
-        var retry = function() {
-            window.removeEventListener("pointerdown", retry, true);
-            if (a.music === el && el.paused && !el.briskPaused) el.play().catch(function() {});
-        };
-        window.addEventListener("pointerdown", retry, true);
-    });
-    return 1;
+    // Music waits for the asset files after the title's (web/packages.js): nobody hears it before
+    // the player first acts on the page anyway, and its file need not delay the first frame.
+    if (Module.briskAllFiles === false && Module.briskWhenAllFiles) {
+        if (a.music) a.music.pause();
+        a.music = null;
+        a.pendingMusic = {path: path, loop: loop, paused: false};
+        if (!a.waitsForFiles) {
+            a.waitsForFiles = true;
+            Module.briskWhenAllFiles(function() {
+                var p = a.pendingMusic;
+                a.pendingMusic = null;
+                if (!p || Module.briskAudio !== a) return;
+                if (!a.playMusic(p.path, p.loop)) console.warn("W/Audio: no music " + p.path);
+                else if (p.paused) {
+                    a.music.briskPaused = true;
+                    a.music.pause();
+                }
+            });
+        }
+        return 1;
+    }
+    a.pendingMusic = null;
+    return a.playMusic(path, loop);
 });
 // clang-format on
 
@@ -116,6 +146,11 @@ EM_JS(int, brisk_audio_music, (const char* cpath, int loop), {
 // clang-format off
 EM_JS(int, brisk_audio_music_control, (int what), {
     var a = Module.briskAudio;
+    if (a && a.pendingMusic) {  // still waiting for its file
+        if (what == 0) a.pendingMusic = null;
+        else a.pendingMusic.paused = what == 1;
+        return 1;
+    }
     if (!a || !a.music) return 0;
     if (what == 0) {  // stop
         a.music.pause();

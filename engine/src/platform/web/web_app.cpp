@@ -5,7 +5,9 @@
 // 0, touch-screen fingers as touches 1.., Escape as back, keys to text-entry boxes while one is
 // focused, frames on requestAnimationFrame with clamped real times, a hidden tab as the
 // application's background, a lost WebGL context rebuilt when the browser restores it. Not
-// implemented: the on-screen keyboard of phones. Null twin: the headless driver
+// implemented: the on-screen keyboard of phones. Input that comes before the page has mounted every
+// asset file (web/packages.js mounts the rest after the title's first frame) is held and
+// delivered, in order, once they are in. Null twin: the headless driver
 // (engine/src/platform/headless).
 #include "engine/platform/web/web_app.h"
 
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "browser_pictures.h"
@@ -45,6 +49,14 @@ EM_JS(void, brisk_first_frame, (), {
 });
 // clang-format on
 
+// 0 while the page still has asset files to mount (Module.briskAllFiles false); 1 once all are in,
+// and on a page that mounts everything before the game starts.
+// clang-format off
+EM_JS(int, brisk_all_files, (), {
+    return Module.briskAllFiles === false ? 0 : 1;
+});
+// clang-format on
+
 class WebTextInput : public TextInput::Backend {
 public:
     void startTextInput() override {}
@@ -67,6 +79,28 @@ struct WebApp::Impl {
     int pixelW = 0, pixelH = 0;
     double cssW = 0, cssH = 0;
     std::function<void()> afterFrame;
+    // Input held until every asset file is in: a press on the title while the rest downloads
+    // must neither be lost nor open a screen whose files are missing.
+    std::vector<std::function<void()>> held;
+    bool filesIn = false;
+
+    void deliver(std::function<void()> f) {
+        if (!filesIn) filesIn = brisk_all_files() != 0;
+        if (filesIn && held.empty()) {
+            f();
+            return;
+        }
+        held.push_back(std::move(f));
+    }
+
+    void deliverHeld() {
+        if (held.empty()) return;
+        if (!filesIn) filesIn = brisk_all_files() != 0;
+        if (!filesIn) return;
+        std::vector<std::function<void()>> list = std::move(held);
+        held.clear();
+        for (auto& f : list) f();
+    }
 
     const char* canvas() const { return options.canvas.c_str(); }
 
@@ -95,14 +129,19 @@ struct WebApp::Impl {
         if (pw == pixelW && ph == pixelH) return;
         pixelW = pw;
         pixelH = ph;
-        emscripten_set_canvas_element_size(canvas(), pw, ph);
+        // Setting a canvas's size reallocates its drawing buffer even when the size is the same;
+        // the page gives the canvas this size before the game starts.
+        int haveW = 0, haveH = 0;
+        if (emscripten_get_canvas_element_size(canvas(), &haveW, &haveH) !=
+                EMSCRIPTEN_RESULT_SUCCESS ||
+            haveW != pw || haveH != ph)
+            emscripten_set_canvas_element_size(canvas(), pw, ph);
         Director::getInstance().setFrameSize({static_cast<float>(pw), static_cast<float>(ph)});
         renderer.setViewport(pw, ph);
     }
 
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
         Impl& m = *static_cast<Impl*>(data);
-        TouchDispatcher& touches = Director::getInstance().getTouchDispatcher();
         // Positions against the canvas, also for events the window receives.
         double x = e->targetX, y = e->targetY;
         if (type != EMSCRIPTEN_EVENT_MOUSEDOWN) {
@@ -115,16 +154,16 @@ struct WebApp::Impl {
             case EMSCRIPTEN_EVENT_MOUSEDOWN:
                 if (e->button != 0 || m.mouseDown) return EM_FALSE;
                 m.mouseDown = true;
-                touches.touchesBegan({{0, m.toDesign(x, y)}});
+                m.deliver([p = m.toDesign(x, y)] { touches().touchesBegan({{0, p}}); });
                 return EM_TRUE;
             case EMSCRIPTEN_EVENT_MOUSEMOVE:
                 if (!m.mouseDown) return EM_FALSE;
-                touches.touchesMoved({{0, m.toDesign(x, y)}});
+                m.deliver([p = m.toDesign(x, y)] { touches().touchesMoved({{0, p}}); });
                 return EM_TRUE;
             case EMSCRIPTEN_EVENT_MOUSEUP:
                 if (e->button != 0 || !m.mouseDown) return EM_FALSE;
                 m.mouseDown = false;
-                touches.touchesEnded({{0, m.toDesign(x, y)}});
+                m.deliver([p = m.toDesign(x, y)] { touches().touchesEnded({{0, p}}); });
                 return EM_TRUE;
             default:
                 return EM_FALSE;
@@ -132,6 +171,8 @@ struct WebApp::Impl {
     }
 
     void canvasOrigin(double& left, double& top) const;
+
+    static TouchDispatcher& touches() { return Director::getInstance().getTouchDispatcher(); }
 
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
         Impl& m = *static_cast<Impl*>(data);
@@ -143,28 +184,31 @@ struct WebApp::Impl {
                                m.toDesign(t.targetX, t.targetY)});
         }
         if (changed.empty()) return EM_TRUE;
-        TouchDispatcher& touches = Director::getInstance().getTouchDispatcher();
-        switch (type) {
-            case EMSCRIPTEN_EVENT_TOUCHSTART:
-                touches.touchesBegan(changed);
-                break;
-            case EMSCRIPTEN_EVENT_TOUCHMOVE:
-                touches.touchesMoved(changed);
-                break;
-            case EMSCRIPTEN_EVENT_TOUCHEND:
-                touches.touchesEnded(changed);
-                break;
-            default:
-                touches.touchesCancelled(changed);
-                break;
-        }
+        m.deliver([type, changed = std::move(changed)] {
+            switch (type) {
+                case EMSCRIPTEN_EVENT_TOUCHSTART:
+                    touches().touchesBegan(changed);
+                    break;
+                case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                    touches().touchesMoved(changed);
+                    break;
+                case EMSCRIPTEN_EVENT_TOUCHEND:
+                    touches().touchesEnded(changed);
+                    break;
+                default:
+                    touches().touchesCancelled(changed);
+                    break;
+            }
+        });
         // Handled here: the browser must not also send the mouse events it makes from touches.
         return EM_TRUE;
     }
 
-    static EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
+    static EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* data) {
+        Impl& m = *static_cast<Impl*>(data);
         if (std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "GoBack") == 0) {
-            if (!e->repeat) Director::getInstance().getKeypadDispatcher().dispatchBack();
+            if (!e->repeat)
+                m.deliver([] { Director::getInstance().getKeypadDispatcher().dispatchBack(); });
             return EM_TRUE;
         }
         if (!TextInput::isActive() || e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
@@ -221,6 +265,7 @@ struct WebApp::Impl {
         float dt = static_cast<float>((now - m.lastMs) / 1000.0);
         m.lastMs = now;
         m.followCanvas();
+        m.deliverHeld();
         Director::getInstance().mainLoop(std::clamp(dt, 0.0f, m.options.maxFrameTime) *
                                          m.options.timeScale);
         if (!m.drewFirstFrame && m.renderer.lastDrawCalls() > 0 &&
