@@ -1,5 +1,5 @@
-# How the test executables are made: brisk_add_tests, the choice of test files a tree compiles
-# and the headers every test file shares, compiled once per test executable.
+# How the test executables are made: brisk_add_tests and the choice of test files a tree
+# compiles.
 
 # A tree that runs only some tests (the tsan preset) names them with BRISK_TEST_SELECTION, the
 # same regular expression its ctest filter uses; it then compiles only the test files that
@@ -46,19 +46,6 @@ function(brisk_select_test_sources sources)
       set_source_files_properties(${_src} PROPERTIES HEADER_FILE_ONLY ON)
     endif()
   endforeach()
-endfunction()
-
-# The heavy headers of the test files (gtest, the standard library's big ones, JSON), parsed
-# once per test executable instead of once per file. EXTRA: more headers for this one target.
-option(BRISK_TEST_PCH "Precompile the headers the test files share" ON)
-function(brisk_test_precompiled_headers target)
-  if(NOT BRISK_TEST_PCH)
-    return()
-  endif()
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <algorithm> <atomic> <chrono> <filesystem> <fstream> <functional> <map>
-    <memory> <mutex> <optional> <random> <regex> <set> <sstream> <string> <string_view>
-    <thread> <unordered_map> <vector> <nlohmann/json.hpp> ${ARGN})
 endfunction()
 
 # Adds one test executable from every *_test.cpp (those BRISK_TEST_SELECTION keeps) and
