@@ -3,9 +3,13 @@
 # make them, one for the libraries and one for the test executables (a header precompiled for
 # position-independent library code does not serve an executable); every other target reuses
 # theirs. Only with GCC: the clang (fuzz) and browser trees compile without them, so a file that
-# forgets an include still fails to build there.
-option(BRISK_PCH "Precompile the headers every library and test shares (GCC)" ON)
-if(BRISK_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# forgets an include still fails to build there. Only in unoptimised trees (debug, asan): with
+# optimisation GCC 12 also reports its false bounds warnings from inside precompiled standard
+# headers.
+option(BRISK_PCH "Precompile the headers every library and test shares (GCC, unoptimised)" ON)
+string(TOUPPER "${CMAKE_BUILD_TYPE}" _build_type)
+if(BRISK_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND _build_type STREQUAL "DEBUG"
+    AND NOT CMAKE_CXX_FLAGS MATCHES "(^| )-O[1-9sgz]")
   set(BRISK_USE_PCH ON)
 else()
   set(BRISK_USE_PCH OFF)
