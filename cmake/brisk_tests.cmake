@@ -19,6 +19,8 @@ function(brisk_select_test_sources sources)
     if(NOT _src MATCHES "_test\\.cpp$")
       continue()
     endif()
+    # An edit that adds or renames a test configures again, so the choice stays right.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_src})
     file(READ ${_src} _text)
     # The suite and the test of each TEST, TEST_F, TEST_P and typed test, the prefix and the
     # suite of each instantiation, written as ctest names them (Suite.Test, Prefix/Suite).
