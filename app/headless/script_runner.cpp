@@ -252,7 +252,7 @@ struct Runner {
             number(g ? g->hintMove[i] : -1);
         }
         s += "],\"ice\":";
-        grid([&](int x, int y) { number(g ? g->iceLevel[x][y] : 0); });
+        grid([&](int x, int y) { number(g ? g->cells().ice[x][y] : 0); });
         s += ",\"isFinish\":";
         flag(g && g->isFinish);
         s += ",\"leftFruit\":[";

@@ -130,7 +130,7 @@ void GameScene::getAroundCandies(Candy* c, std::vector<Candy*>& out) {
 
 bool GameScene::isPlainTarget(const Candy* c) const {
     if (!c->isBasicType() || c->power != POWER_NONE) return false;
-    int m = markers[c->getX()][c->getY()];
+    int m = cells_.markers[c->getX()][c->getY()];
     return m != MARKER_PORTAL_IN && m != MARKER_PORTAL_OUT;
 }
 

@@ -57,17 +57,14 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
     const int K = piece->type, P = piece->power, stage = piece->stateCounter;
 
     int score = 60;
-    if (iceLevel[x][y] == 3) {
-        if (iceLayer)
-            iceLayer->setTileGID(kSingleIceGid, engine::Vec2(float(x), float(posYToTileCoorY(y))));
-        iceLevel[x][y] = 2;
+    if (const int icePoints = cells_.breakIce(x, y)) {
+        const engine::Vec2 tile(float(x), float(posYToTileCoorY(y)));
+        if (iceLayer && cells_.ice[x][y] == 2)
+            iceLayer->setTileGID(kSingleIceGid, tile);
+        else if (iceLayer)
+            iceLayer->removeTileAt(tile);
         --leftJelly;
-        score += 2000;
-    } else if (iceLevel[x][y] == 2) {
-        if (iceLayer) iceLayer->removeTileAt(engine::Vec2(float(x), float(posYToTileCoorY(y))));
-        iceLevel[x][y] = 1;
-        --leftJelly;
-        score += 1000;
+        score += icePoints;
     }
 
     if (K >= TYPE_BLOCKER && K <= TYPE_BLOCKER + 2) score += 1000;

@@ -13,9 +13,7 @@ RefPtr<GameScene> GameScene::create() {
     return RefPtr<GameScene>(new GameScene());
 }
 
-GameScene::GameScene() {
-    for (auto& pair : transPairs) pair = {engine::Vec2(-1, -1), engine::Vec2(-1, -1)};
-}
+GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
     if (animationManager) animationManager->setDelegate(nullptr);

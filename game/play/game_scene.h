@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/cells.h"
 #include "board/level_state.h"
 #include "data/level_item.h"
 #include "engine/nodes/clipping_node.h"
@@ -30,22 +31,11 @@
 
 namespace play {
 
-constexpr int kBoardSize = 9;
+using board::Grid;
+using board::kBoardSize;
+using board::MARKER_BEGIN, board::MARKER_END, board::MARKER_FRUIT_END, board::MARKER_NONE,
+    board::MARKER_PORTAL_IN, board::MARKER_PORTAL_OUT, board::MARKER_START;
 constexpr float kCellSize = 35.0f;
-
-template <class T>
-using Grid = std::array<std::array<T, kBoardSize>, kBoardSize>;  // [x][y]
-
-// Column markers of a cell.
-enum : int {
-    MARKER_NONE = 0,
-    MARKER_START = 1,
-    MARKER_END = 2,
-    MARKER_FRUIT_END = 3,
-    MARKER_PORTAL_IN = 4,
-    MARKER_PORTAL_OUT = 5,
-    MARKER_BEGIN = 6,
-};
 
 class GameScene : public engine::Layer,
                   public engine::ui::MemberAssigner,
@@ -74,13 +64,15 @@ public:
 
     // --- board model ---
     void addCandy(int x, int y, int type, int power, int countdown = -1);
-    static int tileCoorYToPosY(int ty) { return 8 - ty; }
-    static int posYToTileCoorY(int y) { return 8 - y; }
+    static int tileCoorYToPosY(int ty) { return board::rowOfTileRow(ty); }
+    static int posYToTileCoorY(int y) { return board::tileRowOfRow(y); }
     static engine::Vec2 xyToBoxPos(int x, int y);
-    static bool isValidXY(int x, int y) {
-        return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize;
-    }
-    bool isValidCandyXY(int x, int y) const { return isValidXY(x, y) && iceLevel[x][y] > 0; }
+    static bool isValidXY(int x, int y) { return board::isOnGrid(x, y); }
+    bool isValidCandyXY(int x, int y) const { return cells_.isBoardCell(x, y); }
+    // The board's cells: holes, ice, column markers, portals.
+    const board::Cells& cells() const { return cells_; }
+    // The cells to change in place, for a test or a tool that lays out its own board.
+    board::Cells& stageCells() { return cells_; }
     // A piece is valid while it is placed on the board and not on its way out.
     bool isObjectValid(const Candy* candy) const;
     Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? candies[x][y].get() : nullptr; }
@@ -129,8 +121,6 @@ public:
     void onSwapEnd(Candy* a, Candy* b);
     void onSwapRecoverEnd(Candy* a, Candy* b);
     bool getResult(Candy* c, int combo);
-    // Area bomb, colour bomb or either striped piece: the powers that fire and combine.
-    static bool isSpecialPower(int power);
 
     // --- clearing and special pieces (play/clearing.cpp, play/special_combos.cpp) ---
     int removeCandy(int x, int y) { return removeCandy(x, y, false); }
@@ -212,8 +202,6 @@ public:
     // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none
     // moved.
     bool teleportFromPortal(int x, int top, int combo);
-    // The first complete portal pair whose exit is (x, top), or nullptr.
-    const std::array<engine::Vec2, 2>* portalPairOfExit(int x, int top) const;
     // The exit's entrance can pass pieces now or later: it is a board cell, empty or holding a
     // piece that can move. False for a locked piece or a blocker on it, or no entrance at all.
     bool portalCanPass(int x, int top) const;
@@ -385,11 +373,8 @@ public:
     // so a tutorial the player has finished is not forced on them again.
     void onGuidedLevelWon();
 
-    // Board state.
-    Grid<int> iceLevel{};
+    // Board state: the pieces drawn in their cells.
     Grid<engine::RefPtr<Candy>> candies{};
-    Grid<int> markers{};
-    std::array<std::array<engine::Vec2, 2>, kBoardSize> transPairs{};
     engine::RefPtr<Candy> bearCandy;
 
     // Bound from the UI file.
@@ -473,6 +458,9 @@ public:
 
 protected:
     GameScene();
+
+private:
+    board::Cells cells_;
 };
 
 }  // namespace play

@@ -278,14 +278,13 @@ void GameScene::placeProgressBarAndStars() {
 // Every cell from the map's layers, then the columns in use centred on the screen.
 void GameScene::readBoardFromMap() {
     for (auto& col : candies) col.fill(nullptr);
-    for (auto& col : markers) col.fill(MARKER_NONE);
-    for (auto& pair : transPairs) pair = {Vec2(-1, -1), Vec2(-1, -1)};
+    cells_.clear();
     int firstColumn = 9, endColumn = -1;
 
     for (int x = 0; x < kBoardSize; ++x) {
         for (int ty = 0; ty < kBoardSize; ++ty) {
             readCell(x, ty);
-            if (iceLevel[x][tileCoorYToPosY(ty)] > 0) {
+            if (cells_.ice[x][tileCoorYToPosY(ty)] > 0) {
                 firstColumn = std::min(firstColumn, x);
                 endColumn = std::max(endColumn, x);
             }
@@ -311,12 +310,12 @@ void GameScene::readCell(int x, int ty) {
         const engine::TMXProperties& props = tileMap->getPropertiesForGID(g);
         if (!props.empty()) {
             if (prop(props, "start")) {
-                markers[x][y] = MARKER_START;
+                cells_.markers[x][y] = MARKER_START;
             } else if (prop(props, "end") || prop(props, "fruitEnd")) {
                 if (prop(props, "end")) {
-                    markers[x][y] = MARKER_END;
+                    cells_.markers[x][y] = MARKER_END;
                 } else {
-                    markers[x][y] = MARKER_FRUIT_END;
+                    cells_.markers[x][y] = MARKER_FRUIT_END;
                     if (levelItem->stageType == LevelItem::kFruit) {
                         if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(
                                 ui::requireSpriteFrame("fruitEnd.png"))) {
@@ -327,13 +326,13 @@ void GameScene::readCell(int x, int ty) {
                     }
                 }
             } else if (prop(props, "begin")) {
-                markers[x][y] = MARKER_BEGIN;
+                cells_.markers[x][y] = MARKER_BEGIN;
             }
         }
     }
 
-    iceLevel[x][y] = gidAt(titleLayer.get(), x, ty) ? 1 : 0;
-    if (iceLevel[x][y] > 0) {
+    cells_.ice[x][y] = gidAt(titleLayer.get(), x, ty) ? 1 : 0;
+    if (cells_.ice[x][y] > 0) {
         if (RefPtr<engine::Sprite> mask = engine::Sprite::create("share/candy/share/mask.png")) {
             mask->setAnchorPoint({0.5f, 0.5f});
             mask->setPosition(xyToBoxPos(x, y));
@@ -345,10 +344,10 @@ void GameScene::readCell(int x, int ty) {
         uint32_t g = gidAt(iceLayer.get(), x, ty);
         if (g == 3) {
             leftJelly += 2;
-            iceLevel[x][y] = 3;
+            cells_.ice[x][y] = 3;
         } else if (g == 4) {
             leftJelly += 1;
-            iceLevel[x][y] = 2;
+            cells_.ice[x][y] = 2;
         }
     }
 
@@ -405,8 +404,8 @@ void GameScene::readCell(int x, int ty) {
         int t = static_cast<int>(g) - static_cast<int>(transLayer->getTileSet()->getFirstGid());
         if (t >= 2 && t < 2 + 2 * kBoardSize) {
             int k = (t - 2) / 2, e = t % 2;
-            transPairs[k][e] = Vec2(static_cast<float>(x), static_cast<float>(y));
-            markers[x][y] = e == 0 ? MARKER_PORTAL_IN : MARKER_PORTAL_OUT;
+            (e == 0 ? cells_.portals[k].entrance : cells_.portals[k].exit) = {x, y};
+            cells_.markers[x][y] = e == 0 ? MARKER_PORTAL_IN : MARKER_PORTAL_OUT;
             RefPtr<engine::Sprite> end = engine::Sprite::create(
                 e == 0 ? "share/candy/share/in.png" : "share/candy/share/out.png");
             if (end) {
@@ -417,7 +416,7 @@ void GameScene::readCell(int x, int ty) {
         }
     }
 
-    if (iceLevel[x][y] <= 0) {
+    if (cells_.ice[x][y] <= 0) {
         candies[x][y] = nullptr;
         return;
     }
@@ -508,7 +507,7 @@ void GameScene::initScoreLabels() {
             game::formatInt("share/candy/share/score%d.png", c));
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
-            if (iceLevel[x][y] <= 0) continue;
+            if (cells_.ice[x][y] <= 0) continue;
             RefPtr<engine::LabelAtlas> label =
                 engine::LabelAtlas::create("12", "share/candy/share/score1.png", 18, 24, '0');
             if (!label) continue;

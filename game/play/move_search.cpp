@@ -90,9 +90,9 @@ double GameScene::rateMove(const Candy* mover, int gapX, int gapY) const {
             value += 4;
         int lowest = kBoardSize;
         for (auto [x, y] : cleared) {
-            value += 1 + 2.0 * std::max(0, iceLevel[x][y] - 1);
+            value += 1 + 2.0 * std::max(0, cells_.ice[x][y] - 1);
             const Candy* c = (x == cx && y == cy) ? nullptr : searchPieceAt(x, y);
-            if (c && isSpecialPower(c->power)) value += 3;
+            if (c && board::isSpecialPower(c->power)) value += 3;
             lowest = std::min(lowest, y);
         }
         value += 0.1 * (kBoardSize - 1 - lowest);

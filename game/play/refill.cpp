@@ -101,7 +101,7 @@ bool GameScene::fillStrandedHoles(int combo) {
 }
 
 bool GameScene::removeXR(int x, int y) {
-    if (!hasPieceAt(x, y) || markers[x][y] != MARKER_FRUIT_END) return false;
+    if (!hasPieceAt(x, y) || cells_.markers[x][y] != MARKER_FRUIT_END) return false;
     Candy* piece = candies[x][y].get();
     if (!piece->isTransportType() || piece->isMoving) return false;
     int kind = piece->type == TYPE_FRUIT_XR ? 0 : 1;

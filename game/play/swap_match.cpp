@@ -18,10 +18,6 @@ constexpr float kSwapSeconds = 0.2f;
 constexpr float kSwapBackPause = 0.1f;
 }  // namespace
 
-bool GameScene::isSpecialPower(int power) {
-    return power == POWER_BZ || power == POWER_CS || power == POWER_S || power == POWER_H;
-}
-
 void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
     if (!isObjectValid(a) || !isObjectValid(b) || !a->canMove() || !b->canMove()) return;
     poping = true;
@@ -84,7 +80,7 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
         return;
     }
 
-    if (isSpecialPower(a->power) && isSpecialPower(b->power)) {
+    if (board::isSpecialPower(a->power) && board::isSpecialPower(b->power)) {
         ELOGD(kTag, "onSwapEnd two candy power > 0");
         if (a->power == POWER_CS && b->power == POWER_CS) ELOGD(kTag, "onSwapEnd double POWER_CS");
         SwapPiece pa{a->type, a->power, a->getX(), a->getY(), a->getPosition()};

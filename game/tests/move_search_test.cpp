@@ -131,9 +131,9 @@ TEST_F(MoveSearchTest, TheHintIsTheBestMove) {
         SCOPED_TRACE(c.name);
         fillWithoutMoves();
         for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) scene->iceLevel[x][y] = 1;
+            for (int y = 0; y < 9; ++y) scene->stageCells().ice[x][y] = 1;
         for (Cell p : c.pieces) put(p.x, p.y, 6);
-        for (Cell p : c.ice) scene->iceLevel[p.x][p.y] = 2;
+        for (Cell p : c.ice) scene->stageCells().ice[p.x][p.y] = 2;
         ASSERT_TRUE(scene->findSolution());
         ASSERT_EQ(hinted().size(), 3u);
         EXPECT_EQ(hinted()[2], c.mover);
