@@ -11,6 +11,7 @@
 
 #include "board/cells.h"
 #include "board/level_state.h"
+#include "board/occupants.h"
 #include "data/level_item.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/particle_system.h"
@@ -217,12 +218,11 @@ public:
     // second-stage pass go by this instead. 0 between moves.
     int waveCombo = 0;
 
-    // --- move search, hints and shuffle (play/move_search.cpp) ---
+    // --- move search, hints and shuffle (play/move_search.cpp, the search in board/) ---
     // Finds the moves the board offers and hints the best of them; false when there is none.
     bool findSolution();
-    // What a player would make of swapping `mover` into the gap cell: the special it makes, the
-    // pieces, ice and specials its lines take, a little more for lines low on the board.
-    double rateMove(const Candy* mover, int gapX, int gapY) const;
+    // The pieces as the board's rules read them.
+    board::Occupants occupants() const;
     // The move of the last search: the mover's cell, then the cell it goes to.
     std::array<int, 4> hintMove{-1, -1, -1, -1};
     // A tutorial step shows a move with its hand.
@@ -232,12 +232,6 @@ public:
     void cancelPromptCandys();
     void onShowNoSwap(engine::Node* node);
     void shuffleCandys();
-    // The valid piece of a board cell, or nullptr.
-    Candy* searchPieceAt(int x, int y) const;
-    // A piece at the cell can be swapped away.
-    bool isMoverAt(int x, int y) const;
-    // A movable piece of `type` at the cell, or nullptr.
-    Candy* matchAt(int x, int y, int type) const;
     // Scheduler key of the search that follows a shuffle or a settle in which elements acted.
     static constexpr const char* kSearchKey = "findSolutionRetry";
 

@@ -1,0 +1,254 @@
+// The board's rules on plain data, without a scene: the lines a piece makes, the moves a board
+// offers and which of them is best, and the cells' ice and portals.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board/cells.h"
+#include "board/lines.h"
+#include "board/move_search.h"
+
+namespace board {
+// Found by argument lookup, for the failure messages.
+std::ostream& operator<<(std::ostream& out, const CellPos& c) {
+    return out << "(" << c.x << "," << c.y << ")";
+}
+std::ostream& operator<<(std::ostream& out, const Move& m) {
+    return out << m.first << m.partner << m.mover << "->" << m.gap;
+}
+}  // namespace board
+
+namespace {
+
+using namespace board;
+
+// Colours 1..5 with no two equal pieces one or two cells apart in a row or a column: no swap
+// makes a line, and colour 6 is free for the patterns a test lays.
+int baseColour(int x, int y) {
+    return 1 + (x + 2 * y) % 5;
+}
+
+struct Board {
+    Cells cells;
+    Occupants pieces;
+
+    Board() {
+        for (int x = 0; x < kBoardSize; ++x)
+            for (int y = 0; y < kBoardSize; ++y) {
+                cells.ice[x][y] = 1;
+                put(x, y, baseColour(x, y));
+            }
+    }
+    void put(int x, int y, int type, int power = POWER_NONE) {
+        pieces[x][y] = {Piece{type, power}, true, true, false};
+    }
+    void put(const std::vector<CellPos>& at, int type) {
+        for (CellPos c : at) put(c.x, c.y, type);
+    }
+    std::vector<Move> moves() const { return findMoves(cells, pieces); }
+    std::optional<Move> best() const { return bestMove(cells, pieces, moves()); }
+};
+
+TEST(BoardLines, WhatALineMakes) {
+    struct Case {
+        const char* name;
+        std::vector<CellPos> colour;  // of colour 6, the piece at (4, 4) among them
+        bool row, column;
+        int special, points;  // points at combo 2
+    } cases[] = {
+        {"nothing", {{4, 4}, {5, 4}}, false, false, POWER_NONE, 0},
+        {"three across", {{3, 4}, {4, 4}, {5, 4}}, true, false, POWER_NONE, 120},
+        {"three upright", {{4, 3}, {4, 4}, {4, 5}}, false, true, POWER_NONE, 120},
+        {"four across: stripes up", {{2, 4}, {3, 4}, {4, 4}, {5, 4}}, true, false, POWER_S, 240},
+        {"four upright: stripes across",
+         {{4, 1}, {4, 2}, {4, 3}, {4, 4}},
+         false,
+         true,
+         POWER_H,
+         240},
+        {"five", {{2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}, true, false, POWER_CS, 400},
+        {"a row and a column", {{2, 4}, {3, 4}, {4, 4}, {4, 5}, {4, 6}}, true, true, POWER_BZ, 200},
+        {"five across a column",
+         {{2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {4, 5}, {4, 6}},
+         true,
+         true,
+         POWER_CS,
+         400},
+        // Longer than five makes nothing but its pieces' points.
+        {"six", {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}, true, false, POWER_NONE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b;
+        b.put(c.colour, 6);
+        Lines l = linesThrough(b.pieces, 4, 4);
+        EXPECT_EQ(l.hasRow(), c.row);
+        EXPECT_EQ(l.hasColumn(), c.column);
+        EXPECT_EQ(l.special(), c.special);
+        EXPECT_EQ(l.points(2), c.points);
+    }
+}
+
+TEST(BoardLines, PiecesOnTheirWayAndOtherCellsBreakALine) {
+    Board b;
+    b.put({{2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}, 6);
+    b.pieces[5][4].moving = true;  // still falling into its cell
+    b.pieces[2][4].present = false;
+    Lines l = linesThrough(b.pieces, 4, 4);
+    EXPECT_EQ(l.left, 3);
+    EXPECT_EQ(l.right, 4);
+    EXPECT_FALSE(l.any());
+    // A blocker or a hole is no colour to run through.
+    b.put(4, 4, TYPE_BLOCKER, POWER_BLOCK);
+    EXPECT_FALSE(linesThrough(b.pieces, 4, 4).any());
+    b.pieces[4][4] = {};
+    EXPECT_FALSE(linesThrough(b.pieces, 4, 4).any());
+}
+
+TEST(BoardMoves, EveryPatternIsFoundOnce) {
+    // Each pattern laid in colour 6 around (3, 3): A, its partner, the piece swapped in, the gap.
+    const Move patterns[] = {
+        {{3, 3}, {4, 3}, {5, 4}, {5, 3}}, {{3, 3}, {4, 3}, {5, 2}, {5, 3}},
+        {{3, 3}, {4, 3}, {6, 3}, {5, 3}}, {{3, 3}, {4, 3}, {2, 4}, {2, 3}},
+        {{3, 3}, {4, 3}, {2, 2}, {2, 3}}, {{3, 3}, {4, 3}, {1, 3}, {2, 3}},
+        {{3, 3}, {5, 3}, {4, 4}, {4, 3}}, {{3, 3}, {5, 3}, {4, 2}, {4, 3}},
+        {{3, 3}, {3, 4}, {4, 5}, {3, 5}}, {{3, 3}, {3, 4}, {2, 5}, {3, 5}},
+        {{3, 3}, {3, 4}, {3, 6}, {3, 5}}, {{3, 3}, {3, 4}, {4, 2}, {3, 2}},
+        {{3, 3}, {3, 4}, {2, 2}, {3, 2}}, {{3, 3}, {3, 4}, {3, 1}, {3, 2}},
+        {{3, 3}, {3, 5}, {4, 4}, {3, 4}}, {{3, 3}, {3, 5}, {2, 4}, {3, 4}},
+    };
+    EXPECT_TRUE(Board().moves().empty());
+    for (const Move& p : patterns) {
+        SCOPED_TRACE(::testing::Message() << p.first << p.partner << p.mover);
+        Board b;
+        b.put({p.first, p.partner, p.mover}, 6);
+        EXPECT_EQ(b.moves(), std::vector<Move>{p});
+    }
+}
+
+TEST(BoardMoves, WhatCountsAsAMove) {
+    struct Case {
+        const char* name;
+        CellPos cell;  // changed cell of pattern 1 laid at (3,3) (4,3) (5,4), swapping (5,3) away
+        int type, power;
+        bool found;
+    };
+    const int k = baseColour(5, 3);
+    const Case cases[] = {
+        {"plain", {5, 3}, k, POWER_NONE, true},
+        {"locked piece to swap away", {5, 3}, k, POWER_LOCK, false},
+        {"covered piece to swap away", {5, 3}, k, POWER_COVER, false},
+        {"blocker to swap away", {5, 3}, TYPE_BLOCKER, POWER_BLOCK, false},
+        {"movable blocker to swap away", {5, 3}, TYPE_MOVABLE_BLOCKER, POWER_NONE, true},
+        {"locked piece to swap in", {5, 4}, 6, POWER_LOCK, false},
+        {"locked first piece", {3, 3}, 6, POWER_LOCK, false},
+        {"locked partner", {4, 3}, 6, POWER_LOCK, true},
+        {"striped partner", {4, 3}, 6, POWER_H, true},
+        {"colour bomb of the colour swapped in", {5, 4}, 6, POWER_CS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b;
+        b.put({{3, 3}, {4, 3}, {5, 4}}, 6);
+        b.put(c.cell.x, c.cell.y, c.type, c.power);
+        EXPECT_EQ(!b.moves().empty(), c.found);
+    }
+}
+
+TEST(BoardMoves, PiecesOnTheirWayOutAndHolesTakeNoPart) {
+    for (CellPos gone : {CellPos{3, 3}, CellPos{4, 3}, CellPos{5, 4}, CellPos{5, 3}}) {
+        SCOPED_TRACE(::testing::Message() << gone);
+        Board b;
+        b.put({{3, 3}, {4, 3}, {5, 4}}, 6);
+        b.pieces[gone.x][gone.y].placed = false;
+        EXPECT_TRUE(b.moves().empty());
+        b.pieces[gone.x][gone.y].placed = true;
+        b.cells.ice[gone.x][gone.y] = 0;
+        EXPECT_TRUE(b.moves().empty());
+    }
+}
+
+TEST(BoardMoves, TheBestMove) {
+    struct Case {
+        const char* name;
+        std::vector<CellPos> pieces;  // of colour 6
+        std::vector<CellPos> ice;     // cells with one layer of ice
+        CellPos mover;                // the piece the best move swaps
+        CellPos striped{};            // a piece of colour 6 made a striped one
+    };
+    const Case cases[] = {
+        {"a line of four before an earlier three",
+         {{1, 6}, {2, 6}, {3, 7}, {4, 1}, {5, 1}, {7, 1}, {6, 2}},
+         {},
+         {6, 2}},
+        {"an L before a four",
+         {{0, 0}, {1, 0}, {3, 0}, {2, 1}, {2, 4}, {3, 4}, {4, 2}, {4, 3}, {5, 4}},
+         {},
+         {5, 4}},
+        {"a line of five before an L",
+         {{2, 4}, {3, 4}, {4, 2}, {4, 3}, {5, 4}, {0, 7}, {1, 7}, {3, 7}, {4, 7}, {2, 8}},
+         {},
+         {2, 8}},
+        {"equal lines: the lower one",
+         {{2, 5}, {3, 5}, {4, 4}, {5, 0}, {6, 0}, {7, 1}},
+         {},
+         {7, 1}},
+        {"equal lines: the one over ice",
+         {{5, 0}, {6, 0}, {7, 1}, {2, 5}, {3, 5}, {4, 4}},
+         {{2, 5}, {3, 5}},
+         {4, 4}},
+        {"equal lines at one height: the first in column-major order",
+         {{0, 4}, {1, 4}, {2, 5}, {5, 4}, {6, 4}, {7, 5}},
+         {},
+         {2, 5}},
+        {"a line through a special before a plain one",
+         {{2, 5}, {3, 5}, {4, 4}, {5, 1}, {6, 1}, {7, 2}},
+         {},
+         {4, 4},
+         {3, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b;
+        b.put(c.pieces, 6);
+        for (CellPos p : c.ice) b.cells.ice[p.x][p.y] = 2;
+        if (c.striped.x >= 0) b.put(c.striped.x, c.striped.y, 6, POWER_H);
+        std::optional<Move> best = b.best();
+        ASSERT_TRUE(best);
+        EXPECT_EQ(best->mover, c.mover);
+    }
+    EXPECT_FALSE(Board().best());
+}
+
+TEST(BoardCells, IceBreaksALayerAtATime) {
+    Cells cells;
+    cells.ice[2][3] = 3;
+    EXPECT_EQ(cells.breakIce(2, 3), 2000);
+    EXPECT_EQ(cells.ice[2][3], 2);
+    EXPECT_EQ(cells.breakIce(2, 3), 1000);
+    EXPECT_EQ(cells.ice[2][3], 1);
+    EXPECT_EQ(cells.breakIce(2, 3), 0);
+    EXPECT_EQ(cells.ice[2][3], 1);
+    EXPECT_TRUE(cells.isBoardCell(2, 3));
+    EXPECT_EQ(cells.breakIce(0, 0), 0) << "a hole has no ice";
+    EXPECT_FALSE(cells.isBoardCell(0, 0));
+    EXPECT_FALSE(cells.isBoardCell(9, 3));
+}
+
+TEST(BoardCells, APortalIsFoundByItsExitOnceBothEndsAreOnTheMap) {
+    Cells cells;
+    cells.portals[0] = {{2, 5}, {6, 3}};
+    cells.portals[1].exit = {4, 3};  // its entrance is missing
+    cells.portals[2] = {{3, 5}, {6, 3}};
+    ASSERT_NE(cells.portalOfExit(6, 3), nullptr);
+    EXPECT_EQ(cells.portalOfExit(6, 3)->entrance, (CellPos{2, 5})) << "the first pair";
+    EXPECT_EQ(cells.portalOfExit(4, 3), nullptr);
+    EXPECT_EQ(cells.portalOfExit(2, 5), nullptr) << "an entrance is no exit";
+    cells.clear();
+    EXPECT_EQ(cells.portalOfExit(6, 3), nullptr);
+}
+
+}  // namespace
