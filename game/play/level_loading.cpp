@@ -8,6 +8,7 @@
 #include "base/localized_string.h"
 #include "base/random_seed.h"
 #include "base/string_utils.h"
+#include "board/fresh_colours.h"
 #include "data/candy_game_data.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -470,21 +471,7 @@ void GameScene::finishLoading() {
 }
 
 void GameScene::fillStartingColour(int x, int y, int ty) {
-    bool excluded[7] = {};
-    auto pairType = [&](int x1, int y1, int x2, int y2) -> int {
-        // (x1, y1) is the nearer cell, (x2, y2) the farther one.
-        if (!isValidXY(x2, y2)) return 0;
-        Candy* near = candies[x1][y1].get();
-        Candy* far = candies[x2][y2].get();
-        if (!near || !far || !far->isBasicType() || near->type != far->type) return 0;
-        return far->type;
-    };
-    for (int t : {pairType(x - 1, y, x - 2, y), pairType(x + 1, y, x + 2, y),
-                  pairType(x, y - 1, x, y - 2), pairType(x, y + 1, x, y + 2)})
-        if (t >= 1 && t <= 6) excluded[t] = true;
-    std::vector<int> candidates;
-    for (int c = 1; c <= colorCount && c <= 6; ++c)
-        if (!excluded[c]) candidates.push_back(c);
+    const std::vector<int> candidates = board::coloursMakingNoLine(occupants(), x, y, colorCount);
 
     Vec2 tile(static_cast<float>(x), static_cast<float>(ty));
     int power = POWER_NONE;

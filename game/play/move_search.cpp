@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/localized_string.h"
+#include "board/fresh_colours.h"
 #include "board/move_search.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -166,6 +167,8 @@ void GameScene::shuffleCandys() {
     clearSelection();
     cancelPromptCandys();
     poping = true;
+    // Each new colour is seen by the cells after it.
+    board::Occupants pieces = occupants();
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             if (!isValidCandyXY(x, y)) continue;
@@ -173,26 +176,12 @@ void GameScene::shuffleCandys() {
             if (!isObjectValid(c)) continue;
 
             if (c->isBasicType() && c->power == POWER_NONE) {
-                bool forbidden[7] = {};
-                // The two cells on one side hold a line of a colour: that colour would make three.
-                auto forbidPair = [&](int nearX, int nearY, int farX, int farY) {
-                    if (!isValidXY(nearX, nearY) || !isValidXY(farX, farY)) return;
-                    Candy* nearPiece = candies[nearX][nearY].get();
-                    Candy* farPiece = candies[farX][farY].get();
-                    if (!nearPiece || !farPiece || !farPiece->isBasicType() ||
-                        nearPiece->type != farPiece->type)
-                        return;
-                    forbidden[farPiece->type] = true;
-                };
-                forbidPair(x - 1, y, x - 2, y);
-                forbidPair(x + 1, y, x + 2, y);
-                forbidPair(x, y - 1, x, y - 2);
-                forbidPair(x, y + 1, x, y + 2);
-                std::vector<int> allowed;
-                for (int k = 1; k <= colorCount && k <= 6; ++k)
-                    if (!forbidden[k]) allowed.push_back(k);
-                if (!allowed.empty())
+                const std::vector<int> allowed =
+                    board::coloursMakingNoLine(pieces, x, y, colorCount);
+                if (!allowed.empty()) {
                     c->setType(allowed[engine::arc4random() % allowed.size()], POWER_NONE);
+                    pieces[x][y].piece = *c;
+                }
             }
 
             float delay = static_cast<float>(engine::lrand48() / 2147483648.0 * 0.3 + 0.1);

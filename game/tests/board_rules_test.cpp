@@ -5,9 +5,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/cells.h"
+#include "board/fresh_colours.h"
 #include "board/lines.h"
 #include "board/move_search.h"
 
@@ -221,6 +223,45 @@ TEST(BoardMoves, TheBestMove) {
         EXPECT_EQ(best->mover, c.mover);
     }
     EXPECT_FALSE(Board().best());
+}
+
+TEST(BoardFreshColours, NoColourThatTwoPiecesOnOneSideLineUp) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<CellPos, Piece>> around;  // of the empty cell (4, 4)
+        int colours;
+        std::vector<int> allowed;
+    } cases[] = {
+        {"all colours of the level", {}, 4, {1, 2, 3, 4}},
+        {"no more than six", {}, 9, {1, 2, 3, 4, 5, 6}},
+        {"a pair on each side",
+         {{{2, 4}, {1}},
+          {{3, 4}, {1}},
+          {{5, 4}, {2}},
+          {{6, 4}, {2}},
+          {{4, 2}, {3}},
+          {{4, 3}, {3}},
+          {{4, 5}, {4}},
+          {{4, 6}, {4}}},
+         5,
+         {5}},
+        {"two apart is no pair", {{{2, 4}, {1}}, {{3, 4}, {2}}, {{5, 4}, {1}}}, 3, {1, 2, 3}},
+        {"a special of the colour counts", {{{2, 4}, {2, POWER_H}}, {{3, 4}, {2}}}, 3, {1, 3}},
+        {"blockers are no colour",
+         {{{2, 4}, {TYPE_BLOCKER, POWER_BLOCK}}, {{3, 4}, {TYPE_BLOCKER, POWER_BLOCK}}},
+         2,
+         {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Occupants pieces;
+        for (const auto& [at, piece] : c.around) pieces[at.x][at.y] = {piece, true, true, false};
+        EXPECT_EQ(coloursMakingNoLine(pieces, 4, 4, c.colours), c.allowed);
+    }
+    // At the edge the missing side has no pair.
+    Occupants pieces;
+    pieces[1][0] = pieces[2][0] = {Piece{3}, true, true, false};
+    EXPECT_EQ(coloursMakingNoLine(pieces, 0, 0, 3), (std::vector<int>{1, 2}));
 }
 
 TEST(BoardCells, IceBreaksALayerAtATime) {
