@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/colour_bomb.h"
+#include "board/level_judgement.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/texture.h"
@@ -130,12 +131,8 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         ++removedCount;
         if (levelItem && levelItem->stageType == LevelItem::kCollect) {
             for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
-                const int code = levelItem->targetCode[i];
-                const bool counts = (code >= 1 && code <= 6 && K == code) ||
-                                    (code == 7 && (P == POWER_S || P == POWER_H)) ||
-                                    (code == 8 && P == POWER_CS) ||
-                                    (code == 9 && P == POWER_BZ && stage == 0);
-                if (!counts) continue;
+                if (!board::countsForTarget(levelItem->targetCode[i], board::Piece{K, P}, stage))
+                    continue;
                 --leftTarget[i];
                 updateTargetShow();
             }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/cells.h"
+#include "board/level_judgement.h"
 #include "board/level_state.h"
 #include "board/occupants.h"
 #include "data/level_item.h"
@@ -261,6 +262,8 @@ public:
     void updateScore();
     void onUpdate(float dt);
     bool judgeFinish();
+    // The counts the goals are judged by (board/level_judgement.h).
+    board::GoalProgress goalProgress() const;
     void showFinishBar(bool win);
     void onShowFinishBar(engine::Node* node, bool win);
     void stageWin();

@@ -8,6 +8,7 @@
 
 #include "base/localized_string.h"
 #include "base/string_utils.h"
+#include "board/level_judgement.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
@@ -53,6 +54,13 @@ void setLevelEndDialogs(std::unique_ptr<LevelEndDialogs> dialogs) {
     installedDialogs() = std::move(dialogs);
 }
 
+board::GoalProgress GameScene::goalProgress() const {
+    return {score,
+            leftJelly,
+            {leftFruit[0], leftFruit[1]},
+            {leftTarget[0], leftTarget[1], leftTarget[2]}};
+}
+
 bool GameScene::judgeFinish() {
     if (finishJudged) return true;
     if (!levelItem) return false;
@@ -62,15 +70,8 @@ bool GameScene::judgeFinish() {
     isFinish = true;
     finishJudged = true;
 
-    bool win = score >= levelItem->onestar;
-    if (win && kind == LevelItem::kIce) win = leftJelly == 0;
-    if (win && kind == LevelItem::kFruit) win = leftFruit[0] <= 0 && leftFruit[1] <= 0;
-    if (win && kind == LevelItem::kCollect)
-        win = leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0;
-    int stars = score >= levelItem->threestar ? 3
-                : score >= levelItem->twostar ? 2
-                : score >= levelItem->onestar ? 1
-                                              : 0;
+    const bool win = board::goalsMet(*levelItem, goalProgress());
+    const int stars = board::starsForScore(*levelItem, score);
 
     const int level = levelNumber();
     std::string eventId = game::formatInt("game_finish_score_%d", level);
@@ -164,10 +165,7 @@ void GameScene::showFinishBar(bool win) {
 // The stars this score earned, lit, and the others unlit, above the ribbon.
 void GameScene::addRibbonStars(engine::Node& bar) {
     if (!levelItem) return;
-    int stars = score >= levelItem->threestar ? 3
-                : score >= levelItem->twostar ? 2
-                : score >= levelItem->onestar ? 1
-                                              : 0;
+    const int stars = board::starsForScore(*levelItem, score);
     const float height = bar.getContentSize().height, middle = bar.getContentSize().width / 2;
     for (int i = 0; i < 3; ++i) {
         engine::RefPtr<engine::Sprite> star = engine::Sprite::createWithSpriteFrameName(

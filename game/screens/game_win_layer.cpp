@@ -2,6 +2,7 @@
 
 #include "base/label_text.h"
 #include "base/localized_string.h"
+#include "board/level_judgement.h"
 #include "data/candy_game_data.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/scene/actions.h"
@@ -78,7 +79,7 @@ void GameWinLayer::onEnter() {
     const LevelItem* record =
         level > 0 && level < static_cast<int>(levels.size()) ? levels[level] : nullptr;
     int best = data->getLevelMaxScore(level);
-    stars = record ? starsForScore(*record, best) : 0;
+    stars = record ? board::starsForScore(*record, best) : 0;
     ELOGD("GameWinLayer", "level: %d, score: %d, scoreCount: %d, getCoins: %d", level, best, stars,
           coins);
     if (lbScore)

@@ -4,6 +4,7 @@
 
 #include "base/label_text.h"
 #include "base/localized_string.h"
+#include "board/level_judgement.h"
 #include "data/candy_game_data.h"
 #include "data/level_item.h"
 #include "engine/nodes/sprite.h"
@@ -70,7 +71,7 @@ void LevelDetailLayer::onNodeLoaded() {
     data::CandyGameData* data = data::CandyGameData::getInstance();
     int current = data->getCurrentLevel();
     const LevelItem* record = recordOf(current);
-    stars = record ? starsForScore(*record, data->getLevelMaxScore(current)) : 0;
+    stars = record ? board::starsForScore(*record, data->getLevelMaxScore(current)) : 0;
     for (int i = 0; i < stars; ++i)
         if (auto* star =
                 starLayer ? dynamic_cast<engine::Sprite*>(starLayer->getChildByTag(i)) : nullptr)

@@ -7,6 +7,7 @@
 
 #include "base/localized_string.h"
 #include "base/string_utils.h"
+#include "board/level_judgement.h"
 #include "data/game_data.h"
 #include "engine/nodes/scale9_sprite.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -257,7 +258,7 @@ RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
             number->setPosition(size.width / 2 - 2, size.height / 2);
             picture->addChild(number);
         }
-        int stars = starsForScore(*record, m_gameData->getLevelMaxScore(level));
+        int stars = board::starsForScore(*record, m_gameData->getLevelMaxScore(level));
         if (RefPtr<engine::Sprite> star =
                 engine::Sprite::createWithSpriteFrameName(game::formatInt("x%d.png", stars))) {
             star->setPosition(size.width / 2, 10);

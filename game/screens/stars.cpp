@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
+#include "board/level_judgement.h"
 #include "data/candy_game_data.h"
 #include "data/level_item.h"
 
 namespace screens {
-
-int starsForScore(const LevelItem& level, int best) {
-    if (best >= level.threestar) return 3;
-    if (best >= level.twostar) return 2;
-    if (best >= level.onestar) return 1;
-    return 0;
-}
 
 int levelStars(int level) {
     data::CandyGameData* data = data::CandyGameData::getInstance();
@@ -20,7 +14,7 @@ int levelStars(int level) {
     if (level <= 0 || level >= static_cast<int>(levels.size())) return 0;
     const LevelItem* item = levels[level];
     if (!item || !item->valid) return 0;
-    return starsForScore(*item, data->getLevelMaxScore(level));
+    return board::starsForScore(*item, data->getLevelMaxScore(level));
 }
 
 int totalStars() {

@@ -1,5 +1,6 @@
 // The board's rules on plain data, without a scene: the lines a piece makes, the moves a board
-// offers and which of them is best, and the cells' ice and portals.
+// offers and which of them is best, the colours of new pieces, the level's judgement, and the
+// cells' ice and portals.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "board/cells.h"
 #include "board/fresh_colours.h"
+#include "board/level_judgement.h"
 #include "board/lines.h"
 #include "board/move_search.h"
 
@@ -262,6 +264,60 @@ TEST(BoardFreshColours, NoColourThatTwoPiecesOnOneSideLineUp) {
     Occupants pieces;
     pieces[1][0] = pieces[2][0] = {Piece{3}, true, true, false};
     EXPECT_EQ(coloursMakingNoLine(pieces, 0, 0, 3), (std::vector<int>{1, 2}));
+}
+
+TEST(BoardJudgement, StarsAndGoals) {
+    LevelItem level;
+    level.onestar = 1000;
+    level.twostar = 2000;
+    level.threestar = 3000;
+    for (auto [score, stars] : {std::pair{999, 0}, {1000, 1}, {1999, 1}, {2000, 2}, {3000, 3}})
+        EXPECT_EQ(starsForScore(level, score), stars) << score;
+
+    struct Case {
+        const char* name;
+        int kind;
+        GoalProgress progress;
+        bool won;
+    } cases[] = {
+        {"score reached", LevelItem::kScore, {1000}, true},
+        {"score short", LevelItem::kScore, {999}, false},
+        {"timed: the score only", LevelItem::kTimed, {1000, 5, {1, 1}, {1, 1, 1}}, true},
+        {"ice cleared", LevelItem::kIce, {1000, 0}, true},
+        {"ice left", LevelItem::kIce, {5000, 1}, false},
+        {"ice cleared, score short", LevelItem::kIce, {999, 0}, false},
+        {"fruit down", LevelItem::kFruit, {1000, 0, {0, -1}}, true},
+        {"fruit left", LevelItem::kFruit, {1000, 0, {0, 1}}, false},
+        {"targets collected", LevelItem::kCollect, {1000, 0, {}, {0, -2, 0}}, true},
+        {"a target left", LevelItem::kCollect, {1000, 0, {}, {0, 0, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        level.stageType = c.kind;
+        EXPECT_EQ(goalsMet(level, c.progress), c.won) << c.name;
+    }
+}
+
+TEST(BoardJudgement, WhatACollectionTargetCounts) {
+    struct Case {
+        int code;
+        Piece piece;
+        int stage;
+        bool counts;
+    } cases[] = {
+        {3, {3}, 0, true},
+        {3, {3, POWER_H}, 0, true},
+        {3, {4}, 0, false},
+        {7, {2, POWER_S}, 0, true},
+        {7, {2, POWER_H}, 0, true},
+        {7, {2, POWER_BZ}, 0, false},
+        {8, {2, POWER_CS}, 0, true},
+        {9, {2, POWER_BZ}, 0, true},
+        {9, {2, POWER_BZ}, 1, false},  // the second stage of the same bomb
+        {0, {2}, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(countsForTarget(c.code, c.piece, c.stage), c.counts)
+            << c.code << " " << c.piece.type << ":" << c.piece.power << " stage " << c.stage;
 }
 
 TEST(BoardCells, IceBreaksALayerAtATime) {

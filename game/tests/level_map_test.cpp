@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/clock.h"
+#include "board/level_judgement.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -223,11 +224,11 @@ TEST_F(LevelMapTest, StarsPerLevelAndInTotal) {
     LevelList levels = profile->getLevels();
     ASSERT_GT(levels.size(), 4u);
     const LevelItem& one = *levels[1];
-    EXPECT_EQ(screens::starsForScore(one, one.onestar - 1), 0);
-    EXPECT_EQ(screens::starsForScore(one, one.onestar), 1);
-    EXPECT_EQ(screens::starsForScore(one, one.twostar), 2);
-    EXPECT_EQ(screens::starsForScore(one, one.threestar - 1), 2);
-    EXPECT_EQ(screens::starsForScore(one, one.threestar), 3);
+    EXPECT_EQ(board::starsForScore(one, one.onestar - 1), 0);
+    EXPECT_EQ(board::starsForScore(one, one.onestar), 1);
+    EXPECT_EQ(board::starsForScore(one, one.twostar), 2);
+    EXPECT_EQ(board::starsForScore(one, one.threestar - 1), 2);
+    EXPECT_EQ(board::starsForScore(one, one.threestar), 3);
 
     profile->setMaxLevel(4);
     profile->setLevelMaxScore(1, levels[1]->twostar);
