@@ -20,6 +20,28 @@ int Cells::breakIce(int x, int y) {
     return 0;
 }
 
+ColumnSegments Cells::segmentsOfColumn(int x) const {
+    ColumnSegments out;
+    int top = -1, bottom = -1;
+    for (int j = 0; j < kBoardSize; ++j) {
+        const int m = markers[x][j];
+        if (isSegmentTop(m)) top = j;
+        if (isSegmentBottom(m)) bottom = j;
+        if (top >= 0 && bottom >= 0) {
+            out.add({top, bottom});
+            top = bottom = -1;
+        }
+    }
+    if (!out.empty()) return out;
+    for (int j = 0; j < kBoardSize; ++j)
+        if (isBoardCell(x, j)) {
+            if (bottom < 0) bottom = j;
+            top = j;
+        }
+    if (top >= 0 && bottom >= 0) out.add({top, bottom});
+    return out;
+}
+
 void Cells::clear() {
     *this = Cells{};
 }

@@ -61,6 +61,23 @@ struct PortalPair {
     }
 };
 
+// A stretch of a column that gravity fills from its top down to its bottom row.
+struct ColumnSegment {
+    int top, bottom;
+    bool operator==(const ColumnSegment&) const = default;
+};
+
+// The segments of one column, bottom up (no allocation: gravity asks at every landing).
+struct ColumnSegments {
+    std::array<ColumnSegment, kBoardSize> items{};
+    int count = 0;
+
+    void add(ColumnSegment s) { items[count++] = s; }
+    bool empty() const { return count == 0; }
+    const ColumnSegment* begin() const { return items.data(); }
+    const ColumnSegment* end() const { return items.data() + count; }
+};
+
 struct Cells {
     // 0: not a cell of the board (a hole or outside the map); 1: a plain cell; 2 and 3: a cell
     // under one or two layers of ice.
@@ -77,6 +94,10 @@ struct Cells {
     // Takes one layer of ice off the cell: 1000 points for the last layer, 2000 for the one above
     // it, 0 (and nothing changed) where there is no ice.
     int breakIce(int x, int y);
+    // The segments of column x, from the bottom up: each from a top marker down to the bottom
+    // marker under it; a column without a complete pair of markers is one segment from its
+    // highest to its lowest board cell (none when it has no cell).
+    ColumnSegments segmentsOfColumn(int x) const;
     // Back to a board without cells, markers or portals.
     void clear();
 };

@@ -61,29 +61,9 @@ bool GameScene::clearResult(int combo) {
             for (int y = 0; y < kBoardSize; ++y) removeXR(x, y);
 
     bool moved = false;
-    for (int x = 0; x < kBoardSize; ++x) {
-        int top = -1, bottom = -1;
-        bool ran = false;
-        for (int j = 0; j < kBoardSize; ++j) {
-            int m = cells_.markers[x][j];
-            if (isSegmentTop(m)) top = j;
-            if (isSegmentBottom(m)) bottom = j;
-            if (top >= 0 && bottom >= 0) {
-                moved = clearResult(x, top, bottom, combo) || moved;
-                ran = true;
-                top = bottom = -1;
-            }
-        }
-        if (ran) continue;
-        // An unmarked column is one segment from its highest to its lowest cell.
-        top = bottom = -1;
-        for (int j = 0; j < kBoardSize; ++j)
-            if (isValidCandyXY(x, j)) {
-                if (bottom < 0) bottom = j;
-                top = j;
-            }
-        if (top >= 0 && bottom >= 0) moved = clearResult(x, top, bottom, combo) || moved;
-    }
+    for (int x = 0; x < kBoardSize; ++x)
+        for (const board::ColumnSegment& segment : cells_.segmentsOfColumn(x))
+            moved = clearResult(x, segment.top, segment.bottom, combo) || moved;
     if (checkMove()) moved = true;
     if (moved) return false;
     onClearEndFinish(combo);

@@ -335,6 +335,39 @@ TEST(BoardCells, IceBreaksALayerAtATime) {
     EXPECT_FALSE(cells.isBoardCell(9, 3));
 }
 
+TEST(BoardCells, ColumnSegments) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;                     // board cells of column 4
+        std::vector<std::pair<int, int>> markers;  // row, marker
+        std::vector<ColumnSegment> segments;
+    } cases[] = {
+        {"no cell", {}, {}, {}},
+        {"unmarked: highest to lowest cell", {1, 2, 3, 6}, {}, {{6, 1}}},
+        {"one marked segment",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         {{8, MARKER_START}, {0, MARKER_END}},
+         {{8, 0}}},
+        {"two halves over a portal",
+         {0, 1, 2, 3, 5, 6, 7, 8},
+         {{8, MARKER_START}, {5, MARKER_PORTAL_IN}, {3, MARKER_PORTAL_OUT}, {0, MARKER_FRUIT_END}},
+         {{3, 0}, {8, 5}}},
+        {"a begin that nothing feeds", {0, 1, 2}, {{2, MARKER_BEGIN}, {0, MARKER_END}}, {{2, 0}}},
+        {"a top without a bottom: one unmarked segment",
+         {0, 1, 2, 3},
+         {{3, MARKER_START}},
+         {{3, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cells cells;
+        for (int y : c.rows) cells.ice[4][y] = 1;
+        for (auto [y, m] : c.markers) cells.markers[4][y] = m;
+        const ColumnSegments found = cells.segmentsOfColumn(4);
+        EXPECT_EQ(std::vector<ColumnSegment>(found.begin(), found.end()), c.segments);
+    }
+}
+
 TEST(BoardCells, APortalIsFoundByItsExitOnceBothEndsAreOnTheMap) {
     Cells cells;
     cells.portals[0] = {{2, 5}, {6, 3}};
