@@ -1,8 +1,10 @@
-// Hitting cells: scores, ice, blockers, locks, neighbour damage and goal counters; the floating
-// score of a cell; the specials' effects.
+// Hitting cells (what a hit does is the board's, board/cell_clearing): ice and goal counters, the
+// floating score of a cell, the piece's vanishing; the specials' effects.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
+#include "board/cell_clearing.h"
 #include "board/colour_bomb.h"
 #include "board/level_judgement.h"
 #include "engine/base/log.h"
@@ -19,8 +21,6 @@ using engine::RefPtr;
 namespace {
 constexpr const char* kTag = "GameScene";
 constexpr uint32_t kSingleIceGid = 4;
-constexpr int kBoxResults[5] = {TYPE_BLOCKER, TYPE_BLOCKER + 1, TYPE_BLOCKER + 2, TYPE_CHOCOLATE,
-                                TYPE_MOVABLE_BLOCKER};
 
 engine::Color4F colourOfType(int type) {
     // The pieces' own hues (the purple piece is violet, not magenta).
@@ -57,7 +57,8 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
     if (!piece || piece->isMoving) return 0;
     const int K = piece->type, P = piece->power, stage = piece->stateCounter;
 
-    int score = 60;
+    const board::Piece cleared = *piece;
+    int score = board::pointsForClearing(cleared);
     if (const int icePoints = cells_.breakIce(x, y)) {
         const engine::Vec2 tile(float(x), float(posYToTileCoorY(y)));
         if (iceLayer && cells_.ice[x][y] == 2)
@@ -68,41 +69,40 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         score += icePoints;
     }
 
-    if (K >= TYPE_BLOCKER && K <= TYPE_BLOCKER + 2) score += 1000;
-    if (K == TYPE_CHOCOLATE) {
-        score += 1000;
-        qklRemoved = true;
-    }
+    if (K == TYPE_CHOCOLATE) qklRemoved = true;
     if (P == POWER_DL) {
-        score += 3000;
         ELOGD(kTag, "removeCandy POWER_DL: %d, %d", x, y);
         ++pendingBombRefills;
     }
-    const bool wrapped = P == POWER_LOCK || P == POWER_COVER || P == POWER_LOCK_COVER;
-    if (wrapped) score += 1000;
     if (!bonusPhase && P == POWER_TIME) lefttime += 5;
 
-    if (m_propType == 0 && piece->isBasicType() && !wrapped) {
+    if (m_propType == 0 && piece->isBasicType() && !board::isWrapped(P)) {
         static constexpr int kAround[4][2] = {
             {0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // up, right, down, left
         for (const auto& d : kAround) {
             const int nx = x + d[0], ny = y + d[1];
             Candy* n = candyAt(nx, ny);
             if (!n) continue;
-            if (n->type == TYPE_BLOCKER || n->type == TYPE_CHOCOLATE ||
-                n->type == TYPE_MOVABLE_BLOCKER || n->power == POWER_COVER ||
-                n->power == POWER_LOCK_COVER) {
-                // A neighbour that shows its own score has booked it already; adding it here too
-                // would count it twice.
-                const int hit = removeCandy(nx, ny, withScore);
-                if (!withScore) score += hit;
-            } else if (n->type >= TYPE_BLOCKER + 1 && n->type <= TYPE_BLOCKER + 4) {
-                n->setType(n->type - 1, POWER_BLOCK);
-            } else if (n->type == TYPE_BOX) {
-                n->setType(kBoxResults[engine::arc4random() % 5], POWER_BLOCK);
-            } else if (n->type == TYPE_BEAR && n->power == POWER_BLOCK) {
-                n->setType(TYPE_BEAR, POWER_SLEEP);
-                n->stateCounter = 3;
+            switch (board::neighbourHit(*n)) {
+                case board::NeighbourHit::Cleared: {
+                    // A neighbour that shows its own score has booked it already; adding it here
+                    // too would count it twice.
+                    const int hit = removeCandy(nx, ny, withScore);
+                    if (!withScore) score += hit;
+                    break;
+                }
+                case board::NeighbourHit::LosesLayer:
+                    n->setType(n->type - 1, POWER_BLOCK);
+                    break;
+                case board::NeighbourHit::Opens:
+                    n->setType(board::kBoxContents[engine::arc4random() % 5], POWER_BLOCK);
+                    break;
+                case board::NeighbourHit::FallsAsleep:
+                    n->setType(TYPE_BEAR, POWER_SLEEP);
+                    n->stateCounter = 3;
+                    break;
+                case board::NeighbourHit::None:
+                    break;
             }
         }
     }
@@ -112,12 +112,12 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
     if (withScore) showScore(x, y, K, score);
     addCellEffect("share/candy/share/particle/bzbase.plist", xyToBoxPos(x, y));
 
-    if (K == TYPE_BLOCKER + 1 || K == TYPE_BLOCKER + 2) {
-        piece->setType(K - 1, POWER_BLOCK);
-    } else if (P == POWER_LOCK || P == POWER_COVER) {
-        piece->setToNormal();
-    } else if (P == POWER_LOCK_COVER) {
-        piece->setType(K, POWER_LOCK);
+    if (const std::optional<board::Piece> left = board::leftAfterClearing(cleared)) {
+        // A lock or a cover that comes off takes its overlay along.
+        if (left->power == POWER_NONE)
+            piece->setToNormal();
+        else
+            piece->setType(left->type, left->power);
     } else {
         RefPtr<Candy> gone = candies[x][y];
         candies[x][y].reset();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/cell_clearing.h"
 #include "board/cells.h"
 #include "board/fresh_colours.h"
 #include "board/level_judgement.h"
@@ -318,6 +319,49 @@ TEST(BoardJudgement, WhatACollectionTargetCounts) {
     for (const Case& c : cases)
         EXPECT_EQ(countsForTarget(c.code, c.piece, c.stage), c.counts)
             << c.code << " " << c.piece.type << ":" << c.piece.power << " stage " << c.stage;
+}
+
+TEST(BoardClearing, WhatClearingACellDoes) {
+    struct Case {
+        Piece piece;
+        int points;
+        std::optional<Piece> left;
+        NeighbourHit asNeighbour;
+    } cases[] = {
+        {{3}, 60, std::nullopt, NeighbourHit::None},
+        {{3, POWER_H}, 60, std::nullopt, NeighbourHit::None},
+        {{3, POWER_DL, 4}, 3060, std::nullopt, NeighbourHit::None},
+        {{3, POWER_LOCK}, 1060, Piece{3}, NeighbourHit::None},
+        {{3, POWER_COVER}, 1060, Piece{3}, NeighbourHit::Cleared},
+        {{3, POWER_LOCK_COVER}, 1060, Piece{3, POWER_LOCK}, NeighbourHit::Cleared},
+        {{TYPE_BLOCKER, POWER_BLOCK}, 1060, std::nullopt, NeighbourHit::Cleared},
+        {{TYPE_BLOCKER + 1, POWER_BLOCK},
+         1060,
+         Piece{TYPE_BLOCKER, POWER_BLOCK},
+         NeighbourHit::LosesLayer},
+        {{TYPE_BLOCKER + 2, POWER_BLOCK},
+         1060,
+         Piece{TYPE_BLOCKER + 1, POWER_BLOCK},
+         NeighbourHit::LosesLayer},
+        {{TYPE_BLOCKER + 4, POWER_BLOCK}, 60, std::nullopt, NeighbourHit::LosesLayer},
+        {{TYPE_CHOCOLATE, POWER_BLOCK}, 1060, std::nullopt, NeighbourHit::Cleared},
+        {{TYPE_MOVABLE_BLOCKER}, 60, std::nullopt, NeighbourHit::Cleared},
+        {{TYPE_BOX, POWER_BLOCK}, 60, std::nullopt, NeighbourHit::Opens},
+        {{TYPE_BEAR, POWER_BLOCK}, 60, std::nullopt, NeighbourHit::FallsAsleep},
+        {{TYPE_BEAR, POWER_SLEEP}, 60, std::nullopt, NeighbourHit::None},
+        {{TYPE_CHOCOLATE_SOURCE, POWER_BLOCK}, 60, std::nullopt, NeighbourHit::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.piece.type) + ":" + std::to_string(c.piece.power));
+        EXPECT_EQ(pointsForClearing(c.piece), c.points);
+        std::optional<Piece> left = leftAfterClearing(c.piece);
+        ASSERT_EQ(left.has_value(), c.left.has_value());
+        if (left) {
+            EXPECT_EQ(left->type, c.left->type);
+            EXPECT_EQ(left->power, c.left->power);
+        }
+        EXPECT_EQ(neighbourHit(c.piece), c.asNeighbour);
+    }
 }
 
 TEST(BoardCells, IceBreaksALayerAtATime) {
