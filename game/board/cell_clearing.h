@@ -32,7 +32,8 @@ enum class NeighbourHit {
 };
 NeighbourHit neighbourHit(const Piece& neighbour);
 
-// The elements a box may hold; which one is drawn from the game's random source.
+// The elements a box may hold and a machine makes; which one is drawn from the game's random
+// source.
 constexpr int kBoxContents[5] = {TYPE_BLOCKER, TYPE_BLOCKER + 1, TYPE_BLOCKER + 2, TYPE_CHOCOLATE,
                                  TYPE_MOVABLE_BLOCKER};
 

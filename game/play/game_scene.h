@@ -241,7 +241,6 @@ public:
 
     // --- the settle step and the special board elements (play/board_elements.cpp) ---
     void onHintHide(engine::Node* node);
-    void getAroundCandies(Candy* c, std::vector<Candy*>& out);
     void addQKL();
     bool checkMachine();
     void onCheckMachineChangeType(Candy* piece);
@@ -249,8 +248,6 @@ public:
     void onBearMoved(engine::Node* node);
     // Counts the bombs down; true when one reached zero and the level is lost.
     bool countDownBombs();
-    // A neighbour chocolate or a machine may take: plain, of a colour, not on a portal end.
-    bool isPlainTarget(const Candy* c) const;
     // End of a machine's fade: input is released unless a search is pending.
     void releaseAfterElement();
     // Set from the bear's landing until the gravity pass that fills its old cell has ended; that

@@ -11,6 +11,7 @@
 
 #include "board/cell_clearing.h"
 #include "board/cells.h"
+#include "board/element_targets.h"
 #include "board/fresh_colours.h"
 #include "board/level_judgement.h"
 #include "board/lines.h"
@@ -362,6 +363,48 @@ TEST(BoardClearing, WhatClearingACellDoes) {
         }
         EXPECT_EQ(neighbourHit(c.piece), c.asNeighbour);
     }
+}
+
+TEST(BoardElements, WhatChocolateAndMachinesTakeNext) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<CellPos, Piece>> puts;  // on a board of plain colours
+        std::vector<CellPos> portalEnds;
+        std::optional<CellPos> chocolate, machine;
+    } cases[] = {
+        {"nothing to spread from", {}, {}, std::nullopt, std::nullopt},
+        {"up first", {{{4, 4}, {TYPE_CHOCOLATE, POWER_BLOCK}}}, {}, CellPos{4, 5}, std::nullopt},
+        {"from the source too, then right",
+         {{{4, 4}, {TYPE_CHOCOLATE_SOURCE, POWER_BLOCK}}, {{4, 5}, {2, POWER_H}}},
+         {},
+         CellPos{5, 4},
+         std::nullopt},
+        {"no special, fruit or portal end",
+         {{{0, 0}, {TYPE_MACHINE, POWER_BLOCK}},
+          {{0, 1}, {2, POWER_CS}},
+          {{1, 0}, {TYPE_FRUIT_CM}},
+          {{8, 8}, {TYPE_MACHINE, POWER_BLOCK}}},
+         {{8, 7}},
+         std::nullopt,
+         CellPos{7, 8}},
+        {"the first source in column-major order",
+         {{{6, 2}, {TYPE_CHOCOLATE, POWER_BLOCK}}, {{2, 6}, {TYPE_CHOCOLATE, POWER_BLOCK}}},
+         {},
+         CellPos{2, 7},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b;
+        for (const auto& [at, piece] : c.puts) b.put(at.x, at.y, piece.type, piece.power);
+        for (CellPos p : c.portalEnds) b.cells.markers[p.x][p.y] = MARKER_PORTAL_OUT;
+        EXPECT_EQ(chocolateSpreadTarget(b.cells, b.pieces), c.chocolate);
+        EXPECT_EQ(machineTarget(b.cells, b.pieces), c.machine);
+    }
+    Board b;
+    b.put(4, 4, TYPE_CHOCOLATE, POWER_BLOCK);
+    b.pieces[4][5].placed = false;  // on its way out
+    EXPECT_EQ(chocolateSpreadTarget(b.cells, b.pieces), (CellPos{5, 4}));
 }
 
 TEST(BoardCells, IceBreaksALayerAtATime) {
