@@ -167,11 +167,8 @@ public:
     Candy* placeSecondStageBomb(int x, int y, int type, std::vector<engine::RefPtr<Candy>>& list);
     // Action tag of a second-stage area bomb's blink.
     static constexpr int kSecondStageBlinkTag = 107;
-    // Delayed hits and effect ends scheduled and not yet run; a wave is not over before they are.
-    int pendingHits = 0;
     // Each delayed call of the scene gets its own scheduler key.
     std::string nextDelayKey(const char* what);
-    int delayKeySeq_ = 0;
 
     // --- gravity, refill and transports (play/gravity.cpp, play/refill.cpp) ---
     bool clearResult(int combo);
@@ -217,10 +214,6 @@ public:
     bool fillStrandedHoles(int combo);
     // Second stage of every pending area bomb still on the board; empties both lists.
     void fireSecondStageBombs();
-    // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
-    // moved it, so the last landing of a deep cascade may carry a low one; the praise and the
-    // second-stage pass go by this instead. 0 between moves.
-    int waveCombo = 0;
 
     // --- move search, hints and shuffle (play/move_search.cpp, the search in board/) ---
     // Finds the moves the board offers and hints the best of them; false when there is none.
@@ -250,9 +243,6 @@ public:
     bool countDownBombs();
     // End of a machine's fade: input is released unless a search is pending.
     void releaseAfterElement();
-    // Set from the bear's landing until the gravity pass that fills its old cell has ended; that
-    // pass's settle resumes the move's settle at the end decision (resumeSettle).
-    bool elementPass_ = false;
     void resumeSettle();
 
     // --- moves, score, goals and the end (play/moves_score.cpp) ---
@@ -282,8 +272,6 @@ public:
     // The clock reached zero: input stops, and one settle judges the level once the board is still.
     void onTimeUp();
     void settleAtTimeUp();
-    bool timeUp_ = false;
-    bool timeUpSettlePending_ = false;
     // What the stand-in level-end dialogs were asked to open, in order (play/level_end.h).
     std::vector<OpenedDialog> openedDialogs;
 
@@ -327,9 +315,6 @@ public:
     void showGoalTicks();
     // The moves counter during the bonus, as award pieces take moves off it.
     void showBonusMovesLeft(int moves);
-    int starsLit_ = 0;  // bit i: star marker i is lit
-    float lbLeftStepScale_ = 1;
-    int bonusMovesShown_ = 0;
 
     // --- input and boosters (play/input.cpp, play/boosters.cpp, play/scene_entry.cpp) ---
     void onEnter() override;
@@ -375,19 +360,14 @@ public:
     engine::RefPtr<Candy> bearCandy;
 
     // Bound from the UI file.
-    engine::RefPtr<engine::Layer> bottomLayer, layerBottom, gameLayer, layerStars;
+    engine::RefPtr<engine::Layer> bottomLayer, layerBottom;
     engine::RefPtr<engine::LabelBMFont> lbScore, lbLeftStep, lbCoins;
     engine::RefPtr<engine::Layer> layerTargetScore, layerTargetIce, layerTargetFruit,
         layerTargetRation;
-    engine::RefPtr<engine::LabelBMFont> lbScoreLabel, lbStepLabel, lbLevelLabel;
-    // The level's number beside its caption (optional in the file).
-    engine::RefPtr<engine::LabelBMFont> lbLevelNumber;
-    engine::RefPtr<engine::Sprite> spriteProgressStub;
 
     // Made by loading.
     engine::RefPtr<engine::TMXTiledMap> tileMap;
-    engine::RefPtr<engine::TMXLayer> titleLayer, candyLayer, startLayer, iceLayer, blockLayer,
-        transLayer;
+    engine::RefPtr<engine::TMXLayer> candyLayer, startLayer, iceLayer, blockLayer, transLayer;
     engine::RefPtr<engine::Layer> pieceLayer, effectLayer, scoreLayer, overlayLayer;
     engine::RefPtr<engine::Node> boardStencil;
     engine::RefPtr<engine::ClippingNode> boardClip;
@@ -396,7 +376,6 @@ public:
     engine::RefPtr<engine::ui::AnimationManager> animationManager;
 
     // Level values.
-    int currentLevel = 0;  // the catalogue entry (and map) loaded; levelNumber() names the level
     int leftStep = 0;
     int colorCount = 0;
     int leftFruit[2] = {0, 0};
@@ -414,32 +393,24 @@ public:
     bool finishJudged = false;
     bool levelStarted = false;
     bool hasShowIn = false;
-    bool loaded = false;
 
     // Move state shared by the rules (the rule files say what each means).
     engine::RefPtr<Candy> touchCandy;
-    bool touchSwapped = false;            // the current touch has made its swap
     engine::RefPtr<Candy> selectedCandy;  // picked by a tap, waiting for a neighbour's
     int m_propType = 0;
     engine::RefPtr<GuideLayer> guideLayer;
     int usedStepCount = 0;
     int usedPropCount = 0;
-    int hammerBuyCount = 0;
     int fruitBuyCount = 0;
-    int shuffleBuyCount = 0;
     int addStepCount = 0;
     int removedCount = 0;
-    int winCoins = 0;       // the reward of the won level, stored by judgeFinish, shown by stageWin
     bool beatBest = false;  // the won level's score beat the best score stored before it
-    std::unique_ptr<board::LevelState> levelStateRecord;
     int bonusPhase = 0;
-    std::vector<engine::RefPtr<Candy>> awardPieces;
     std::array<engine::RefPtr<Candy>, 9> promptSlots{};
     int noSolutionCount = 0;
     int lastSettledStep = -1;
     bool qklRemoved = false;
     std::vector<engine::RefPtr<Candy>> fallingPieces;
-    int fallingCount = 0;
     int lastDropCombo = 0;
     // Second-stage area bombs waiting for the board to stand still (3 x 3 and 5 x 5), in the order
     // they were made. An entry is a counted reference to the bomb piece itself, appended when the
@@ -458,6 +429,44 @@ protected:
 
 private:
     board::Cells cells_;
+
+    // Bound from the UI file.
+    engine::RefPtr<engine::Layer> gameLayer, layerStars;
+    engine::RefPtr<engine::LabelBMFont> lbScoreLabel, lbStepLabel, lbLevelLabel;
+    // The level's number beside its caption (optional in the file).
+    engine::RefPtr<engine::LabelBMFont> lbLevelNumber;
+    engine::RefPtr<engine::Sprite> spriteProgressStub;
+    // Made by loading.
+    engine::RefPtr<engine::TMXLayer> titleLayer;
+
+    // Level and move state (the rule files say what each means).
+    int currentLevel = 0;  // the catalogue entry (and map) loaded; levelNumber() names the level
+    bool loaded = false;
+    bool touchSwapped = false;  // the current touch has made its swap
+    int hammerBuyCount = 0;
+    int shuffleBuyCount = 0;
+    int winCoins = 0;  // the reward of the won level, stored by judgeFinish, shown by stageWin
+    std::unique_ptr<board::LevelState> levelStateRecord;
+    std::vector<engine::RefPtr<Candy>> awardPieces;
+    int fallingCount = 0;
+
+    // Delayed hits and effect ends scheduled and not yet run; a wave is not over before they are.
+    int pendingHits = 0;
+    int delayKeySeq_ = 0;
+    // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
+    // moved it, so the last landing of a deep cascade may carry a low one; the praise and the
+    // second-stage pass go by this instead. 0 between moves.
+    int waveCombo = 0;
+    // Set from the bear's landing until the gravity pass that fills its old cell has ended; that
+    // pass's settle resumes the move's settle at the end decision (resumeSettle).
+    bool elementPass_ = false;
+    bool timeUp_ = false;
+    bool timeUpSettlePending_ = false;
+
+    // The head-up panel's state.
+    int starsLit_ = 0;  // bit i: star marker i is lit
+    float lbLeftStepScale_ = 1;
+    int bonusMovesShown_ = 0;
 };
 
 }  // namespace play
