@@ -38,9 +38,9 @@ public:
         std::filesystem::create_directories(dir_);
         engine::FileUtils::getInstance().setWritablePath(dir_.string());
         engine::SettingsStore::getInstance().open((dir_ / "settings.db").string());
-        game::setUpResources(BRISK_RUNTIME_DIR, "en");
+        base::setUpResources(BRISK_RUNTIME_DIR, "en");
         data::CandyGameData::getInstance()->reload();
-        game::setClockOverride([] {
+        base::setClockOverride([] {
             return int64_t{1798000000} +
                    static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
         });
@@ -53,7 +53,7 @@ public:
         engine::Director::getInstance().reset();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         engine::TextureCache::getInstance().removeAllTextures();
-        game::setClockOverride({});
+        base::setClockOverride({});
         engine::SettingsStore::getInstance().close();
         std::filesystem::remove_all(dir_);
         engine::setLogSink({});

@@ -83,7 +83,7 @@ void GameData::setLifeCount(int count) {
     if (deferredToMainThread([this, count] { setLifeCount(count); })) return;
     int n = std::clamp(count, 0, kMaxLives);
     Change change;
-    if (getLifeCount() >= kMaxLives && n < kMaxLives) setLifeShortageTime(int(game::nowSeconds()));
+    if (getLifeCount() >= kMaxLives && n < kMaxLives) setLifeShortageTime(int(base::nowSeconds()));
     setInt("life", n);
 }
 
@@ -96,7 +96,7 @@ void GameData::addLifeCount(int delta) {
 void GameData::updateLifeCount() {
     if (deferredToMainThread([this] { updateLifeCount(); })) return;
     if (getLifeCount() >= kMaxLives) return;
-    int64_t now = game::nowSeconds();
+    int64_t now = base::nowSeconds();
     int64_t elapsed = now - getLifeShortageTime();
     if (elapsed < 0) {
         // The device clock went back past the start of the interval: neither take lives away
@@ -120,7 +120,7 @@ void GameData::setLifeShortageTime(int seconds) {
 }
 
 int64_t GameData::secondsIntoLifeRefill() {
-    return game::nowSeconds() - getLifeShortageTime();
+    return base::nowSeconds() - getLifeShortageTime();
 }
 
 int GameData::secondsToNextLife() {

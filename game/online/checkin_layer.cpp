@@ -56,8 +56,8 @@ void CheckinLayer::onNodeLoaded() {
         lbInfo->setString(LocalizedString("task_info", ""));
         lbInfo->setVisible(false);
     }
-    showCheckinCalendar(getChildByName("calendar"), game::nowSeconds(),
-                        checkedInOn(game::nowSeconds()));
+    showCheckinCalendar(getChildByName("calendar"), base::nowSeconds(),
+                        checkedInOn(base::nowSeconds()));
     const bool passedLevel = GameData::getInstance()->getMaxLevel() > kShareFromLevel;
     if (nodes) {
         for (int tag : {kShareTag, kRateTag}) {
@@ -85,7 +85,7 @@ void CheckinLayer::updateTaskTitles() {
     // The reward is promised only where a press can pay it: share and rate pay only while the
     // online switch is on, each once; the check-in once a day (the service has the last word).
     bool checkedInToday =
-        store().getIntegerForKey(kCheckinKey, 0) == localDayOf(game::nowSeconds()).key();
+        store().getIntegerForKey(kCheckinKey, 0) == localDayOf(base::nowSeconds()).key();
     title(kCheckinTag, checkedInToday ? "label_checkin_done" : "label_checkin");
     title(kShareTag, !rewardsEnabled                            ? "label_share_plain"
                      : store().getBoolForKey(kSharedKey, false) ? "label_share_done"
@@ -147,7 +147,7 @@ void CheckinLayer::startShare() {
 
 void CheckinLayer::checkin() {
     engine::HttpRequest request;
-    request.url = game::webServiceUrl("/checkin.php");
+    request.url = services::webServiceUrl("/checkin.php");
     request.tag = "checkin";
     // The request holds the dialog, so the answer is handled even after it closed.
     request.onComplete = [self = RefPtr<CheckinLayer>(this)](const engine::HttpResponse& r) {
@@ -199,7 +199,7 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
         GAVirtualCurrency::onReward(kReward, "签到");
     }
     // Paid now or earlier today: today's card shows it claimed.
-    showCheckinCalendar(getChildByName("calendar"), game::nowSeconds(), true);
+    showCheckinCalendar(getChildByName("calendar"), base::nowSeconds(), true);
     refreshCoinLabels(getParent());
     setButtonEnable(true);
     updateTaskTitles();

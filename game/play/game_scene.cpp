@@ -27,7 +27,7 @@ RefPtr<GameScene> GameScene::node() {
     RefPtr<GameScene> layer = engine::refCast<GameScene>(doc.root);
     if (!layer) {
         ELOGE("GameScene", "%s did not give a GameScene", kUIFile);
-        game::reportMissingAsset(kUIFile);
+        base::reportMissingAsset(kUIFile);
         return {};
     }
     layer->setAnimationManger(doc.animationManager);

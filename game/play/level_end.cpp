@@ -74,13 +74,13 @@ bool GameScene::judgeFinish() {
     const int stars = board::starsForScore(*levelItem, score);
 
     const int level = levelNumber();
-    std::string eventId = game::formatInt("game_finish_score_%d", level);
+    std::string eventId = base::formatInt("game_finish_score_%d", level);
     ELOGD("GameScene", "eventId: %s", eventId.c_str());
-    analytics::EventParams params{{"__ct__", game::formatInt("%d", score)},
+    analytics::EventParams params{{"__ct__", base::formatInt("%d", score)},
                                   {"success", win ? "true" : "false"},
-                                  {"step", game::formatInt("%d", usedStepCount)},
-                                  {"prop", game::formatInt("%d", usedPropCount)},
-                                  {"star", game::formatInt("%d", stars)}};
+                                  {"step", base::formatInt("%d", usedStepCount)},
+                                  {"prop", base::formatInt("%d", usedPropCount)},
+                                  {"star", base::formatInt("%d", stars)}};
     analytics::logEvent(eventId, params);
 
     GameData* profile = GameData::getInstance();
@@ -116,9 +116,9 @@ bool GameScene::judgeFinish() {
             showFinishBar(false);
         }
         params.clear();
-        params["level"] = game::formatInt("%d", level);
+        params["level"] = base::formatInt("%d", level);
         analytics::logEvent("game_finish_fail", params);
-        GAMission::onFailed(game::formatInt("mission%d", level), "fail");
+        GAMission::onFailed(base::formatInt("mission%d", level), "fail");
     }
     return true;
 }
@@ -148,7 +148,7 @@ void GameScene::showFinishBar(bool win) {
     if (engine::RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(
             LocalizedString(win ? "ts_level_complete" : "ts_level_fail", ""),
             win ? "font/font_success.fnt" : "font/font_fail.fnt")) {
-        text->setScale(game::stringsLanguage() == "zh" ? 0.8f : 0.6f);
+        text->setScale(base::stringsLanguage() == "zh" ? 0.8f : 0.6f);
         text->setPosition(size.width / 2, size.height / 2);
         bar->addChild(text);
     }
@@ -190,13 +190,13 @@ void GameScene::stageWin() {
     updateCoins();
     GAVirtualCurrency::onReward(coins, "过关奖励");
     levelEndDialogs().openWin(*this, coins);
-    GAMission::onCompleted(game::formatInt("level%d", levelNumber()));
-    GAMission::onCompleted(game::formatInt("mission%d", levelNumber()));
+    GAMission::onCompleted(base::formatInt("level%d", levelNumber()));
+    GAMission::onCompleted(base::formatInt("mission%d", levelNumber()));
 }
 
 void GameScene::stageFail() {
     levelEndDialogs().openFail(*this);
-    GAMission::onFailed(game::formatInt("level%d", levelNumber()), "fail");
+    GAMission::onFailed(base::formatInt("level%d", levelNumber()), "fail");
 }
 
 }  // namespace play

@@ -82,7 +82,7 @@ void GameScene::loadLevel() {
 
     engine::Size win = engine::Director::getInstance().getVisibleSize();
     const float W = win.width, H = win.height;
-    engine::srand48(game::levelRandomSeed());
+    engine::srand48(base::levelRandomSeed());
 
     if (!takeLevelRecord()) return;
     showGoalPanels();
@@ -113,8 +113,8 @@ bool GameScene::takeLevelRecord() {
         setLabelString(lbStepLabel.get(), LocalizedString("label_time", ""));
     setLabelString(lbLeftStep.get(), levelItem->stageType == LevelItem::kTimed
                                          ? "02:00"
-                                         : game::formatInt("%d", leftStep));
-    setLabelString(lbLevelNumber.get(), game::formatInt("%d", levelNumber()));
+                                         : base::formatInt("%d", leftStep));
+    setLabelString(lbLevelNumber.get(), base::formatInt("%d", levelNumber()));
     if (lbLeftStep) {
         // "02:00" is wider than a number of moves: the badge takes it at a smaller size.
         if (levelItem->stageType == LevelItem::kTimed)
@@ -157,7 +157,7 @@ void GameScene::showGoalPanels() {
                     if (auto* pic = dynamic_cast<engine::Sprite*>(
                             layerTargetRation->getChildByTag(2 * i))) {
                         RefPtr<engine::Texture> t =
-                            engine::TextureCache::getInstance().addImage(game::formatInt(
+                            engine::TextureCache::getInstance().addImage(base::formatInt(
                                 "share/candy/share/target/candy%d.png", levelItem->targetCode[i]));
                         if (t) pic->setTexture(t);
                         pic->setScale(0.5f);
@@ -179,15 +179,15 @@ bool GameScene::openLevelMap() {
     // The pieces' sheet (the first) is needed; the others only for the frames the code names.
     for (const char* sheet : kSheets) {
         bool added = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
-        if (!added && sheet == kPieceSheet) game::reportMissingAsset(sheet);
+        if (!added && sheet == kPieceSheet) base::reportMissingAsset(sheet);
     }
     const std::string mapFile = mapOverride().empty()
-                                    ? game::formatInt("share/candy/share/map/m%d.tmx", currentLevel)
+                                    ? base::formatInt("share/candy/share/map/m%d.tmx", currentLevel)
                                     : mapOverride();
     tileMap = engine::TMXTiledMap::create(mapFile);
     if (!tileMap || !bottomLayer) {
         ELOGE("GameScene", "level %d: no tile map or no board layer", currentLevel);
-        game::reportMissingAsset(tileMap ? kUIFile : mapFile);
+        base::reportMissingAsset(tileMap ? kUIFile : mapFile);
         return false;
     }
     titleLayer = tileMap->getLayer("title");
@@ -198,11 +198,11 @@ bool GameScene::openLevelMap() {
     transLayer = tileMap->getLayer("trans");
     if (!titleLayer || !startLayer) {
         ELOGE("GameScene", "level %d: the map lacks its 'title' or 'start' layer", currentLevel);
-        game::reportMissingAsset(mapFile);
+        base::reportMissingAsset(mapFile);
         return false;
     }
     if (!checkLevelMap(*tileMap, mapFile)) {
-        game::reportMissingAsset(mapFile);
+        base::reportMissingAsset(mapFile);
         return false;
     }
     startLayer->setVisible(false);
@@ -491,7 +491,7 @@ void GameScene::fillStartingColour(int x, int y, int ty) {
 void GameScene::initScoreLabels() {
     for (int c = 1; c <= colorCount; ++c)
         engine::TextureCache::getInstance().addImage(
-            game::formatInt("share/candy/share/score%d.png", c));
+            base::formatInt("share/candy/share/score%d.png", c));
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             if (cells_.ice[x][y] <= 0) continue;

@@ -77,7 +77,7 @@ void GameScene::onEnter() {
     boardClip->runAction(engine::MoveTo::create(kSlideSeconds, home));
 
     RefPtr<engine::Sprite> banner =
-        engine::Sprite::create(game::formatInt("share/ts%d.png", levelItem->stageType));
+        engine::Sprite::create(base::formatInt("share/ts%d.png", levelItem->stageType));
     if (!banner || !overlayLayer) {
         // Without its picture the intro still ends, or the level would never take input.
         scheduleOnce([this](float) { onShowIn(nullptr); }, kIntroSeconds, "onShowIn");
@@ -94,7 +94,7 @@ void GameScene::onEnter() {
          engine::CallFunc::create([self](engine::Node* node) { self->onShowIn(node); })}));
 
     if (RefPtr<engine::Sprite> icon =
-            engine::Sprite::create(game::formatInt("share/tsicon%d.png", levelItem->stageType))) {
+            engine::Sprite::create(base::formatInt("share/tsicon%d.png", levelItem->stageType))) {
         icon->setPosition(50, bs.height / 2);
         icon->runAction(
             engine::Sequence::create({engine::DelayTime::create(kBannerWait + kBannerIn),

@@ -129,7 +129,7 @@ void GameBackLayer::onEnter() {
                 if (auto* sprite =
                         dynamic_cast<engine::Sprite*>(layerTargetRation->getChildByTag(2 * i))) {
                     std::string file =
-                        game::formatInt("share/candy/share/target/candy%d.png", s.targetCode[i]);
+                        base::formatInt("share/candy/share/target/candy%d.png", s.targetCode[i]);
                     if (RefPtr<engine::Sprite> picture = engine::Sprite::create(file))
                         sprite->setSpriteFrame(
                             RefPtr<engine::SpriteFrame>(picture->getSpriteFrame()));

@@ -151,7 +151,7 @@ void LevelLayer::onEnter() {
     ui::ScreenLayer::onEnter();
     std::string showRate = getConfigParams("showRate");
     ELOGD("LevelLayer", "getConfigParams showRate: %s", showRate.c_str());
-    int rateFlag = game::parseIntLikeAtoi(showRate);
+    int rateFlag = base::parseIntLikeAtoi(showRate);
     ELOGD("LevelLayer", "getConfigParams rateFlag: %d", rateFlag);
     if (rateFlag >= 2) openCheckinDialog(*this, 50);
 }
@@ -243,7 +243,7 @@ RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
     RefPtr<engine::Sprite> picture;
     if (open) {
         picture = engine::Sprite::createWithSpriteFrameName(
-            game::formatInt("level/level_%d.png", record->stageType));
+            base::formatInt("level/level_%d.png", record->stageType));
         if (!picture) picture = engine::Sprite::createWithSpriteFrameName("level/level_1.png");
     }
     if (!picture) {
@@ -260,7 +260,7 @@ RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
         }
         int stars = board::starsForScore(*record, m_gameData->getLevelMaxScore(level));
         if (RefPtr<engine::Sprite> star =
-                engine::Sprite::createWithSpriteFrameName(game::formatInt("x%d.png", stars))) {
+                engine::Sprite::createWithSpriteFrameName(base::formatInt("x%d.png", stars))) {
             star->setPosition(size.width / 2, 10);
             picture->addChild(star);
         }

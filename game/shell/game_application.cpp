@@ -22,7 +22,7 @@
 
 std::string s_strAppKey = BRISK_ANALYTICS_APP_KEY;
 
-namespace game {
+namespace shell {
 namespace {
 StartConfig g_start;
 }  // namespace
@@ -40,7 +40,7 @@ const char* gameAnalyticsAppId() {
     return BRISK_GAME_ANALYTICS_APP_ID;
 }
 
-}  // namespace game
+}  // namespace shell
 
 namespace {
 constexpr const char* kTag = "GameApplication";
@@ -49,7 +49,7 @@ constexpr float kContentScale = 2.0f;
 }  // namespace
 
 void GameApplication::loadAnalyticsPlugin() {
-    s_strAppKey = game::analyticsAppKey();
+    s_strAppKey = shell::analyticsAppKey();
     engine::PluginProtocol* plugin =
         engine::PluginManager::getInstance().loadPlugin("UsageAnalytics");
     g_pAnalytics = dynamic_cast<engine::ProtocolAnalytics*>(plugin);
@@ -68,7 +68,7 @@ bool GameApplication::launch() {
         g_pAnalytics->callFuncWithParam("logPageView");
     }
 
-    GAService::onStart(game::gameAnalyticsAppId(), "App Store");
+    GAService::onStart(shell::gameAnalyticsAppId(), "App Store");
     GAAccount::setAccount(GAService::getDeviceId());
     GAAccount::setAccountType(0);
     GAAccount::setLevel(GameData::getInstance()->getMaxLevel());
@@ -83,12 +83,12 @@ bool GameApplication::launch() {
 
     // The search paths ("./", "share/Localized_zh" for Chinese, "share/Localized_en"), the
     // file-name lookup "fileLookup.plist" and the strings file of the language.
-    game::setUpResources(game::startConfig().assetRoot, lang);
+    base::setUpResources(shell::startConfig().assetRoot, lang);
 
     setAnimationInterval(1.0 / 60.0);
 
     screens::installScreenFlow();
-    int level = game::startConfig().firstLevel;
+    int level = shell::startConfig().firstLevel;
     if (level > 0) {
         GameData::getInstance()->setCurrentLevel(level);
         director.runWithScene(play::GameScene::scene());

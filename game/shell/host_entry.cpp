@@ -8,7 +8,7 @@
 #include "services/analytics.h"
 #include "services/share_callback.h"
 
-namespace game {
+namespace shell {
 namespace {
 constexpr const char* kTag = "HostEntry";
 
@@ -72,4 +72,4 @@ void hostActCreate() {
     ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onActCreate");
 }
 
-}  // namespace game
+}  // namespace shell

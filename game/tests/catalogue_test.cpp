@@ -63,7 +63,7 @@ TEST(ParseIntLikeAtoi, ReadsLeadingNumber) {
         {"-99999999999", -2147483647 - 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(game::parseIntLikeAtoi(c.text), c.value) << "'" << c.text << "'";
+        EXPECT_EQ(base::parseIntLikeAtoi(c.text), c.value) << "'" << c.text << "'";
 }
 
 // Builds one level element; a null field leaves the element out.

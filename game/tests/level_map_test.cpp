@@ -254,14 +254,14 @@ TEST_F(LevelMapTest, LivesCountdown) {
     ASSERT_TRUE(openMap());
     EXPECT_EQ(map->lbLeftTime->getString(), "00:00");  // five lives
     profile->setLifeCount(3);
-    profile->setLifeShortageTime(static_cast<int>(game::nowSeconds()) - 100);
+    profile->setLifeShortageTime(static_cast<int>(base::nowSeconds()) - 100);
     map->onTimeTick(1);
     EXPECT_EQ(map->lbLeftTime->getString(), "23:20");
     EXPECT_EQ(map->lbLife->getString(), "3");
     // Every second it counts down; a full interval brings a life back.
     driver->advance(1.0);
     EXPECT_EQ(map->lbLeftTime->getString(), "23:19");
-    profile->setLifeShortageTime(static_cast<int>(game::nowSeconds()) - 1500);
+    profile->setLifeShortageTime(static_cast<int>(base::nowSeconds()) - 1500);
     map->onTimeTick(1);
     EXPECT_EQ(profile->getLifeCount(), 4);
     EXPECT_EQ(map->lbLife->getString(), "4");

@@ -36,10 +36,10 @@ protected:
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(store().open(dbPath()));
         now_ = kNow;
-        game::setClockOverride([this] { return now_; });
+        base::setClockOverride([this] { return now_; });
     }
     void TearDown() override {
-        game::setClockOverride({});
+        base::setClockOverride({});
         engine::setLogSink({});
         store().close();
         std::filesystem::remove_all(dir_);

@@ -36,22 +36,22 @@ protected:
         setHostMessageSink(
             [this](const std::string& text) { messages.push_back(json::parse(text)); });
         engine::AudioEngine::getInstance().setBackend(nullptr);
-        game::StartConfig config;
+        shell::StartConfig config;
         config.assetRoot = BRISK_RUNTIME_DIR;
-        game::setStartConfig(config);
+        shell::setStartConfig(config);
         engine::Application::setDeviceLanguage("en");
     }
     void TearDown() override {
         setHostMessageSink({});
         screens::uninstallScreenFlow();
         engine::Application::setDeviceLanguage("");
-        game::registerUsageAnalyticsPlugin();
+        shell::registerUsageAnalyticsPlugin();
         SceneTest::TearDown();
     }
 
     // The host makes its surface: the game launches and its first frame runs.
     void start(int w = 640, int h = 1136) {
-        game::rendererInit(w, h);
+        shell::rendererInit(w, h);
         driver->step();
     }
     engine::Application& app() { return *engine::Application::getInstance(); }
@@ -124,7 +124,7 @@ TEST_F(StartupTest, LaunchSetsUpAnalyticsDisplayAndTheTitleScreenInOrder) {
 TEST_F(StartupTest, WithoutTheAnalyticsPluginTheGameRunsAndUsageCallsAreSkipped) {
     engine::PluginManager::getInstance().unloadPlugin("UsageAnalytics");
     engine::PluginManager::getInstance().registerPlugin("UsageAnalytics", {});
-    game::setOnlineConfigParam("showRate", "2");
+    services::setOnlineConfigParam("showRate", "2");
     start();
     EXPECT_EQ(g_pAnalytics, nullptr);
     EXPECT_TRUE(records("usage").empty());
@@ -219,7 +219,7 @@ TEST_F(StartupTest, ASecondHookCallRestoresGraphicsAndKeepsTheGame) {
                                                  [&foregrounds](engine::Ref*) { ++foregrounds; });
     size_t usageBefore = records("usage").size(), gameBefore = records("game").size();
 
-    game::rendererInit(640, 1136);
+    shell::rendererInit(640, 1136);
     driver->step();
     director.getNotificationCenter().removeAllObservers(this);
 

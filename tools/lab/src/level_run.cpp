@@ -92,15 +92,15 @@ LabSession::LabSession(const std::string& assetRoot) : state_(std::make_unique<S
     std::filesystem::create_directories(state_->dir);
     engine::FileUtils::getInstance().setWritablePath(state_->dir.string());
     engine::SettingsStore::getInstance().open((state_->dir / "settings.db").string());
-    game::setUpResources(assetRoot, "en");
+    base::setUpResources(assetRoot, "en");
     data::CandyGameData::getInstance()->reload();
     State* st = state_.get();
     // A fixed day for every run; the run's seed, not the clock, seeds the level's random source.
-    game::setClockOverride([st] {
+    base::setClockOverride([st] {
         return kEpoch +
                static_cast<int64_t>(engine::Director::getInstance().getTotalTime() - st->runStart);
     });
-    game::setLevelSeedSource([st] { return st->levelSeed; });
+    base::setLevelSeedSource([st] { return st->levelSeed; });
     GameData::getInstance()->setGuideLevel(999);  // the player needs no tutorial
     auto outcome = std::make_unique<Outcome>();
     state_->outcome = outcome.get();
@@ -113,8 +113,8 @@ LabSession::~LabSession() {
     engine::Director::getInstance().reset();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
-    game::setClockOverride({});
-    game::setLevelSeedSource({});
+    base::setClockOverride({});
+    base::setLevelSeedSource({});
     engine::SettingsStore::getInstance().close();
     std::error_code ec;
     std::filesystem::remove_all(state_->dir, ec);
