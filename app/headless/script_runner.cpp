@@ -191,7 +191,7 @@ struct Runner {
     // dump after every move.
     std::string dump() const {
         GameScene* g = scene();
-        GameData* profile = GameData::getInstance();
+        data::GameData* profile = data::GameData::getInstance();
         const int coins = profile->getCoinsCount();
         const int lives = profile->getLifeCount();
         const int maxLevel = profile->getMaxLevel();
@@ -344,7 +344,7 @@ struct Runner {
             if (!data::CandyGameData::getInstance()->isLevelPlayable(n))
                 return fail(raw, "level " + shownLine(args[0]) + " is not in the catalogue");
             GameScene::setMapOverride(withMap ? std::filesystem::absolute(args[2]).string() : "");
-            GameData::getInstance()->setCurrentLevel(n);
+            data::GameData::getInstance()->setCurrentLevel(n);
             engine::Director::getInstance().replaceScene(GameScene::scene());
             driver.step();
             GameScene* g = scene();

@@ -44,7 +44,7 @@ public:
             return int64_t{1798000000} +
                    static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
         });
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         engine::Random::shared().seed(7);
         driver_ = std::make_unique<engine::HeadlessDriver>(engine::Size{640, 1136});
     }
@@ -60,7 +60,7 @@ public:
     }
 
     GameScene* open(int level) {
-        GameData::getInstance()->setCurrentLevel(level);
+        data::GameData::getInstance()->setCurrentLevel(level);
         engine::RefPtr<engine::Scene> next = GameScene::scene();
         scene_ = nullptr;
         for (auto& c : next->getChildren())

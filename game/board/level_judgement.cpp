@@ -2,21 +2,21 @@
 
 namespace board {
 
-int starsForScore(const LevelItem& level, int score) {
+int starsForScore(const data::LevelItem& level, int score) {
     if (score >= level.threestar) return 3;
     if (score >= level.twostar) return 2;
     if (score >= level.onestar) return 1;
     return 0;
 }
 
-bool goalsMet(const LevelItem& level, const GoalProgress& p) {
+bool goalsMet(const data::LevelItem& level, const GoalProgress& p) {
     if (p.score < level.onestar) return false;
     switch (level.stageType) {
-        case LevelItem::kIce:
+        case data::LevelItem::kIce:
             return p.iceLeft == 0;
-        case LevelItem::kFruit:
+        case data::LevelItem::kFruit:
             return p.fruitLeft[0] <= 0 && p.fruitLeft[1] <= 0;
-        case LevelItem::kCollect:
+        case data::LevelItem::kCollect:
             return p.targetLeft[0] <= 0 && p.targetLeft[1] <= 0 && p.targetLeft[2] <= 0;
         default:
             return true;

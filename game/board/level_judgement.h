@@ -16,11 +16,11 @@ struct GoalProgress {
 };
 
 // 3 at or above threestar, 2 at or above twostar, 1 at or above onestar, else 0.
-int starsForScore(const LevelItem& level, int score);
+int starsForScore(const data::LevelItem& level, int score);
 
 // The level's goal is reached: the one-star score, and for its kind no ice, no fruit or no
 // target left.
-bool goalsMet(const LevelItem& level, const GoalProgress& progress);
+bool goalsMet(const data::LevelItem& level, const GoalProgress& progress);
 
 // A piece taken off the board counts for the collection target `code`: 1..6 its colour, 7 a
 // striped piece, 8 a colour bomb, 9 an area bomb at its first stage (`stage` 0).

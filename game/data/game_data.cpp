@@ -12,6 +12,8 @@
 #include "engine/base/task_queue.h"
 #include "engine/io/settings_store.h"
 
+namespace data {
+
 GameData* GameData::sInstance = nullptr;
 
 namespace {
@@ -220,3 +222,5 @@ int GameData::getGuideLevel() {
 void GameData::setGuideLevel(int level) {
     setInt("gl", level);
 }
+
+}  // namespace data

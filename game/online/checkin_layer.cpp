@@ -58,7 +58,7 @@ void CheckinLayer::onNodeLoaded() {
     }
     showCheckinCalendar(getChildByName("calendar"), base::nowSeconds(),
                         checkedInOn(base::nowSeconds()));
-    const bool passedLevel = GameData::getInstance()->getMaxLevel() > kShareFromLevel;
+    const bool passedLevel = data::GameData::getInstance()->getMaxLevel() > kShareFromLevel;
     if (nodes) {
         for (int tag : {kShareTag, kRateTag}) {
             if (engine::Node* button = nodes->getChildByTag(tag)) button->setVisible(passedLevel);
@@ -130,9 +130,9 @@ void CheckinLayer::payOnce(const char* key, const char* reason) {
     if (store().getBoolForKey(key, false)) return;
     {
         // The flag and the reward in one commit: never paid twice, never marked unpaid.
-        GameData::Change change;
+        data::GameData::Change change;
         store().setBoolForKey(key, true);
-        GameData::getInstance()->addCoinsCount(kReward);
+        data::GameData::getInstance()->addCoinsCount(kReward);
     }
     GAVirtualCurrency::onReward(kReward, reason);
     // The coin labels under the open dialog show the reward at once.
@@ -191,9 +191,9 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
     } else {
         {
             // The day and the reward in one commit: one check-in a day, never marked unpaid.
-            GameData::Change change;
+            data::GameData::Change change;
             store().setIntegerForKey(kCheckinKey, key);
-            GameData::getInstance()->addCoinsCount(kReward);
+            data::GameData::getInstance()->addCoinsCount(kReward);
         }
         showToast(LocalizedString("checkin_success", ""), 1.0f);
         GAVirtualCurrency::onReward(kReward, "签到");

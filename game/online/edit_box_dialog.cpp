@@ -224,7 +224,7 @@ void EditBoxDialog::onRedeemAnswer(const std::string& body) {
     // Read like atoi; an award below nothing or past any real one is not paid as such.
     int coins = static_cast<int>(std::clamp<int64_t>(readLikeAtoi(body), 0, kMaxAward));
     ELOGD(kTag, "use coupon success: %d", coins);
-    GameData::getInstance()->addCoinsCount(coins);
+    data::GameData::getInstance()->addCoinsCount(coins);
     refreshCoinLabels(getParent());
     showToast(ui::localizedWithNumber("code_success", coins), 1.0f);
     close();

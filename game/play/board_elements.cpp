@@ -47,7 +47,7 @@ void GameScene::onHintHide(engine::Node* node) {
     // A timed level counts no moves, so leftStep never changes there: every settle of such a
     // level comes from a move, a booster or the clock running out, and each one goes on to the
     // end decision, the board elements and the move search.
-    bool timed = levelItem && levelItem->stageType == LevelItem::kTimed;
+    bool timed = levelItem && levelItem->stageType == data::LevelItem::kTimed;
     if (!isFinish && lastSettledStep == leftStep && m_propType != 1 && !timed) {
         m_propType = 0;
         showArmedBooster();

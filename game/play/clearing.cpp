@@ -129,7 +129,7 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         gone->setVisible(true);
         gone->remove();
         ++removedCount;
-        if (levelItem && levelItem->stageType == LevelItem::kCollect) {
+        if (levelItem && levelItem->stageType == data::LevelItem::kCollect) {
             for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
                 if (!board::countsForTarget(levelItem->targetCode[i], board::Piece{K, P}, stage))
                     continue;
@@ -325,7 +325,7 @@ void GameScene::delayPopCSFinish() {
 }
 
 void GameScene::updateRationPower(int code) {
-    if (!levelItem || levelItem->stageType != LevelItem::kCollect) return;
+    if (!levelItem || levelItem->stageType != data::LevelItem::kCollect) return;
     for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
         if (levelItem->targetCode[i] != code) continue;
         --leftTarget[i];

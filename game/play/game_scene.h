@@ -372,7 +372,7 @@ public:
     engine::RefPtr<engine::Node> boardStencil;
     engine::RefPtr<engine::ClippingNode> boardClip;
     engine::RefPtr<engine::ProgressTimer> progressBar;
-    const LevelItem* levelItem = nullptr;
+    const data::LevelItem* levelItem = nullptr;
     engine::RefPtr<engine::ui::AnimationManager> animationManager;
 
     // Level values.

@@ -56,7 +56,7 @@ void GameScene::startFall(Candy* piece, int combo) {
 
 bool GameScene::clearResult(int combo) {
     waveCombo = std::max(waveCombo, combo);
-    if (levelItem && levelItem->stageType == LevelItem::kFruit)
+    if (levelItem && levelItem->stageType == data::LevelItem::kFruit)
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) removeXR(x, y);
 

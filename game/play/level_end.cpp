@@ -65,7 +65,7 @@ bool GameScene::judgeFinish() {
     if (finishJudged) return true;
     if (!levelItem) return false;
     const int kind = levelKind();
-    bool over = kind == LevelItem::kTimed ? timeRanOut() : leftStep <= 0;
+    bool over = kind == data::LevelItem::kTimed ? timeRanOut() : leftStep <= 0;
     if (!over) return false;
     isFinish = true;
     finishJudged = true;
@@ -83,12 +83,12 @@ bool GameScene::judgeFinish() {
                                   {"star", base::formatInt("%d", stars)}};
     analytics::logEvent(eventId, params);
 
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     if (win) {
         {
             // Everything a win stores, its coins too, in one commit: a kill during the banner
             // keeps the whole win or none of it, never the unlock without its reward.
-            GameData::Change change;
+            data::GameData::Change change;
             // The life taken by the first swap of the newest level comes back.
             if (level == profile->getMaxLevel()) profile->addLifeCount(1);
             profile->updateLifeCount();

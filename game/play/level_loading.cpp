@@ -97,7 +97,7 @@ void GameScene::loadLevel() {
 bool GameScene::takeLevelRecord() {
     data::CandyGameData* catalogue = data::CandyGameData::getInstance();
     currentLevel = catalogue->getCurrentLevel();
-    LevelList levels = catalogue->getLevels();
+    data::LevelList levels = catalogue->getLevels();
     if (currentLevel <= 0 || currentLevel >= static_cast<int>(levels.size()) ||
         !levels[currentLevel] || !levels[currentLevel]->valid) {
         ELOGE("GameScene", "level %d has no playable catalogue record", currentLevel);
@@ -109,15 +109,15 @@ bool GameScene::takeLevelRecord() {
     leftFruit[0] = levelItem->fruit[0];
     leftFruit[1] = levelItem->fruit[1];
     for (int i = 0; i < 4; ++i) leftTarget[i] = levelItem->targetAmount[i];
-    if (levelItem->stageType == LevelItem::kTimed)
+    if (levelItem->stageType == data::LevelItem::kTimed)
         setLabelString(lbStepLabel.get(), LocalizedString("label_time", ""));
-    setLabelString(lbLeftStep.get(), levelItem->stageType == LevelItem::kTimed
+    setLabelString(lbLeftStep.get(), levelItem->stageType == data::LevelItem::kTimed
                                          ? "02:00"
                                          : base::formatInt("%d", leftStep));
     setLabelString(lbLevelNumber.get(), base::formatInt("%d", levelNumber()));
     if (lbLeftStep) {
         // "02:00" is wider than a number of moves: the badge takes it at a smaller size.
-        if (levelItem->stageType == LevelItem::kTimed)
+        if (levelItem->stageType == data::LevelItem::kTimed)
             lbLeftStep->setScale(lbLeftStep->getScale() * 0.7f);
         lbLeftStepScale_ = lbLeftStep->getScale();
     }
@@ -138,18 +138,18 @@ void GameScene::showGoalPanels() {
         if (panel) panel->setVisible(false);
     switch (levelItem->stageType) {
         // A timed level is won on the same score, so it shows the score goal too.
-        case LevelItem::kScore:
-        case LevelItem::kTimed:
+        case data::LevelItem::kScore:
+        case data::LevelItem::kTimed:
             if (layerTargetScore) layerTargetScore->setVisible(true);
             break;
-        case LevelItem::kIce:
+        case data::LevelItem::kIce:
             if (layerTargetIce) layerTargetIce->setVisible(true);
             break;
-        case LevelItem::kFruit:
+        case data::LevelItem::kFruit:
             if (layerTargetFruit) layerTargetFruit->setVisible(true);
             showAskedFruitOnly();
             break;
-        case LevelItem::kCollect:
+        case data::LevelItem::kCollect:
             if (layerTargetRation) {
                 layerTargetRation->setVisible(true);
                 int i = 0;
@@ -317,7 +317,7 @@ void GameScene::readCell(int x, int ty) {
                     cells_.markers[x][y] = MARKER_END;
                 } else {
                     cells_.markers[x][y] = MARKER_FRUIT_END;
-                    if (levelItem->stageType == LevelItem::kFruit) {
+                    if (levelItem->stageType == data::LevelItem::kFruit) {
                         if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(
                                 ui::requireSpriteFrame("fruitEnd.png"))) {
                             Vec2 c = xyToBoxPos(x, y);

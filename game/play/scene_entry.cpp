@@ -34,15 +34,15 @@ std::string withNumber(const std::string& text, int n) {
     return out;
 }
 
-std::string goalText(const LevelItem& level) {
+std::string goalText(const data::LevelItem& level) {
     switch (level.stageType) {
-        case LevelItem::kScore:
+        case data::LevelItem::kScore:
             return withNumber(LocalizedString("game_ts_score", ""), level.onestar);
-        case LevelItem::kIce:
+        case data::LevelItem::kIce:
             return LocalizedString("game_ts_ice", "");
-        case LevelItem::kFruit:
+        case data::LevelItem::kFruit:
             return LocalizedString("game_ts_trans", "");
-        case LevelItem::kCollect:
+        case data::LevelItem::kCollect:
             return LocalizedString("game_ts_fruit", "");
         default:
             return "";
@@ -119,9 +119,9 @@ void GameScene::onShowIn(engine::Node* banner) {
     findSolutionRetry();
     hasShowIn = true;
     int level = levelNumber();
-    if (GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount)
+    if (data::GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount)
         showGuideLayer(level);
-    if (levelItem && levelItem->stageType == LevelItem::kTimed)
+    if (levelItem && levelItem->stageType == data::LevelItem::kTimed)
         schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
 }
 
@@ -138,7 +138,7 @@ void GameScene::showGuideLayer(int id) {
     if (id < 1001) {
         // A tutorial the player has been through is not forced on them again, won or not.
         guide->onFinished = [id] {
-            GameData* profile = GameData::getInstance();
+            data::GameData* profile = data::GameData::getInstance();
             if (profile->getGuideLevel() < id) profile->setGuideLevel(id);
         };
     }
@@ -152,7 +152,7 @@ void GameScene::showGuideLayer(int id) {
 void GameScene::onGuidedLevelWon() {
     int level = levelNumber();
     if (!hasGuide(level)) return;
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     if (profile->getGuideLevel() < level) profile->setGuideLevel(level);
 }
 

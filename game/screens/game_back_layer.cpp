@@ -177,7 +177,7 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     RefPtr<GameBackLayer> keep(this);
     int tag = clickHead(sender);
     play::GameScene* scene = levelScene();
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     if (type == kTypeOutOfMoves) {
         switch (tag) {
             case kContinueButton: {

@@ -235,8 +235,9 @@ void LevelLayer::addPath(engine::Node& container, const std::vector<Vec2>& at) {
 RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
     const int level = index + 1;
     const int limit = std::min(m_gameData->getMaxLevel(), kPlayableLevels);
-    LevelList records = m_gameData->getLevels();
-    const LevelItem* record = level < static_cast<int>(records.size()) ? records[level] : nullptr;
+    data::LevelList records = m_gameData->getLevels();
+    const data::LevelItem* record =
+        level < static_cast<int>(records.size()) ? records[level] : nullptr;
     // A level without a usable record is shown locked, whatever the profile says.
     bool open = index < limit && record && record->valid;
 
@@ -424,7 +425,7 @@ std::string LevelLayer::leftTimeText(int secondsLeft) {
 }
 
 void LevelLayer::onTimeTick(float) {
-    if (m_gameData->getLifeCount() > GameData::kMaxLives - 1) {
+    if (m_gameData->getLifeCount() > data::GameData::kMaxLives - 1) {
         if (lbLeftTime) lbLeftTime->setString("00:00");
     } else {
         // The clock went back: the profile restarts the interval from now.
@@ -434,7 +435,7 @@ void LevelLayer::onTimeTick(float) {
         if (lbLeftTime) lbLeftTime->setString(leftTimeText(left));
         if (m_gameData->isLifeDue()) {
             m_gameData->updateLifeCount();
-            if (m_gameData->getLifeCount() >= GameData::kMaxLives && lbLeftTime)
+            if (m_gameData->getLifeCount() >= data::GameData::kMaxLives && lbLeftTime)
                 lbLeftTime->setString("00:00");
         }
     }

@@ -10,9 +10,9 @@ namespace screens {
 
 int levelStars(int level) {
     data::CandyGameData* data = data::CandyGameData::getInstance();
-    LevelList levels = data->getLevels();
+    data::LevelList levels = data->getLevels();
     if (level <= 0 || level >= static_cast<int>(levels.size())) return 0;
-    const LevelItem* item = levels[level];
+    const data::LevelItem* item = levels[level];
     if (!item || !item->valid) return 0;
     return board::starsForScore(*item, data->getLevelMaxScore(level));
 }

@@ -71,7 +71,7 @@ bool GameApplication::launch() {
     GAService::onStart(shell::gameAnalyticsAppId(), "App Store");
     GAAccount::setAccount(GAService::getDeviceId());
     GAAccount::setAccountType(0);
-    GAAccount::setLevel(GameData::getInstance()->getMaxLevel());
+    GAAccount::setLevel(data::GameData::getInstance()->getMaxLevel());
     std::string lang = getCurrentLanguageCode();
     ELOGD(kTag, "langStr: %s", lang.c_str());
     GAAccount::setGameServer(lang);
@@ -90,7 +90,7 @@ bool GameApplication::launch() {
     screens::installScreenFlow();
     int level = shell::startConfig().firstLevel;
     if (level > 0) {
-        GameData::getInstance()->setCurrentLevel(level);
+        data::GameData::getInstance()->setCurrentLevel(level);
         director.runWithScene(play::GameScene::scene());
     } else {
         director.runWithScene(screens::MainScene::scene());
@@ -105,10 +105,10 @@ void GameApplication::enterBackground() {
     audio.pauseAllEffects();
     if (g_pAnalytics) g_pAnalytics->stopSession();
 
-    GameData* data = GameData::getInstance();
+    data::GameData* data = data::GameData::getInstance();
     int lives = data->getLifeCount();
     if (lives <= 4 && data->isNotify()) {
-        int delaySeconds = (GameData::kMaxLives - lives) * GameData::kLifeRefillSeconds;
+        int delaySeconds = (data::GameData::kMaxLives - lives) * data::GameData::kLifeRefillSeconds;
         ELOGD(kTag, "delaySeconds: %d", delaySeconds);
         SendMessageWithParams("startAlarm", {{"delaySeconds", std::to_string(delaySeconds)}});
     }
@@ -118,6 +118,6 @@ void GameApplication::enterForeground() {
     if (g_pAnalytics) g_pAnalytics->startSession(s_strAppKey);
     engine::Director::getInstance().startAnimation();
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
-    if (GameData::getInstance()->isMusicOn()) audio.resumeBackgroundMusic();
+    if (data::GameData::getInstance()->isMusicOn()) audio.resumeBackgroundMusic();
     audio.resumeAllEffects();
 }

@@ -23,7 +23,7 @@ class BoardElementsTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         overlay(scenetest::fixturePath("elements"));
         engine::setLogSink([this](engine::LogPriority, const std::string&,
                                   const std::string& line) { logLines.push_back(line); });

@@ -269,7 +269,7 @@ TEST(BoardFreshColours, NoColourThatTwoPiecesOnOneSideLineUp) {
 }
 
 TEST(BoardJudgement, StarsAndGoals) {
-    LevelItem level;
+    data::LevelItem level;
     level.onestar = 1000;
     level.twostar = 2000;
     level.threestar = 3000;
@@ -282,16 +282,16 @@ TEST(BoardJudgement, StarsAndGoals) {
         GoalProgress progress;
         bool won;
     } cases[] = {
-        {"score reached", LevelItem::kScore, {1000}, true},
-        {"score short", LevelItem::kScore, {999}, false},
-        {"timed: the score only", LevelItem::kTimed, {1000, 5, {1, 1}, {1, 1, 1}}, true},
-        {"ice cleared", LevelItem::kIce, {1000, 0}, true},
-        {"ice left", LevelItem::kIce, {5000, 1}, false},
-        {"ice cleared, score short", LevelItem::kIce, {999, 0}, false},
-        {"fruit down", LevelItem::kFruit, {1000, 0, {0, -1}}, true},
-        {"fruit left", LevelItem::kFruit, {1000, 0, {0, 1}}, false},
-        {"targets collected", LevelItem::kCollect, {1000, 0, {}, {0, -2, 0}}, true},
-        {"a target left", LevelItem::kCollect, {1000, 0, {}, {0, 0, 1}}, false},
+        {"score reached", data::LevelItem::kScore, {1000}, true},
+        {"score short", data::LevelItem::kScore, {999}, false},
+        {"timed: the score only", data::LevelItem::kTimed, {1000, 5, {1, 1}, {1, 1, 1}}, true},
+        {"ice cleared", data::LevelItem::kIce, {1000, 0}, true},
+        {"ice left", data::LevelItem::kIce, {5000, 1}, false},
+        {"ice cleared, score short", data::LevelItem::kIce, {999, 0}, false},
+        {"fruit down", data::LevelItem::kFruit, {1000, 0, {0, -1}}, true},
+        {"fruit left", data::LevelItem::kFruit, {1000, 0, {0, 1}}, false},
+        {"targets collected", data::LevelItem::kCollect, {1000, 0, {}, {0, -2, 0}}, true},
+        {"a target left", data::LevelItem::kCollect, {1000, 0, {}, {0, 0, 1}}, false},
     };
     for (const Case& c : cases) {
         level.stageType = c.kind;

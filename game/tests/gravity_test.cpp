@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         overlay(scenetest::fixturePath("gravity"));
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         if (engine::NullAudioBackend* audio = engine::AudioEngine::getInstance().nullBackend())
             audio->clearHistory();
     }

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(HostBridgeTest, HostCoinsWaitForTheMainThreadAndArriveInFull) {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     onHostThread([] { shell::hostAddCoins(7); });
     EXPECT_EQ(profile->getCoinsCount(), 50) << "the host's thread changed the profile";
     drainMainQueue();
@@ -74,9 +74,9 @@ TEST_F(HostBridgeTest, ARecommendedAppPaysOncePerKey) {
         shell::hostAwardApkCoins("", 9);                    // no key: refused
         shell::hostAwardApkCoins("org.example.three", -4);  // a negative award: refused
     });
-    EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 50);
+    EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), 50);
     drainMainQueue();
-    EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 75);
+    EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), 75);
     EXPECT_TRUE(engine::SettingsStore::getInstance().getBoolForKey("org.example.one", false));
     EXPECT_FALSE(engine::SettingsStore::getInstance().getBoolForKey("org.example.three", false));
     EXPECT_EQ(rewards(),
@@ -84,7 +84,7 @@ TEST_F(HostBridgeTest, ARecommendedAppPaysOncePerKey) {
     // Also after a restart of the game: the flag is in the store.
     shell::hostAwardApkCoins("org.example.one", 20);
     drainMainQueue();
-    EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 75);
+    EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), 75);
 }
 
 // A listener that may take itself or another one off the list while it is told.
@@ -121,7 +121,7 @@ TEST_F(HostBridgeTest, ShareResultsReachTheListenersInOrderOnTheMainThread) {
 }
 
 TEST_F(HostBridgeTest, TheWinDialogRewardsACompletedShareOnceThroughTheHostsPath) {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     profile->setCurrentLevel(3);
     engine::RefPtr<screens::GameWinLayer> win = screens::GameWinLayer::getLayer(10);
     ASSERT_TRUE(win);

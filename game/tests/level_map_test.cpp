@@ -221,9 +221,9 @@ TEST_F(LevelMapTest, OpenLockedAndCurrentItemsLookDifferent) {
 }
 
 TEST_F(LevelMapTest, StarsPerLevelAndInTotal) {
-    LevelList levels = profile->getLevels();
+    data::LevelList levels = profile->getLevels();
     ASSERT_GT(levels.size(), 4u);
-    const LevelItem& one = *levels[1];
+    const data::LevelItem& one = *levels[1];
     EXPECT_EQ(board::starsForScore(one, one.onestar - 1), 0);
     EXPECT_EQ(board::starsForScore(one, one.onestar), 1);
     EXPECT_EQ(board::starsForScore(one, one.twostar), 2);

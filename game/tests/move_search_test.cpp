@@ -26,7 +26,7 @@ class MoveSearchTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         overlay(scenetest::fixturePath("elements"));
         engine::setLogSink([this](engine::LogPriority, const std::string&,
                                   const std::string& line) { logLines.push_back(line); });
@@ -343,7 +343,7 @@ class MoveSearchPlayTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         overlay(scenetest::fixturePath("elements"));
         ASSERT_NE(openLevel(1), nullptr);
     }
@@ -389,7 +389,7 @@ namespace {
 class HintPlayTest : public scenetest::SceneTest {};
 
 TEST_F(HintPlayTest, EveryHintOfALevelIsAMoveTheGameTakes) {
-    GameData::getInstance()->setGuideLevel(999);
+    data::GameData::getInstance()->setGuideLevel(999);
     ASSERT_NE(openLevel(1), nullptr);
     int played = 0;
     while (!scene->isFinish) {

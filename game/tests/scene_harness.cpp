@@ -67,7 +67,7 @@ void SceneTest::overlay(const std::string& folder) {
 
 GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
     GameScene::setMapOverride(mapPath);
-    GameData::getInstance()->setCurrentLevel(n);
+    data::GameData::getInstance()->setCurrentLevel(n);
     engine::Director::getInstance().setFrameSize(frameSize);
     // The level is set up while its UI file loads, before the scene is entered.
     engine::RefPtr<engine::Scene> next = GameScene::scene();

@@ -28,7 +28,7 @@ void ServicesTest::SetUp() {
     screens::installScreenFlow();
     screens::clearPendingDialogRequests();
     clearOnlineConfig();
-    profile = GameData::getInstance();
+    profile = data::GameData::getInstance();
     profile->setGuideLevel(999);
 
     std::string error;

@@ -83,8 +83,8 @@ JNIEXPORT jstring JNICALL Java_org_quorvel_game_GameRenderer_nativeState(JNIEnv*
     nlohmann::json j;
     ui::ScreenLayer* screen = screens::runningScreen();
     j["screen"] = screen ? screen->registeredName() : (director.getRunningScene() ? "Scene" : "");
-    j["coins"] = GameData::getInstance()->getCoinsCount();
-    j["lives"] = GameData::getInstance()->getLifeCount();
+    j["coins"] = data::GameData::getInstance()->getCoinsCount();
+    j["lives"] = data::GameData::getInstance()->getLifeCount();
     j["animating"] = director.isAnimating();
     j["pendingTasks"] = engine::mainThreadQueue().pending();
     j["onMainThread"] = engine::mainThreadQueue().isMainThread();

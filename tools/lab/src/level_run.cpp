@@ -101,7 +101,7 @@ LabSession::LabSession(const std::string& assetRoot) : state_(std::make_unique<S
                static_cast<int64_t>(engine::Director::getInstance().getTotalTime() - st->runStart);
     });
     base::setLevelSeedSource([st] { return st->levelSeed; });
-    GameData::getInstance()->setGuideLevel(999);  // the player needs no tutorial
+    data::GameData::getInstance()->setGuideLevel(999);  // the player needs no tutorial
     auto outcome = std::make_unique<Outcome>();
     state_->outcome = outcome.get();
     play::setLevelEndDialogs(std::move(outcome));
@@ -138,7 +138,7 @@ RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
     engine::Director::getInstance().reset();
     engine::Director::getInstance().setFrameSize(engine::Size{640, 1136});
     // A player who has just unlocked the level, with every life.
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     profile->setMaxLevel(level);
     profile->setLifeCount(5);
     profile->setCurrentLevel(level);
@@ -167,9 +167,9 @@ RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
         r.fault = 1;
         return r;
     }
-    const LevelItem& item = *s->levelItem;
+    const data::LevelItem& item = *s->levelItem;
     r.kind = item.stageType;
-    const bool timed = item.stageType == LevelItem::kTimed;
+    const bool timed = item.stageType == data::LevelItem::kTimed;
     auto noteGoal = [&] {
         if (r.movesLeftAtGoal >= 0 || !goalMet(*s)) return;
         r.movesLeftAtGoal = timed ? s->lefttime : s->leftStep;
