@@ -40,7 +40,7 @@ public:
     }
     void callFuncWithParam(const std::string& name) override {
         record("callFuncWithParam", {{"name", name}});
-        if (name == "services::updateOnlineConfig") services::updateOnlineConfig();
+        if (name == "updateOnlineConfig") services::updateOnlineConfig();
     }
     void callFuncWithParam(const std::string& name, const engine::PluginParam& param) override {
         record("callFuncWithParam", {{"name", name}, {"param", paramJson(param)}});
