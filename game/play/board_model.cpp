@@ -30,6 +30,15 @@ bool GameScene::isObjectValid(const Candy* candy) const {
     return isValidXY(x, y) && candies[x][y].get() == candy;
 }
 
+board::Occupants GameScene::occupants() const {
+    board::Occupants out;
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (const Candy* c = candies[x][y].get())
+                out[x][y] = {*c, true, isObjectValid(c), c->isMoving != 0};
+    return out;
+}
+
 namespace {
 engine::Node* child(engine::Node* panel, int tag) {
     return panel ? panel->getChildByTag(tag) : nullptr;

@@ -81,6 +81,8 @@ public:
     // A piece is valid while it is placed on the board and not on its way out.
     bool isObjectValid(const Candy* candy) const;
     Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? candies[x][y].get() : nullptr; }
+    // The pieces as the board's rules read them.
+    board::Occupants occupants() const;
     void updateTargetShow();
 
     // --- level loading ---
@@ -218,8 +220,6 @@ public:
     // --- move search, hints and shuffle (play/move_search.cpp, the search in board/) ---
     // Finds the moves the board offers and hints the best of them; false when there is none.
     bool findSolution();
-    // The pieces as the board's rules read them.
-    board::Occupants occupants() const;
     // The move of the last search: the mover's cell, then the cell it goes to.
     std::array<int, 4> hintMove{-1, -1, -1, -1};
     // A tutorial step shows a move with its hand.

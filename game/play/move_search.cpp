@@ -24,15 +24,6 @@ constexpr float kHintBeatSeconds = 0.15f;
 constexpr float kHintScale = 1.12f;
 }  // namespace
 
-board::Occupants GameScene::occupants() const {
-    board::Occupants out;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y)
-            if (const Candy* c = candies[x][y].get())
-                out[x][y] = {*c, true, isObjectValid(c), c->isMoving != 0};
-    return out;
-}
-
 bool GameScene::findSolution() {
     hintMove = {-1, -1, -1, -1};
     const board::Occupants pieces = occupants();
