@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/lines.h"
+#include "board/swap_outcome.h"
 #include "data/candy_game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
@@ -95,7 +96,8 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
         return;
     }
 
-    if (board::isSpecialPower(a->power) && board::isSpecialPower(b->power)) {
+    const board::SwapOutcome outcome = board::swapOutcome(*a, *b);
+    if (outcome == board::SwapOutcome::CombineSpecials) {
         ELOGD(kTag, "onSwapEnd two candy power > 0");
         if (a->power == POWER_CS && b->power == POWER_CS) ELOGD(kTag, "onSwapEnd double POWER_CS");
         SwapPiece pa{a->type, a->power, a->getX(), a->getY(), a->getPosition()};
@@ -108,11 +110,8 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
         combineSpecials(pa, pb);
         return;
     }
-
-    Candy* bomb = a->power == POWER_CS && b->isBasicType()   ? a
-                  : b->power == POWER_CS && a->isBasicType() ? b
-                                                             : nullptr;
-    if (bomb) {
+    if (outcome != board::SwapOutcome::Lines) {
+        Candy* bomb = outcome == board::SwapOutcome::FirstIsBomb ? a : b;
         Candy* other = bomb == a ? b : a;
         playEffectIfOn("sounds/cs.wav");
         popCS(bomb->getX(), bomb->getY(), other->type);

@@ -16,6 +16,7 @@
 #include "board/level_judgement.h"
 #include "board/lines.h"
 #include "board/move_search.h"
+#include "board/swap_outcome.h"
 
 namespace board {
 // Found by argument lookup, for the failure messages.
@@ -112,6 +113,28 @@ TEST(BoardLines, PiecesOnTheirWayAndOtherCellsBreakALine) {
     EXPECT_FALSE(linesThrough(b.pieces, 4, 4).any());
     b.pieces[4][4] = {};
     EXPECT_FALSE(linesThrough(b.pieces, 4, 4).any());
+}
+
+TEST(BoardSwaps, WhatASwapDoes) {
+    struct Case {
+        Piece first, second;
+        SwapOutcome outcome;
+    } cases[] = {
+        {{1}, {2}, SwapOutcome::Lines},
+        {{1, POWER_H}, {2}, SwapOutcome::Lines},
+        {{1, POWER_H}, {2, POWER_S}, SwapOutcome::CombineSpecials},
+        {{1, POWER_CS}, {2, POWER_BZ}, SwapOutcome::CombineSpecials},
+        {{1, POWER_CS}, {1, POWER_CS}, SwapOutcome::CombineSpecials},
+        {{1, POWER_CS}, {2}, SwapOutcome::FirstIsBomb},
+        {{1, POWER_CS}, {2, POWER_DL, 3}, SwapOutcome::FirstIsBomb},
+        {{4}, {1, POWER_CS}, SwapOutcome::SecondIsBomb},
+        {{1, POWER_CS}, {TYPE_FRUIT_CM}, SwapOutcome::Lines},  // fruit is no colour
+        {{TYPE_MOVABLE_BLOCKER}, {1, POWER_CS}, SwapOutcome::Lines},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(swapOutcome(c.first, c.second), c.outcome)
+            << c.first.type << ":" << c.first.power << " with " << c.second.type << ":"
+            << c.second.power;
 }
 
 TEST(BoardMoves, EveryPatternIsFoundOnce) {
