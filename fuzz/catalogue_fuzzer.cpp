@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::silenceLog();
     auto levels = data::parseLevelCatalogue(fuzz::text(data, size), "stage.xml");
     for (size_t i = 1; i < levels.size(); ++i) {
-        const LevelItem& l = *levels[i];
+        const data::LevelItem& l = *levels[i];
         if (!l.valid) continue;
         bool playable = l.candynum >= 3 && l.candynum <= 6 && l.targetCount >= 0 &&
                         l.targetCount <= 4 && l.fruit[0] >= 0 && l.fruit[1] >= 0 &&

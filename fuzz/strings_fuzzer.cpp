@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::silenceLog();
-    game::parseStringsFile(std::string_view(reinterpret_cast<const char*>(data), size));
+    base::parseStringsFile(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

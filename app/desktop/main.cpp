@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     int level = 0;  // none: the title screen
     std::string assets = install::defaultAssetRoot(BRISK_RUNTIME_DIR);
     if (const char* env = std::getenv("BRISK_SERVICE_URL"); env && *env) {
-        game::setWebServiceBaseUrl(env);
+        services::setWebServiceBaseUrl(env);
     }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
@@ -126,21 +126,21 @@ int main(int argc, char** argv) {
             }
             engine::Application::setDeviceLanguage(lang);
         } else if (std::strcmp(argv[i], "--service") == 0 && i + 1 < argc) {
-            game::setWebServiceBaseUrl(argv[++i]);
+            services::setWebServiceBaseUrl(argv[++i]);
         } else {
             return usage();
         }
     }
 
-    game::setMissingAssetHandler(onMissingAsset);
+    base::setMissingAssetHandler(onMissingAsset);
     // A relative asset folder is the working folder's at start.
     std::error_code ec;
     std::filesystem::path root = std::filesystem::absolute(assets, ec);
     if (!ec) assets = root.lexically_normal().string();
     // The catalogue is checked before a window opens, so a broken asset tree fails at once.
-    game::StartCheck check = game::checkStartAssets(assets, level);
+    shell::StartCheck check = shell::checkStartAssets(assets, level);
     if (!g_missing.empty()) return kMissingAsset;
-    if (check == game::StartCheck::kLevelUnknown) {
+    if (check == shell::StartCheck::kLevelUnknown) {
         std::fprintf(stderr, "brisk: level %d is not in the catalogue\n", level);
         return 2;
     }
@@ -157,23 +157,23 @@ int main(int argc, char** argv) {
     };
     loadWindowPlace(options, options.width > 0 && options.height > 0);
     // A window without the focus, or minimised, pauses a level behind its settings dialog.
-    options.beforeBackground = game::pauseForBackground;
+    options.beforeBackground = shell::pauseForBackground;
     engine::DesktopApp app;
     if (!app.open(options)) return 1;
 
-    game::StartConfig start;
+    shell::StartConfig start;
     start.assetRoot = assets;
     start.firstLevel = level;
-    game::prepareGame(start);
+    shell::prepareGame(start);
     engine::Director& director = engine::Director::getInstance();
     engine::View::shared().setRenderer(director.getRenderer());
     engine::View::shared().setFrameSize(director.getFrameSize());
-    game::startGame(static_cast<int>(director.getFrameSize().width),
-                    static_cast<int>(director.getFrameSize().height));
+    shell::startGame(static_cast<int>(director.getFrameSize().width),
+                     static_cast<int>(director.getFrameSize().height));
     int status = app.run();
     saveWindowPlace(app.place());
     screens::uninstallScreenFlow();
-    game::uninstallDesktopHost();
+    shell::uninstallDesktopHost();
     if (!g_missing.empty()) status = kMissingAsset;
 
     engine::Director::getInstance().reset();

@@ -80,7 +80,7 @@ struct Runner {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         z ^= z >> 31;
-        return static_cast<long>((z + static_cast<uint64_t>(game::nowSeconds())) & 0x7FFFFFFF);
+        return static_cast<long>((z + static_cast<uint64_t>(base::nowSeconds())) & 0x7FFFFFFF);
     }
 
     bool fail(const std::string& line, const std::string& why) {
@@ -205,7 +205,7 @@ struct Runner {
     // dump after every move.
     std::string dump() const {
         GameScene* g = scene();
-        GameData* profile = GameData::getInstance();
+        data::GameData* profile = data::GameData::getInstance();
         const int coins = profile->getCoinsCount();
         const int lives = profile->getLifeCount();
         const int maxLevel = profile->getMaxLevel();
@@ -266,7 +266,7 @@ struct Runner {
             number(g ? g->hintMove[i] : -1);
         }
         s += "],\"ice\":";
-        grid([&](int x, int y) { number(g ? g->iceLevel[x][y] : 0); });
+        grid([&](int x, int y) { number(g ? g->cells().ice[x][y] : 0); });
         s += ",\"isFinish\":";
         flag(g && g->isFinish);
         s += ",\"leftFruit\":[";
@@ -358,7 +358,7 @@ struct Runner {
             if (!data::CandyGameData::getInstance()->isLevelPlayable(n))
                 return fail(raw, "level " + shownLine(args[0]) + " is not in the catalogue");
             GameScene::setMapOverride(withMap ? std::filesystem::absolute(args[2]).string() : "");
-            GameData::getInstance()->setCurrentLevel(n);
+            data::GameData::getInstance()->setCurrentLevel(n);
             engine::Director::getInstance().replaceScene(GameScene::scene());
             driver.step();
             GameScene* g = scene();
@@ -517,7 +517,7 @@ struct Runner {
             if (cmd == "background") {
                 // As a desktop window that lost the focus: the game hears of it, one frame shows
                 // it.
-                game::pauseForBackground();
+                shell::pauseForBackground();
                 driver.step();
                 app->enterBackground();
             } else {
@@ -619,7 +619,7 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err,
     engine::FileUtils::getInstance().setWritablePath(dataDir);
     engine::SettingsStore::getInstance().open(
         (std::filesystem::path(dataDir) / "settings.db").string());
-    game::setClockOverride([] {
+    base::setClockOverride([] {
         return kScriptEpoch + static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
     });
     engine::Random::shared().seed(0);
@@ -627,23 +627,23 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err,
     Runner runner{out, err,
                   engine::Size(static_cast<float>(options.frameWidth),
                                static_cast<float>(options.frameHeight))};
-    game::setLevelSeedSource([&runner] { return runner.levelSeed(); });
-    game::setMissingAssetHandler([&runner](const std::string& what) {
+    base::setLevelSeedSource([&runner] { return runner.levelSeed(); });
+    base::setMissingAssetHandler([&runner](const std::string& what) {
         if (runner.missing.empty()) runner.missing = what;
     });
     // The game starts like the phone game, through the renderer hook: analytics, display,
     // language, title screen. A `level` command goes straight to a level.
-    game::StartConfig start;
+    shell::StartConfig start;
     start.assetRoot = options.assetRoot;
     engine::Application::setDeviceLanguage(options.language);
-    game::prepareGame(start);
+    shell::prepareGame(start);
     engine::View::shared().setFrameSize(runner.frame);
     engine::Director::getInstance().setSafeAreaInsets(options.insetTop, options.insetBottom);
     if (!options.serviceUrl.empty()) {
-        game::setWebServiceBaseUrl(options.serviceUrl);
+        services::setWebServiceBaseUrl(options.serviceUrl);
         engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
     }
-    game::startGame(options.frameWidth, options.frameHeight);
+    shell::startGame(options.frameWidth, options.frameHeight);
     runner.driver.step();
     int status = 0;
     // Every run plays from the catalogue: without it nothing can start.
@@ -681,10 +681,10 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err,
     engine::HttpClient::getInstance().shutdown();
     engine::mainThreadQueue().drain();
     engine::Director::getInstance().reset();
-    game::setLevelSeedSource({});
-    game::setMissingAssetHandler({});
+    base::setLevelSeedSource({});
+    base::setMissingAssetHandler({});
     screens::uninstallScreenFlow();
-    game::uninstallDesktopHost();
+    shell::uninstallDesktopHost();
     // A fresh profile lives only as long as its run; a named folder is the caller's to keep.
     if (temporary) {
         engine::SettingsStore::getInstance().close();

@@ -112,13 +112,13 @@ int main() {
         level = static_cast<int>(n);
     }
     if (std::string url = queryParam("service"); !url.empty()) {
-        game::setWebServiceBaseUrl(url);
+        services::setWebServiceBaseUrl(url);
     } else if (char* origin = brisk_page_origin()) {
-        game::setWebServiceBaseUrl(std::string(origin) + "/service");
+        services::setWebServiceBaseUrl(std::string(origin) + "/service");
         std::free(origin);
     }
 
-    game::setMissingAssetHandler(onMissingAsset);
+    base::setMissingAssetHandler(onMissingAsset);
     // The CJK font is left out of the default web build (docs/web.md): Chinese needs a build
     // with it, English is what the page shows otherwise.
     bool chinese = brisk_prefers_chinese() != 0;
@@ -129,9 +129,9 @@ int main() {
     engine::Application::setTargetPlatform(engine::TargetPlatform::Web);
     engine::Application::setDeviceLanguage(chinese ? "zh" : "en");
     // The catalogue is checked before the game starts, so a broken asset tree fails at once.
-    game::StartCheck check = game::checkStartAssets(kAssetRoot, level);
+    shell::StartCheck check = shell::checkStartAssets(kAssetRoot, level);
     if (!g_missing.empty()) return 3;
-    if (check == game::StartCheck::kLevelUnknown) {
+    if (check == shell::StartCheck::kLevelUnknown) {
         brisk_report_failure(
             ("level " + std::to_string(level) + " is not in the catalogue").c_str());
         return 2;
@@ -165,16 +165,16 @@ int main() {
     engine::AudioEngine::getInstance().setBackend(engine::createBestAudioBackend());
     engine::HttpClient::getInstance().setBackend(std::make_unique<engine::FetchHttpBackend>());
 
-    game::StartConfig start;
+    shell::StartConfig start;
     start.assetRoot = kAssetRoot;
     start.firstLevel = level;
     // Host messages are logged to the page and shares answered as a host would (the desktop host).
-    game::prepareGame(start);
+    shell::prepareGame(start);
     engine::Director& director = engine::Director::getInstance();
     engine::View::shared().setRenderer(director.getRenderer());
     engine::View::shared().setFrameSize(director.getFrameSize());
-    game::startGame(static_cast<int>(director.getFrameSize().width),
-                    static_cast<int>(director.getFrameSize().height));
+    shell::startGame(static_cast<int>(director.getFrameSize().width),
+                     static_cast<int>(director.getFrameSize().height));
     ELOGI(kTag, "started");
     g_app->run(webapp::reportAfterFrame);
     return 0;

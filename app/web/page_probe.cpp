@@ -72,7 +72,7 @@ void reportAfterFrame() {
         lastLevel = -1;
         return;
     }
-    int level = GameData::getInstance()->getCurrentLevel();
+    int level = data::GameData::getInstance()->getCurrentLevel();
     if (g->leftStep == lastMoves && g->score == lastScore && level == lastLevel) return;
     lastMoves = g->leftStep;
     lastScore = g->score;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace game {
+namespace base {
 namespace {
 std::function<int64_t()>& clockOverride() {
     static std::function<int64_t()> clock;
@@ -21,4 +21,4 @@ void setClockOverride(std::function<int64_t()> clock) {
     clockOverride() = std::move(clock);
 }
 
-}  // namespace game
+}  // namespace base

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace game {
+namespace base {
 
 // Seconds since the epoch, from the override when one is set.
 int64_t nowSeconds();
@@ -13,4 +13,4 @@ int64_t nowSeconds();
 // Replaces the clock; an empty function restores the system clock.
 void setClockOverride(std::function<int64_t()> clock);
 
-}  // namespace game
+}  // namespace base

@@ -4,7 +4,7 @@
 
 #include "engine/render/texture.h"
 
-namespace game {
+namespace base {
 namespace {
 std::function<void(const std::string&)>& handlerStore() {
     static std::function<void(const std::string&)> handler;
@@ -25,4 +25,4 @@ void setMissingAssetHandler(std::function<void(const std::string&)> handler) {
     });
 }
 
-}  // namespace game
+}  // namespace base

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace game {
+namespace base {
 
 // `what` (a file as the game names it, or "sprite frame NAME") is missing or unusable. The
 // caller has logged why; the host's handler is told. Main thread only.
@@ -19,4 +19,4 @@ void reportMissingAsset(const std::string& what);
 // is only its picture) that fails to decode when first drawn a missing asset, named by its file.
 void setMissingAssetHandler(std::function<void(const std::string& what)> handler);
 
-}  // namespace game
+}  // namespace base

@@ -6,7 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 
-namespace game {
+namespace base {
 namespace {
 
 constexpr const char* kTag = "Strings";
@@ -118,19 +118,19 @@ std::map<std::string, std::string> parseStringsFile(std::string_view bytes) {
     return out;
 }
 
-}  // namespace game
+}  // namespace base
 
 const char* LocalizedString(const char* key, const char* /*comment*/) {
     if (key == nullptr) return "";
-    auto& t = game::table();
-    if (t.entries.empty() && !t.loadTried) game::loadTable(t);
+    auto& t = base::table();
+    if (t.entries.empty() && !t.loadTried) base::loadTable(t);
     auto it = t.entries.find(key);
     if (it == t.entries.end() || it->second.empty()) return key;
     return it->second.c_str();
 }
 
 void PurgeLocalizedStringCached() {
-    auto& t = game::table();
+    auto& t = base::table();
     t.entries.clear();
     t.loadTried = false;
 }

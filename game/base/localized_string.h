@@ -18,7 +18,7 @@ const char* LocalizedString(const char* key, const char* comment);
 // Empties the table; the next lookup reads the strings file again, for the language set then.
 void PurgeLocalizedStringCached();
 
-namespace game {
+namespace base {
 
 // The device language code ("zh", "en", ...) that picks the strings file at the next load.
 // The application sets it at launch; "en" until then.
@@ -32,4 +32,4 @@ std::string stringsFilePath(const std::string& languageCode);
 // Exposed for tests and the asset checker; LocalizedString() uses it.
 std::map<std::string, std::string> parseStringsFile(std::string_view bytes);
 
-}  // namespace game
+}  // namespace base

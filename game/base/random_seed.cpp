@@ -2,7 +2,7 @@
 
 #include "base/clock.h"
 
-namespace game {
+namespace base {
 namespace {
 std::function<long()>& seedSource() {
     static std::function<long()> source;
@@ -19,4 +19,4 @@ void setLevelSeedSource(std::function<long()> source) {
     seedSource() = std::move(source);
 }
 
-}  // namespace game
+}  // namespace base

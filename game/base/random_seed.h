@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace game {
+namespace base {
 
 // The seed for the level being loaded: the supplied source's, else the current time.
 long levelRandomSeed();
@@ -13,4 +13,4 @@ long levelRandomSeed();
 // Replaces the source; an empty function restores the current time.
 void setLevelSeedSource(std::function<long()> source);
 
-}  // namespace game
+}  // namespace base

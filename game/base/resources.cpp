@@ -5,7 +5,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/ui/ui_loader.h"
 
-namespace game {
+namespace base {
 
 void setUpResources(const std::string& assetRoot, const std::string& language) {
     engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -23,4 +23,4 @@ void setUpResources(const std::string& assetRoot, const std::string& language) {
         [](const std::string& key) { return std::string(LocalizedString(key.c_str(), "")); });
 }
 
-}  // namespace game
+}  // namespace base

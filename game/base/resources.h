@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace game {
+namespace base {
 
 // language: a device language code; "zh" selects Chinese, anything else English.
 void setUpResources(const std::string& assetRoot, const std::string& language);
 
-}  // namespace game
+}  // namespace base

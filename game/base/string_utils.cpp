@@ -20,7 +20,7 @@ std::vector<std::string> splitString(std::string_view text, char delimiter) {
     return pieces;
 }
 
-namespace game {
+namespace base {
 
 int parseIntLikeAtoi(std::string_view text) {
     size_t i = 0;
@@ -48,4 +48,4 @@ std::string formatInt(const char* format, int n) {
     return buf;
 }
 
-}  // namespace game
+}  // namespace base

@@ -9,7 +9,7 @@
 // empty last piece, two delimiters in a row give an empty piece between them.
 std::vector<std::string> splitString(std::string_view text, char delimiter);
 
-namespace game {
+namespace base {
 
 // Reads a decimal integer the way the C library's atoi does (leading white space, optional sign,
 // digits up to the first other character; no digits gives 0), but saturates at the limits of a
@@ -19,4 +19,4 @@ int parseIntLikeAtoi(std::string_view text);
 // A file name or label text from a format with one integer ("candy%d.png", "%d").
 std::string formatInt(const char* format, int n);
 
-}  // namespace game
+}  // namespace base

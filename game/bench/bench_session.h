@@ -38,13 +38,13 @@ public:
         std::filesystem::create_directories(dir_);
         engine::FileUtils::getInstance().setWritablePath(dir_.string());
         engine::SettingsStore::getInstance().open((dir_ / "settings.db").string());
-        game::setUpResources(BRISK_RUNTIME_DIR, "en");
+        base::setUpResources(BRISK_RUNTIME_DIR, "en");
         data::CandyGameData::getInstance()->reload();
-        game::setClockOverride([] {
+        base::setClockOverride([] {
             return int64_t{1798000000} +
                    static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
         });
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         engine::Random::shared().seed(7);
         driver_ = std::make_unique<engine::HeadlessDriver>(engine::Size{640, 1136});
     }
@@ -53,14 +53,14 @@ public:
         engine::Director::getInstance().reset();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         engine::TextureCache::getInstance().removeAllTextures();
-        game::setClockOverride({});
+        base::setClockOverride({});
         engine::SettingsStore::getInstance().close();
         std::filesystem::remove_all(dir_);
         engine::setLogSink({});
     }
 
     GameScene* open(int level) {
-        GameData::getInstance()->setCurrentLevel(level);
+        data::GameData::getInstance()->setCurrentLevel(level);
         engine::RefPtr<engine::Scene> next = GameScene::scene();
         scene_ = nullptr;
         for (auto& c : next->getChildren())

@@ -28,7 +28,7 @@ void BM_OpenLevelCold(benchmark::State& state) {
     Session session;
     engine::NullRenderer null;
     engine::Director::getInstance().setRenderer(&null);
-    GameData::getInstance()->setCurrentLevel(level);
+    data::GameData::getInstance()->setCurrentLevel(level);
     for (auto _ : state) {
         state.PauseTiming();
         engine::Director::getInstance().replaceScene(engine::Scene::create());

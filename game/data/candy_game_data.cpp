@@ -24,14 +24,14 @@ bool CandyGameData::reload() {
     if (text.empty()) {
         ELOGE("Catalogue", "%s: missing, unreadable or empty; no level can be played",
               kCatalogueFile);
-        game::reportMissingAsset(kCatalogueFile);
+        base::reportMissingAsset(kCatalogueFile);
         return false;
     }
     for (auto& record : parseLevelCatalogue(text, kCatalogueFile)) {
         levels_.push_back(record.get());
         records_.push_back(std::move(record));
     }
-    if (levels_.empty()) game::reportMissingAsset(kCatalogueFile);  // the parser has said why
+    if (levels_.empty()) base::reportMissingAsset(kCatalogueFile);  // the parser has said why
     return !levels_.empty();
 }
 

@@ -12,6 +12,8 @@
 #include "engine/base/task_queue.h"
 #include "engine/io/settings_store.h"
 
+namespace data {
+
 GameData* GameData::sInstance = nullptr;
 
 namespace {
@@ -83,7 +85,7 @@ void GameData::setLifeCount(int count) {
     if (deferredToMainThread([this, count] { setLifeCount(count); })) return;
     int n = std::clamp(count, 0, kMaxLives);
     Change change;
-    if (getLifeCount() >= kMaxLives && n < kMaxLives) setLifeShortageTime(int(game::nowSeconds()));
+    if (getLifeCount() >= kMaxLives && n < kMaxLives) setLifeShortageTime(int(base::nowSeconds()));
     setInt("life", n);
 }
 
@@ -96,7 +98,7 @@ void GameData::addLifeCount(int delta) {
 void GameData::updateLifeCount() {
     if (deferredToMainThread([this] { updateLifeCount(); })) return;
     if (getLifeCount() >= kMaxLives) return;
-    int64_t now = game::nowSeconds();
+    int64_t now = base::nowSeconds();
     int64_t elapsed = now - getLifeShortageTime();
     if (elapsed < 0) {
         // The device clock went back past the start of the interval: neither take lives away
@@ -120,7 +122,7 @@ void GameData::setLifeShortageTime(int seconds) {
 }
 
 int64_t GameData::secondsIntoLifeRefill() {
-    return game::nowSeconds() - getLifeShortageTime();
+    return base::nowSeconds() - getLifeShortageTime();
 }
 
 int GameData::secondsToNextLife() {
@@ -220,3 +222,5 @@ int GameData::getGuideLevel() {
 void GameData::setGuideLevel(int level) {
     setInt("gl", level);
 }
+
+}  // namespace data

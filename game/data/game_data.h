@@ -11,6 +11,8 @@
 #include "data/level_item.h"
 #include "engine/io/settings_store.h"
 
+namespace data {
+
 class GameData {
 public:
     static constexpr int kMaxLives = 5;
@@ -94,3 +96,5 @@ protected:
 private:
     static GameData* sInstance;
 };
+
+}  // namespace data

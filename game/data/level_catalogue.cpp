@@ -45,21 +45,21 @@ public:
             texts[i] = child->GetText();
             if (isBlank(texts[i])) return fail(kNames[i], "is empty");
         }
-        item.stageid = game::parseIntLikeAtoi(texts[0]);
-        item.move = game::parseIntLikeAtoi(texts[1]);
-        item.onestar = game::parseIntLikeAtoi(texts[2]);
-        item.twostar = game::parseIntLikeAtoi(texts[3]);
-        item.threestar = game::parseIntLikeAtoi(texts[4]);
-        item.stageType = game::parseIntLikeAtoi(texts[5]);
-        item.candynum = game::parseIntLikeAtoi(texts[8]);
+        item.stageid = base::parseIntLikeAtoi(texts[0]);
+        item.move = base::parseIntLikeAtoi(texts[1]);
+        item.onestar = base::parseIntLikeAtoi(texts[2]);
+        item.twostar = base::parseIntLikeAtoi(texts[3]);
+        item.threestar = base::parseIntLikeAtoi(texts[4]);
+        item.stageType = base::parseIntLikeAtoi(texts[5]);
+        item.candynum = base::parseIntLikeAtoi(texts[8]);
 
         auto fruit = splitString(texts[6], ',');
         if (fruit.size() < 2) return fail("fruit", "needs two items, has %zu", fruit.size());
-        item.fruit[0] = game::parseIntLikeAtoi(fruit[0]);
-        item.fruit[1] = game::parseIntLikeAtoi(fruit[1]);
+        item.fruit[0] = base::parseIntLikeAtoi(fruit[0]);
+        item.fruit[1] = base::parseIntLikeAtoi(fruit[1]);
 
         auto candy = splitString(texts[7], ',');
-        int count = candy.empty() ? 0 : game::parseIntLikeAtoi(candy[0]);
+        int count = candy.empty() ? 0 : base::parseIntLikeAtoi(candy[0]);
         if (count < 0 || count > kMaxTargets)
             return fail("candy", "target count %d is not 0..4", count);
         if (candy.size() < size_t(1 + 2 * count)) {
@@ -68,8 +68,8 @@ public:
         }
         item.targetCount = count;
         for (int k = 0; k < count; ++k) {
-            item.targetCode[k] = game::parseIntLikeAtoi(candy[size_t(2 * k + 1)]);
-            item.targetAmount[k] = game::parseIntLikeAtoi(candy[size_t(2 * k + 2)]);
+            item.targetCode[k] = base::parseIntLikeAtoi(candy[size_t(2 * k + 1)]);
+            item.targetAmount[k] = base::parseIntLikeAtoi(candy[size_t(2 * k + 2)]);
         }
         // Entry 0 only fills the place of level 0, which nobody plays.
         if (index_ > 0 && !playable(item)) return false;

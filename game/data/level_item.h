@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace data {
+
 struct LevelItem {
     // Goal kinds, the values of stageType ("passtype" in the catalogue). Kinds 6 and 7 play as
     // score levels.
@@ -34,3 +36,5 @@ struct LevelItem {
 
 // The catalogue indexed by level number; entry 0 stands before level 1 and is never played.
 using LevelList = std::vector<const LevelItem*>;
+
+}  // namespace data

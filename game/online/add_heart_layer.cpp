@@ -38,7 +38,8 @@ void AddHeartLayer::onNodeLoaded() {
     collectButtons(layerButtons.get(), ui::ButtonScheme::ThreeStates);
     if (lbTitle) lbTitle->setString(LocalizedString("get_heart", ""));
     if (lbInfo) lbInfo->setString(LocalizedString("heart_info", ""));
-    if (GameData::getInstance()->getLifeCount() == GameData::kMaxLives) disableBuyButtons();
+    if (data::GameData::getInstance()->getLifeCount() == data::GameData::kMaxLives)
+        disableBuyButtons();
 }
 
 void AddHeartLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
@@ -60,16 +61,16 @@ void AddHeartLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
 }
 
 void AddHeartLayer::buyAll() {
-    GameData* profile = GameData::getInstance();
-    if (profile->getLifeCount() == GameData::kMaxLives) return;
+    data::GameData* profile = data::GameData::getInstance();
+    if (profile->getLifeCount() == data::GameData::kMaxLives) return;
     if (profile->getCoinsCount() < kPriceAll) {
         openNoCoins();
         return;
     }
     {
         // The lives and their price in one commit: a kill never pays without giving them.
-        GameData::Change change;
-        profile->setLifeCount(GameData::kMaxLives);
+        data::GameData::Change change;
+        profile->setLifeCount(data::GameData::kMaxLives);
         profile->addCoinsCount(-kPriceAll);
     }
     GAItem::onPurchase("heart5", 1, kPriceAll);
@@ -78,20 +79,20 @@ void AddHeartLayer::buyAll() {
 }
 
 void AddHeartLayer::buyOne() {
-    GameData* profile = GameData::getInstance();
-    if (profile->getLifeCount() == GameData::kMaxLives) return;
+    data::GameData* profile = data::GameData::getInstance();
+    if (profile->getLifeCount() == data::GameData::kMaxLives) return;
     if (profile->getCoinsCount() < kPriceOne) {
         openNoCoins();
         return;
     }
     {
-        GameData::Change change;
+        data::GameData::Change change;
         profile->addLifeCount(1);
         profile->addCoinsCount(-kPriceOne);
     }
     GAItem::onPurchase("heart", 1, kPriceOne);
     refreshCoinLabels(getParent());
-    if (profile->getLifeCount() == GameData::kMaxLives) disableBuyButtons();
+    if (profile->getLifeCount() == data::GameData::kMaxLives) disableBuyButtons();
 }
 
 void AddHeartLayer::disableBuyButtons() {

@@ -56,9 +56,9 @@ void CheckinLayer::onNodeLoaded() {
         lbInfo->setString(LocalizedString("task_info", ""));
         lbInfo->setVisible(false);
     }
-    showCheckinCalendar(getChildByName("calendar"), game::nowSeconds(),
-                        checkedInOn(game::nowSeconds()));
-    const bool passedLevel = GameData::getInstance()->getMaxLevel() > kShareFromLevel;
+    showCheckinCalendar(getChildByName("calendar"), base::nowSeconds(),
+                        checkedInOn(base::nowSeconds()));
+    const bool passedLevel = data::GameData::getInstance()->getMaxLevel() > kShareFromLevel;
     if (nodes) {
         for (int tag : {kShareTag, kRateTag}) {
             if (engine::Node* button = nodes->getChildByTag(tag)) button->setVisible(passedLevel);
@@ -85,7 +85,7 @@ void CheckinLayer::updateTaskTitles() {
     // The reward is promised only where a press can pay it: share and rate pay only while the
     // online switch is on, each once; the check-in once a day (the service has the last word).
     bool checkedInToday =
-        store().getIntegerForKey(kCheckinKey, 0) == localDayOf(game::nowSeconds()).key();
+        store().getIntegerForKey(kCheckinKey, 0) == localDayOf(base::nowSeconds()).key();
     title(kCheckinTag, checkedInToday ? "label_checkin_done" : "label_checkin");
     title(kShareTag, !rewardsEnabled                            ? "label_share_plain"
                      : store().getBoolForKey(kSharedKey, false) ? "label_share_done"
@@ -130,9 +130,9 @@ void CheckinLayer::payOnce(const char* key, const char* reason) {
     if (store().getBoolForKey(key, false)) return;
     {
         // The flag and the reward in one commit: never paid twice, never marked unpaid.
-        GameData::Change change;
+        data::GameData::Change change;
         store().setBoolForKey(key, true);
-        GameData::getInstance()->addCoinsCount(kReward);
+        data::GameData::getInstance()->addCoinsCount(kReward);
     }
     GAVirtualCurrency::onReward(kReward, reason);
     // The coin labels under the open dialog show the reward at once.
@@ -147,7 +147,7 @@ void CheckinLayer::startShare() {
 
 void CheckinLayer::checkin() {
     engine::HttpRequest request;
-    request.url = game::webServiceUrl("/checkin.php");
+    request.url = services::webServiceUrl("/checkin.php");
     request.tag = "checkin";
     // The request holds the dialog, so the answer is handled even after it closed.
     request.onComplete = [self = RefPtr<CheckinLayer>(this)](const engine::HttpResponse& r) {
@@ -191,15 +191,15 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
     } else {
         {
             // The day and the reward in one commit: one check-in a day, never marked unpaid.
-            GameData::Change change;
+            data::GameData::Change change;
             store().setIntegerForKey(kCheckinKey, key);
-            GameData::getInstance()->addCoinsCount(kReward);
+            data::GameData::getInstance()->addCoinsCount(kReward);
         }
         showToast(LocalizedString("checkin_success", ""), 1.0f);
         GAVirtualCurrency::onReward(kReward, "签到");
     }
     // Paid now or earlier today: today's card shows it claimed.
-    showCheckinCalendar(getChildByName("calendar"), game::nowSeconds(), true);
+    showCheckinCalendar(getChildByName("calendar"), base::nowSeconds(), true);
     refreshCoinLabels(getParent());
     setButtonEnable(true);
     updateTaskTitles();

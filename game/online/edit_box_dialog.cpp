@@ -128,8 +128,8 @@ void EditBoxDialog::getCoupon() {
         updateLabel(mine);
         return;
     }
-    send(game::webServiceUrl(std::string("/coupon.php?action=create&app=") +
-                             engine::urlEncodeComponent(game::kServiceApp)),
+    send(services::webServiceUrl(std::string("/coupon.php?action=create&app=") +
+                                 engine::urlEncodeComponent(services::kServiceApp)),
          kIssueRequest);
 }
 
@@ -166,9 +166,9 @@ void EditBoxDialog::useCoupon(const std::string& code) {
     // A second tap while the first answer is on its way would spend another use of the code.
     if (redeeming_) return;
     redeeming_ = true;
-    send(game::webServiceUrl(
+    send(services::webServiceUrl(
              "/coupon.php?action=use_coupon&code=" + engine::urlEncodeComponent(code) +
-             "&app=" + engine::urlEncodeComponent(game::kServiceApp)),
+             "&app=" + engine::urlEncodeComponent(services::kServiceApp)),
          kRedeemRequest);
 }
 
@@ -224,7 +224,7 @@ void EditBoxDialog::onRedeemAnswer(const std::string& body) {
     // Read like atoi; an award below nothing or past any real one is not paid as such.
     int coins = static_cast<int>(std::clamp<int64_t>(readLikeAtoi(body), 0, kMaxAward));
     ELOGD(kTag, "use coupon success: %d", coins);
-    GameData::getInstance()->addCoinsCount(coins);
+    data::GameData::getInstance()->addCoinsCount(coins);
     refreshCoinLabels(getParent());
     showToast(ui::localizedWithNumber("code_success", coins), 1.0f);
     close();

@@ -1,8 +1,11 @@
 // The settle step after a move and the board elements that act in it: countdown bombs,
 // chocolate, machines and the bear.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "board/cell_clearing.h"
+#include "board/element_targets.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
@@ -44,7 +47,7 @@ void GameScene::onHintHide(engine::Node* node) {
     // A timed level counts no moves, so leftStep never changes there: every settle of such a
     // level comes from a move, a booster or the clock running out, and each one goes on to the
     // end decision, the board elements and the move search.
-    bool timed = levelItem && levelItem->stageType == LevelItem::kTimed;
+    bool timed = levelItem && levelItem->stageType == data::LevelItem::kTimed;
     if (!isFinish && lastSettledStep == leftStep && m_propType != 1 && !timed) {
         m_propType = 0;
         showArmedBooster();
@@ -116,68 +119,26 @@ bool GameScene::countDownBombs() {
     return false;
 }
 
-void GameScene::getAroundCandies(Candy* c, std::vector<Candy*>& out) {
-    if (!c) return;
-    const int x = c->getX(), y = c->getY();
-    const int offsets[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // up, right, down, left
-    for (const auto& d : offsets) {
-        int nx = x + d[0], ny = y + d[1];
-        if (!isValidXY(nx, ny)) continue;
-        Candy* n = candies[nx][ny].get();
-        if (isObjectValid(n)) out.push_back(n);
-    }
-}
-
-bool GameScene::isPlainTarget(const Candy* c) const {
-    if (!c->isBasicType() || c->power != POWER_NONE) return false;
-    int m = markers[c->getX()][c->getY()];
-    return m != MARKER_PORTAL_IN && m != MARKER_PORTAL_OUT;
-}
-
 void GameScene::addQKL() {
-    for (int x = 0; x < kBoardSize; ++x) {
-        for (int y = 0; y < kBoardSize; ++y) {
-            Candy* c = candies[x][y].get();
-            if (!isObjectValid(c) ||
-                (c->type != TYPE_CHOCOLATE && c->type != TYPE_CHOCOLATE_SOURCE))
-                continue;
-            std::vector<Candy*> around;
-            getAroundCandies(c, around);
-            for (Candy* n : around) {
-                if (!isPlainTarget(n)) continue;
-                n->setType(TYPE_CHOCOLATE, POWER_BLOCK);
-                return;
-            }
-        }
-    }
+    if (const std::optional<board::CellPos> at = board::chocolateSpreadTarget(cells_, occupants()))
+        candies[at->x][at->y]->setType(TYPE_CHOCOLATE, POWER_BLOCK);
 }
 
 bool GameScene::checkMachine() {
-    for (int x = 0; x < kBoardSize; ++x) {
-        for (int y = 0; y < kBoardSize; ++y) {
-            Candy* c = candies[x][y].get();
-            if (!isObjectValid(c) || c->type != TYPE_MACHINE) continue;
-            std::vector<Candy*> around;
-            getAroundCandies(c, around);
-            for (Candy* n : around) {
-                if (!isPlainTarget(n)) continue;
-                poping = true;
-                RefPtr<Candy> piece(n);
-                n->runAction(engine::Sequence::create({engine::FadeOut::create(0.3f),
-                                                       engine::CallFunc::create([this, piece] {
-                                                           onCheckMachineChangeType(piece.get());
-                                                       }),
-                                                       engine::FadeIn::create(0.3f)}));
-                return true;
-            }
-        }
-    }
-    return false;
+    const std::optional<board::CellPos> at = board::machineTarget(cells_, occupants());
+    if (!at) return false;
+    poping = true;
+    RefPtr<Candy> piece(candies[at->x][at->y]);
+    piece->runAction(engine::Sequence::create(
+        {engine::FadeOut::create(0.3f),
+         engine::CallFunc::create([this, piece] { onCheckMachineChangeType(piece.get()); }),
+         engine::FadeIn::create(0.3f)}));
+    return true;
 }
 
 void GameScene::onCheckMachineChangeType(Candy* piece) {
-    static constexpr int kResults[5] = {100, 101, 102, TYPE_CHOCOLATE, TYPE_MOVABLE_BLOCKER};
-    if (isObjectValid(piece)) piece->setType(kResults[engine::arc4random() % 5], POWER_BLOCK);
+    if (isObjectValid(piece))
+        piece->setType(board::kBoxContents[engine::arc4random() % 5], POWER_BLOCK);
     releaseAfterElement();
 }
 

@@ -36,7 +36,7 @@ void GameScene::addBoardFrame() {
     int x0 = kBoardSize, x1 = -1, y0 = kBoardSize, y1 = -1;
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y)
-            if (iceLevel[x][y] > 0) {
+            if (cells_.ice[x][y] > 0) {
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);

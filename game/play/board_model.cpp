@@ -30,6 +30,15 @@ bool GameScene::isObjectValid(const Candy* candy) const {
     return isValidXY(x, y) && candies[x][y].get() == candy;
 }
 
+board::Occupants GameScene::occupants() const {
+    board::Occupants out;
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (const Candy* c = candies[x][y].get())
+                out[x][y] = {*c, true, isObjectValid(c), c->isMoving != 0};
+    return out;
+}
+
 namespace {
 engine::Node* child(engine::Node* panel, int tag) {
     return panel ? panel->getChildByTag(tag) : nullptr;
@@ -41,21 +50,21 @@ void GameScene::updateTargetShow() {
     if (leftFruit[1] < 0) leftFruit[1] = 0;
     if (!levelItem) return;
     switch (levelItem->stageType) {
-        case LevelItem::kScore:
-        case LevelItem::kTimed:
+        case data::LevelItem::kScore:
+        case data::LevelItem::kTimed:
             setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar);
             break;
-        case LevelItem::kIce:
+        case data::LevelItem::kIce:
             setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d", totalJelly - leftJelly,
                            totalJelly);
             break;
-        case LevelItem::kFruit:
+        case data::LevelItem::kFruit:
             setLabelFormat(child(layerTargetFruit.get(), 1), "%d/%d", totalFruit[0] - leftFruit[0],
                            totalFruit[0]);
             setLabelFormat(child(layerTargetFruit.get(), 3), "%d/%d", totalFruit[1] - leftFruit[1],
                            totalFruit[1]);
             break;
-        case LevelItem::kCollect:
+        case data::LevelItem::kCollect:
             for (int i = 0; i < 3; ++i)
                 setLabelFormat(child(layerTargetRation.get(), 2 * i + 1), "%d",
                                leftTarget[i] < 0 ? 0 : leftTarget[i]);

@@ -59,8 +59,8 @@ bool GameScene::awardTime() {
     ELOGD("GameScene", "awardTime leftJelly: %d", leftJelly);
     ELOGD("GameScene", "awardTime leftFruit: %d, %d", leftFruit[0], leftFruit[1]);
 
-    if ((kind == LevelItem::kTimed && timeRanOut()) ||
-        (kind == LevelItem::kScore && leftStep == 0)) {
+    if ((kind == data::LevelItem::kTimed && timeRanOut()) ||
+        (kind == data::LevelItem::kScore && leftStep == 0)) {
         if (hasPowerCandy() && !bonusPhase) {
             startPopAllPower(true);
             return true;
@@ -68,16 +68,16 @@ bool GameScene::awardTime() {
         return false;
     }
 
-    bool goalMet =
-        leftStep > 0 && ((kind == LevelItem::kIce && leftJelly <= 0) ||
-                         (kind == LevelItem::kFruit && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
-                         (kind == LevelItem::kCollect && leftTarget[0] <= 0 && leftTarget[1] <= 0 &&
-                          leftTarget[2] <= 0));
+    bool goalMet = leftStep > 0 &&
+                   ((kind == data::LevelItem::kIce && leftJelly <= 0) ||
+                    (kind == data::LevelItem::kFruit && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
+                    (kind == data::LevelItem::kCollect && leftTarget[0] <= 0 &&
+                     leftTarget[1] <= 0 && leftTarget[2] <= 0));
     if (!goalMet) return false;
     if (hasPowerCandy() && !bonusPhase) {
         startPopAllPower(true);
     } else if (bonusPhase) {
-        if (kind == LevelItem::kFruit) {
+        if (kind == data::LevelItem::kFruit) {
             popAwardHSCandy();
         } else {
             popAwardDropCandy();
@@ -116,7 +116,7 @@ void GameScene::delayedStartAwardStep() {
     bonusPhase = true;
     showBonusBanner(overlayLayer.get(), [this](engine::Node* banner) {
         if (banner) banner->removeFromParent();
-        if (levelKind() == LevelItem::kFruit) {
+        if (levelKind() == data::LevelItem::kFruit) {
             popAwardHSCandy();
         } else {
             popAwardDropCandy();

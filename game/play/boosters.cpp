@@ -47,7 +47,7 @@ int GameScene::propPrice(int tag) const {
 }
 
 void GameScene::updateCoins() {
-    setLabelFormat(lbCoins.get(), "%d", GameData::getInstance()->getCoinsCount());
+    setLabelFormat(lbCoins.get(), "%d", data::GameData::getInstance()->getCoinsCount());
 }
 
 void GameScene::updatePropButtonEnable(int tag, bool enabled) {
@@ -62,7 +62,7 @@ void GameScene::updatePropCoinsShow(int tag) {
 }
 
 bool GameScene::chargeBooster(int tag) {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     int price = propPrice(tag);
     if (profile->getCoinsCount() < price) {
         // Coins spent elsewhere since it was armed.
@@ -121,7 +121,7 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     int tag = sender ? sender->getTag() : -1;
     ELOGD("GameScene", "GameScene::onButtonClicked tag: %d", tag);
     playEffectIfOn("sounds/button_click.wav");
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
 
     if (tag == TAG_SETTINGS) {
         if (!isFinish) SceneDialogs::get().openSettings(*this);
@@ -143,7 +143,7 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
                 }
                 if (tag == TAG_SHUFFLE) {
                     // The shuffle acts at once, so it is paid at once.
-                    GameData::Change change;
+                    data::GameData::Change change;
                     profile->addCoinsCount(-price);
                     GAItem::onPurchase(propName(tag), 1, price);
                     shuffleCandys();

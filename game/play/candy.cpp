@@ -54,11 +54,11 @@ std::string Candy::getSpriteName(int t, int p) {
         case POWER_LOCK:
         case POWER_COVER:
         case POWER_LOCK_COVER:
-            return game::formatInt("candy%d.png", t);
+            return base::formatInt("candy%d.png", t);
         case POWER_DL:
-            return game::formatInt("candy%d_dl.png", t);
+            return base::formatInt("candy%d_dl.png", t);
         case POWER_BZ:
-            return game::formatInt("candy%d_bz.png", t);
+            return base::formatInt("candy%d_bz.png", t);
         case POWER_CS:
             return "candy8.png";
         case POWER_AWARD:
@@ -114,7 +114,7 @@ void Candy::setType(int t, int p) {
             addOverlay(p == POWER_H ? "images/super_light_h.png" : "images/super_light_s.png", -1);
             // The stripes themselves go over the piece, so it reads as striped in its direction.
             if (isBasicType())
-                addOverlay(game::formatInt(p == POWER_H ? "stripes%d_h.png" : "stripes%d_s.png", t),
+                addOverlay(base::formatInt(p == POWER_H ? "stripes%d_h.png" : "stripes%d_s.png", t),
                            1);
             break;
         case POWER_TIME:
@@ -152,7 +152,7 @@ void Candy::setCountDown(int n) {
         countDownLabel->setPosition(size.width / 2 - 2, size.height / 2 - 1);
         addChild(countDownLabel);
     }
-    countDownLabel->setString(game::formatInt("%d", n));
+    countDownLabel->setString(base::formatInt("%d", n));
 }
 
 void Candy::remove() {
@@ -164,30 +164,6 @@ void Candy::remove() {
 
 void Candy::onRemoveMe() {
     removeFromParent(true);
-}
-
-bool Candy::canMove() const {
-    if (type >= 100) return false;
-    return power != POWER_LOCK && power != POWER_COVER && power != POWER_LOCK_COVER;
-}
-
-bool Candy::canBePowerPop() const {
-    return type <= 10 || (type >= 100 && type <= 106) || type == TYPE_MOVABLE_BLOCKER;
-}
-
-bool Candy::canRemove() const {
-    if (type >= 107) return false;
-    switch (power) {
-        case POWER_NONE:
-        case POWER_BLOCK:
-        case POWER_LOCK:
-        case POWER_COVER:
-        case POWER_LOCK_COVER:
-        case POWER_DL:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace play

@@ -1,9 +1,12 @@
-// Hitting cells: scores, ice, blockers, locks, neighbour damage and goal counters; the floating
-// score of a cell; the specials' effects.
+// Hitting cells (what a hit does is the board's, board/cell_clearing): ice and goal counters, the
+// floating score of a cell, the piece's vanishing; the specials' effects.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
+#include "board/cell_clearing.h"
 #include "board/colour_bomb.h"
+#include "board/level_judgement.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/texture.h"
@@ -18,8 +21,6 @@ using engine::RefPtr;
 namespace {
 constexpr const char* kTag = "GameScene";
 constexpr uint32_t kSingleIceGid = 4;
-constexpr int kBoxResults[5] = {TYPE_BLOCKER, TYPE_BLOCKER + 1, TYPE_BLOCKER + 2, TYPE_CHOCOLATE,
-                                TYPE_MOVABLE_BLOCKER};
 
 engine::Color4F colourOfType(int type) {
     // The pieces' own hues (the purple piece is violet, not magenta).
@@ -56,55 +57,52 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
     if (!piece || piece->isMoving) return 0;
     const int K = piece->type, P = piece->power, stage = piece->stateCounter;
 
-    int score = 60;
-    if (iceLevel[x][y] == 3) {
-        if (iceLayer)
-            iceLayer->setTileGID(kSingleIceGid, engine::Vec2(float(x), float(posYToTileCoorY(y))));
-        iceLevel[x][y] = 2;
+    const board::Piece cleared = *piece;
+    int score = board::pointsForClearing(cleared);
+    if (const int icePoints = cells_.breakIce(x, y)) {
+        const engine::Vec2 tile(float(x), float(posYToTileCoorY(y)));
+        if (iceLayer && cells_.ice[x][y] == 2)
+            iceLayer->setTileGID(kSingleIceGid, tile);
+        else if (iceLayer)
+            iceLayer->removeTileAt(tile);
         --leftJelly;
-        score += 2000;
-    } else if (iceLevel[x][y] == 2) {
-        if (iceLayer) iceLayer->removeTileAt(engine::Vec2(float(x), float(posYToTileCoorY(y))));
-        iceLevel[x][y] = 1;
-        --leftJelly;
-        score += 1000;
+        score += icePoints;
     }
 
-    if (K >= TYPE_BLOCKER && K <= TYPE_BLOCKER + 2) score += 1000;
-    if (K == TYPE_CHOCOLATE) {
-        score += 1000;
-        qklRemoved = true;
-    }
+    if (K == TYPE_CHOCOLATE) qklRemoved = true;
     if (P == POWER_DL) {
-        score += 3000;
         ELOGD(kTag, "removeCandy POWER_DL: %d, %d", x, y);
         ++pendingBombRefills;
     }
-    const bool wrapped = P == POWER_LOCK || P == POWER_COVER || P == POWER_LOCK_COVER;
-    if (wrapped) score += 1000;
     if (!bonusPhase && P == POWER_TIME) lefttime += 5;
 
-    if (m_propType == 0 && piece->isBasicType() && !wrapped) {
+    if (m_propType == 0 && piece->isBasicType() && !board::isWrapped(P)) {
         static constexpr int kAround[4][2] = {
             {0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // up, right, down, left
         for (const auto& d : kAround) {
             const int nx = x + d[0], ny = y + d[1];
             Candy* n = candyAt(nx, ny);
             if (!n) continue;
-            if (n->type == TYPE_BLOCKER || n->type == TYPE_CHOCOLATE ||
-                n->type == TYPE_MOVABLE_BLOCKER || n->power == POWER_COVER ||
-                n->power == POWER_LOCK_COVER) {
-                // A neighbour that shows its own score has booked it already; adding it here too
-                // would count it twice.
-                const int hit = removeCandy(nx, ny, withScore);
-                if (!withScore) score += hit;
-            } else if (n->type >= TYPE_BLOCKER + 1 && n->type <= TYPE_BLOCKER + 4) {
-                n->setType(n->type - 1, POWER_BLOCK);
-            } else if (n->type == TYPE_BOX) {
-                n->setType(kBoxResults[engine::arc4random() % 5], POWER_BLOCK);
-            } else if (n->type == TYPE_BEAR && n->power == POWER_BLOCK) {
-                n->setType(TYPE_BEAR, POWER_SLEEP);
-                n->stateCounter = 3;
+            switch (board::neighbourHit(*n)) {
+                case board::NeighbourHit::Cleared: {
+                    // A neighbour that shows its own score has booked it already; adding it here
+                    // too would count it twice.
+                    const int hit = removeCandy(nx, ny, withScore);
+                    if (!withScore) score += hit;
+                    break;
+                }
+                case board::NeighbourHit::LosesLayer:
+                    n->setType(n->type - 1, POWER_BLOCK);
+                    break;
+                case board::NeighbourHit::Opens:
+                    n->setType(board::kBoxContents[engine::arc4random() % 5], POWER_BLOCK);
+                    break;
+                case board::NeighbourHit::FallsAsleep:
+                    n->setType(TYPE_BEAR, POWER_SLEEP);
+                    n->stateCounter = 3;
+                    break;
+                case board::NeighbourHit::None:
+                    break;
             }
         }
     }
@@ -114,12 +112,12 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
     if (withScore) showScore(x, y, K, score);
     addCellEffect("share/candy/share/particle/bzbase.plist", xyToBoxPos(x, y));
 
-    if (K == TYPE_BLOCKER + 1 || K == TYPE_BLOCKER + 2) {
-        piece->setType(K - 1, POWER_BLOCK);
-    } else if (P == POWER_LOCK || P == POWER_COVER) {
-        piece->setToNormal();
-    } else if (P == POWER_LOCK_COVER) {
-        piece->setType(K, POWER_LOCK);
+    if (const std::optional<board::Piece> left = board::leftAfterClearing(cleared)) {
+        // A lock or a cover that comes off takes its overlay along.
+        if (left->power == POWER_NONE)
+            piece->setToNormal();
+        else
+            piece->setType(left->type, left->power);
     } else {
         RefPtr<Candy> gone = candies[x][y];
         candies[x][y].reset();
@@ -131,14 +129,10 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         gone->setVisible(true);
         gone->remove();
         ++removedCount;
-        if (levelItem && levelItem->stageType == LevelItem::kCollect) {
+        if (levelItem && levelItem->stageType == data::LevelItem::kCollect) {
             for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
-                const int code = levelItem->targetCode[i];
-                const bool counts = (code >= 1 && code <= 6 && K == code) ||
-                                    (code == 7 && (P == POWER_S || P == POWER_H)) ||
-                                    (code == 8 && P == POWER_CS) ||
-                                    (code == 9 && P == POWER_BZ && stage == 0);
-                if (!counts) continue;
+                if (!board::countsForTarget(levelItem->targetCode[i], board::Piece{K, P}, stage))
+                    continue;
                 --leftTarget[i];
                 updateTargetShow();
             }
@@ -331,7 +325,7 @@ void GameScene::delayPopCSFinish() {
 }
 
 void GameScene::updateRationPower(int code) {
-    if (!levelItem || levelItem->stageType != LevelItem::kCollect) return;
+    if (!levelItem || levelItem->stageType != data::LevelItem::kCollect) return;
     for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
         if (levelItem->targetCode[i] != code) continue;
         --leftTarget[i];

@@ -13,9 +13,7 @@ RefPtr<GameScene> GameScene::create() {
     return RefPtr<GameScene>(new GameScene());
 }
 
-GameScene::GameScene() {
-    for (auto& pair : transPairs) pair = {engine::Vec2(-1, -1), engine::Vec2(-1, -1)};
-}
+GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
     if (animationManager) animationManager->setDelegate(nullptr);
@@ -29,7 +27,7 @@ RefPtr<GameScene> GameScene::node() {
     RefPtr<GameScene> layer = engine::refCast<GameScene>(doc.root);
     if (!layer) {
         ELOGE("GameScene", "%s did not give a GameScene", kUIFile);
-        game::reportMissingAsset(kUIFile);
+        base::reportMissingAsset(kUIFile);
         return {};
     }
     layer->setAnimationManger(doc.animationManager);

@@ -1,7 +1,10 @@
 #pragma once
-// The level scene of the swap-mode game. One class whose member functions are split over the
-// files of play/: pieces, board model, level loading, one file per rule topic, moves and score,
-// bonus, input, tutorial. The rules that need no scene node live in board/.
+// The level scene of the swap-mode game: view and controller over the board's rules. The rules
+// and the cells' data are in board/ (cells, pieces, lines, move search, what clearing a cell
+// does, the judgement); the scene keeps the cells in a board::Cells, draws each piece as a Candy
+// (the sprite of a board::Piece) in its grid, and runs the rule steps as animations. Its member
+// functions are split over the files of play/: pieces, level loading, one file per rule step,
+// moves and score, bonus, input, tutorial.
 
 #include <array>
 #include <functional>
@@ -9,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "board/cells.h"
+#include "board/level_judgement.h"
 #include "board/level_state.h"
+#include "board/occupants.h"
 #include "data/level_item.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/particle_system.h"
@@ -30,22 +36,11 @@
 
 namespace play {
 
-constexpr int kBoardSize = 9;
+using board::Grid;
+using board::kBoardSize;
+using board::MARKER_BEGIN, board::MARKER_END, board::MARKER_FRUIT_END, board::MARKER_NONE,
+    board::MARKER_PORTAL_IN, board::MARKER_PORTAL_OUT, board::MARKER_START;
 constexpr float kCellSize = 35.0f;
-
-template <class T>
-using Grid = std::array<std::array<T, kBoardSize>, kBoardSize>;  // [x][y]
-
-// Column markers of a cell.
-enum : int {
-    MARKER_NONE = 0,
-    MARKER_START = 1,
-    MARKER_END = 2,
-    MARKER_FRUIT_END = 3,
-    MARKER_PORTAL_IN = 4,
-    MARKER_PORTAL_OUT = 5,
-    MARKER_BEGIN = 6,
-};
 
 class GameScene : public engine::Layer,
                   public engine::ui::MemberAssigner,
@@ -74,16 +69,20 @@ public:
 
     // --- board model ---
     void addCandy(int x, int y, int type, int power, int countdown = -1);
-    static int tileCoorYToPosY(int ty) { return 8 - ty; }
-    static int posYToTileCoorY(int y) { return 8 - y; }
+    static int tileCoorYToPosY(int ty) { return board::rowOfTileRow(ty); }
+    static int posYToTileCoorY(int y) { return board::tileRowOfRow(y); }
     static engine::Vec2 xyToBoxPos(int x, int y);
-    static bool isValidXY(int x, int y) {
-        return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize;
-    }
-    bool isValidCandyXY(int x, int y) const { return isValidXY(x, y) && iceLevel[x][y] > 0; }
+    static bool isValidXY(int x, int y) { return board::isOnGrid(x, y); }
+    bool isValidCandyXY(int x, int y) const { return cells_.isBoardCell(x, y); }
+    // The board's cells: holes, ice, column markers, portals.
+    const board::Cells& cells() const { return cells_; }
+    // The cells to change in place, for a test or a tool that lays out its own board.
+    board::Cells& stageCells() { return cells_; }
     // A piece is valid while it is placed on the board and not on its way out.
     bool isObjectValid(const Candy* candy) const;
     Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? candies[x][y].get() : nullptr; }
+    // The pieces as the board's rules read them.
+    board::Occupants occupants() const;
     void updateTargetShow();
 
     // --- level loading ---
@@ -129,8 +128,6 @@ public:
     void onSwapEnd(Candy* a, Candy* b);
     void onSwapRecoverEnd(Candy* a, Candy* b);
     bool getResult(Candy* c, int combo);
-    // Area bomb, colour bomb or either striped piece: the powers that fire and combine.
-    static bool isSpecialPower(int power);
 
     // --- clearing and special pieces (play/clearing.cpp, play/special_combos.cpp) ---
     int removeCandy(int x, int y) { return removeCandy(x, y, false); }
@@ -172,11 +169,8 @@ public:
     Candy* placeSecondStageBomb(int x, int y, int type, std::vector<engine::RefPtr<Candy>>& list);
     // Action tag of a second-stage area bomb's blink.
     static constexpr int kSecondStageBlinkTag = 107;
-    // Delayed hits and effect ends scheduled and not yet run; a wave is not over before they are.
-    int pendingHits = 0;
     // Each delayed call of the scene gets its own scheduler key.
     std::string nextDelayKey(const char* what);
-    int delayKeySeq_ = 0;
 
     // --- gravity, refill and transports (play/gravity.cpp, play/refill.cpp) ---
     bool clearResult(int combo);
@@ -212,8 +206,6 @@ public:
     // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none
     // moved.
     bool teleportFromPortal(int x, int top, int combo);
-    // The first complete portal pair whose exit is (x, top), or nullptr.
-    const std::array<engine::Vec2, 2>* portalPairOfExit(int x, int top) const;
     // The exit's entrance can pass pieces now or later: it is a board cell, empty or holding a
     // piece that can move. False for a locked piece or a blocker on it, or no entrance at all.
     bool portalCanPass(int x, int top) const;
@@ -231,17 +223,10 @@ public:
     bool fillStrandedHoles(int combo);
     // Second stage of every pending area bomb still on the board; empties both lists.
     void fireSecondStageBombs();
-    // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
-    // moved it, so the last landing of a deep cascade may carry a low one; the praise and the
-    // second-stage pass go by this instead. 0 between moves.
-    int waveCombo = 0;
 
-    // --- move search, hints and shuffle (play/move_search.cpp) ---
+    // --- move search, hints and shuffle (play/move_search.cpp, the search in board/) ---
     // Finds the moves the board offers and hints the best of them; false when there is none.
     bool findSolution();
-    // What a player would make of swapping `mover` into the gap cell: the special it makes, the
-    // pieces, ice and specials its lines take, a little more for lines low on the board.
-    double rateMove(const Candy* mover, int gapX, int gapY) const;
     // The move of the last search: the mover's cell, then the cell it goes to.
     std::array<int, 4> hintMove{-1, -1, -1, -1};
     // A tutorial step shows a move with its hand.
@@ -254,18 +239,11 @@ public:
     void cancelPromptCandys();
     void onShowNoSwap(engine::Node* node);
     void shuffleCandys();
-    // The valid piece of a board cell, or nullptr.
-    Candy* searchPieceAt(int x, int y) const;
-    // A piece at the cell can be swapped away.
-    bool isMoverAt(int x, int y) const;
-    // A movable piece of `type` at the cell, or nullptr.
-    Candy* matchAt(int x, int y, int type) const;
     // Scheduler key of the search that follows a shuffle or a settle in which elements acted.
     static constexpr const char* kSearchKey = "findSolutionRetry";
 
     // --- the settle step and the special board elements (play/board_elements.cpp) ---
     void onHintHide(engine::Node* node);
-    void getAroundCandies(Candy* c, std::vector<Candy*>& out);
     void addQKL();
     bool checkMachine();
     void onCheckMachineChangeType(Candy* piece);
@@ -273,13 +251,8 @@ public:
     void onBearMoved(engine::Node* node);
     // Counts the bombs down; true when one reached zero and the level is lost.
     bool countDownBombs();
-    // A neighbour chocolate or a machine may take: plain, of a colour, not on a portal end.
-    bool isPlainTarget(const Candy* c) const;
     // End of a machine's fade: input is released unless a search is pending.
     void releaseAfterElement();
-    // Set from the bear's landing until the gravity pass that fills its old cell has ended; that
-    // pass's settle resumes the move's settle at the end decision (resumeSettle).
-    bool elementPass_ = false;
     void resumeSettle();
 
     // --- moves, score, goals and the end (play/moves_score.cpp) ---
@@ -289,6 +262,8 @@ public:
     void updateScore();
     void onUpdate(float dt);
     bool judgeFinish();
+    // The counts the goals are judged by (board/level_judgement.h).
+    board::GoalProgress goalProgress() const;
     void showFinishBar(bool win);
     void onShowFinishBar(engine::Node* node, bool win);
     void stageWin();
@@ -307,8 +282,6 @@ public:
     // The clock reached zero: input stops, and one settle judges the level once the board is still.
     void onTimeUp();
     void settleAtTimeUp();
-    bool timeUp_ = false;
-    bool timeUpSettlePending_ = false;
     // What the stand-in level-end dialogs were asked to open, in order (play/level_end.h).
     std::vector<OpenedDialog> openedDialogs;
 
@@ -352,9 +325,6 @@ public:
     void showGoalTicks();
     // The moves counter during the bonus, as award pieces take moves off it.
     void showBonusMovesLeft(int moves);
-    int starsLit_ = 0;  // bit i: star marker i is lit
-    float lbLeftStepScale_ = 1;
-    int bonusMovesShown_ = 0;
 
     // --- input and boosters (play/input.cpp, play/boosters.cpp, play/scene_entry.cpp) ---
     void onEnter() override;
@@ -395,36 +365,27 @@ public:
     // so a tutorial the player has finished is not forced on them again.
     void onGuidedLevelWon();
 
-    // Board state.
-    Grid<int> iceLevel{};
+    // Board state: the pieces drawn in their cells.
     Grid<engine::RefPtr<Candy>> candies{};
-    Grid<int> markers{};
-    std::array<std::array<engine::Vec2, 2>, kBoardSize> transPairs{};
     engine::RefPtr<Candy> bearCandy;
 
     // Bound from the UI file.
-    engine::RefPtr<engine::Layer> bottomLayer, layerBottom, gameLayer, layerStars;
+    engine::RefPtr<engine::Layer> bottomLayer, layerBottom;
     engine::RefPtr<engine::LabelBMFont> lbScore, lbLeftStep, lbCoins;
     engine::RefPtr<engine::Layer> layerTargetScore, layerTargetIce, layerTargetFruit,
         layerTargetRation;
-    engine::RefPtr<engine::LabelBMFont> lbScoreLabel, lbStepLabel, lbLevelLabel;
-    // The level's number beside its caption (optional in the file).
-    engine::RefPtr<engine::LabelBMFont> lbLevelNumber;
-    engine::RefPtr<engine::Sprite> spriteProgressStub;
 
     // Made by loading.
     engine::RefPtr<engine::TMXTiledMap> tileMap;
-    engine::RefPtr<engine::TMXLayer> titleLayer, candyLayer, startLayer, iceLayer, blockLayer,
-        transLayer;
+    engine::RefPtr<engine::TMXLayer> candyLayer, startLayer, iceLayer, blockLayer, transLayer;
     engine::RefPtr<engine::Layer> pieceLayer, effectLayer, scoreLayer, overlayLayer;
     engine::RefPtr<engine::Node> boardStencil;
     engine::RefPtr<engine::ClippingNode> boardClip;
     engine::RefPtr<engine::ProgressTimer> progressBar;
-    const LevelItem* levelItem = nullptr;
+    const data::LevelItem* levelItem = nullptr;
     engine::RefPtr<engine::ui::AnimationManager> animationManager;
 
     // Level values.
-    int currentLevel = 0;  // the catalogue entry (and map) loaded; levelNumber() names the level
     int leftStep = 0;
     int colorCount = 0;
     int leftFruit[2] = {0, 0};
@@ -442,32 +403,24 @@ public:
     bool finishJudged = false;
     bool levelStarted = false;
     bool hasShowIn = false;
-    bool loaded = false;
 
     // Move state shared by the rules (the rule files say what each means).
     engine::RefPtr<Candy> touchCandy;
-    bool touchSwapped = false;            // the current touch has made its swap
     engine::RefPtr<Candy> selectedCandy;  // picked by a tap, waiting for a neighbour's
     int m_propType = 0;
     engine::RefPtr<GuideLayer> guideLayer;
     int usedStepCount = 0;
     int usedPropCount = 0;
-    int hammerBuyCount = 0;
     int fruitBuyCount = 0;
-    int shuffleBuyCount = 0;
     int addStepCount = 0;
     int removedCount = 0;
-    int winCoins = 0;       // the reward of the won level, stored by judgeFinish, shown by stageWin
     bool beatBest = false;  // the won level's score beat the best score stored before it
-    std::unique_ptr<board::LevelState> levelStateRecord;
     int bonusPhase = 0;
-    std::vector<engine::RefPtr<Candy>> awardPieces;
     std::array<engine::RefPtr<Candy>, 9> promptSlots{};
     int noSolutionCount = 0;
     int lastSettledStep = -1;
     bool qklRemoved = false;
     std::vector<engine::RefPtr<Candy>> fallingPieces;
-    int fallingCount = 0;
     int lastDropCombo = 0;
     // Second-stage area bombs waiting for the board to stand still (3 x 3 and 5 x 5), in the order
     // they were made. An entry is a counted reference to the bomb piece itself, appended when the
@@ -483,6 +436,47 @@ public:
 
 protected:
     GameScene();
+
+private:
+    board::Cells cells_;
+
+    // Bound from the UI file.
+    engine::RefPtr<engine::Layer> gameLayer, layerStars;
+    engine::RefPtr<engine::LabelBMFont> lbScoreLabel, lbStepLabel, lbLevelLabel;
+    // The level's number beside its caption (optional in the file).
+    engine::RefPtr<engine::LabelBMFont> lbLevelNumber;
+    engine::RefPtr<engine::Sprite> spriteProgressStub;
+    // Made by loading.
+    engine::RefPtr<engine::TMXLayer> titleLayer;
+
+    // Level and move state (the rule files say what each means).
+    int currentLevel = 0;  // the catalogue entry (and map) loaded; levelNumber() names the level
+    bool loaded = false;
+    bool touchSwapped = false;  // the current touch has made its swap
+    int hammerBuyCount = 0;
+    int shuffleBuyCount = 0;
+    int winCoins = 0;  // the reward of the won level, stored by judgeFinish, shown by stageWin
+    std::unique_ptr<board::LevelState> levelStateRecord;
+    std::vector<engine::RefPtr<Candy>> awardPieces;
+    int fallingCount = 0;
+
+    // Delayed hits and effect ends scheduled and not yet run; a wave is not over before they are.
+    int pendingHits = 0;
+    int delayKeySeq_ = 0;
+    // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
+    // moved it, so the last landing of a deep cascade may carry a low one; the praise and the
+    // second-stage pass go by this instead. 0 between moves.
+    int waveCombo = 0;
+    // Set from the bear's landing until the gravity pass that fills its old cell has ended; that
+    // pass's settle resumes the move's settle at the end decision (resumeSettle).
+    bool elementPass_ = false;
+    bool timeUp_ = false;
+    bool timeUpSettlePending_ = false;
+
+    // The head-up panel's state.
+    int starsLit_ = 0;  // bit i: star marker i is lit
+    float lbLeftStepScale_ = 1;
+    int bonusMovesShown_ = 0;
 };
 
 }  // namespace play

@@ -18,20 +18,9 @@ namespace play {
 
 using engine::RefPtr;
 
-namespace {
-
-bool isSegmentTop(int marker) {
-    return marker == MARKER_START || marker == MARKER_PORTAL_OUT || marker == MARKER_BEGIN;
-}
-bool isSegmentBottom(int marker) {
-    return marker == MARKER_END || marker == MARKER_FRUIT_END || marker == MARKER_PORTAL_IN;
-}
-// Cells where a piece comes in from above: nothing may slide into them sideways.
-bool isFedTop(int marker) {
-    return marker == MARKER_START || marker == MARKER_PORTAL_OUT;
-}
-
-}  // namespace
+using board::isFedTop;
+using board::isSegmentBottom;
+using board::isSegmentTop;
 
 float GameScene::fallDuration(float distance) {
     // 0.2 s per row, slowing the speed-up over long falls: one row 0.18 s, nine rows 0.95 s.
@@ -67,34 +56,14 @@ void GameScene::startFall(Candy* piece, int combo) {
 
 bool GameScene::clearResult(int combo) {
     waveCombo = std::max(waveCombo, combo);
-    if (levelItem && levelItem->stageType == LevelItem::kFruit)
+    if (levelItem && levelItem->stageType == data::LevelItem::kFruit)
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) removeXR(x, y);
 
     bool moved = false;
-    for (int x = 0; x < kBoardSize; ++x) {
-        int top = -1, bottom = -1;
-        bool ran = false;
-        for (int j = 0; j < kBoardSize; ++j) {
-            int m = markers[x][j];
-            if (isSegmentTop(m)) top = j;
-            if (isSegmentBottom(m)) bottom = j;
-            if (top >= 0 && bottom >= 0) {
-                moved = clearResult(x, top, bottom, combo) || moved;
-                ran = true;
-                top = bottom = -1;
-            }
-        }
-        if (ran) continue;
-        // An unmarked column is one segment from its highest to its lowest cell.
-        top = bottom = -1;
-        for (int j = 0; j < kBoardSize; ++j)
-            if (isValidCandyXY(x, j)) {
-                if (bottom < 0) bottom = j;
-                top = j;
-            }
-        if (top >= 0 && bottom >= 0) moved = clearResult(x, top, bottom, combo) || moved;
-    }
+    for (int x = 0; x < kBoardSize; ++x)
+        for (const board::ColumnSegment& segment : cells_.segmentsOfColumn(x))
+            moved = clearResult(x, segment.top, segment.bottom, combo) || moved;
     if (checkMove()) moved = true;
     if (moved) return false;
     onClearEndFinish(combo);
@@ -130,7 +99,7 @@ bool GameScene::clearResult(int x, int top, int bottom, int combo) {
             moved = true;
             continue;
         }
-        switch (markers[x][top]) {
+        switch (cells_.markers[x][top]) {
             case MARKER_PORTAL_OUT:
                 if (teleportFromPortal(x, top, combo)) {
                     moved = true;
@@ -151,27 +120,19 @@ bool GameScene::clearResult(int x, int top, int bottom, int combo) {
     return moved;
 }
 
-const std::array<engine::Vec2, 2>* GameScene::portalPairOfExit(int x, int top) const {
-    for (const auto& pair : transPairs) {
-        if (pair[0].x < 0 || pair[0].y < 0 || pair[1].x < 0 || pair[1].y < 0) continue;
-        if (static_cast<int>(pair[1].x) == x && static_cast<int>(pair[1].y) == top) return &pair;
-    }
-    return nullptr;
-}
-
 bool GameScene::portalCanPass(int x, int top) const {
-    const auto* pair = portalPairOfExit(x, top);
+    const board::PortalPair* pair = cells_.portalOfExit(x, top);
     if (!pair) return false;
-    int ex = static_cast<int>((*pair)[0].x), ey = static_cast<int>((*pair)[0].y);
+    const int ex = pair->entrance.x, ey = pair->entrance.y;
     if (!isValidCandyXY(ex, ey)) return false;
     // A locked piece or a blocker standing on the entrance stays there, like in a fall.
     return !hasPieceAt(ex, ey) || candies[ex][ey]->canMove();
 }
 
 bool GameScene::teleportFromPortal(int x, int top, int combo) {
-    const auto* pair = portalPairOfExit(x, top);
+    const board::PortalPair* pair = cells_.portalOfExit(x, top);
     if (!pair) return false;
-    int ex = static_cast<int>((*pair)[0].x), ey = static_cast<int>((*pair)[0].y);
+    const int ex = pair->entrance.x, ey = pair->entrance.y;
     if (!hasPieceAt(ex, ey) || hasPieceAt(x, top)) return false;
     Candy* piece = candies[ex][ey].get();
     if (piece->isMoving || !piece->canMove()) return false;
@@ -206,10 +167,10 @@ void GameScene::onClearEnd(Candy* piece, int combo) {
     int x = piece->getX(), y = piece->getY();
     piece->setPosition(xyToBoxPos(x, y));
 
-    if (!isSegmentBottom(markers[x][y])) {
+    if (!isSegmentBottom(cells_.markers[x][y])) {
         for (int tx : {x - 1, x + 1}) {
             int ty = y - 1;
-            if (!isValidCandyXY(tx, ty) || hasPieceAt(tx, ty) || isFedTop(markers[tx][ty]))
+            if (!isValidCandyXY(tx, ty) || hasPieceAt(tx, ty) || isFedTop(cells_.markers[tx][ty]))
                 continue;
             if (isUpperCanProduce(tx, ty)) continue;
             moveCandy(x, y, tx, ty, combo);
@@ -313,13 +274,14 @@ bool GameScene::slideIntoHole(const std::function<bool(const Candy*)>& mayMove) 
     auto candidate = [this, &mayMove](int cx, int cy) -> Candy* {
         if (!isValidCandyXY(cx, cy) || !hasPieceAt(cx, cy)) return nullptr;
         Candy* c = candies[cx][cy].get();
-        if (!c->canMove() || isSegmentBottom(markers[cx][cy]) || c->isMoving || !mayMove(c))
+        if (!c->canMove() || isSegmentBottom(cells_.markers[cx][cy]) || c->isMoving || !mayMove(c))
             return nullptr;
         return c;
     };
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y) {
-            if (!isValidCandyXY(x, y) || hasPieceAt(x, y) || isFedTop(markers[x][y])) continue;
+            if (!isValidCandyXY(x, y) || hasPieceAt(x, y) || isFedTop(cells_.markers[x][y]))
+                continue;
             if (isUpperCanProduce(x, y)) continue;
             Candy* c = candidate(x + 1, y + 1);
             if (!c) c = candidate(x - 1, y + 1);
@@ -335,7 +297,7 @@ bool GameScene::slideIntoHole(const std::function<bool(const Candy*)>& mayMove) 
 bool GameScene::isUpperCanProduce(int x, int y) {
     if (!isValidCandyXY(x, y)) return false;
     for (int j = y + 1; j < kBoardSize; ++j) {
-        int m = markers[x][j];
+        int m = cells_.markers[x][j];
         if (isSegmentBottom(m)) return false;
         if (hasPieceAt(x, j) && !candies[x][j]->canMove()) return false;
         if (isFedTop(m)) return true;

@@ -207,7 +207,7 @@ void GuideLayer::showTip(const GuideItem& item) {
         picture = made.get();
         panel_->addChild(made, 0, kPictureTag);
     }
-    std::string file = game::formatInt("share/yd/%d.png", item.tipId);
+    std::string file = base::formatInt("share/yd/%d.png", item.tipId);
     RefPtr<engine::Texture> texture;
     if (engine::FileUtils::getInstance().isFileExist(file))
         texture = engine::TextureCache::getInstance().addImage(file);
@@ -234,7 +234,7 @@ void GuideLayer::showTip(const GuideItem& item) {
         panel_->addChild(made, 0, kTextTag);
     }
     text->setDimensions({180 - picture->getContentSize().width, 80});
-    text->setString(LocalizedString(game::formatInt("guide_%d", item.tipId).c_str(), ""));
+    text->setString(LocalizedString(base::formatInt("guide_%d", item.tipId).c_str(), ""));
     ELOGD("GuideLayer", "GuideLayer 2");
 
     auto* swapPicture = panel_->getChildByTag(kSwapPictureTag);

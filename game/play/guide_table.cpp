@@ -59,7 +59,7 @@ std::optional<GuideItem> GuideItem::parse(const char* text) {
     if (!text) return std::nullopt;
     std::vector<std::string> f = splitString(text, ',');
     f.resize(11);  // missing fields read as empty: 0 and false
-    auto num = [&](int i) { return game::parseIntLikeAtoi(f[i]); };
+    auto num = [&](int i) { return base::parseIntLikeAtoi(f[i]); };
     GuideItem item;
     item.handVisible = f[0] == "1";
     item.handX = num(1);

@@ -123,8 +123,8 @@ void GameScene::updateStarMarkers() {
 void GameScene::showGoalTicks() {
     if (!levelItem) return;
     switch (levelItem->stageType) {
-        case LevelItem::kScore:
-        case LevelItem::kTimed: {
+        case data::LevelItem::kScore:
+        case data::LevelItem::kTimed: {
             // The score's tick takes its star's place (tag 20) and keeps the number beside it.
             bool reached = score >= levelItem->onestar;
             showTick(layerTargetScore.get(), 0, reached, false);
@@ -133,15 +133,15 @@ void GameScene::showGoalTicks() {
                 star->setVisible(!reached);
             break;
         }
-        case LevelItem::kIce:
+        case data::LevelItem::kIce:
             showTick(layerTargetIce.get(), 0, totalJelly > 0 && leftJelly <= 0);
             break;
-        case LevelItem::kFruit:
+        case data::LevelItem::kFruit:
             // A fruit kind the level does not ask for has no slot to tick.
             if (levelItem->fruit[0] > 0) showTick(layerTargetFruit.get(), 1, leftFruit[0] <= 0);
             if (levelItem->fruit[1] > 0) showTick(layerTargetFruit.get(), 3, leftFruit[1] <= 0);
             break;
-        case LevelItem::kCollect:
+        case data::LevelItem::kCollect:
             for (int i = 0; i < 3 && i < levelItem->targetCount; ++i)
                 showTick(layerTargetRation.get(), 2 * i + 1, leftTarget[i] <= 0);
             break;

@@ -8,6 +8,7 @@
 
 #include "base/localized_string.h"
 #include "base/string_utils.h"
+#include "board/level_judgement.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
@@ -53,41 +54,41 @@ void setLevelEndDialogs(std::unique_ptr<LevelEndDialogs> dialogs) {
     installedDialogs() = std::move(dialogs);
 }
 
+board::GoalProgress GameScene::goalProgress() const {
+    return {score,
+            leftJelly,
+            {leftFruit[0], leftFruit[1]},
+            {leftTarget[0], leftTarget[1], leftTarget[2]}};
+}
+
 bool GameScene::judgeFinish() {
     if (finishJudged) return true;
     if (!levelItem) return false;
     const int kind = levelKind();
-    bool over = kind == LevelItem::kTimed ? timeRanOut() : leftStep <= 0;
+    bool over = kind == data::LevelItem::kTimed ? timeRanOut() : leftStep <= 0;
     if (!over) return false;
     isFinish = true;
     finishJudged = true;
 
-    bool win = score >= levelItem->onestar;
-    if (win && kind == LevelItem::kIce) win = leftJelly == 0;
-    if (win && kind == LevelItem::kFruit) win = leftFruit[0] <= 0 && leftFruit[1] <= 0;
-    if (win && kind == LevelItem::kCollect)
-        win = leftTarget[0] <= 0 && leftTarget[1] <= 0 && leftTarget[2] <= 0;
-    int stars = score >= levelItem->threestar ? 3
-                : score >= levelItem->twostar ? 2
-                : score >= levelItem->onestar ? 1
-                                              : 0;
+    const bool win = board::goalsMet(*levelItem, goalProgress());
+    const int stars = board::starsForScore(*levelItem, score);
 
     const int level = levelNumber();
-    std::string eventId = game::formatInt("game_finish_score_%d", level);
+    std::string eventId = base::formatInt("game_finish_score_%d", level);
     ELOGD("GameScene", "eventId: %s", eventId.c_str());
-    analytics::EventParams params{{"__ct__", game::formatInt("%d", score)},
+    analytics::EventParams params{{"__ct__", base::formatInt("%d", score)},
                                   {"success", win ? "true" : "false"},
-                                  {"step", game::formatInt("%d", usedStepCount)},
-                                  {"prop", game::formatInt("%d", usedPropCount)},
-                                  {"star", game::formatInt("%d", stars)}};
+                                  {"step", base::formatInt("%d", usedStepCount)},
+                                  {"prop", base::formatInt("%d", usedPropCount)},
+                                  {"star", base::formatInt("%d", stars)}};
     analytics::logEvent(eventId, params);
 
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     if (win) {
         {
             // Everything a win stores, its coins too, in one commit: a kill during the banner
             // keeps the whole win or none of it, never the unlock without its reward.
-            GameData::Change change;
+            data::GameData::Change change;
             // The life taken by the first swap of the newest level comes back.
             if (level == profile->getMaxLevel()) profile->addLifeCount(1);
             profile->updateLifeCount();
@@ -115,9 +116,9 @@ bool GameScene::judgeFinish() {
             showFinishBar(false);
         }
         params.clear();
-        params["level"] = game::formatInt("%d", level);
+        params["level"] = base::formatInt("%d", level);
         analytics::logEvent("game_finish_fail", params);
-        GAMission::onFailed(game::formatInt("mission%d", level), "fail");
+        GAMission::onFailed(base::formatInt("mission%d", level), "fail");
     }
     return true;
 }
@@ -147,7 +148,7 @@ void GameScene::showFinishBar(bool win) {
     if (engine::RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(
             LocalizedString(win ? "ts_level_complete" : "ts_level_fail", ""),
             win ? "font/font_success.fnt" : "font/font_fail.fnt")) {
-        text->setScale(game::stringsLanguage() == "zh" ? 0.8f : 0.6f);
+        text->setScale(base::stringsLanguage() == "zh" ? 0.8f : 0.6f);
         text->setPosition(size.width / 2, size.height / 2);
         bar->addChild(text);
     }
@@ -164,10 +165,7 @@ void GameScene::showFinishBar(bool win) {
 // The stars this score earned, lit, and the others unlit, above the ribbon.
 void GameScene::addRibbonStars(engine::Node& bar) {
     if (!levelItem) return;
-    int stars = score >= levelItem->threestar ? 3
-                : score >= levelItem->twostar ? 2
-                : score >= levelItem->onestar ? 1
-                                              : 0;
+    const int stars = board::starsForScore(*levelItem, score);
     const float height = bar.getContentSize().height, middle = bar.getContentSize().width / 2;
     for (int i = 0; i < 3; ++i) {
         engine::RefPtr<engine::Sprite> star = engine::Sprite::createWithSpriteFrameName(
@@ -192,13 +190,13 @@ void GameScene::stageWin() {
     updateCoins();
     GAVirtualCurrency::onReward(coins, "过关奖励");
     levelEndDialogs().openWin(*this, coins);
-    GAMission::onCompleted(game::formatInt("level%d", levelNumber()));
-    GAMission::onCompleted(game::formatInt("mission%d", levelNumber()));
+    GAMission::onCompleted(base::formatInt("level%d", levelNumber()));
+    GAMission::onCompleted(base::formatInt("mission%d", levelNumber()));
 }
 
 void GameScene::stageFail() {
     levelEndDialogs().openFail(*this);
-    GAMission::onFailed(game::formatInt("level%d", levelNumber()), "fail");
+    GAMission::onFailed(base::formatInt("level%d", levelNumber()), "fail");
 }
 
 }  // namespace play

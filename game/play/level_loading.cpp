@@ -8,6 +8,7 @@
 #include "base/localized_string.h"
 #include "base/random_seed.h"
 #include "base/string_utils.h"
+#include "board/fresh_colours.h"
 #include "data/candy_game_data.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -81,7 +82,7 @@ void GameScene::loadLevel() {
 
     engine::Size win = engine::Director::getInstance().getVisibleSize();
     const float W = win.width, H = win.height;
-    engine::srand48(game::levelRandomSeed());
+    engine::srand48(base::levelRandomSeed());
 
     if (!takeLevelRecord()) return;
     showGoalPanels();
@@ -96,7 +97,7 @@ void GameScene::loadLevel() {
 bool GameScene::takeLevelRecord() {
     data::CandyGameData* catalogue = data::CandyGameData::getInstance();
     currentLevel = catalogue->getCurrentLevel();
-    LevelList levels = catalogue->getLevels();
+    data::LevelList levels = catalogue->getLevels();
     if (currentLevel <= 0 || currentLevel >= static_cast<int>(levels.size()) ||
         !levels[currentLevel] || !levels[currentLevel]->valid) {
         ELOGE("GameScene", "level %d has no playable catalogue record", currentLevel);
@@ -108,15 +109,15 @@ bool GameScene::takeLevelRecord() {
     leftFruit[0] = levelItem->fruit[0];
     leftFruit[1] = levelItem->fruit[1];
     for (int i = 0; i < 4; ++i) leftTarget[i] = levelItem->targetAmount[i];
-    if (levelItem->stageType == LevelItem::kTimed)
+    if (levelItem->stageType == data::LevelItem::kTimed)
         setLabelString(lbStepLabel.get(), LocalizedString("label_time", ""));
-    setLabelString(lbLeftStep.get(), levelItem->stageType == LevelItem::kTimed
+    setLabelString(lbLeftStep.get(), levelItem->stageType == data::LevelItem::kTimed
                                          ? "02:00"
-                                         : game::formatInt("%d", leftStep));
-    setLabelString(lbLevelNumber.get(), game::formatInt("%d", levelNumber()));
+                                         : base::formatInt("%d", leftStep));
+    setLabelString(lbLevelNumber.get(), base::formatInt("%d", levelNumber()));
     if (lbLeftStep) {
         // "02:00" is wider than a number of moves: the badge takes it at a smaller size.
-        if (levelItem->stageType == LevelItem::kTimed)
+        if (levelItem->stageType == data::LevelItem::kTimed)
             lbLeftStep->setScale(lbLeftStep->getScale() * 0.7f);
         lbLeftStepScale_ = lbLeftStep->getScale();
     }
@@ -137,18 +138,18 @@ void GameScene::showGoalPanels() {
         if (panel) panel->setVisible(false);
     switch (levelItem->stageType) {
         // A timed level is won on the same score, so it shows the score goal too.
-        case LevelItem::kScore:
-        case LevelItem::kTimed:
+        case data::LevelItem::kScore:
+        case data::LevelItem::kTimed:
             if (layerTargetScore) layerTargetScore->setVisible(true);
             break;
-        case LevelItem::kIce:
+        case data::LevelItem::kIce:
             if (layerTargetIce) layerTargetIce->setVisible(true);
             break;
-        case LevelItem::kFruit:
+        case data::LevelItem::kFruit:
             if (layerTargetFruit) layerTargetFruit->setVisible(true);
             showAskedFruitOnly();
             break;
-        case LevelItem::kCollect:
+        case data::LevelItem::kCollect:
             if (layerTargetRation) {
                 layerTargetRation->setVisible(true);
                 int i = 0;
@@ -156,7 +157,7 @@ void GameScene::showGoalPanels() {
                     if (auto* pic = dynamic_cast<engine::Sprite*>(
                             layerTargetRation->getChildByTag(2 * i))) {
                         RefPtr<engine::Texture> t =
-                            engine::TextureCache::getInstance().addImage(game::formatInt(
+                            engine::TextureCache::getInstance().addImage(base::formatInt(
                                 "share/candy/share/target/candy%d.png", levelItem->targetCode[i]));
                         if (t) pic->setTexture(t);
                         pic->setScale(0.5f);
@@ -178,15 +179,15 @@ bool GameScene::openLevelMap() {
     // The pieces' sheet (the first) is needed; the others only for the frames the code names.
     for (const char* sheet : kSheets) {
         bool added = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
-        if (!added && sheet == kPieceSheet) game::reportMissingAsset(sheet);
+        if (!added && sheet == kPieceSheet) base::reportMissingAsset(sheet);
     }
     const std::string mapFile = mapOverride().empty()
-                                    ? game::formatInt("share/candy/share/map/m%d.tmx", currentLevel)
+                                    ? base::formatInt("share/candy/share/map/m%d.tmx", currentLevel)
                                     : mapOverride();
     tileMap = engine::TMXTiledMap::create(mapFile);
     if (!tileMap || !bottomLayer) {
         ELOGE("GameScene", "level %d: no tile map or no board layer", currentLevel);
-        game::reportMissingAsset(tileMap ? kUIFile : mapFile);
+        base::reportMissingAsset(tileMap ? kUIFile : mapFile);
         return false;
     }
     titleLayer = tileMap->getLayer("title");
@@ -197,11 +198,11 @@ bool GameScene::openLevelMap() {
     transLayer = tileMap->getLayer("trans");
     if (!titleLayer || !startLayer) {
         ELOGE("GameScene", "level %d: the map lacks its 'title' or 'start' layer", currentLevel);
-        game::reportMissingAsset(mapFile);
+        base::reportMissingAsset(mapFile);
         return false;
     }
     if (!checkLevelMap(*tileMap, mapFile)) {
-        game::reportMissingAsset(mapFile);
+        base::reportMissingAsset(mapFile);
         return false;
     }
     startLayer->setVisible(false);
@@ -278,14 +279,13 @@ void GameScene::placeProgressBarAndStars() {
 // Every cell from the map's layers, then the columns in use centred on the screen.
 void GameScene::readBoardFromMap() {
     for (auto& col : candies) col.fill(nullptr);
-    for (auto& col : markers) col.fill(MARKER_NONE);
-    for (auto& pair : transPairs) pair = {Vec2(-1, -1), Vec2(-1, -1)};
+    cells_.clear();
     int firstColumn = 9, endColumn = -1;
 
     for (int x = 0; x < kBoardSize; ++x) {
         for (int ty = 0; ty < kBoardSize; ++ty) {
             readCell(x, ty);
-            if (iceLevel[x][tileCoorYToPosY(ty)] > 0) {
+            if (cells_.ice[x][tileCoorYToPosY(ty)] > 0) {
                 firstColumn = std::min(firstColumn, x);
                 endColumn = std::max(endColumn, x);
             }
@@ -311,13 +311,13 @@ void GameScene::readCell(int x, int ty) {
         const engine::TMXProperties& props = tileMap->getPropertiesForGID(g);
         if (!props.empty()) {
             if (prop(props, "start")) {
-                markers[x][y] = MARKER_START;
+                cells_.markers[x][y] = MARKER_START;
             } else if (prop(props, "end") || prop(props, "fruitEnd")) {
                 if (prop(props, "end")) {
-                    markers[x][y] = MARKER_END;
+                    cells_.markers[x][y] = MARKER_END;
                 } else {
-                    markers[x][y] = MARKER_FRUIT_END;
-                    if (levelItem->stageType == LevelItem::kFruit) {
+                    cells_.markers[x][y] = MARKER_FRUIT_END;
+                    if (levelItem->stageType == data::LevelItem::kFruit) {
                         if (RefPtr<engine::Sprite> exit = engine::Sprite::createWithSpriteFrame(
                                 ui::requireSpriteFrame("fruitEnd.png"))) {
                             Vec2 c = xyToBoxPos(x, y);
@@ -327,13 +327,13 @@ void GameScene::readCell(int x, int ty) {
                     }
                 }
             } else if (prop(props, "begin")) {
-                markers[x][y] = MARKER_BEGIN;
+                cells_.markers[x][y] = MARKER_BEGIN;
             }
         }
     }
 
-    iceLevel[x][y] = gidAt(titleLayer.get(), x, ty) ? 1 : 0;
-    if (iceLevel[x][y] > 0) {
+    cells_.ice[x][y] = gidAt(titleLayer.get(), x, ty) ? 1 : 0;
+    if (cells_.ice[x][y] > 0) {
         if (RefPtr<engine::Sprite> mask = engine::Sprite::create("share/candy/share/mask.png")) {
             mask->setAnchorPoint({0.5f, 0.5f});
             mask->setPosition(xyToBoxPos(x, y));
@@ -345,10 +345,10 @@ void GameScene::readCell(int x, int ty) {
         uint32_t g = gidAt(iceLayer.get(), x, ty);
         if (g == 3) {
             leftJelly += 2;
-            iceLevel[x][y] = 3;
+            cells_.ice[x][y] = 3;
         } else if (g == 4) {
             leftJelly += 1;
-            iceLevel[x][y] = 2;
+            cells_.ice[x][y] = 2;
         }
     }
 
@@ -405,8 +405,8 @@ void GameScene::readCell(int x, int ty) {
         int t = static_cast<int>(g) - static_cast<int>(transLayer->getTileSet()->getFirstGid());
         if (t >= 2 && t < 2 + 2 * kBoardSize) {
             int k = (t - 2) / 2, e = t % 2;
-            transPairs[k][e] = Vec2(static_cast<float>(x), static_cast<float>(y));
-            markers[x][y] = e == 0 ? MARKER_PORTAL_IN : MARKER_PORTAL_OUT;
+            (e == 0 ? cells_.portals[k].entrance : cells_.portals[k].exit) = {x, y};
+            cells_.markers[x][y] = e == 0 ? MARKER_PORTAL_IN : MARKER_PORTAL_OUT;
             RefPtr<engine::Sprite> end = engine::Sprite::create(
                 e == 0 ? "share/candy/share/in.png" : "share/candy/share/out.png");
             if (end) {
@@ -417,7 +417,7 @@ void GameScene::readCell(int x, int ty) {
         }
     }
 
-    if (iceLevel[x][y] <= 0) {
+    if (cells_.ice[x][y] <= 0) {
         candies[x][y] = nullptr;
         return;
     }
@@ -471,21 +471,7 @@ void GameScene::finishLoading() {
 }
 
 void GameScene::fillStartingColour(int x, int y, int ty) {
-    bool excluded[7] = {};
-    auto pairType = [&](int x1, int y1, int x2, int y2) -> int {
-        // (x1, y1) is the nearer cell, (x2, y2) the farther one.
-        if (!isValidXY(x2, y2)) return 0;
-        Candy* near = candies[x1][y1].get();
-        Candy* far = candies[x2][y2].get();
-        if (!near || !far || !far->isBasicType() || near->type != far->type) return 0;
-        return far->type;
-    };
-    for (int t : {pairType(x - 1, y, x - 2, y), pairType(x + 1, y, x + 2, y),
-                  pairType(x, y - 1, x, y - 2), pairType(x, y + 1, x, y + 2)})
-        if (t >= 1 && t <= 6) excluded[t] = true;
-    std::vector<int> candidates;
-    for (int c = 1; c <= colorCount && c <= 6; ++c)
-        if (!excluded[c]) candidates.push_back(c);
+    const std::vector<int> candidates = board::coloursMakingNoLine(occupants(), x, y, colorCount);
 
     Vec2 tile(static_cast<float>(x), static_cast<float>(ty));
     int power = POWER_NONE;
@@ -505,10 +491,10 @@ void GameScene::fillStartingColour(int x, int y, int ty) {
 void GameScene::initScoreLabels() {
     for (int c = 1; c <= colorCount; ++c)
         engine::TextureCache::getInstance().addImage(
-            game::formatInt("share/candy/share/score%d.png", c));
+            base::formatInt("share/candy/share/score%d.png", c));
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
-            if (iceLevel[x][y] <= 0) continue;
+            if (cells_.ice[x][y] <= 0) continue;
             RefPtr<engine::LabelAtlas> label =
                 engine::LabelAtlas::create("12", "share/candy/share/score1.png", 18, 24, '0');
             if (!label) continue;

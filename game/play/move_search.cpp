@@ -1,9 +1,11 @@
-// Finding a possible move, the blinking hint, and reshuffling a board without moves.
-#include <algorithm>
-#include <utility>
+// The hint of the best move the board offers (found by board/move_search), and reshuffling a
+// board without moves.
+#include <optional>
 #include <vector>
 
 #include "base/localized_string.h"
+#include "board/fresh_colours.h"
+#include "board/move_search.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
@@ -22,163 +24,23 @@ constexpr float kHintBeatSeconds = 0.15f;
 constexpr float kHintScale = 1.12f;
 }  // namespace
 
-// Pieces that left the board or are on their way out take part in no move.
-Candy* GameScene::searchPieceAt(int x, int y) const {
-    if (!isValidCandyXY(x, y)) return nullptr;
-    Candy* c = candies[x][y].get();
-    return isObjectValid(c) ? c : nullptr;
-}
-
-// A piece at (x, y) that could be swapped away.
-bool GameScene::isMoverAt(int x, int y) const {
-    Candy* c = searchPieceAt(x, y);
-    return c && c->canMove();
-}
-
-// A piece at (x, y) that could be swapped in to complete a line of `type`.
-Candy* GameScene::matchAt(int x, int y, int type) const {
-    Candy* c = searchPieceAt(x, y);
-    return c && c->canMove() && c->type == type ? c : nullptr;
-}
-
-namespace {
-
-// A move the search found: the piece that is swapped in (mover) goes to the gap cell and
-// completes a line with `a` and `partner`.
-struct FoundMove {
-    Candy *a, *partner, *mover;
-    int gapX, gapY;
-};
-
-}  // namespace
-
-double GameScene::rateMove(const Candy* mover, int gapX, int gapY) const {
-    // The colours after the swap; -1 where nothing can line up.
-    auto colourAt = [&](int x, int y) {
-        if (x == gapX && y == gapY) return mover->type;
-        if (x == mover->getX() && y == mover->getY()) {
-            const Candy* g = searchPieceAt(gapX, gapY);
-            return g && g->isBasicType() ? g->type : -1;
-        }
-        const Candy* c = searchPieceAt(x, y);
-        return c && c->isBasicType() ? c->type : -1;
-    };
-    double value = 0;
-    for (auto [cx, cy] : {std::pair{gapX, gapY}, std::pair{mover->getX(), mover->getY()}}) {
-        const int k = colourAt(cx, cy);
-        if (k < 1) continue;
-        int left = cx, right = cx, bottom = cy, top = cy;
-        while (isValidXY(left - 1, cy) && colourAt(left - 1, cy) == k) --left;
-        while (isValidXY(right + 1, cy) && colourAt(right + 1, cy) == k) ++right;
-        while (isValidXY(cx, bottom - 1) && colourAt(cx, bottom - 1) == k) --bottom;
-        while (isValidXY(cx, top + 1) && colourAt(cx, top + 1) == k) ++top;
-        const int h = right - left + 1, v = top - bottom + 1;
-        if (h < 3 && v < 3) continue;
-        std::vector<std::pair<int, int>> cleared;
-        if (h >= 3)
-            for (int x = left; x <= right; ++x) cleared.emplace_back(x, cy);
-        if (v >= 3)
-            for (int y = bottom; y <= top; ++y)
-                if (y != cy || h < 3) cleared.emplace_back(cx, y);
-        // What a player weighs: the special piece the line makes, the pieces and the ice it
-        // takes, specials it sets off, and lines low on the board, which bring more down.
-        if (h >= 5 || v >= 5)
-            value += 10;
-        else if (h >= 3 && v >= 3)
-            value += 7;
-        else if (h == 4 || v == 4)
-            value += 4;
-        int lowest = kBoardSize;
-        for (auto [x, y] : cleared) {
-            value += 1 + 2.0 * std::max(0, iceLevel[x][y] - 1);
-            const Candy* c = (x == cx && y == cy) ? nullptr : searchPieceAt(x, y);
-            if (c && isSpecialPower(c->power)) value += 3;
-            lowest = std::min(lowest, y);
-        }
-        value += 0.1 * (kBoardSize - 1 - lowest);
-    }
-    return value;
-}
-
 bool GameScene::findSolution() {
     hintMove = {-1, -1, -1, -1};
-    std::vector<FoundMove> found;
-    for (int x = 0; x < kBoardSize; ++x) {
-        for (int y = 0; y < kBoardSize; ++y) {
-            Candy* a = searchPieceAt(x, y);
-            if (!a || !a->isBasicType() || !a->canMove()) continue;
-            const int k = a->type;
-            // The piece of colour k at (nx, ny) swapped into the gap (gx, gy) completes the line.
-            auto hint = [&](Candy* second, int gx, int gy, int nx, int ny) {
-                Candy* third = matchAt(nx, ny, k);
-                if (!third) return;
-                ELOGD(kTag, "findSolution x: %d, y: %d, newx: %d, newy: %d", x, y, nx, ny);
-                found.push_back({a, second, third, gx, gy});
-            };
-
-            // Only cells of the board count; a hole is never part of a pattern.
-            if (isValidCandyXY(x + 1, y)) {
-                Candy* b = searchPieceAt(x + 1, y);
-                if (b && b->type == k) {
-                    if (isMoverAt(x + 2, y)) {
-                        hint(b, x + 2, y, x + 2, y + 1);
-                        hint(b, x + 2, y, x + 2, y - 1);
-                        hint(b, x + 2, y, x + 3, y);
-                    }
-                    if (isMoverAt(x - 1, y)) {
-                        hint(b, x - 1, y, x - 1, y + 1);
-                        hint(b, x - 1, y, x - 1, y - 1);
-                        hint(b, x - 1, y, x - 2, y);
-                    }
-                }
-                Candy* c = searchPieceAt(x + 2, y);
-                if (c && c->type == k && isMoverAt(x + 1, y)) {
-                    hint(c, x + 1, y, x + 1, y + 1);
-                    hint(c, x + 1, y, x + 1, y - 1);
-                }
-            }
-
-            if (isValidCandyXY(x, y + 1)) {
-                Candy* b = searchPieceAt(x, y + 1);
-                if (b && b->type == k) {
-                    if (isMoverAt(x, y + 2)) {
-                        hint(b, x, y + 2, x + 1, y + 2);
-                        hint(b, x, y + 2, x - 1, y + 2);
-                        hint(b, x, y + 2, x, y + 3);
-                    }
-                    if (isMoverAt(x, y - 1)) {
-                        hint(b, x, y - 1, x + 1, y - 1);
-                        hint(b, x, y - 1, x - 1, y - 1);
-                        hint(b, x, y - 1, x, y - 2);
-                    }
-                }
-                Candy* c = searchPieceAt(x, y + 2);
-                if (c && c->type == k && isMoverAt(x, y + 1)) {
-                    hint(c, x, y + 1, x + 1, y + 1);
-                    hint(c, x, y + 1, x - 1, y + 1);
-                }
-            }
-        }
-    }
-    if (found.empty()) return false;
-
-    // The best move; among equals the first found.
-    const FoundMove* best = &found.front();
-    double bestValue = rateMove(best->mover, best->gapX, best->gapY);
-    for (const FoundMove& m : found) {
-        double v = rateMove(m.mover, m.gapX, m.gapY);
-        if (v > bestValue + 1e-9) {
-            best = &m;
-            bestValue = v;
-        }
-    }
-    hintMove = {best->mover->getX(), best->mover->getY(), best->gapX, best->gapY};
+    const board::Occupants pieces = occupants();
+    const std::vector<board::Move> moves = board::findMoves(cells_, pieces);
+    for (const board::Move& m : moves)
+        ELOGD(kTag, "findSolution x: %d, y: %d, newx: %d, newy: %d", m.first.x, m.first.y,
+              m.mover.x, m.mover.y);
+    const std::optional<board::Move> best = board::bestMove(cells_, pieces, moves);
+    if (!best) return false;
+    hintMove = {best->mover.x, best->mover.y, best->gap.x, best->gap.y};
     if (guideShowsMove()) {
         // The guide's hand shows the move to make; a second pointer would contradict it.
         cancelPromptCandys();
         return true;
     }
-    promptCandys(best->a, best->partner, best->mover);
+    promptCandys(candyAt(best->first.x, best->first.y), candyAt(best->partner.x, best->partner.y),
+                 candyAt(best->mover.x, best->mover.y));
     return true;
 }
 
@@ -296,6 +158,8 @@ void GameScene::shuffleCandys() {
     clearSelection();
     cancelPromptCandys();
     poping = true;
+    // Each new colour is seen by the cells after it.
+    board::Occupants pieces = occupants();
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             if (!isValidCandyXY(x, y)) continue;
@@ -303,26 +167,12 @@ void GameScene::shuffleCandys() {
             if (!isObjectValid(c)) continue;
 
             if (c->isBasicType() && c->power == POWER_NONE) {
-                bool forbidden[7] = {};
-                // The two cells on one side hold a line of a colour: that colour would make three.
-                auto forbidPair = [&](int nearX, int nearY, int farX, int farY) {
-                    if (!isValidXY(nearX, nearY) || !isValidXY(farX, farY)) return;
-                    Candy* nearPiece = candies[nearX][nearY].get();
-                    Candy* farPiece = candies[farX][farY].get();
-                    if (!nearPiece || !farPiece || !farPiece->isBasicType() ||
-                        nearPiece->type != farPiece->type)
-                        return;
-                    forbidden[farPiece->type] = true;
-                };
-                forbidPair(x - 1, y, x - 2, y);
-                forbidPair(x + 1, y, x + 2, y);
-                forbidPair(x, y - 1, x, y - 2);
-                forbidPair(x, y + 1, x, y + 2);
-                std::vector<int> allowed;
-                for (int k = 1; k <= colorCount && k <= 6; ++k)
-                    if (!forbidden[k]) allowed.push_back(k);
-                if (!allowed.empty())
+                const std::vector<int> allowed =
+                    board::coloursMakingNoLine(pieces, x, y, colorCount);
+                if (!allowed.empty()) {
                     c->setType(allowed[engine::arc4random() % allowed.size()], POWER_NONE);
+                    pieces[x][y].piece = *c;
+                }
             }
 
             float delay = static_cast<float>(engine::lrand48() / 2147483648.0 * 0.3 + 0.1);

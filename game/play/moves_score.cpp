@@ -15,7 +15,7 @@ constexpr int kWarningTag = 1;
 void GameScene::removeStep() {
     if (guideLayer) guideLayer->hide();
     bool warn = false;
-    if (levelKind() == LevelItem::kTimed) {
+    if (levelKind() == data::LevelItem::kTimed) {
         warn = lefttime <= 10;
     } else {
         if (leftStep <= 0) return;
@@ -39,7 +39,7 @@ void GameScene::addStep(int n) {
     isFinish = false;
     finishJudged = false;
     ++addStepCount;
-    if (levelKind() == LevelItem::kTimed) {
+    if (levelKind() == data::LevelItem::kTimed) {
         // A continue in a timed level is worth ten seconds, whatever was asked for.
         lefttime += 10;
         timeUp_ = false;
@@ -59,7 +59,8 @@ void GameScene::addScore(int points) {
 void GameScene::updateScore() {
     setLabelFormat(lbScore.get(), "%d", score);
     updateStarMarkers();
-    if (levelKind() == LevelItem::kScore || levelKind() == LevelItem::kTimed) showGoalTicks();
+    if (levelKind() == data::LevelItem::kScore || levelKind() == data::LevelItem::kTimed)
+        showGoalTicks();
     if (!progressBar || !levelItem) return;
     // Full at 110 % of the three-star score; the star markers use the same scale.
     double full = levelItem->threestar * 1.1;
@@ -105,7 +106,7 @@ void GameScene::settleAtTimeUp() {
 }
 
 bool GameScene::timeRanOut() {
-    if (levelKind() != LevelItem::kTimed) return false;
+    if (levelKind() != data::LevelItem::kTimed) return false;
     if (timeUp_ && lefttime > 0) {
         // A +5-seconds piece cleared by the cascade that was running when the clock stopped.
         lefttime = 0;

@@ -48,7 +48,7 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
         x, i, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
     int stageType = levelItem ? levelItem->stageType : 0;
 
-    if (stageType == LevelItem::kFruit &&
+    if (stageType == data::LevelItem::kFruit &&
         inMapFruitCount < std::min(leftFruit[0] + leftFruit[1], levelMinFruitCount)) {
         int fruit = 0;
         if (leftFruit[0] > 0 && leftFruit[1] > 0)
@@ -64,7 +64,7 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     }
 
     int power = POWER_NONE;
-    if (stageType == LevelItem::kTimed && engine::Random::shared().fraction() > 0.98)
+    if (stageType == data::LevelItem::kTimed && engine::Random::shared().fraction() > 0.98)
         power = POWER_TIME;
     // Fruit stays plain: a countdown bomb is a coloured piece, so the replacement waits for one.
     if (pendingBombRefills > 0 && type <= 6) {
@@ -130,7 +130,7 @@ bool GameScene::fillStrandedHoles(int combo) {
 }
 
 bool GameScene::removeXR(int x, int y) {
-    if (!hasPieceAt(x, y) || markers[x][y] != MARKER_FRUIT_END) return false;
+    if (!hasPieceAt(x, y) || cells_.markers[x][y] != MARKER_FRUIT_END) return false;
     Candy* piece = candies[x][y].get();
     if (!piece->isTransportType() || piece->isMoving) return false;
     int kind = piece->type == TYPE_FRUIT_XR ? 0 : 1;

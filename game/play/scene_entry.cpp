@@ -34,15 +34,15 @@ std::string withNumber(const std::string& text, int n) {
     return out;
 }
 
-std::string goalText(const LevelItem& level) {
+std::string goalText(const data::LevelItem& level) {
     switch (level.stageType) {
-        case LevelItem::kScore:
+        case data::LevelItem::kScore:
             return withNumber(LocalizedString("game_ts_score", ""), level.onestar);
-        case LevelItem::kIce:
+        case data::LevelItem::kIce:
             return LocalizedString("game_ts_ice", "");
-        case LevelItem::kFruit:
+        case data::LevelItem::kFruit:
             return LocalizedString("game_ts_trans", "");
-        case LevelItem::kCollect:
+        case data::LevelItem::kCollect:
             return LocalizedString("game_ts_fruit", "");
         default:
             return "";
@@ -77,7 +77,7 @@ void GameScene::onEnter() {
     boardClip->runAction(engine::MoveTo::create(kSlideSeconds, home));
 
     RefPtr<engine::Sprite> banner =
-        engine::Sprite::create(game::formatInt("share/ts%d.png", levelItem->stageType));
+        engine::Sprite::create(base::formatInt("share/ts%d.png", levelItem->stageType));
     if (!banner || !overlayLayer) {
         // Without its picture the intro still ends, or the level would never take input.
         scheduleOnce([this](float) { onShowIn(nullptr); }, kIntroSeconds, "onShowIn");
@@ -94,7 +94,7 @@ void GameScene::onEnter() {
          engine::CallFunc::create([self](engine::Node* node) { self->onShowIn(node); })}));
 
     if (RefPtr<engine::Sprite> icon =
-            engine::Sprite::create(game::formatInt("share/tsicon%d.png", levelItem->stageType))) {
+            engine::Sprite::create(base::formatInt("share/tsicon%d.png", levelItem->stageType))) {
         icon->setPosition(50, bs.height / 2);
         icon->runAction(
             engine::Sequence::create({engine::DelayTime::create(kBannerWait + kBannerIn),
@@ -119,9 +119,9 @@ void GameScene::onShowIn(engine::Node* banner) {
     findSolutionRetry();
     hasShowIn = true;
     int level = levelNumber();
-    if (GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount)
+    if (data::GameData::getInstance()->getGuideLevel() < level && level <= kGuideCount)
         showGuideLayer(level);
-    if (levelItem && levelItem->stageType == LevelItem::kTimed)
+    if (levelItem && levelItem->stageType == data::LevelItem::kTimed)
         schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
 }
 
@@ -139,7 +139,7 @@ void GameScene::showGuideLayer(int id) {
     if (id < 1001) {
         // A tutorial the player has been through is not forced on them again, won or not.
         guide->onFinished = [id] {
-            GameData* profile = GameData::getInstance();
+            data::GameData* profile = data::GameData::getInstance();
             if (profile->getGuideLevel() < id) profile->setGuideLevel(id);
         };
     }
@@ -167,7 +167,7 @@ bool GameScene::guideMoveWorks(const GuideItem& step) const {
 void GameScene::onGuidedLevelWon() {
     int level = levelNumber();
     if (!hasGuide(level)) return;
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     if (profile->getGuideLevel() < level) profile->setGuideLevel(level);
 }
 

@@ -1,6 +1,9 @@
-// Swapping two neighbouring pieces and finding the lines a piece completes.
+// Swapping two neighbouring pieces, and clearing the lines a piece completes (found by
+// board/lines).
 #include <algorithm>
 
+#include "board/lines.h"
+#include "board/swap_outcome.h"
 #include "data/candy_game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
@@ -14,13 +17,22 @@ using engine::RefPtr;
 
 namespace {
 constexpr const char* kTag = "GameScene";
+
+const char* powerName(int power) {
+    switch (power) {
+        case POWER_CS:
+            return "POWER_CS";
+        case POWER_BZ:
+            return "POWER_BZ";
+        case POWER_S:
+            return "POWER_S";
+        default:
+            return "POWER_H";
+    }
+}
 constexpr float kSwapSeconds = 0.2f;
 constexpr float kSwapBackPause = 0.1f;
 }  // namespace
-
-bool GameScene::isSpecialPower(int power) {
-    return power == POWER_BZ || power == POWER_CS || power == POWER_S || power == POWER_H;
-}
 
 void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
     if (!isObjectValid(a) || !isObjectValid(b) || !a->canMove() || !b->canMove()) return;
@@ -84,7 +96,8 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
         return;
     }
 
-    if (isSpecialPower(a->power) && isSpecialPower(b->power)) {
+    const board::SwapOutcome outcome = board::swapOutcome(*a, *b);
+    if (outcome == board::SwapOutcome::CombineSpecials) {
         ELOGD(kTag, "onSwapEnd two candy power > 0");
         if (a->power == POWER_CS && b->power == POWER_CS) ELOGD(kTag, "onSwapEnd double POWER_CS");
         SwapPiece pa{a->type, a->power, a->getX(), a->getY(), a->getPosition()};
@@ -97,11 +110,8 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
         combineSpecials(pa, pb);
         return;
     }
-
-    Candy* bomb = a->power == POWER_CS && b->isBasicType()   ? a
-                  : b->power == POWER_CS && a->isBasicType() ? b
-                                                             : nullptr;
-    if (bomb) {
+    if (outcome != board::SwapOutcome::Lines) {
+        Candy* bomb = outcome == board::SwapOutcome::FirstIsBomb ? a : b;
         Candy* other = bomb == a ? b : a;
         playEffectIfOn("sounds/cs.wav");
         popCS(bomb->getX(), bomb->getY(), other->type);
@@ -123,17 +133,11 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
 bool GameScene::getResult(Candy* c, int combo) {
     if (!c || !c->isBasicType() || !isObjectValid(c)) return false;
     const int x = c->getX(), y = c->getY(), k = c->type;
-    auto joins = [&](int i, int j) {
+    // The pieces still falling or swapping join no line yet.
+    const board::Lines lines = board::runsThrough(x, y, [&](int i, int j) {
         Candy* o = candyAt(i, j);
         return o && !o->isMoving && o->type == k;
-    };
-
-    int left = x, right = x, bottom = y, top = y;
-    while (joins(left - 1, y)) --left;
-    while (joins(right + 1, y)) ++right;
-    while (joins(x, top + 1)) ++top;
-    while (joins(x, bottom - 1)) --bottom;
-    const int h = right - left + 1, v = top - bottom + 1;
+    });
 
     int lineScore = 0;
     auto clearCell = [&](int i, int j) {
@@ -161,37 +165,15 @@ bool GameScene::getResult(Candy* c, int combo) {
                 break;  // a colour bomb stays inside a line of its own colour
         }
     };
-    bool found = false;
-    if (h >= 3) {
-        for (int i = left; i <= right; ++i) clearCell(i, y);
-        found = true;
-    }
-    if (v >= 3) {
-        for (int j = bottom; j <= top; ++j) clearCell(x, j);
-        found = true;
-    }
-    if (!found) return false;
+    if (lines.hasRow())
+        for (int i = lines.left; i <= lines.right; ++i) clearCell(i, y);
+    if (lines.hasColumn())
+        for (int j = lines.bottom; j <= lines.top; ++j) clearCell(x, j);
+    if (!lines.any()) return false;
 
-    int power = POWER_NONE;
-    if (h == 5 || v == 5) {
-        ELOGD(kTag, "getResult create POWER_CS");
-        power = POWER_CS;
-        lineScore += 400;
-    } else if (h >= 3 && v >= 3) {
-        ELOGD(kTag, "getResult create POWER_BZ");
-        power = POWER_BZ;
-        lineScore += 200;
-    } else if (h == 4) {
-        ELOGD(kTag, "getResult create POWER_S");
-        power = POWER_S;
-        lineScore += 120 * combo;
-    } else if (v == 4) {
-        ELOGD(kTag, "getResult create POWER_H");
-        power = POWER_H;
-        lineScore += 120 * combo;
-    } else if (h == 3 || v == 3) {
-        lineScore += 60 * combo;
-    }
+    const int power = lines.special();
+    if (power != POWER_NONE) ELOGD(kTag, "getResult create %s", powerName(power));
+    lineScore += lines.points(combo);
     if (power != POWER_NONE && !candies[x][y]) {
         addCandy(x, y, k, power);
         if (candies[x][y]) playEffectIfOn("sounds/teshu_candy.wav");

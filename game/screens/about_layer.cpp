@@ -71,8 +71,8 @@ void AboutLayer::updateToggleButtons() {
         layerButtons ? dynamic_cast<engine::ControlButton*>(layerButtons->getChildByTag(kNotifyTag))
                      : nullptr;
     if (!button) return;
-    const char* frame = GameData::getInstance()->isNotify() ? "images/btn_notify_on.png"
-                                                            : "images/btn_notify_off.png";
+    const char* frame = data::GameData::getInstance()->isNotify() ? "images/btn_notify_on.png"
+                                                                  : "images/btn_notify_off.png";
     button->setBackgroundFrameForState(frame, engine::ControlState::Normal);
     button->setBackgroundFrameForState(frame, engine::ControlState::Highlighted);
 }
@@ -87,7 +87,7 @@ void AboutLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
             close();
             break;
         case kNotifyTag: {
-            GameData* profile = GameData::getInstance();
+            data::GameData* profile = data::GameData::getInstance();
             profile->setNotify(!profile->isNotify());
             updateToggleButtons();
             break;

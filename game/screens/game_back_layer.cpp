@@ -129,7 +129,7 @@ void GameBackLayer::onEnter() {
                 if (auto* sprite =
                         dynamic_cast<engine::Sprite*>(layerTargetRation->getChildByTag(2 * i))) {
                     std::string file =
-                        game::formatInt("share/candy/share/target/candy%d.png", s.targetCode[i]);
+                        base::formatInt("share/candy/share/target/candy%d.png", s.targetCode[i]);
                     if (RefPtr<engine::Sprite> picture = engine::Sprite::create(file))
                         sprite->setSpriteFrame(
                             RefPtr<engine::SpriteFrame>(picture->getSpriteFrame()));
@@ -177,7 +177,7 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
     RefPtr<GameBackLayer> keep(this);
     int tag = clickHead(sender);
     play::GameScene* scene = levelScene();
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     if (type == kTypeOutOfMoves) {
         switch (tag) {
             case kContinueButton: {

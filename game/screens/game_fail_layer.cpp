@@ -39,8 +39,8 @@ engine::ControlHandler GameFailLayer::resolveControlHandler(const std::string& n
 void GameFailLayer::onNodeLoaded() {
     collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
     if (lbTitle)
-        lbTitle->setString(
-            ui::localizedWithNumber("game_fail_level", GameData::getInstance()->getCurrentLevel()));
+        lbTitle->setString(ui::localizedWithNumber(
+            "game_fail_level", data::GameData::getInstance()->getCurrentLevel()));
     setLabelString(lbContent.get(), LocalizedString("game_fail", ""));
     // A lost level does not unlock the next one: "Next" is offered only where it is open already.
     engine::Node* next = layerButtons ? layerButtons->getChildByTag(kNextLevelButton) : nullptr;
@@ -53,13 +53,13 @@ void GameFailLayer::onNodeLoaded() {
 }
 
 bool GameFailLayer::nextLevelUnlocked() {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     return profile->getCurrentLevel() + 1 <= profile->getMaxLevel();
 }
 
 void GameFailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     engine::Director& director = engine::Director::getInstance();
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     switch (clickHead(sender)) {
         case kCloseButton:
             onBackKey();

@@ -2,6 +2,7 @@
 
 #include "base/label_text.h"
 #include "base/localized_string.h"
+#include "board/level_judgement.h"
 #include "data/candy_game_data.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/scene/actions.h"
@@ -59,12 +60,12 @@ engine::ControlHandler GameWinLayer::resolveControlHandler(const std::string& na
 
 void GameWinLayer::onNodeLoaded() {
     collectButtons(layerButtons.get(), ui::ButtonScheme::TwoStates);
-    int level = GameData::getInstance()->getCurrentLevel();
+    int level = data::GameData::getInstance()->getCurrentLevel();
     if (lbTitle) lbTitle->setString(ui::localizedWithNumber("game_win_level", level));
     // The share button promises its reward only while the level has not earned it.
     if (lbShareReward) {
         lbShareReward->setString(ui::localizedWithNumber("label_share_reward", kShareReward));
-        lbShareReward->setVisible(!GameData::getInstance()->isLevelShared(level));
+        lbShareReward->setVisible(!data::GameData::getInstance()->isLevelShared(level));
     }
     if (getConfigParams("showChaping") == "1" && ((level > 10 && level % 2 == 1) || level == 7))
         SendMessageWithParams("showScreenAd", {});
@@ -74,11 +75,11 @@ void GameWinLayer::onEnter() {
     ui::DialogLayer::onEnter();
     data::CandyGameData* data = data::CandyGameData::getInstance();
     int level = data->getCurrentLevel();
-    LevelList levels = data->getLevels();
-    const LevelItem* record =
+    data::LevelList levels = data->getLevels();
+    const data::LevelItem* record =
         level > 0 && level < static_cast<int>(levels.size()) ? levels[level] : nullptr;
     int best = data->getLevelMaxScore(level);
-    stars = record ? starsForScore(*record, best) : 0;
+    stars = record ? board::starsForScore(*record, best) : 0;
     ELOGD("GameWinLayer", "level: %d, score: %d, scoreCount: %d, getCoins: %d", level, best, stars,
           coins);
     if (lbScore)
@@ -133,13 +134,13 @@ void GameWinLayer::onShowStar(engine::Node*, int index) {
 void GameWinLayer::onUmShared(int err, const char* des) {
     ELOGD("GameWinLayer", "GameWinLayer::onUmShared err: %d, des: %s", err, des ? des : "");
     if (err != 200) return;
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     int level = profile->getCurrentLevel();
     if (profile->isLevelShared(level)) return;
     {
         // The reward and the flag that it was paid in one commit: a kill between them would
         // pay the same share again.
-        GameData::Change change;
+        data::GameData::Change change;
         profile->addCoinsCount(kShareReward);
         profile->setIsLevelShared(level, true);
     }
@@ -154,7 +155,7 @@ void GameWinLayer::onUmShared(int err, const char* des) {
 
 void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     engine::Director& director = engine::Director::getInstance();
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     switch (clickHead(sender)) {
         case kCloseButton:
             onBackKey();

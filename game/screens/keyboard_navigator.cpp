@@ -57,8 +57,8 @@ void collect(engine::Node* node, std::vector<engine::Node*>& out) {
         return;
     }
     if (auto* level = dynamic_cast<LsTouch*>(node)) {
-        if (level->getEventId() + 1 <= GameData::getInstance()->getMaxLevel() && isShown(*level) &&
-            onScreen(worldBox(*level)))
+        if (level->getEventId() + 1 <= data::GameData::getInstance()->getMaxLevel() &&
+            isShown(*level) && onScreen(worldBox(*level)))
             out.push_back(level);
         return;
     }

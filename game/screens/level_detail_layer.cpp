@@ -4,6 +4,7 @@
 
 #include "base/label_text.h"
 #include "base/localized_string.h"
+#include "board/level_judgement.h"
 #include "data/candy_game_data.h"
 #include "data/level_item.h"
 #include "engine/nodes/sprite.h"
@@ -22,10 +23,10 @@ using engine::RefPtr;
 
 namespace {
 // The record of a level in the catalogue; nullptr when the catalogue does not hold it.
-const LevelItem* recordOf(int level) {
-    LevelList levels = data::CandyGameData::getInstance()->getLevels();
+const data::LevelItem* recordOf(int level) {
+    data::LevelList levels = data::CandyGameData::getInstance()->getLevels();
     if (level <= 0 || level >= static_cast<int>(levels.size())) return nullptr;
-    const LevelItem* item = levels[level];
+    const data::LevelItem* item = levels[level];
     return item && item->valid ? item : nullptr;
 }
 }  // namespace
@@ -69,8 +70,8 @@ void LevelDetailLayer::onNodeLoaded() {
     // The map made the touched level the current one before opening the popup.
     data::CandyGameData* data = data::CandyGameData::getInstance();
     int current = data->getCurrentLevel();
-    const LevelItem* record = recordOf(current);
-    stars = record ? starsForScore(*record, data->getLevelMaxScore(current)) : 0;
+    const data::LevelItem* record = recordOf(current);
+    stars = record ? board::starsForScore(*record, data->getLevelMaxScore(current)) : 0;
     for (int i = 0; i < stars; ++i)
         if (auto* star =
                 starLayer ? dynamic_cast<engine::Sprite*>(starLayer->getChildByTag(i)) : nullptr)
@@ -80,7 +81,7 @@ void LevelDetailLayer::onNodeLoaded() {
 void LevelDetailLayer::onEnter() {
     ui::DialogLayer::onEnter();
     setLabelString(lbTitle.get(), ui::localizedWithNumber("level_number", level));
-    const LevelItem* record = recordOf(level);
+    const data::LevelItem* record = recordOf(level);
     if (!record) {
         ELOGW("LevelDetailLayer", "level %d is not in the catalogue", level);
         return;
@@ -93,7 +94,7 @@ void LevelDetailLayer::onEnter() {
     setLabelString(lbScoreTarget.get(), std::string(LocalizedString("target_socre", "")) + ": " +
                                             std::to_string(record->onestar));
     // Every timed level lasts two minutes, whatever its record's moves say.
-    setLabelString(lbMoves.get(), record->stageType == LevelItem::kTimed
+    setLabelString(lbMoves.get(), record->stageType == data::LevelItem::kTimed
                                       ? std::string(LocalizedString("label_time", "")) + ": 02:00"
                                       : ui::localizedWithNumber("level_moves", record->move));
     int best = data::CandyGameData::getInstance()->getLevelMaxScore(level);

@@ -7,6 +7,7 @@
 
 #include "base/localized_string.h"
 #include "base/string_utils.h"
+#include "board/level_judgement.h"
 #include "data/game_data.h"
 #include "engine/nodes/scale9_sprite.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -150,7 +151,7 @@ void LevelLayer::onEnter() {
     ui::ScreenLayer::onEnter();
     std::string showRate = getConfigParams("showRate");
     ELOGD("LevelLayer", "getConfigParams showRate: %s", showRate.c_str());
-    int rateFlag = game::parseIntLikeAtoi(showRate);
+    int rateFlag = base::parseIntLikeAtoi(showRate);
     ELOGD("LevelLayer", "getConfigParams rateFlag: %d", rateFlag);
     if (rateFlag >= 2) openCheckinDialog(*this, 50);
 }
@@ -234,15 +235,16 @@ void LevelLayer::addPath(engine::Node& container, const std::vector<Vec2>& at) {
 RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
     const int level = index + 1;
     const int limit = std::min(m_gameData->getMaxLevel(), kPlayableLevels);
-    LevelList records = m_gameData->getLevels();
-    const LevelItem* record = level < static_cast<int>(records.size()) ? records[level] : nullptr;
+    data::LevelList records = m_gameData->getLevels();
+    const data::LevelItem* record =
+        level < static_cast<int>(records.size()) ? records[level] : nullptr;
     // A level without a usable record is shown locked, whatever the profile says.
     bool open = index < limit && record && record->valid;
 
     RefPtr<engine::Sprite> picture;
     if (open) {
         picture = engine::Sprite::createWithSpriteFrameName(
-            game::formatInt("level/level_%d.png", record->stageType));
+            base::formatInt("level/level_%d.png", record->stageType));
         if (!picture) picture = engine::Sprite::createWithSpriteFrameName("level/level_1.png");
     }
     if (!picture) {
@@ -257,9 +259,9 @@ RefPtr<LsTouch> LevelLayer::getSpriteByLevel(int index) {
             number->setPosition(size.width / 2 - 2, size.height / 2);
             picture->addChild(number);
         }
-        int stars = starsForScore(*record, m_gameData->getLevelMaxScore(level));
+        int stars = board::starsForScore(*record, m_gameData->getLevelMaxScore(level));
         if (RefPtr<engine::Sprite> star =
-                engine::Sprite::createWithSpriteFrameName(game::formatInt("x%d.png", stars))) {
+                engine::Sprite::createWithSpriteFrameName(base::formatInt("x%d.png", stars))) {
             star->setPosition(size.width / 2, 10);
             picture->addChild(star);
         }
@@ -423,7 +425,7 @@ std::string LevelLayer::leftTimeText(int secondsLeft) {
 }
 
 void LevelLayer::onTimeTick(float) {
-    if (m_gameData->getLifeCount() > GameData::kMaxLives - 1) {
+    if (m_gameData->getLifeCount() > data::GameData::kMaxLives - 1) {
         if (lbLeftTime) lbLeftTime->setString("00:00");
     } else {
         // The clock went back: the profile restarts the interval from now.
@@ -433,7 +435,7 @@ void LevelLayer::onTimeTick(float) {
         if (lbLeftTime) lbLeftTime->setString(leftTimeText(left));
         if (m_gameData->isLifeDue()) {
             m_gameData->updateLifeCount();
-            if (m_gameData->getLifeCount() >= GameData::kMaxLives && lbLeftTime)
+            if (m_gameData->getLifeCount() >= data::GameData::kMaxLives && lbLeftTime)
                 lbLeftTime->setString("00:00");
         }
     }

@@ -86,7 +86,7 @@ void MainScene::onNodeLoaded() {
     if (moreItem) moreItem->setVisible(false);
     std::string showRate = getConfigParams("showRate");
     ELOGD("MainScene", "getConfigParams showRate: %s", showRate.c_str());
-    int rateFlag = game::parseIntLikeAtoi(showRate);
+    int rateFlag = base::parseIntLikeAtoi(showRate);
     ELOGD("MainScene", "getConfigParams rateFlag: %d", rateFlag);
     if (rateFlag > 1) {
         if (lbMore) lbMore->setVisible(true);

@@ -75,7 +75,7 @@ void PauseLayer::onNodeLoaded() {
 }
 
 void PauseLayer::updateToggleButtons() {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     setBackground(layerButtons.get(), 1, "icon_quit.png");
     setBackground(layerButtons.get(), 2, "icon_settings.png");
     setBackground(layerButtons.get(), 3,
@@ -85,7 +85,7 @@ void PauseLayer::updateToggleButtons() {
 }
 
 void PauseLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     switch (clickHead(sender)) {
         case kCloseButton:
             close();
@@ -129,7 +129,7 @@ void PauseLayer::quit() {
 }
 
 void PauseLayer::switchMusic() {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     profile->setMusicOn(!profile->isMusicOn());
     if (profile->isMusicOn()) {
         playMusicIfOn(levelSceneBelow(this) ? kLevelMusic : kMenuMusic);

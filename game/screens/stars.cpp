@@ -2,25 +2,19 @@
 
 #include <algorithm>
 
+#include "board/level_judgement.h"
 #include "data/candy_game_data.h"
 #include "data/level_item.h"
 
 namespace screens {
 
-int starsForScore(const LevelItem& level, int best) {
-    if (best >= level.threestar) return 3;
-    if (best >= level.twostar) return 2;
-    if (best >= level.onestar) return 1;
-    return 0;
-}
-
 int levelStars(int level) {
     data::CandyGameData* data = data::CandyGameData::getInstance();
-    LevelList levels = data->getLevels();
+    data::LevelList levels = data->getLevels();
     if (level <= 0 || level >= static_cast<int>(levels.size())) return 0;
-    const LevelItem* item = levels[level];
+    const data::LevelItem* item = levels[level];
     if (!item || !item->valid) return 0;
-    return starsForScore(*item, data->getLevelMaxScore(level));
+    return board::starsForScore(*item, data->getLevelMaxScore(level));
 }
 
 int totalStars() {

@@ -4,7 +4,7 @@
 
 #include "engine/io/settings_store.h"
 
-namespace game {
+namespace services {
 namespace {
 
 constexpr size_t kDigits = 32;
@@ -40,4 +40,4 @@ std::string deviceIdentity() {
     return id;
 }
 
-}  // namespace game
+}  // namespace services

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace game {
+namespace services {
 
 // Settings key of the identity (string, 32 lower-case hex digits).
 inline constexpr const char* kDeviceIdKey = "deviceId";
@@ -14,4 +14,4 @@ inline constexpr const char* kDeviceIdKey = "deviceId";
 // Main thread.
 std::string deviceIdentity();
 
-}  // namespace game
+}  // namespace services

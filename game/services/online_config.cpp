@@ -44,7 +44,7 @@ std::string getConfigParams(const std::string& key) {
     return g_pAnalytics->callStringFuncWithParam("getConfigParams", engine::PluginParam(key));
 }
 
-namespace game {
+namespace services {
 
 std::string onlineConfigValue(const std::string& key) {
     auto it = params().find(key);
@@ -93,4 +93,4 @@ void clearOnlineConfig() {
     params().clear();
 }
 
-}  // namespace game
+}  // namespace services

@@ -11,7 +11,7 @@
 
 std::string getConfigParams(const std::string& key);
 
-namespace game {
+namespace services {
 
 // The stand-in's own answer for a key ("" when it has none).
 std::string onlineConfigValue(const std::string& key);
@@ -25,7 +25,7 @@ std::string localOnlineConfigPath();
 void setOnlineConfigParam(const std::string& key, const std::string& value);
 void clearOnlineConfig();
 
-}  // namespace game
+}  // namespace services
 
-using game::clearOnlineConfig;
-using game::setOnlineConfigParam;
+using services::clearOnlineConfig;
+using services::setOnlineConfigParam;

@@ -5,12 +5,12 @@
 #include "engine/base/log.h"
 
 void playEffectIfOn(const std::string& name) {
-    if (!GameData::getInstance()->isSoundOn()) return;
+    if (!data::GameData::getInstance()->isSoundOn()) return;
     engine::AudioEngine::getInstance().playEffect(name);
 }
 
 void playMusicIfOn(const std::string& name, bool loop) {
-    bool on = GameData::getInstance()->isMusicOn();
+    bool on = data::GameData::getInstance()->isMusicOn();
     ELOGD("Sound", "playMusic isOn: %d", on ? 1 : 0);
     if (!on) return;
     engine::AudioEngine::getInstance().playBackgroundMusic(name, loop);

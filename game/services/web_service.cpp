@@ -6,7 +6,7 @@
 #define BRISK_SERVICE_URL "http://127.0.0.1:8080"
 #endif
 
-namespace game {
+namespace services {
 namespace {
 
 std::string withoutTrailingSlash(std::string url) {
@@ -35,4 +35,4 @@ std::string webServiceUrl(const std::string& path) {
     return baseUrl() + path + separator + "device=" + deviceIdentity();
 }
 
-}  // namespace game
+}  // namespace services

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace game {
+namespace services {
 
 // The base URL without a trailing slash, e.g. "http://127.0.0.1:8080".
 const std::string& webServiceBaseUrl();
@@ -20,4 +20,4 @@ std::string webServiceUrl(const std::string& path);
 // The package id the game names itself by in its requests.
 inline constexpr const char* kServiceApp = "org.quorvel.tavo.brisk";
 
-}  // namespace game
+}  // namespace services

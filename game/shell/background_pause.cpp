@@ -5,7 +5,7 @@
 #include "play/scene_dialogs.h"
 #include "screens/screen_stack.h"
 
-namespace game {
+namespace shell {
 
 void pauseForBackground() {
     engine::Scene* running = engine::Director::getInstance().getRunningScene();
@@ -19,4 +19,4 @@ void pauseForBackground() {
     play::SceneDialogs::get().openSettings(*level);
 }
 
-}  // namespace game
+}  // namespace shell

@@ -7,7 +7,7 @@
 #include "services/host_messages.h"
 #include "shell/host_entry.h"
 
-namespace game {
+namespace shell {
 namespace {
 
 constexpr const char* kTag = "DesktopHost";
@@ -54,4 +54,4 @@ void uninstallDesktopHost() {
     engine::Director::getInstance().getScheduler().unscheduleAllForTarget(&kShareTimer);
 }
 
-}  // namespace game
+}  // namespace shell

@@ -5,7 +5,7 @@
 // phone's share result; "startAlarm" logs the reminder's delay. Ads, ratings, feedback and web
 // pages have no desktop counterpart and are only logged.
 
-namespace game {
+namespace shell {
 
 // Seconds from "startShare" to its answer.
 inline constexpr float kDesktopShareDelay = 1.0f;
@@ -14,4 +14,4 @@ inline constexpr float kDesktopShareDelay = 1.0f;
 void installDesktopHost();
 void uninstallDesktopHost();
 
-}  // namespace game
+}  // namespace shell

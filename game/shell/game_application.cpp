@@ -22,7 +22,7 @@
 
 std::string s_strAppKey = BRISK_ANALYTICS_APP_KEY;
 
-namespace game {
+namespace shell {
 namespace {
 StartConfig g_start;
 }  // namespace
@@ -40,7 +40,7 @@ const char* gameAnalyticsAppId() {
     return BRISK_GAME_ANALYTICS_APP_ID;
 }
 
-}  // namespace game
+}  // namespace shell
 
 namespace {
 constexpr const char* kTag = "GameApplication";
@@ -49,7 +49,7 @@ constexpr float kContentScale = 2.0f;
 }  // namespace
 
 void GameApplication::loadAnalyticsPlugin() {
-    s_strAppKey = game::analyticsAppKey();
+    s_strAppKey = shell::analyticsAppKey();
     engine::PluginProtocol* plugin =
         engine::PluginManager::getInstance().loadPlugin("UsageAnalytics");
     g_pAnalytics = dynamic_cast<engine::ProtocolAnalytics*>(plugin);
@@ -68,10 +68,10 @@ bool GameApplication::launch() {
         g_pAnalytics->callFuncWithParam("logPageView");
     }
 
-    GAService::onStart(game::gameAnalyticsAppId(), "App Store");
+    GAService::onStart(shell::gameAnalyticsAppId(), "App Store");
     GAAccount::setAccount(GAService::getDeviceId());
     GAAccount::setAccountType(0);
-    GAAccount::setLevel(GameData::getInstance()->getMaxLevel());
+    GAAccount::setLevel(data::GameData::getInstance()->getMaxLevel());
     std::string lang = getCurrentLanguageCode();
     ELOGD(kTag, "langStr: %s", lang.c_str());
     GAAccount::setGameServer(lang);
@@ -83,14 +83,14 @@ bool GameApplication::launch() {
 
     // The search paths ("./", "share/Localized_zh" for Chinese, "share/Localized_en"), the
     // file-name lookup "fileLookup.plist" and the strings file of the language.
-    game::setUpResources(game::startConfig().assetRoot, lang);
+    base::setUpResources(shell::startConfig().assetRoot, lang);
 
     setAnimationInterval(1.0 / 60.0);
 
     screens::installScreenFlow();
-    int level = game::startConfig().firstLevel;
+    int level = shell::startConfig().firstLevel;
     if (level > 0) {
-        GameData::getInstance()->setCurrentLevel(level);
+        data::GameData::getInstance()->setCurrentLevel(level);
         director.runWithScene(play::GameScene::scene());
     } else {
         director.runWithScene(screens::MainScene::scene());
@@ -105,10 +105,10 @@ void GameApplication::enterBackground() {
     audio.pauseAllEffects();
     if (g_pAnalytics) g_pAnalytics->stopSession();
 
-    GameData* data = GameData::getInstance();
+    data::GameData* data = data::GameData::getInstance();
     int lives = data->getLifeCount();
     if (lives <= 4 && data->isNotify()) {
-        int delaySeconds = (GameData::kMaxLives - lives) * GameData::kLifeRefillSeconds;
+        int delaySeconds = (data::GameData::kMaxLives - lives) * data::GameData::kLifeRefillSeconds;
         ELOGD(kTag, "delaySeconds: %d", delaySeconds);
         SendMessageWithParams("startAlarm", {{"delaySeconds", std::to_string(delaySeconds)}});
     }
@@ -118,6 +118,6 @@ void GameApplication::enterForeground() {
     if (g_pAnalytics) g_pAnalytics->startSession(s_strAppKey);
     engine::Director::getInstance().startAnimation();
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
-    if (GameData::getInstance()->isMusicOn()) audio.resumeBackgroundMusic();
+    if (data::GameData::getInstance()->isMusicOn()) audio.resumeBackgroundMusic();
     audio.resumeAllEffects();
 }

@@ -22,7 +22,7 @@ public:
 // The key the analytics session is started with: a build setting, empty by default.
 extern std::string s_strAppKey;
 
-namespace game {
+namespace shell {
 
 // What the platform tells the game before the first renderer-hook call.
 struct StartConfig {
@@ -36,4 +36,4 @@ const StartConfig& startConfig();
 const char* analyticsAppKey();
 const char* gameAnalyticsAppId();
 
-}  // namespace game
+}  // namespace shell

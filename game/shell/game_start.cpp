@@ -11,13 +11,13 @@
 #include "shell/renderer_hook.h"
 #include "shell/usage_analytics.h"
 
-namespace game {
+namespace shell {
 
 StartCheck checkStartAssets(const std::string& assetRoot, int firstLevel) {
-    setUpResources(assetRoot, engine::Application::deviceLanguageCode());
+    base::setUpResources(assetRoot, engine::Application::deviceLanguageCode());
     data::CandyGameData* catalogue = data::CandyGameData::getInstance();
     if (catalogue->levelCount() == 0) {
-        reportMissingAsset(data::CandyGameData::kCatalogueFile);
+        base::reportMissingAsset(data::CandyGameData::kCatalogueFile);
         return StartCheck::kNoCatalogue;
     }
     if (firstLevel > 0 && !catalogue->isLevelPlayable(firstLevel)) return StartCheck::kLevelUnknown;
@@ -38,4 +38,4 @@ void startGame(int w, int h) {
     rendererInit(w, h);
 }
 
-}  // namespace game
+}  // namespace shell

@@ -14,7 +14,7 @@
 
 #include "shell/game_application.h"
 
-namespace game {
+namespace shell {
 
 enum class StartCheck {
     kReady,
@@ -33,4 +33,4 @@ void prepareGame(const StartConfig& config, HostMessageSink sink = {});
 // w, h: the surface in pixels.
 void startGame(int w, int h);
 
-}  // namespace game
+}  // namespace shell

@@ -8,7 +8,7 @@
 #include "services/analytics.h"
 #include "services/share_callback.h"
 
-namespace game {
+namespace shell {
 namespace {
 constexpr const char* kTag = "HostEntry";
 
@@ -22,7 +22,7 @@ void later(engine::TaskQueue::Task task) {
 void hostAddCoins(int coins) {
     ELOGD(kTag, "Java_org_quorvel_game_MainActivity_addCoins: %d", coins);
     later([coins] {
-        GameData::getInstance()->addCoinsCount(coins);
+        data::GameData::getInstance()->addCoinsCount(coins);
         GAVirtualCurrency::onReward(coins, "积分墙");
     });
 }
@@ -40,7 +40,7 @@ void hostAwardApkCoins(const std::string& key, int coins) {
         {
             // Paid and marked in one commit: a kill between them would pay the key again.
             engine::SettingsStore::Batch batch(store);
-            GameData::getInstance()->addCoinsCount(coins);
+            data::GameData::getInstance()->addCoinsCount(coins);
             store.setBoolForKey(key, true);
         }
         GAVirtualCurrency::onReward(coins, "下载推荐");
@@ -72,4 +72,4 @@ void hostActCreate() {
     ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onActCreate");
 }
 
-}  // namespace game
+}  // namespace shell

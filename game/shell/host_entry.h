@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace game {
+namespace shell {
 
 // Coins the host granted (offer wall): added, and reported as a reward "积分墙".
 void hostAddCoins(int coins);
@@ -21,4 +21,4 @@ void hostActCreate();
 // screens built from then on keep their bars clear of them.
 void hostSafeAreaInsets(int topPixels, int bottomPixels);
 
-}  // namespace game
+}  // namespace shell

@@ -7,7 +7,7 @@
 #include "engine/scene/view.h"
 #include "shell/game_application.h"
 
-namespace game {
+namespace shell {
 
 void rendererInit(int w, int h) {
     engine::Director& director = engine::Director::getInstance();
@@ -25,4 +25,4 @@ void rendererInit(int w, int h) {
     app->run();
 }
 
-}  // namespace game
+}  // namespace shell

@@ -3,9 +3,9 @@
 // (re)made: the first call starts the game, later calls only restore the graphics of the game
 // that is already running (scene, coins and lives stay as they are).
 
-namespace game {
+namespace shell {
 
 // w, h: the surface in pixels.
 void rendererInit(int w, int h);
 
-}  // namespace game
+}  // namespace shell

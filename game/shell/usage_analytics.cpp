@@ -7,7 +7,7 @@
 #include "services/analytics.h"
 #include "services/online_config.h"
 
-namespace game {
+namespace shell {
 namespace {
 
 using json = nlohmann::json;
@@ -40,7 +40,7 @@ public:
     }
     void callFuncWithParam(const std::string& name) override {
         record("callFuncWithParam", {{"name", name}});
-        if (name == "updateOnlineConfig") updateOnlineConfig();
+        if (name == "updateOnlineConfig") services::updateOnlineConfig();
     }
     void callFuncWithParam(const std::string& name, const engine::PluginParam& param) override {
         record("callFuncWithParam", {{"name", name}, {"param", paramJson(param)}});
@@ -49,7 +49,7 @@ public:
                                         const engine::PluginParam& param) override {
         if (name != "getConfigParams") return "";
         const std::string* key = std::get_if<std::string>(&param);
-        return key ? onlineConfigValue(*key) : std::string();
+        return key ? services::onlineConfigValue(*key) : std::string();
     }
 };
 
@@ -60,4 +60,4 @@ void registerUsageAnalyticsPlugin() {
         "UsageAnalytics", [] { return std::make_unique<UsageAnalyticsStandIn>(); });
 }
 
-}  // namespace game
+}  // namespace shell

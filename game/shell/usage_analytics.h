@@ -4,9 +4,9 @@
 // "getConfigParams" are the online configuration (services/online_config.h). The key a session is
 // started with is never written.
 
-namespace game {
+namespace shell {
 
 // Makes "UsageAnalytics" loadable through the engine's plug-in manager.
 void registerUsageAnalyticsPlugin();
 
-}  // namespace game
+}  // namespace shell

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(AnalyticsEventsTest, TheLevelMapReportsLevelTapsAndItsShopButtons) {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     profile->setMaxLevel(3);
     profile->setCoinsCount(64);
     profile->setLifeCount(4);
@@ -79,7 +79,7 @@ TEST_F(AnalyticsEventsTest, TheLevelMapReportsLevelTapsAndItsShopButtons) {
 TEST_F(AnalyticsEventsTest, TheWinDialogReportsNextAndReplay) {
     for (int button : {1, 2}) {
         ASSERT_TRUE(open(1));
-        GameData::getInstance()->setMaxLevel(5);
+        data::GameData::getInstance()->setMaxLevel(5);
         RefPtr<screens::GameWinLayer> win = screens::GameWinLayer::getLayer(1);
         ASSERT_TRUE(win);
         scene->addChild(win, 200);

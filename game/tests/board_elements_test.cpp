@@ -23,7 +23,7 @@ class BoardElementsTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         overlay(scenetest::fixturePath("elements"));
         engine::setLogSink([this](engine::LogPriority, const std::string&,
                                   const std::string& line) { logLines.push_back(line); });
@@ -273,7 +273,8 @@ TEST_F(BoardElementsTest, ChocolateSpreadsToTheFirstPlainNeighbourOfTheFirstChoc
         for (const Put& p : c.puts)
             put(p.cell.x, p.cell.y, p.type == kOwn ? baseColour(p.cell.x, p.cell.y) : p.type,
                 p.power, p.power == POWER_DL ? 9 : -1);
-        for (const auto& [cell, marker] : c.portalEnds) scene->markers[cell.x][cell.y] = marker;
+        for (const auto& [cell, marker] : c.portalEnds)
+            scene->stageCells().markers[cell.x][cell.y] = marker;
         std::set<Cell> before = cellsOfType(TYPE_CHOCOLATE);
         settleAfterMove();
         std::set<Cell> after = cellsOfType(TYPE_CHOCOLATE);

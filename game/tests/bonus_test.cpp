@@ -298,7 +298,7 @@ TEST_F(BonusSequenceTest, AColourBombsLateHitsCountBeforeTheLevelIsDecided) {
     EXPECT_EQ(events[0]["__ct__"], std::to_string(judged));
     EXPECT_EQ(events[0]["success"], "true");
     EXPECT_EQ(events[0]["star"], "2");
-    EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(17), judged);
+    EXPECT_EQ(data::GameData::getInstance()->getLevelMaxScore(17), judged);
     EXPECT_EQ(dialogNames(), std::vector<std::string>{play::kWinDialog});
 }
 

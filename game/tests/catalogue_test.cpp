@@ -63,7 +63,7 @@ TEST(ParseIntLikeAtoi, ReadsLeadingNumber) {
         {"-99999999999", -2147483647 - 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(game::parseIntLikeAtoi(c.text), c.value) << "'" << c.text << "'";
+        EXPECT_EQ(base::parseIntLikeAtoi(c.text), c.value) << "'" << c.text << "'";
 }
 
 // Builds one level element; a null field leaves the element out.
@@ -96,7 +96,7 @@ std::string levelXml(const Fields& f) {
     return xml + "</stage>";
 }
 
-std::vector<std::unique_ptr<LevelItem>> parse(const std::vector<Fields>& levels) {
+std::vector<std::unique_ptr<data::LevelItem>> parse(const std::vector<Fields>& levels) {
     std::string xml = "<stages>\n";
     for (const Fields& f : levels) xml += levelXml(f) + "\n";
     return data::parseLevelCatalogue(xml + "</stages>\n", "stage.xml");
@@ -117,7 +117,7 @@ protected:
 TEST_F(CatalogueTest, ExampleLevelRecord) {
     auto levels = parse({Fields{}});
     ASSERT_EQ(levels.size(), 1u);
-    const LevelItem& l = *levels[0];
+    const data::LevelItem& l = *levels[0];
     EXPECT_TRUE(l.valid);
     EXPECT_EQ(l.stageid, 12);
     EXPECT_EQ(l.move, 25);
@@ -182,7 +182,7 @@ TEST_F(CatalogueTest, ListsAndNumbers) {
         f.move = c.move;
         auto levels = parse({f});
         ASSERT_EQ(levels.size(), 1u);
-        const LevelItem& l = *levels[0];
+        const data::LevelItem& l = *levels[0];
         EXPECT_TRUE(l.valid);
         EXPECT_EQ((std::vector<int>{l.fruit[0], l.fruit[1]}), c.fruitOut);
         std::vector<int> targets{l.targetCount};
@@ -286,7 +286,7 @@ TEST_F(CatalogueTest, LoadsThroughTheFileSearch) {
     ASSERT_TRUE(catalogue->reload());
     files.setSearchPaths(saved);
 
-    LevelList levels = catalogue->getLevels();
+    data::LevelList levels = catalogue->getLevels();
     ASSERT_EQ(levels.size(), 4u);
     EXPECT_EQ(catalogue->levelCount(), 3);
     EXPECT_EQ(levels[1]->stageid, 1);
@@ -310,7 +310,7 @@ TEST_F(CatalogueTest, LoadsThroughTheFileSearch) {
         << errors_[0];
 
     // The catalogue is the profile too.
-    EXPECT_EQ(static_cast<GameData*>(catalogue)->getLevels().size(), 4u);
+    EXPECT_EQ(static_cast<data::GameData*>(catalogue)->getLevels().size(), 4u);
 }
 
 TEST_F(CatalogueTest, MissingFileGivesNoLevels) {

@@ -80,7 +80,7 @@ protected:
         int stubPort = stub->bind_to_any_port("127.0.0.1");
         ASSERT_GT(stubPort, 0);
         stubThread = std::thread([this] { stub->listen_after_bind(); });
-        game::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(stubPort));
+        services::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(stubPort));
     }
 
     std::vector<std::string> hostMessages;

@@ -134,16 +134,16 @@ TEST_F(ClearingTest, DirectHitScoresAndChangesThePiece) {
 
 TEST_F(ClearingTest, EachHitPeelsOneLayerOfIce) {
     ASSERT_TRUE(open(kIce));
-    ASSERT_EQ(scene->iceLevel[0][0], 3);
+    ASSERT_EQ(scene->cells().ice[0][0], 3);
     const int jelly = scene->leftJelly;
     const engine::Vec2 tile(0, float(GameScene::posYToTileCoorY(0)));
 
     EXPECT_EQ(scene->removeCandy(0, 0, true), 2060);
-    EXPECT_EQ(scene->iceLevel[0][0], 2);
+    EXPECT_EQ(scene->cells().ice[0][0], 2);
     EXPECT_EQ(scene->iceLayer->getTileGIDAt(tile), 4u);
     put(0, 0, 3);
     EXPECT_EQ(scene->removeCandy(0, 0, true), 1060);
-    EXPECT_EQ(scene->iceLevel[0][0], 1);
+    EXPECT_EQ(scene->cells().ice[0][0], 1);
     EXPECT_EQ(scene->iceLayer->getTileGIDAt(tile), 0u);
     put(0, 0, 3);
     EXPECT_EQ(scene->removeCandy(0, 0, true), 60);
@@ -152,7 +152,7 @@ TEST_F(ClearingTest, EachHitPeelsOneLayerOfIce) {
     // A locked piece on single ice: the lock and the ice go, the piece stays.
     put(4, 0, 3, POWER_LOCK);
     EXPECT_EQ(scene->removeCandy(4, 0, true), 2060);
-    EXPECT_EQ(scene->iceLevel[4][0], 1);
+    EXPECT_EQ(scene->cells().ice[4][0], 1);
     EXPECT_EQ(code(scene->candyAt(4, 0)), "3:0");
 }
 

@@ -58,7 +58,7 @@ protected:
         int stubPort = stub->bind_to_any_port("127.0.0.1");
         ASSERT_GT(stubPort, 0);
         stubThread = std::thread([this] { stub->listen_after_bind(); });
-        game::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(stubPort));
+        services::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(stubPort));
     }
 
     std::unique_ptr<httplib::Server> stub;
@@ -105,14 +105,15 @@ TEST_F(CouponDialogTest, ADeviceRedeemsACodeOnceUnderAnIdentityItKeeps) {
     waitForAnswers();
     EXPECT_EQ(profile->getCoinsCount(), 20);
     std::string device =
-        engine::SettingsStore::getInstance().getStringForKey(game::kDeviceIdKey, "");
+        engine::SettingsStore::getInstance().getStringForKey(services::kDeviceIdKey, "");
     ASSERT_EQ(device.size(), 32u);
     d = openCoupon();
     EXPECT_TRUE(redeem(d.get(), "MANY2345"));
     waitForAnswers();
     EXPECT_EQ(lastToast(), text("code_invalid"));
     EXPECT_EQ(profile->getCoinsCount(), 20);
-    EXPECT_EQ(engine::SettingsStore::getInstance().getStringForKey(game::kDeviceIdKey, ""), device);
+    EXPECT_EQ(engine::SettingsStore::getInstance().getStringForKey(services::kDeviceIdKey, ""),
+              device);
     // The uses left are another device's to take.
     EXPECT_EQ(
         storage->redeem(service::kGameApp, "MANY2345", "another-device-0001", serviceNow).outcome,
@@ -167,7 +168,7 @@ TEST_F(CouponDialogTest, TheOwnCodeIsFetchedOnceKeptAndNeverRedeemedHere) {
 
     // The service made it for this device: it pays a friend's device, never this one.
     std::string device =
-        engine::SettingsStore::getInstance().getStringForKey(game::kDeviceIdKey, "");
+        engine::SettingsStore::getInstance().getStringForKey(services::kDeviceIdKey, "");
     EXPECT_EQ(storage->redeem(service::kGameApp, mine, device, serviceNow).outcome,
               service::Redemption::Outcome::NotValid);
     EXPECT_EQ(storage->redeem(service::kGameApp, mine, "a-friends-device-01", serviceNow).outcome,
@@ -200,7 +201,7 @@ TEST_F(CouponDialogTest, NetworkFailuresPayNothingAndTheOwnCodeCanBeAskedAgain) 
     EXPECT_EQ(d->getParent(), map.get());
 
     // Back online, a tap on the label asks again.
-    game::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(port));
+    services::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(port));
     engine::LabelTTF* label = d->getCodeLabel();
     engine::Size size = label->getContentSize();
     driver->tap(label->convertToWorldSpace({size.width / 2, size.height / 2}));

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         overlay(scenetest::fixturePath("gravity"));
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         if (engine::NullAudioBackend* audio = engine::AudioEngine::getInstance().nullBackend())
             audio->clearHistory();
     }
@@ -344,8 +344,8 @@ TEST_F(GravityTest, ABeginColumnIsNeverRefilledOnlySlidInto) {
 
 TEST_F(GravityTest, APortalPassesTheEntrancePieceToItsExitAtOnce) {
     ASSERT_TRUE(open(kPortalLevel));
-    EXPECT_EQ(scene->markers[4][5], play::MARKER_PORTAL_IN);
-    EXPECT_EQ(scene->markers[4][3], play::MARKER_PORTAL_OUT);
+    EXPECT_EQ(scene->cells().markers[4][5], play::MARKER_PORTAL_IN);
+    EXPECT_EQ(scene->cells().markers[4][3], play::MARKER_PORTAL_OUT);
     RefPtr<Candy> entrance = scene->candies[4][5];
     RefPtr<Candy> aboveEntrance = scene->candies[4][6];
     std::vector<RefPtr<Candy>> lower = {scene->candies[4][1], scene->candies[4][2],

@@ -196,7 +196,7 @@ TEST_F(GuideTest, LevelsWithoutTutorialAddNoOverlay) {
 }
 
 TEST_F(GuideTest, AWonGuidedLevelDoesNotRepeatItsTutorial) {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     ASSERT_TRUE(openLevel(1));
     EXPECT_TRUE(guide()) << "shown until the level is won";
     scene->onGuidedLevelWon();

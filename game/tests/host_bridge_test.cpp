@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(HostBridgeTest, HostCoinsWaitForTheMainThreadAndArriveInFull) {
-    GameData* profile = GameData::getInstance();
-    onHostThread([] { game::hostAddCoins(7); });
+    data::GameData* profile = data::GameData::getInstance();
+    onHostThread([] { shell::hostAddCoins(7); });
     EXPECT_EQ(profile->getCoinsCount(), 50) << "the host's thread changed the profile";
     drainMainQueue();
     EXPECT_EQ(profile->getCoinsCount(), 57);
@@ -58,7 +58,7 @@ TEST_F(HostBridgeTest, HostCoinsWaitForTheMainThreadAndArriveInFull) {
     std::vector<std::thread> hosts;
     for (int t = 0; t < 4; ++t)
         hosts.emplace_back([] {
-            for (int i = 0; i < 50; ++i) game::hostAddCoins(1);
+            for (int i = 0; i < 50; ++i) shell::hostAddCoins(1);
         });
     for (int i = 0; i < 100; ++i) drainMainQueue();
     for (auto& h : hosts) h.join();
@@ -68,23 +68,23 @@ TEST_F(HostBridgeTest, HostCoinsWaitForTheMainThreadAndArriveInFull) {
 
 TEST_F(HostBridgeTest, ARecommendedAppPaysOncePerKey) {
     onHostThread([] {
-        game::hostAwardApkCoins("org.example.one", 20);
-        game::hostAwardApkCoins("org.example.one", 20);
-        game::hostAwardApkCoins("org.example.two", 5);
-        game::hostAwardApkCoins("", 9);                    // no key: refused
-        game::hostAwardApkCoins("org.example.three", -4);  // a negative award: refused
+        shell::hostAwardApkCoins("org.example.one", 20);
+        shell::hostAwardApkCoins("org.example.one", 20);
+        shell::hostAwardApkCoins("org.example.two", 5);
+        shell::hostAwardApkCoins("", 9);                    // no key: refused
+        shell::hostAwardApkCoins("org.example.three", -4);  // a negative award: refused
     });
-    EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 50);
+    EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), 50);
     drainMainQueue();
-    EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 75);
+    EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), 75);
     EXPECT_TRUE(engine::SettingsStore::getInstance().getBoolForKey("org.example.one", false));
     EXPECT_FALSE(engine::SettingsStore::getInstance().getBoolForKey("org.example.three", false));
     EXPECT_EQ(rewards(),
               (std::vector<json>{json::array({20, "下载推荐"}), json::array({5, "下载推荐"})}));
     // Also after a restart of the game: the flag is in the store.
-    game::hostAwardApkCoins("org.example.one", 20);
+    shell::hostAwardApkCoins("org.example.one", 20);
     drainMainQueue();
-    EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 75);
+    EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), 75);
 }
 
 // A listener that may take itself or another one off the list while it is told.
@@ -109,7 +109,7 @@ TEST_F(HostBridgeTest, ShareResultsReachTheListenersInOrderOnTheMainThread) {
     Listener a(log, "a"), b(log, "b"), c(log, "c"), d(log, "d");
     a.removes = &a;  // leaves while it is told
     b.removes = &c;  // takes a later one off: c is not told
-    onHostThread([] { game::hostShareComplete(1, 200, "分享 \"ok\" \\"); });
+    onHostThread([] { shell::hostShareComplete(1, 200, "分享 \"ok\" \\"); });
     EXPECT_TRUE(log.empty());
     drainMainQueue();
     EXPECT_EQ(log, (std::vector<std::string>{"a:200:分享 \"ok\" \\", "b:200:分享 \"ok\" \\",
@@ -121,14 +121,14 @@ TEST_F(HostBridgeTest, ShareResultsReachTheListenersInOrderOnTheMainThread) {
 }
 
 TEST_F(HostBridgeTest, TheWinDialogRewardsACompletedShareOnceThroughTheHostsPath) {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     profile->setCurrentLevel(3);
     engine::RefPtr<screens::GameWinLayer> win = screens::GameWinLayer::getLayer(10);
     ASSERT_TRUE(win);
     onHostThread([] {
-        game::hostShareComplete(1, 404, "failed");
-        game::hostShareComplete(1, 200, "ok");
-        game::hostShareComplete(1, 200, "ok");
+        shell::hostShareComplete(1, 404, "failed");
+        shell::hostShareComplete(1, 200, "ok");
+        shell::hostShareComplete(1, 200, "ok");
     });
     EXPECT_EQ(profile->getCoinsCount(), 50);
     drainMainQueue();
@@ -140,14 +140,14 @@ TEST_F(HostBridgeTest, TheWinDialogRewardsACompletedShareOnceThroughTheHostsPath
 TEST_F(HostBridgeTest, TheDesktopHostAnswersAShareWithACompletedOneAfterADelay) {
     std::vector<std::string> log;
     Listener listener(log, "win");
-    game::installDesktopHost();
+    shell::installDesktopHost();
     SendMessageWithParams("startShare",
                           {{"to_be_called", "onShared"}, {"content", "c"}, {"imagePath", ""}});
     SendMessageWithParams("startAlarm", {{"delaySeconds", "1500"}});
-    driver->advance(game::kDesktopShareDelay / 2);
+    driver->advance(shell::kDesktopShareDelay / 2);
     EXPECT_TRUE(log.empty());
-    driver->advance(game::kDesktopShareDelay);
-    game::uninstallDesktopHost();
+    driver->advance(shell::kDesktopShareDelay);
+    shell::uninstallDesktopHost();
     EXPECT_EQ(log, std::vector<std::string>{"win:200:desktop share"});
 }
 
@@ -193,7 +193,7 @@ private:
 };
 
 TEST_F(HostBridgeTest, OnlineConfigurationFromTheLocalFileThenTheService) {
-    std::ofstream(game::localOnlineConfigPath())
+    std::ofstream(services::localOnlineConfigPath())
         << R"({"showRate": "2", "showCode": "1", "count": 3, "nested": {"x": 1}})";
     struct Case {
         const char* name;
@@ -213,7 +213,7 @@ TEST_F(HostBridgeTest, OnlineConfigurationFromTheLocalFileThenTheService) {
                R"({"showRate":"0","showMyCode":"1"})",
                {{"showRate", "0"}, {"showMyCode", "1"}, {"showCode", ""}}}}) {
         SCOPED_TRACE(c.name);
-        game::clearOnlineConfig();
+        services::clearOnlineConfig();
         std::map<std::string, engine::HttpResponse> answers;
         if (c.reachable) {
             engine::HttpResponse r;

@@ -43,11 +43,11 @@ protected:
         }));
     }
     const std::vector<std::string>& requests() const { return SceneDialogs::get().requests(); }
-    GameData& profile() { return *GameData::getInstance(); }
+    data::GameData& profile() { return *data::GameData::getInstance(); }
 
     // Opens a level and returns before its intro has run.
     GameScene* startLevel(int n) {
-        GameData::getInstance()->setCurrentLevel(n);
+        data::GameData::getInstance()->setCurrentLevel(n);
         engine::Director::getInstance().replaceScene(GameScene::scene());
         driver->step();
         scene = nullptr;

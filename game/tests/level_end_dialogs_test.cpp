@@ -28,7 +28,7 @@ protected:
         PlayTest::SetUp();
         screens::installScreenFlow();
         screens::clearPendingDialogRequests();
-        profile = GameData::getInstance();
+        profile = data::GameData::getInstance();
     }
     void TearDown() override {
         screens::uninstallScreenFlow();
@@ -76,7 +76,7 @@ protected:
         return n;
     }
 
-    GameData* profile = nullptr;
+    data::GameData* profile = nullptr;
 };
 
 TEST_F(LevelEndDialogsTest, AWonLevelEndsInTheWinDialog) {

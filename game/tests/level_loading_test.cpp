@@ -59,10 +59,10 @@ TEST_F(LevelLoadingTest, NinePortalPairsOfLevel131) {
     GameScene* s = openLevel(131);
     ASSERT_NE(s, nullptr);
     for (int k = 0; k < 9; ++k) {
-        EXPECT_EQ(s->transPairs[k][0], engine::Vec2(k, 5)) << k;
-        EXPECT_EQ(s->transPairs[k][1], engine::Vec2(k, 3)) << k;
-        EXPECT_EQ(s->markers[k][5], MARKER_PORTAL_IN);
-        EXPECT_EQ(s->markers[k][3], MARKER_PORTAL_OUT);
+        EXPECT_EQ(s->cells().portals[k].entrance, (board::CellPos{k, 5})) << k;
+        EXPECT_EQ(s->cells().portals[k].exit, (board::CellPos{k, 3})) << k;
+        EXPECT_EQ(s->cells().markers[k][5], MARKER_PORTAL_IN);
+        EXPECT_EQ(s->cells().markers[k][3], MARKER_PORTAL_OUT);
         EXPECT_FALSE(s->isValidCandyXY(k, 4));
     }
 }
@@ -93,7 +93,8 @@ TEST_F(FixtureLoadingTest, ColumnMarkersCountTileRowsFromTheTop) {
         {3, 8, MARKER_START}, {0, 8, MARKER_START},     {8, 8, MARKER_BEGIN}, {3, 0, MARKER_END},
         {8, 0, MARKER_END},   {7, 0, MARKER_FRUIT_END}, {3, 4, MARKER_NONE},  {7, 8, MARKER_START},
     };
-    for (const Case& c : cases) EXPECT_EQ(s->markers[c.x][c.y], c.marker) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(s->cells().markers[c.x][c.y], c.marker) << c.x << "," << c.y;
     // A fruit exit is drawn only on fruit levels.
     EXPECT_TRUE(markerSprites(*s).empty());
     EXPECT_FALSE(s->startLayer->isVisible());
@@ -102,9 +103,9 @@ TEST_F(FixtureLoadingTest, ColumnMarkersCountTileRowsFromTheTop) {
 TEST_F(FixtureLoadingTest, IceLayers) {
     GameScene* s = openLevel(1);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->iceLevel[8][8], 3);
-    EXPECT_EQ(s->iceLevel[8][7], 2);
-    EXPECT_EQ(s->iceLevel[0][0], 1);
+    EXPECT_EQ(s->cells().ice[8][8], 3);
+    EXPECT_EQ(s->cells().ice[8][7], 2);
+    EXPECT_EQ(s->cells().ice[0][0], 1);
     EXPECT_EQ(s->leftJelly, 3);
     EXPECT_EQ(s->totalJelly, 3);
 }
@@ -260,16 +261,17 @@ TEST_F(FixtureLoadingTest, PortalsAndFruitExits) {
     GameScene* s = openLevel(3);
     ASSERT_NE(s, nullptr);
     // The portal set sits at first GID 80: local ids 2, 3 are pair 0; 4, 5 pair 1; 1 is nothing.
-    EXPECT_EQ(s->transPairs[0][0], engine::Vec2(2, 5));
-    EXPECT_EQ(s->transPairs[0][1], engine::Vec2(6, 3));
-    EXPECT_EQ(s->transPairs[1][0], engine::Vec2(3, 5));
-    EXPECT_EQ(s->transPairs[1][1], engine::Vec2(5, 3));
-    for (int k = 2; k < 9; ++k) EXPECT_EQ(s->transPairs[k][0], engine::Vec2(-1, -1)) << k;
-    EXPECT_EQ(s->markers[2][5], MARKER_PORTAL_IN);
-    EXPECT_EQ(s->markers[6][3], MARKER_PORTAL_OUT);
-    EXPECT_EQ(s->markers[3][5], MARKER_PORTAL_IN);
-    EXPECT_EQ(s->markers[5][3], MARKER_PORTAL_OUT);
-    EXPECT_EQ(s->markers[4][5], MARKER_NONE);
+    EXPECT_EQ(s->cells().portals[0].entrance, (board::CellPos{2, 5}));
+    EXPECT_EQ(s->cells().portals[0].exit, (board::CellPos{6, 3}));
+    EXPECT_EQ(s->cells().portals[1].entrance, (board::CellPos{3, 5}));
+    EXPECT_EQ(s->cells().portals[1].exit, (board::CellPos{5, 3}));
+    for (int k = 2; k < 9; ++k)
+        EXPECT_EQ(s->cells().portals[k].entrance, (board::CellPos{-1, -1})) << k;
+    EXPECT_EQ(s->cells().markers[2][5], MARKER_PORTAL_IN);
+    EXPECT_EQ(s->cells().markers[6][3], MARKER_PORTAL_OUT);
+    EXPECT_EQ(s->cells().markers[3][5], MARKER_PORTAL_IN);
+    EXPECT_EQ(s->cells().markers[5][3], MARKER_PORTAL_OUT);
+    EXPECT_EQ(s->cells().markers[4][5], MARKER_NONE);
     EXPECT_FALSE(s->transLayer->isVisible());
 
     // Entrances 8 below the cell centre, exits 8 above, fruit exits half their height below.
@@ -280,7 +282,7 @@ TEST_F(FixtureLoadingTest, PortalsAndFruitExits) {
     for (int x = 0; x < 3; ++x)
         expected.insert({GameScene::xyToBoxPos(x, 0).x, 17.5f - exit->getContentSize().height / 2});
     EXPECT_EQ(markerSprites(*s), expected);
-    EXPECT_EQ(s->markers[0][0], MARKER_FRUIT_END);
+    EXPECT_EQ(s->cells().markers[0][0], MARKER_FRUIT_END);
 }
 
 TEST_F(FixtureLoadingTest, LevelValuesFromTheRecord) {

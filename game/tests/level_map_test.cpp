@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/clock.h"
+#include "board/level_judgement.h"
 #include "data/candy_game_data.h"
 #include "data/game_data.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -220,14 +221,14 @@ TEST_F(LevelMapTest, OpenLockedAndCurrentItemsLookDifferent) {
 }
 
 TEST_F(LevelMapTest, StarsPerLevelAndInTotal) {
-    LevelList levels = profile->getLevels();
+    data::LevelList levels = profile->getLevels();
     ASSERT_GT(levels.size(), 4u);
-    const LevelItem& one = *levels[1];
-    EXPECT_EQ(screens::starsForScore(one, one.onestar - 1), 0);
-    EXPECT_EQ(screens::starsForScore(one, one.onestar), 1);
-    EXPECT_EQ(screens::starsForScore(one, one.twostar), 2);
-    EXPECT_EQ(screens::starsForScore(one, one.threestar - 1), 2);
-    EXPECT_EQ(screens::starsForScore(one, one.threestar), 3);
+    const data::LevelItem& one = *levels[1];
+    EXPECT_EQ(board::starsForScore(one, one.onestar - 1), 0);
+    EXPECT_EQ(board::starsForScore(one, one.onestar), 1);
+    EXPECT_EQ(board::starsForScore(one, one.twostar), 2);
+    EXPECT_EQ(board::starsForScore(one, one.threestar - 1), 2);
+    EXPECT_EQ(board::starsForScore(one, one.threestar), 3);
 
     profile->setMaxLevel(4);
     profile->setLevelMaxScore(1, levels[1]->twostar);
@@ -253,14 +254,14 @@ TEST_F(LevelMapTest, LivesCountdown) {
     ASSERT_TRUE(openMap());
     EXPECT_EQ(map->lbLeftTime->getString(), "00:00");  // five lives
     profile->setLifeCount(3);
-    profile->setLifeShortageTime(static_cast<int>(game::nowSeconds()) - 100);
+    profile->setLifeShortageTime(static_cast<int>(base::nowSeconds()) - 100);
     map->onTimeTick(1);
     EXPECT_EQ(map->lbLeftTime->getString(), "23:20");
     EXPECT_EQ(map->lbLife->getString(), "3");
     // Every second it counts down; a full interval brings a life back.
     driver->advance(1.0);
     EXPECT_EQ(map->lbLeftTime->getString(), "23:19");
-    profile->setLifeShortageTime(static_cast<int>(game::nowSeconds()) - 1500);
+    profile->setLifeShortageTime(static_cast<int>(base::nowSeconds()) - 1500);
     map->onTimeTick(1);
     EXPECT_EQ(profile->getLifeCount(), 4);
     EXPECT_EQ(map->lbLife->getString(), "4");

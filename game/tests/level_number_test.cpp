@@ -39,7 +39,7 @@ const LifeCase kLifeCases[] = {
 TEST_F(LevelNumberTest, AWonLevelIsNamedByItsRecordThroughout) {
     for (const LifeCase& c : kLifeCases) {
         SCOPED_TRACE(c.what);
-        GameData* profile = GameData::getInstance();
+        data::GameData* profile = data::GameData::getInstance();
         profile->setMaxLevel(c.maxLevel);
         profile->setLifeCount(5);
         GameScene* s = open(kPosition);

@@ -49,7 +49,7 @@ std::string caseName(const ::testing::TestParamInfo<LineCase>& info) {
 class StringsFormatTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(StringsFormatTest, Parses) {
-    EXPECT_EQ(game::parseStringsFile(GetParam().file), GetParam().expected);
+    EXPECT_EQ(base::parseStringsFile(GetParam().file), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +95,7 @@ protected:
         auto& files = engine::FileUtils::getInstance();
         savedPaths_ = files.getSearchPaths();
         files.setSearchPaths({dir_.string()});
-        game::setStringsLanguage("en");
+        base::setStringsLanguage("en");
         PurgeLocalizedStringCached();
         engine::setLogSink(
             [this](engine::LogPriority p, const std::string&, const std::string& line) {
@@ -105,7 +105,7 @@ protected:
     void TearDown() override {
         engine::setLogSink({});
         PurgeLocalizedStringCached();
-        game::setStringsLanguage("en");
+        base::setStringsLanguage("en");
         engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
         std::filesystem::remove_all(dir_);
     }
@@ -148,14 +148,14 @@ TEST_F(LocalizedStringTest, LanguagePicksTheFile) {
     };
     for (Case c :
          {Case{"zh", "快消"}, Case{"en", "Brisk"}, Case{"fr", "Brisk"}, Case{"", "Brisk"}}) {
-        game::setStringsLanguage(c.language);
+        base::setStringsLanguage(c.language);
         PurgeLocalizedStringCached();
         EXPECT_STREQ(LocalizedString("title", ""), c.title) << "language '" << c.language << "'";
     }
 }
 
 TEST_F(LocalizedStringTest, MissingFileLogsOnceAndGivesKeys) {
-    game::setStringsLanguage("zh");  // only the English file would exist
+    base::setStringsLanguage("zh");  // only the English file would exist
     write("Localized_en", "\"title\" = \"Brisk\";\n");
     EXPECT_STREQ(LocalizedString("title", ""), "title");
     EXPECT_STREQ(LocalizedString("other", ""), "other");
@@ -175,13 +175,13 @@ TEST(LocalizedStringFixtures, CommittedFixtureFilesLoad) {
     auto saved = files.getSearchPaths();
     files.setSearchPaths({kFixtures + "/strings_zh", kFixtures + "/strings_en"});
     for (auto [lang, title] : {std::pair{"zh", "快消"}, std::pair{"en", "Brisk"}}) {
-        game::setStringsLanguage(lang);
+        base::setStringsLanguage(lang);
         PurgeLocalizedStringCached();
         EXPECT_STREQ(LocalizedString("title", ""), title);
     }
     EXPECT_STREQ(LocalizedString("greeting", ""), "Hello");
     PurgeLocalizedStringCached();
-    game::setStringsLanguage("en");
+    base::setStringsLanguage("en");
     files.setSearchPaths(saved);
 }
 

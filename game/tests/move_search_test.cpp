@@ -26,7 +26,7 @@ class MoveSearchTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         overlay(scenetest::fixturePath("elements"));
         engine::setLogSink([this](engine::LogPriority, const std::string&,
                                   const std::string& line) { logLines.push_back(line); });
@@ -94,51 +94,14 @@ TEST_F(MoveSearchTest, EveryPatternHintsItsThreePieces) {
     }
 }
 
+// Which move is best is the board's (board_rules_test); the hint shows it.
 TEST_F(MoveSearchTest, TheHintIsTheBestMove) {
-    struct Case {
-        const char* name;
-        std::vector<Cell> pieces;  // of colour 6
-        std::vector<Cell> ice;     // cells with one layer of ice
-        Cell mover;                // the piece the hint would have swapped
-    };
-    const Case cases[] = {
-        {"a line of four before an earlier three",
-         {{1, 6}, {2, 6}, {3, 7}, {4, 1}, {5, 1}, {7, 1}, {6, 2}},
-         {},
-         {6, 2}},
-        {"an L before a four",
-         {{0, 0}, {1, 0}, {3, 0}, {2, 1}, {2, 4}, {3, 4}, {4, 2}, {4, 3}, {5, 4}},
-         {},
-         {5, 4}},
-        {"a line of five before an L",
-         {{2, 4}, {3, 4}, {4, 2}, {4, 3}, {5, 4}, {0, 7}, {1, 7}, {3, 7}, {4, 7}, {2, 8}},
-         {},
-         {2, 8}},
-        {"equal lines: the lower one",
-         {{2, 5}, {3, 5}, {4, 4}, {5, 0}, {6, 0}, {7, 1}},
-         {},
-         {7, 1}},
-        {"equal lines: the one over ice",
-         {{5, 0}, {6, 0}, {7, 1}, {2, 5}, {3, 5}, {4, 4}},
-         {{2, 5}, {3, 5}},
-         {4, 4}},
-        {"equal lines at one height: the first in column-major order",
-         {{0, 4}, {1, 4}, {2, 5}, {5, 4}, {6, 4}, {7, 5}},
-         {},
-         {2, 5}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fillWithoutMoves();
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) scene->iceLevel[x][y] = 1;
-        for (Cell p : c.pieces) put(p.x, p.y, 6);
-        for (Cell p : c.ice) scene->iceLevel[p.x][p.y] = 2;
-        ASSERT_TRUE(scene->findSolution());
-        ASSERT_EQ(hinted().size(), 3u);
-        EXPECT_EQ(hinted()[2], c.mover);
-        EXPECT_EQ((Cell{scene->hintMove[0], scene->hintMove[1]}), c.mover);
-    }
+    fillWithoutMoves();
+    // A line of four low on the board, found after a three.
+    for (Cell p : {Cell{1, 6}, {2, 6}, {3, 7}, {4, 1}, {5, 1}, {7, 1}, {6, 2}}) put(p.x, p.y, 6);
+    ASSERT_TRUE(scene->findSolution());
+    EXPECT_EQ(hinted(), (std::vector<Cell>{{4, 1}, {5, 1}, {6, 2}}));
+    EXPECT_EQ(scene->hintMove, (std::array<int, 4>{6, 2, 6, 1}));
 }
 
 TEST_F(MoveSearchTest, AmongEqualMovesTheFirstFoundIsHinted) {
@@ -380,7 +343,7 @@ class MoveSearchPlayTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         overlay(scenetest::fixturePath("elements"));
         ASSERT_NE(openLevel(1), nullptr);
     }
@@ -426,7 +389,7 @@ namespace {
 class HintPlayTest : public scenetest::SceneTest {};
 
 TEST_F(HintPlayTest, EveryHintOfALevelIsAMoveTheGameTakes) {
-    GameData::getInstance()->setGuideLevel(999);
+    data::GameData::getInstance()->setGuideLevel(999);
     ASSERT_NE(openLevel(1), nullptr);
     int played = 0;
     while (!scene->isFinish) {

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         overlay(scenetest::fixturePath("moves"));
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
     }
 
     GameScene* open(int level = kScore) {

@@ -159,18 +159,18 @@ TEST_F(MovesScoreTest, GivingUpAtTheContinueOfferFailsWithoutASecondReport) {
     s->leftStep = 0;
     ASSERT_TRUE(s->judgeFinish());
     size_t lines = analyticsLog().size();
-    int coins = GameData::getInstance()->getCoinsCount();
+    int coins = data::GameData::getInstance()->getCoinsCount();
     s->showFinishBar(false);
     wait(4.0);
     EXPECT_EQ(dialogNames(), (std::vector<std::string>{play::kContinueDialog, play::kFailDialog}));
     // Only the fail dialog's mission report; the profile is untouched.
     EXPECT_EQ(analyticsLog().size(), lines + 1);
-    EXPECT_EQ(GameData::getInstance()->getCoinsCount(), coins);
-    EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(6), 0);
+    EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), coins);
+    EXPECT_EQ(data::GameData::getInstance()->getLevelMaxScore(6), 0);
 }
 
 TEST_F(MovesScoreTest, WinningTheNewestLevelReturnsTheLifeAndUnlocksTheNext) {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     profile->setMaxLevel(2);
     GameScene* s = open(2);
     ASSERT_NE(s, nullptr);
@@ -188,7 +188,7 @@ TEST_F(MovesScoreTest, WinningTheNewestLevelReturnsTheLifeAndUnlocksTheNext) {
 }
 
 TEST_F(MovesScoreTest, WinningAnOlderLevelGivesNoLifeAndUnlocksNothing) {
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     profile->setMaxLevel(7);
     GameScene* s = open(2);
     ASSERT_NE(s, nullptr);
@@ -214,7 +214,7 @@ TEST_F(MovesScoreTest, BestScoreIsReplacedOnlyWhenBeaten) {
         ASSERT_NE(s, nullptr);
         store.setStringForKey("score1",
                               "0" + std::to_string(c.stored));  // reads as the same number
-        ASSERT_EQ(GameData::getInstance()->getLevelMaxScore(1), c.stored);
+        ASSERT_EQ(data::GameData::getInstance()->getLevelMaxScore(1), c.stored);
         s->leftStep = 0;
         s->score = c.score;
         ASSERT_TRUE(s->judgeFinish());
@@ -237,12 +237,12 @@ TEST_F(MovesScoreTest, CoinsForAWinFollowColoursAndPiecesRemoved) {
         s->finishJudged = s->isFinish = false;
         s->leftStep = 0;
         s->score = s->levelItem->onestar;
-        int before = GameData::getInstance()->getCoinsCount();
+        int before = data::GameData::getInstance()->getCoinsCount();
         // The coins are stored with the win; the dialog after the banner shows them.
         ASSERT_TRUE(s->judgeFinish());
-        EXPECT_EQ(GameData::getInstance()->getCoinsCount(), before + c.coins);
+        EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), before + c.coins);
         s->stageWin();
-        EXPECT_EQ(GameData::getInstance()->getCoinsCount(), before + c.coins);
+        EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), before + c.coins);
         ASSERT_EQ(s->openedDialogs.size(), 1u);
         EXPECT_EQ(s->openedDialogs[0].value, c.coins);
         EXPECT_EQ(gameCalls("GAVirtualCurrency::onReward").back(),

@@ -12,7 +12,7 @@ class NoDecodeTest : public scenetest::SceneTest {};
 TEST_F(NoDecodeTest, ALevelWithACombinationDecodesNoPicture) {
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
-    GameData::getInstance()->setGuideLevel(999);  // no guide holding the board
+    data::GameData::getInstance()->setGuideLevel(999);  // no guide holding the board
     unsigned before = engine::Texture::decodeCount();
     ASSERT_TRUE(openLevel(1));
     // Colour bomb and striped piece: effects, particles, floating scores, refills.

@@ -201,11 +201,7 @@ TEST(PiecePredicates, ByTypeAndPower) {
         {110, POWER_BLOCK, false, false, false, false, false},
     };
     for (const Case& c : cases) {
-        // The predicates read only the codes; a bare piece is enough.
-        struct Bare : Candy {};
-        Bare p;
-        p.type = c.type;
-        p.power = c.power;
+        const board::Piece p{c.type, c.power};
         SCOPED_TRACE(std::to_string(c.type) + ":" + std::to_string(c.power));
         EXPECT_EQ(p.canMove(), c.canMove);
         EXPECT_EQ(p.isBasicType(), c.basic);

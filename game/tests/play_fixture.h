@@ -21,7 +21,7 @@ using nlohmann::json;
 class PlayTest : public scenetest::SceneTest {
 protected:
     play::GameScene* open(int level) {
-        GameData::getInstance()->setGuideLevel(999);  // no tutorials
+        data::GameData::getInstance()->setGuideLevel(999);  // no tutorials
         overlay(scenetest::fixturePath("play"));
         return openLevel(level, scenetest::fixturePath("play/plain.tmx"));
     }

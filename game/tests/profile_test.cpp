@@ -36,10 +36,10 @@ protected:
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(store().open(dbPath()));
         now_ = kNow;
-        game::setClockOverride([this] { return now_; });
+        base::setClockOverride([this] { return now_; });
     }
     void TearDown() override {
-        game::setClockOverride({});
+        base::setClockOverride({});
         engine::setLogSink({});
         store().close();
         std::filesystem::remove_all(dir_);
@@ -47,7 +47,7 @@ protected:
 
     static engine::SettingsStore& store() { return engine::SettingsStore::getInstance(); }
     std::string dbPath() const { return (dir_ / "profile.db").string(); }
-    GameData& gd() { return *GameData::getInstance(); }
+    data::GameData& gd() { return *data::GameData::getInstance(); }
 
     std::filesystem::path dir_;
     int64_t now_ = kNow;
@@ -269,11 +269,11 @@ TEST_F(ProfileTest, SurvivesAProcessRestart) {
     if (child == 0) {
         // A process that sets values and dies without closing anything.
         bool ok = store().open(dbPath());
-        GameData::getInstance()->addLifeCount(-1);
-        GameData::getInstance()->addCoinsCount(30);
-        GameData::getInstance()->setMaxLevel(14);
-        GameData::getInstance()->setLevelMaxScore(13, 4200);
-        GameData::getInstance()->setSoundOn(false);
+        data::GameData::getInstance()->addLifeCount(-1);
+        data::GameData::getInstance()->addCoinsCount(30);
+        data::GameData::getInstance()->setMaxLevel(14);
+        data::GameData::getInstance()->setLevelMaxScore(13, 4200);
+        data::GameData::getInstance()->setSoundOn(false);
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;

@@ -31,13 +31,13 @@ void SceneTest::SetUp() {
     std::filesystem::create_directories(dataDir);
     engine::FileUtils::getInstance().setWritablePath(dataDir.string());
     engine::SettingsStore::getInstance().open((dataDir / "settings.db").string());
-    game::setUpResources(BRISK_RUNTIME_DIR, "en");
+    base::setUpResources(BRISK_RUNTIME_DIR, "en");
     // Usage-analytics events reach the event log through the stand-in plug-in.
-    game::registerUsageAnalyticsPlugin();
+    shell::registerUsageAnalyticsPlugin();
     GameApplication::loadAnalyticsPlugin();
-    game::clearOnlineConfig();
+    services::clearOnlineConfig();
     data::CandyGameData::getInstance()->reload();
-    game::setClockOverride([] {
+    base::setClockOverride([] {
         return int64_t{1798000000} +
                static_cast<int64_t>(engine::Director::getInstance().getTotalTime());
     });
@@ -51,7 +51,7 @@ void SceneTest::TearDown() {
     engine::Director::getInstance().reset();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
-    game::setClockOverride({});
+    base::setClockOverride({});
     engine::SettingsStore::getInstance().close();
     // Later tests of the same process start from a plain file search.
     engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -67,7 +67,7 @@ void SceneTest::overlay(const std::string& folder) {
 
 GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
     GameScene::setMapOverride(mapPath);
-    GameData::getInstance()->setCurrentLevel(n);
+    data::GameData::getInstance()->setCurrentLevel(n);
     engine::Director::getInstance().setFrameSize(frameSize);
     // The level is set up while its UI file loads, before the scene is entered.
     engine::RefPtr<engine::Scene> next = GameScene::scene();

@@ -38,7 +38,7 @@ class ServiceFaultTest : public servicetest::ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        goodUrl = game::webServiceBaseUrl();
+        goodUrl = services::webServiceBaseUrl();
         // Short enough that a hang ends within the test; the body limit stays the shipped one.
         engine::HttpLimits quick;
         quick.connectTimeoutMs = 300;
@@ -69,7 +69,7 @@ protected:
     // Back to the real service with the shipped limits.
     void useGoodService() {
         engine::HttpClient::getInstance().setLimits(engine::HttpLimits{});
-        game::setWebServiceBaseUrl(goodUrl);
+        services::setWebServiceBaseUrl(goodUrl);
     }
     static int storedDay() {
         return engine::SettingsStore::getInstance().getIntegerForKey(CheckinLayer::kCheckinKey, 0);
@@ -90,7 +90,7 @@ class ServiceFaultCaseTest : public ServiceFaultTest, public testing::WithParamI
 
 TEST_P(ServiceFaultCaseTest, CheckinFailsWithItsToastPaysNothingAndARetryPaysOnce) {
     FaultyServer bad(GetParam());
-    game::setWebServiceBaseUrl(bad.url());
+    services::setWebServiceBaseUrl(bad.url());
     profile->setCoinsCount(10);
     RefPtr<CheckinLayer> tasks = openTasks();
     press(tasks.get(), kActionTag);
@@ -117,7 +117,7 @@ TEST_P(ServiceFaultCaseTest, CouponFailsWithItsToastPaysNothingAndARetryPaysOnce
     setOnlineConfigParam("showMyCode", "1");
     addCode("GIFT2345", 100, 1);
     FaultyServer bad(GetParam());
-    game::setWebServiceBaseUrl(bad.url());
+    services::setWebServiceBaseUrl(bad.url());
     profile->setCoinsCount(10);
     // The own code is asked for on opening.
     RefPtr<EditBoxDialog> d = openCoupon();
@@ -145,14 +145,14 @@ TEST_P(ServiceFaultCaseTest, CouponFailsWithItsToastPaysNothingAndARetryPaysOnce
 }
 
 TEST_P(ServiceFaultCaseTest, TheOnlineConfigurationKeepsTheLocalValues) {
-    std::ofstream(game::localOnlineConfigPath()) << R"({"showCode": "1", "showRate": "2"})";
+    std::ofstream(services::localOnlineConfigPath()) << R"({"showCode": "1", "showRate": "2"})";
     FaultyServer bad(GetParam());
-    game::setWebServiceBaseUrl(bad.url());
-    game::updateOnlineConfig();
+    services::setWebServiceBaseUrl(bad.url());
+    services::updateOnlineConfig();
     waitForAnswers();
     EXPECT_GE(bad.requests(), 1);
-    EXPECT_EQ(game::onlineConfigValue("showCode"), "1");
-    EXPECT_EQ(game::onlineConfigValue("showRate"), "2");
+    EXPECT_EQ(services::onlineConfigValue("showCode"), "1");
+    EXPECT_EQ(services::onlineConfigValue("showRate"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultCaseTest,
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultCaseTest,
 
 TEST_F(ServiceFaultTest, DialogsClosedWhileTheirRequestHangsPayNothingAndAreLetGo) {
     FaultyServer hang(Fault::Hang);
-    game::setWebServiceBaseUrl(hang.url());
+    services::setWebServiceBaseUrl(hang.url());
     profile->setCoinsCount(10);
 
     RefPtr<CheckinLayer> tasks = openTasks();
@@ -194,7 +194,7 @@ TEST_F(ServiceFaultTest, DialogsClosedWhileTheirRequestHangsPayNothingAndAreLetG
 
 TEST_F(ServiceFaultTest, ASceneLeftWhileItsDialogWaitsIsFreedAndNothingIsPaid) {
     FaultyServer hang(Fault::Hang);
-    game::setWebServiceBaseUrl(hang.url());
+    services::setWebServiceBaseUrl(hang.url());
     profile->setCoinsCount(10);
     setOnlineConfigParam("showMyCode", "1");
     RefPtr<CheckinLayer> tasks = openTasks();
@@ -214,7 +214,7 @@ TEST_F(ServiceFaultTest, ASceneLeftWhileItsDialogWaitsIsFreedAndNothingIsPaid) {
 
 TEST_F(ServiceFaultTest, QuittingWhileARequestHangsEndsItAsAFailure) {
     FaultyServer hang(Fault::Hang);
-    game::setWebServiceBaseUrl(hang.url());
+    services::setWebServiceBaseUrl(hang.url());
     // Without the quit the request would wait an hour.
     engine::HttpLimits slow;
     slow.totalTimeoutMs = 3'600'000;

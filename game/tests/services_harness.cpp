@@ -28,7 +28,7 @@ void ServicesTest::SetUp() {
     screens::installScreenFlow();
     screens::clearPendingDialogRequests();
     clearOnlineConfig();
-    profile = GameData::getInstance();
+    profile = data::GameData::getInstance();
     profile->setGuideLevel(999);
 
     std::string error;
@@ -50,7 +50,7 @@ void ServicesTest::SetUp() {
     serving = std::thread([this] { web->run(); });
 
     engine::HttpClient::getInstance().setBackend(std::make_unique<engine::CurlHttpBackend>());
-    game::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(port));
+    services::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(port));
 }
 
 void ServicesTest::TearDown() {
@@ -127,7 +127,7 @@ void ServicesTest::goOffline() {
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     ::close(fd);
-    game::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
+    services::setWebServiceBaseUrl("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
 }
 
 void ServicesTest::addCode(const std::string& code, int coins, int uses) {

@@ -60,7 +60,7 @@ protected:
     // can act before the answer arrives.
     std::atomic<bool> holdAnswers{false};
     engine::RefPtr<screens::LevelLayer> map;
-    GameData* profile = nullptr;
+    data::GameData* profile = nullptr;
 };
 
 }  // namespace servicetest

@@ -36,7 +36,7 @@ TEST_F(SpecialsTogetherTest, ThreeSpecialSwapsInARowOnTheShippedLevelOne) {
     for (uint64_t seed : {1, 2, 3}) {
         SCOPED_TRACE(seed);
         engine::Random::shared().seed(seed);
-        GameData::getInstance()->setGuideLevel(999);
+        data::GameData::getInstance()->setGuideLevel(999);
         ASSERT_NE(openLevel(1), nullptr);  // the shipped catalogue and map
         const int steps = scene->leftStep;
         for (const Pair& p : pairs) {

@@ -46,7 +46,7 @@ protected:
         screens::installScreenFlow();
         screens::clearPendingDialogRequests();
         clearOnlineConfig();
-        profile = GameData::getInstance();
+        profile = data::GameData::getInstance();
         profile->setGuideLevel(999);
         overlay(scenetest::fixturePath("play"));
         engine::Director::getInstance().setFrameSize(frameSize);
@@ -153,7 +153,7 @@ protected:
         store.open((dataDir / "settings.db").string());
     }
 
-    GameData* profile = nullptr;
+    data::GameData* profile = nullptr;
 };
 
 // --- the level start popup ---

@@ -36,22 +36,22 @@ protected:
         setHostMessageSink(
             [this](const std::string& text) { messages.push_back(json::parse(text)); });
         engine::AudioEngine::getInstance().setBackend(nullptr);
-        game::StartConfig config;
+        shell::StartConfig config;
         config.assetRoot = BRISK_RUNTIME_DIR;
-        game::setStartConfig(config);
+        shell::setStartConfig(config);
         engine::Application::setDeviceLanguage("en");
     }
     void TearDown() override {
         setHostMessageSink({});
         screens::uninstallScreenFlow();
         engine::Application::setDeviceLanguage("");
-        game::registerUsageAnalyticsPlugin();
+        shell::registerUsageAnalyticsPlugin();
         SceneTest::TearDown();
     }
 
     // The host makes its surface: the game launches and its first frame runs.
     void start(int w = 640, int h = 1136) {
-        game::rendererInit(w, h);
+        shell::rendererInit(w, h);
         driver->step();
     }
     engine::Application& app() { return *engine::Application::getInstance(); }
@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(StartupTest, LaunchSetsUpAnalyticsDisplayAndTheTitleScreenInOrder) {
-    GameData::getInstance()->setMaxLevel(12);
+    data::GameData::getInstance()->setMaxLevel(12);
     start();
 
     std::vector<std::string> usage;
@@ -124,7 +124,7 @@ TEST_F(StartupTest, LaunchSetsUpAnalyticsDisplayAndTheTitleScreenInOrder) {
 TEST_F(StartupTest, WithoutTheAnalyticsPluginTheGameRunsAndUsageCallsAreSkipped) {
     engine::PluginManager::getInstance().unloadPlugin("UsageAnalytics");
     engine::PluginManager::getInstance().registerPlugin("UsageAnalytics", {});
-    game::setOnlineConfigParam("showRate", "2");
+    services::setOnlineConfigParam("showRate", "2");
     start();
     EXPECT_EQ(g_pAnalytics, nullptr);
     EXPECT_TRUE(records("usage").empty());
@@ -148,8 +148,8 @@ TEST_F(StartupTest, TheBackgroundAsksForAReminderOnlyWhenLivesAreMissingAndRemin
     for (Case c : {Case{5, true, nullptr}, Case{4, true, "1500"}, Case{0, true, "7500"},
                    Case{0, false, nullptr}, Case{4, false, nullptr}}) {
         SCOPED_TRACE(testing::Message() << c.lives << " lives, notify " << c.notify);
-        GameData::getInstance()->setLifeCount(c.lives);
-        GameData::getInstance()->setNotify(c.notify);
+        data::GameData::getInstance()->setLifeCount(c.lives);
+        data::GameData::getInstance()->setNotify(c.notify);
         messages.clear();
         engine::AudioEngine::getInstance().nullBackend()->clearHistory();
         size_t sessionsBefore = records("usage").size();
@@ -175,7 +175,7 @@ TEST_F(StartupTest, TheForegroundResumesMusicOnlyWhenItIsSwitchedOn) {
     start();
     for (bool music : {false, true}) {
         SCOPED_TRACE(music ? "music on" : "music off");
-        GameData::getInstance()->setMusicOn(music);
+        data::GameData::getInstance()->setMusicOn(music);
         app().enterBackground();
         driver->advance(1);  // no frame runs in the background
         engine::AudioEngine::getInstance().nullBackend()->clearHistory();
@@ -211,15 +211,15 @@ TEST_F(StartupTest, ASecondHookCallRestoresGraphicsAndKeepsTheGame) {
     engine::Director& director = engine::Director::getInstance();
     director.replaceScene(screens::LevelLayer::scene());
     driver->step();
-    GameData::getInstance()->setCoinsCount(77);
-    GameData::getInstance()->setLifeCount(2);
+    data::GameData::getInstance()->setCoinsCount(77);
+    data::GameData::getInstance()->setLifeCount(2);
     engine::Scene* scene = director.getRunningScene();
     int foregrounds = 0;
     director.getNotificationCenter().addObserver(this, "event_come_to_foreground",
                                                  [&foregrounds](engine::Ref*) { ++foregrounds; });
     size_t usageBefore = records("usage").size(), gameBefore = records("game").size();
 
-    game::rendererInit(640, 1136);
+    shell::rendererInit(640, 1136);
     driver->step();
     director.getNotificationCenter().removeAllObservers(this);
 
@@ -227,8 +227,8 @@ TEST_F(StartupTest, ASecondHookCallRestoresGraphicsAndKeepsTheGame) {
     EXPECT_EQ(director.getRunningScene(), scene);
     EXPECT_EQ(director.getNextScene(), nullptr);
     EXPECT_NE(dynamic_cast<screens::LevelLayer*>(screens::runningScreen()), nullptr);
-    EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 77);
-    EXPECT_EQ(GameData::getInstance()->getLifeCount(), 2);
+    EXPECT_EQ(data::GameData::getInstance()->getCoinsCount(), 77);
+    EXPECT_EQ(data::GameData::getInstance()->getLifeCount(), 2);
     EXPECT_EQ(records("usage").size(), usageBefore);  // no second launch
     EXPECT_EQ(records("game").size(), gameBefore);
 }

@@ -309,7 +309,7 @@ protected:
 };
 
 TEST_F(SwapDeterminismTest, SameSeedSameSwapsSameBoardAndScore) {
-    GameData::getInstance()->setGuideLevel(999);
+    data::GameData::getInstance()->setGuideLevel(999);
     for (int level : {3, 8}) {
         std::string first = play(level, 42, 8);
         std::string second = play(level, 42, 8);

@@ -12,7 +12,7 @@ engine::RefPtr<engine::SpriteFrame> requireSpriteFrame(const std::string& name) 
         engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
     if (!frame) {
         ELOGE("Assets", "sprite frame '%s' is in no loaded sheet", name.c_str());
-        game::reportMissingAsset("sprite frame " + name);
+        base::reportMissingAsset("sprite frame " + name);
     } else if (frame->getTexture()) {
         frame->getTexture()->setRequired(true);
     }

@@ -104,7 +104,7 @@ private:
         if (!layer) {
             ELOGE("Screens", "%s did not give a %s", X::kUIFile, X::kClassName);
             // A screen without its file cannot be shown.
-            game::reportMissingAsset(X::kUIFile);
+            base::reportMissingAsset(X::kUIFile);
         }
         return layer;
     }

@@ -25,7 +25,7 @@
 
 namespace {
 // What nativeSetPaths was told, handed to the game at the first nativeInit.
-game::StartConfig g_start;
+shell::StartConfig g_start;
 }  // namespace
 
 extern "C" {
@@ -60,8 +60,8 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeSetPaths(JNIEnv*
 JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeInit(JNIEnv*, jclass, jint w,
                                                                      jint h) {
     if (!engine::Director::getInstance().getOpenGLView())
-        game::prepareGame(g_start, [](const std::string& json) { javabridge::sendToHost(json); });
-    game::startGame(static_cast<int>(w), static_cast<int>(h));
+        shell::prepareGame(g_start, [](const std::string& json) { javabridge::sendToHost(json); });
+    shell::startGame(static_cast<int>(w), static_cast<int>(h));
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeRender(JNIEnv*, jclass, jfloat dt) {
@@ -83,8 +83,8 @@ JNIEXPORT jstring JNICALL Java_org_quorvel_game_GameRenderer_nativeState(JNIEnv*
     nlohmann::json j;
     ui::ScreenLayer* screen = screens::runningScreen();
     j["screen"] = screen ? screen->registeredName() : (director.getRunningScene() ? "Scene" : "");
-    j["coins"] = GameData::getInstance()->getCoinsCount();
-    j["lives"] = GameData::getInstance()->getLifeCount();
+    j["coins"] = data::GameData::getInstance()->getCoinsCount();
+    j["lives"] = data::GameData::getInstance()->getLifeCount();
     j["animating"] = director.isAnimating();
     j["pendingTasks"] = engine::mainThreadQueue().pending();
     j["onMainThread"] = engine::mainThreadQueue().isMainThread();
@@ -94,32 +94,32 @@ JNIEXPORT jstring JNICALL Java_org_quorvel_game_GameRenderer_nativeState(JNIEnv*
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_addCoins(JNIEnv*, jclass, jint coins) {
-    game::hostAddCoins(static_cast<int>(coins));
+    shell::hostAddCoins(static_cast<int>(coins));
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_awardApkCoins(JNIEnv* env, jclass,
                                                                         jstring key, jint coins) {
-    game::hostAwardApkCoins(jnitext::toUtf8(env, key), static_cast<int>(coins));
+    shell::hostAwardApkCoins(jnitext::toUtf8(env, key), static_cast<int>(coins));
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareStart(JNIEnv*, jclass) {
-    game::hostShareStart();
+    shell::hostShareStart();
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareComplete(JNIEnv* env, jclass,
                                                                           jint platform, jint err,
                                                                           jstring des) {
-    game::hostShareComplete(static_cast<int>(platform), static_cast<int>(err),
-                            jnitext::toUtf8(env, des));
+    shell::hostShareComplete(static_cast<int>(platform), static_cast<int>(err),
+                             jnitext::toUtf8(env, des));
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onActCreate(JNIEnv*, jclass) {
-    game::hostActCreate();
+    shell::hostActCreate();
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_setSafeInsets(JNIEnv*, jclass, jint top,
                                                                         jint bottom) {
-    game::hostSafeAreaInsets(static_cast<int>(top), static_cast<int>(bottom));
+    shell::hostSafeAreaInsets(static_cast<int>(top), static_cast<int>(bottom));
 }
 
 }  // extern "C"

@@ -47,7 +47,7 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_sendMessage(JNIEnv* env, 
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_setLives(JNIEnv*, jclass, jint lives) {
-    GameData::getInstance()->setLifeCount(static_cast<int>(lives));
+    data::GameData::getInstance()->setLifeCount(static_cast<int>(lives));
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_listenForShares(JNIEnv*, jclass) {

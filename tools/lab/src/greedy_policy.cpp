@@ -18,7 +18,7 @@ bool isBasic(int type) {
     return type >= 1 && type <= 6;
 }
 bool isSpecial(int power) {
-    return GameScene::isSpecialPower(power);
+    return board::isSpecialPower(power);
 }
 
 // The board with the two pieces of a swap exchanged.
@@ -190,7 +190,7 @@ BoardView readBoard(const GameScene& scene) {
         for (int y = 0; y < 9; ++y) {
             CellView& c = v.cells[x][y];
             c.exists = scene.isValidCandyXY(x, y);
-            c.ice = std::max(0, scene.iceLevel[x][y] - 1);
+            c.ice = std::max(0, scene.cells().ice[x][y] - 1);
             play::Candy* p = scene.candyAt(x, y);
             if (!c.exists || !p || !scene.isObjectValid(p)) continue;
             c.piece = true;

@@ -92,16 +92,16 @@ LabSession::LabSession(const std::string& assetRoot) : state_(std::make_unique<S
     std::filesystem::create_directories(state_->dir);
     engine::FileUtils::getInstance().setWritablePath(state_->dir.string());
     engine::SettingsStore::getInstance().open((state_->dir / "settings.db").string());
-    game::setUpResources(assetRoot, "en");
+    base::setUpResources(assetRoot, "en");
     data::CandyGameData::getInstance()->reload();
     State* st = state_.get();
     // A fixed day for every run; the run's seed, not the clock, seeds the level's random source.
-    game::setClockOverride([st] {
+    base::setClockOverride([st] {
         return kEpoch +
                static_cast<int64_t>(engine::Director::getInstance().getTotalTime() - st->runStart);
     });
-    game::setLevelSeedSource([st] { return st->levelSeed; });
-    GameData::getInstance()->setGuideLevel(999);  // the player needs no tutorial
+    base::setLevelSeedSource([st] { return st->levelSeed; });
+    data::GameData::getInstance()->setGuideLevel(999);  // the player needs no tutorial
     auto outcome = std::make_unique<Outcome>();
     state_->outcome = outcome.get();
     play::setLevelEndDialogs(std::move(outcome));
@@ -113,8 +113,8 @@ LabSession::~LabSession() {
     engine::Director::getInstance().reset();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
-    game::setClockOverride({});
-    game::setLevelSeedSource({});
+    base::setClockOverride({});
+    base::setLevelSeedSource({});
     engine::SettingsStore::getInstance().close();
     std::error_code ec;
     std::filesystem::remove_all(state_->dir, ec);
@@ -138,7 +138,7 @@ RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
     engine::Director::getInstance().reset();
     engine::Director::getInstance().setFrameSize(engine::Size{640, 1136});
     // A player who has just unlocked the level, with every life.
-    GameData* profile = GameData::getInstance();
+    data::GameData* profile = data::GameData::getInstance();
     profile->setMaxLevel(level);
     profile->setLifeCount(5);
     profile->setCurrentLevel(level);
@@ -167,9 +167,9 @@ RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
         r.fault = 1;
         return r;
     }
-    const LevelItem& item = *s->levelItem;
+    const data::LevelItem& item = *s->levelItem;
     r.kind = item.stageType;
-    const bool timed = item.stageType == LevelItem::kTimed;
+    const bool timed = item.stageType == data::LevelItem::kTimed;
     auto noteGoal = [&] {
         if (r.movesLeftAtGoal >= 0 || !goalMet(*s)) return;
         r.movesLeftAtGoal = timed ? s->lefttime : s->leftStep;

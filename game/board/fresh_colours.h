@@ -1,0 +1,15 @@
+#pragma once
+// The colours a new piece may take in a cell without completing a line: at the start of a level
+// and when a board without moves is shuffled.
+
+#include <vector>
+
+#include "board/occupants.h"
+
+namespace board {
+
+// 1..colourCount (at most 6) less every colour that two pieces on one side of (x, y), in its
+// row or its column, already line up.
+std::vector<int> coloursMakingNoLine(const Occupants& pieces, int x, int y, int colourCount);
+
+}  // namespace board
