@@ -24,4 +24,22 @@ std::vector<int> coloursMakingNoLine(const Occupants& pieces, int x, int y, int 
     return allowed;
 }
 
+bool completesLine(const Occupants& pieces, int x, int y, int colour) {
+    auto same = [&](int i, int j) {
+        if (!isOnGrid(i, j)) return false;
+        const Occupant& o = pieces[i][j];
+        return o.placed && o.piece.isBasicType() && o.piece.type == colour;
+    };
+    for (int k = -2; k <= 0; ++k) {
+        bool across = true, up = true;
+        for (int i = k; i < k + 3; ++i) {
+            if (i == 0) continue;
+            across = across && same(x + i, y);
+            up = up && same(x, y + i);
+        }
+        if (across || up) return true;
+    }
+    return false;
+}
+
 }  // namespace board

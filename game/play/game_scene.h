@@ -209,8 +209,6 @@ public:
     // The exit's entrance can pass pieces now or later: it is a board cell, empty or holding a
     // piece that can move. False for a locked piece or a blocker on it, or no entrance at all.
     bool portalCanPass(int x, int top) const;
-    // A piece of `type` on (x, y) would complete a line with the pieces now placed around it.
-    bool completesLine(int x, int y, int type) const;
     // While a tutorial runs, a new piece takes the first colour from `type` on that completes no
     // line where it lands, so no cascade the guide did not plan moves the pieces its next step
     // shows; otherwise, and for fruit and elements, `type` itself. Draws nothing from the random

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "board/fresh_colours.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/nodes/particle_system.h"
@@ -15,29 +16,13 @@ namespace play {
 
 using engine::RefPtr;
 
-bool GameScene::completesLine(int x, int y, int type) const {
-    auto same = [&](int i, int j) {
-        const Candy* c = candyAt(i, j);
-        return c && !c->removing && c->isBasicType() && c->type == type;
-    };
-    for (int k = -2; k <= 0; ++k) {
-        bool across = true, up = true;
-        for (int i = k; i < k + 3; ++i) {
-            if (i == 0) continue;
-            across = across && same(x + i, y);
-            up = up && same(x, y + i);
-        }
-        if (across || up) return true;
-    }
-    return false;
-}
-
 int GameScene::tutorialSafeColour(int x, int y, int type) const {
     if (!guideLayer || !guideLayer->guiding || type < 1 || type > 6) return type;
     int colours = std::clamp(colorCount, 1, 6);
+    const board::Occupants pieces = occupants();
     for (int k = 0; k < colours; ++k) {
         int t = (type - 1 + k) % colours + 1;
-        if (!completesLine(x, y, t)) return t;
+        if (!board::completesLine(pieces, x, y, t)) return t;
     }
     return type;
 }

@@ -5,6 +5,8 @@
 
 #include "base/localized_string.h"
 #include "base/string_utils.h"
+#include "board/move_search.h"
+#include "board/swap_outcome.h"
 #include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
@@ -151,17 +153,21 @@ void GameScene::showGuideLayer(int id) {
 }
 
 bool GameScene::guideMoveWorks(const GuideItem& step) const {
-    int tx = step.handX + (step.handState == 1 ? 1 : 0);
-    int ty = step.handY + (step.handState == 2 ? 1 : 0);
-    const Candy* mover = searchPieceAt(step.handX, step.handY);
-    const Candy* other = searchPieceAt(tx, ty);
-    if (!mover || !other || !mover->canMove() || !other->canMove()) return false;
+    const board::CellPos from{step.handX, step.handY};
+    const board::CellPos to{step.handX + (step.handState == 1 ? 1 : 0),
+                            step.handY + (step.handState == 2 ? 1 : 0)};
+    const board::Occupants pieces = occupants();
+    auto movable = [&](board::CellPos c) {
+        if (!isValidCandyXY(c.x, c.y)) return false;
+        const board::Occupant& o = pieces[size_t(c.x)][size_t(c.y)];
+        return o.placed && o.piece.canMove();
+    };
+    if (!movable(from) || !movable(to)) return false;
     // Two specials combine and a colour bomb takes a colour, with or without a line.
-    if (isSpecialPower(mover->power) && isSpecialPower(other->power)) return true;
-    if ((mover->power == POWER_CS && other->isBasicType()) ||
-        (other->power == POWER_CS && mover->isBasicType()))
+    if (board::swapOutcome(pieces[size_t(from.x)][size_t(from.y)].piece,
+                           pieces[size_t(to.x)][size_t(to.y)].piece) != board::SwapOutcome::Lines)
         return true;
-    return rateMove(mover, tx, ty) > 0;
+    return board::rateMove(cells(), pieces, from, to) > 0;
 }
 
 void GameScene::onGuidedLevelWon() {

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "base/localized_string.h"
+#include "board/fresh_colours.h"
 #include "data/game_data.h"
 #include "engine/base/random.h"
 #include "engine/nodes/layer_color.h"
@@ -155,15 +156,16 @@ TEST_F(GuideTest, WhileATutorialRunsNewPiecesCompleteNoLine) {
     ASSERT_TRUE(openLevel(1));
     ASSERT_TRUE(guide() && guide()->guiding);
     // A cell beside a pair: a new piece of the pair's colour there would complete a line.
+    const board::Occupants pieces = scene->occupants();
     int cx = -1, cy = -1, colour = 0;
     for (int x = 0; x < 9 && !colour; ++x)
         for (int y = 0; y < 9 && !colour; ++y)
-            for (int k = 1; k <= scene->colorCount && !colour; ++k)
-                if (scene->completesLine(x, y, k)) cx = x, cy = y, colour = k;
+            for (int k = 1; k <= 4 && !colour; ++k)
+                if (board::completesLine(pieces, x, y, k)) cx = x, cy = y, colour = k;
     ASSERT_NE(colour, 0);
     int safe = scene->tutorialSafeColour(cx, cy, colour);
     EXPECT_NE(safe, colour);
-    EXPECT_FALSE(scene->completesLine(cx, cy, safe));
+    EXPECT_FALSE(board::completesLine(pieces, cx, cy, safe));
     EXPECT_EQ(scene->tutorialSafeColour(cx, cy, play::TYPE_FRUIT_XR), play::TYPE_FRUIT_XR);
 
     guide()->guiding = false;  // the tutorial is over: refills are as random as ever
