@@ -40,9 +40,10 @@ struct Head {
 bool parseHead(std::string_view text, Head& head, std::string& error) {
     size_t lineEnd = text.find('\n');
     std::string_view status = trim(text.substr(0, lineEnd));
-    // "HTTP/1.1 200 OK": the version, then three digits.
+    // "HTTP/1.1 200 OK": the version, then three digits, 100 to 999 (a status 0 would read as
+    // no response at all).
     if (status.size() < 12 || status.substr(0, 5) != "HTTP/" || status[8] != ' ' ||
-        !std::isdigit(static_cast<unsigned char>(status[9])) ||
+        status[9] < '1' || status[9] > '9' ||
         !std::isdigit(static_cast<unsigned char>(status[10])) ||
         !std::isdigit(static_cast<unsigned char>(status[11])) ||
         (status.size() > 12 && status[12] != ' ')) {
@@ -213,10 +214,7 @@ PlainHttpResult readHttpResponse(ByteSource& c, const HttpLimits& limits) {
         }
         body = std::move(in);
     }
-    if (redirect) {
-        result.redirectTo = head.location;
-        return result;
-    }
+    if (redirect) result.redirectTo = head.location;
     r.succeeded = true;
     r.status = head.status;
     r.body = std::move(body);

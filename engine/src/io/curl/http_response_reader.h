@@ -21,6 +21,7 @@ public:
 };
 
 struct PlainHttpResult {
+    // A redirect is a response too: succeeded, with its status and body.
     HttpResponse response;
     // Set when the answer is a redirect to follow (its Location, not resolved yet).
     std::string redirectTo;

@@ -56,6 +56,17 @@ bool fitsHeaderValue(std::string_view s) {
     return true;
 }
 
+// "scheme:" as an absolute URL starts: a letter, then letters, digits, '+', '-' or '.'
+// ("?t=10:30" and "a/b:c" are relative).
+bool startsWithScheme(std::string_view s) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    size_t colon = s.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !letter(s[0])) return false;
+    for (char c : s.substr(1, colon - 1))
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+    return true;
+}
+
 // Why a transfer ended without a response; error texts as the libcurl path gives them.
 struct Failure {
     std::string error;
@@ -269,17 +280,24 @@ bool parseHttpUrl(const std::string& url, HttpUrl& out) {
 
 std::string resolveLocation(const std::string& base, const std::string& location) {
     std::string_view loc = trim(location);
-    size_t scheme = loc.find(':');
-    if (scheme != std::string_view::npos && loc.find('/') > scheme) return std::string(loc);
-    size_t authorityStart = base.find("//");
-    authorityStart = authorityStart == std::string::npos ? 0 : authorityStart + 2;
-    if (loc.substr(0, 2) == "//") return base.substr(0, authorityStart - 2) + std::string(loc);
+    if (startsWithScheme(loc)) return std::string(loc);
+    size_t slashes = base.find("//");
+    size_t authorityStart = slashes == std::string::npos ? 0 : slashes + 2;
+    if (loc.substr(0, 2) == "//")
+        return base.substr(0, slashes == std::string::npos ? 0 : slashes) + std::string(loc);
     size_t pathStart = base.find_first_of("/?#", authorityStart);
     std::string origin = base.substr(0, pathStart);
     if (!loc.empty() && loc.front() == '/') return origin + std::string(loc);
-    // Relative to the folder of the path that answered.
-    std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
+    // The path that answered; "/" when the URL has none ("http://host?query"), so that a
+    // relative Location cannot run into the host's name.
+    std::string path = pathStart == std::string::npos ? "" : base.substr(pathStart);
     path = path.substr(0, path.find_first_of("?#"));
+    if (path.empty()) path = "/";
+    // A query alone replaces the query of the same path; nothing at all (or a fragment) is the
+    // URL that answered.
+    if (!loc.empty() && loc.front() == '?') return origin + path + std::string(loc);
+    if (loc.empty() || loc.front() == '#') return base.substr(0, base.find('#'));
+    // Relative to the folder of the path that answered.
     return origin + path.substr(0, path.rfind('/') + 1) + std::string(loc);
 }
 
