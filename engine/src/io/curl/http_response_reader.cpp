@@ -9,6 +9,8 @@ namespace {
 
 // Headers beyond this are no answer a game service gives.
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
+// A chunk's size line with its extensions, which are not read.
+constexpr size_t kMaxChunkLineBytes = 1024;
 
 bool lowerEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -113,16 +115,23 @@ PlainHttpResult readHttpResponse(ByteSource& c, const HttpLimits& limits) {
     };
     // Heads, skipping interim (1xx) answers.
     Head head;
+    // Where the search for the blank line goes on: a server that sends a byte at a time makes
+    // no scan of everything again.
+    size_t scanFrom = 0;
     for (;;) {
-        size_t end = in.find("\r\n\r\n");
+        size_t end = in.find("\r\n\r\n", scanFrom);
         size_t endLength = 4;
-        size_t bare = in.find("\n\n");
+        size_t bare = in.find("\n\n", scanFrom);
         if (bare != std::string::npos && (end == std::string::npos || bare < end)) {
             end = bare;
             endLength = 2;
         }
+        // The same bound whether the blank line is in view yet or not (a part of it may be):
+        // how the bytes arrive changes no outcome.
+        if (end != std::string::npos ? end > kMaxHeaderBytes : in.size() > kMaxHeaderBytes + 3)
+            return fail("transfer failed: headers too large");
         if (end == std::string::npos) {
-            if (in.size() > kMaxHeaderBytes) return fail("transfer failed: headers too large");
+            scanFrom = in.size() < 3 ? 0 : in.size() - 3;
             if (!c.receive(in, error))
                 return fail(error.empty()
                                 ? "transfer failed: the connection closed inside the headers"
@@ -132,6 +141,7 @@ PlainHttpResult readHttpResponse(ByteSource& c, const HttpLimits& limits) {
         head = Head();
         if (!parseHead(std::string_view(in).substr(0, end), head, error)) return fail(error);
         in.erase(0, end + endLength);
+        scanFrom = 0;
         if (head.status >= 100 && head.status < 200) continue;
         break;
     }
@@ -146,12 +156,15 @@ PlainHttpResult readHttpResponse(ByteSource& c, const HttpLimits& limits) {
         for (;;) {
             size_t lineEnd;
             while ((lineEnd = in.find('\n', pos)) == std::string::npos) {
-                if (in.size() - pos > 1024) return fail("transfer failed: a malformed chunk");
+                if (in.size() - pos > kMaxChunkLineBytes)
+                    return fail("transfer failed: a malformed chunk");
                 if (!c.receive(in, error))
                     return fail(error.empty()
                                     ? "transfer failed: the connection closed inside the body"
                                     : error);
             }
+            if (lineEnd - pos > kMaxChunkLineBytes)
+                return fail("transfer failed: a malformed chunk");
             std::string_view sizeText = trim(std::string_view(in).substr(pos, lineEnd - pos));
             sizeText = sizeText.substr(0, sizeText.find(';'));
             sizeText = trim(sizeText);

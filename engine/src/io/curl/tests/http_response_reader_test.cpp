@@ -80,6 +80,17 @@ TEST(HttpResponseReaderTest, ReadsEachKindOfAnswer) {
         {"bad chunk size",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-5\r\nhello\r\n0\r\n\r\n", false, 0,
          "transfer failed: a malformed chunk", ""},
+        // Limits on what is not read hold however the bytes arrive.
+        {"a long chunk extension",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;" + std::string(1100, 'x') +
+             "\r\nhello\r\n0\r\n\r\n",
+         false, 0, "transfer failed: a malformed chunk", ""},
+        {"headers at the bound",
+         "HTTP/1.1 200 OK\r\nX: " + std::string(64 * 1024 - 20, 'x') + "\r\n\r\nhi", true, 200,
+         "hi", ""},
+        {"headers over it",
+         "HTTP/1.1 200 OK\r\nX: " + std::string(64 * 1024 - 19, 'x') + "\r\n\r\nhi", false, 0,
+         "transfer failed: headers too large", ""},
         {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab",
          false, 0, "transfer failed: two different Content-Lengths", ""},
         {"other coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
