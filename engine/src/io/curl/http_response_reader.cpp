@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "http_text.h"
+
 namespace engine {
 namespace {
 
@@ -11,24 +13,6 @@ namespace {
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
 // A chunk's size line with its extensions, which are not read.
 constexpr size_t kMaxChunkLineBytes = 1024;
-
-bool lowerEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 struct Head {
     long status = 0;

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "http_text.h"
+
 namespace engine {
 namespace {
 
@@ -24,24 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 // How often a wait looks at `stopping`.
 constexpr int kSliceMs = 50;
-
-bool lowerEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Bytes a request line or header may not carry: controls (CR and LF among them) and spaces.
 bool fitsRequestLine(std::string_view s) {
