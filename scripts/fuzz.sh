@@ -40,6 +40,13 @@ seed_text web_answer_fuzzer coins '\x01\xc8\x00\x00\x0025'
 seed_text service_query_fuzzer use '\x00action=use_coupon&code=ABCD-2345&app=com.brisk.game'
 seed_text service_query_fuzzer create '\x00action=create&app=com.brisk.game'
 seed_text service_query_fuzzer checkin '\x01'
+# plain_http_fuzzer: flags, limit, piece sizes, then the server's answer (fuzz/plain_http_fuzzer.cpp).
+seed_text plain_http_fuzzer length '\x02\x00\x00HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n1798000000'
+seed_text plain_http_fuzzer chunked '\x00\x10\x03\x01\x07\x10HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;x=1\r\n world\r\n0\r\n\r\n'
+seed_text plain_http_fuzzer redirect '\x22\x00\x01\x05HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 302 Found\r\nLocation: ../next?a=1\r\nContent-Length: 0\r\n\r\n'
+seed_text plain_http_fuzzer no-content '\x04\x04\x00HTTP/1.1 204 No Content\n\n'
+seed_text plain_http_fuzzer to-close '\x01\x01\x01\x40HTTP/1.0 404 Not Found\r\nServer: x\r\n\r\nnot here'
+seed_text plain_http_fuzzer location '\x10\x00\x00http://127.0.0.1:8080/brisk/checkin.php?x=1\n/b?y=2'
 seed_text script_fuzzer level 'seed 3\nlevel 1\nswap 4 4 up\nwait 2\ndump\n'
 seed_text script_fuzzer screens 'press btnPlay\nwait 1\ndump\nback\nset coins 99\nlevel 12\nmoves 1\ngoals met\nsettle\n'
 
@@ -56,7 +63,7 @@ export BRISK_FUZZ_MAPS="$PWD/$runtime/share/candy/share/map"
 export BRISK_ASSETS="$PWD/$runtime"
 
 targets=(strings_fuzzer catalogue_fuzzer tmx_fuzzer tileset_fuzzer plist_fuzzer fnt_fuzzer png_fuzzer ui_fuzzer
-  host_message_fuzzer web_answer_fuzzer service_query_fuzzer script_fuzzer)
+  host_message_fuzzer web_answer_fuzzer service_query_fuzzer plain_http_fuzzer script_fuzzer)
 pids=()
 for t in "${targets[@]}"; do
   "$bin/$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \

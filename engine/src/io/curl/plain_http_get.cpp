@@ -17,33 +17,15 @@
 #include <system_error>
 #include <thread>
 
+#include "http_text.h"
+
 namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Headers beyond this are no answer a game service gives.
-constexpr size_t kMaxHeaderBytes = 64 * 1024;
 // How often a wait looks at `stopping`.
 constexpr int kSliceMs = 50;
-
-bool lowerEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Bytes a request line or header may not carry: controls (CR and LF among them) and spaces.
 bool fitsRequestLine(std::string_view s) {
@@ -58,12 +40,23 @@ bool fitsHeaderValue(std::string_view s) {
     return true;
 }
 
+// "scheme:" as an absolute URL starts: a letter, then letters, digits, '+', '-' or '.'
+// ("?t=10:30" and "a/b:c" are relative).
+bool startsWithScheme(std::string_view s) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    size_t colon = s.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !letter(s[0])) return false;
+    for (char c : s.substr(1, colon - 1))
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+    return true;
+}
+
 // Why a transfer ended without a response; error texts as the libcurl path gives them.
 struct Failure {
     std::string error;
 };
 
-class Connection {
+class Connection : public ByteSource {
 public:
     Connection(Clock::time_point deadline, const std::atomic<bool>& stopping)
         : deadline_(deadline), stopping_(stopping) {}
@@ -110,9 +103,7 @@ public:
         return {};
     }
 
-    // Appends what arrives to `into`: false at the end of the connection (error empty) or on a
-    // failure (error set).
-    bool receive(std::string& into, std::string& error) {
+    bool receive(std::string& into, std::string& error) override {
         char buf[16384];
         for (;;) {
             ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
@@ -132,7 +123,7 @@ public:
         }
     }
 
-    bool cancelled() const { return cancelled_; }
+    bool cancelled() const override { return cancelled_; }
 
 private:
     std::string resolve(const HttpUrl& url, Clock::time_point by, addrinfo*& found) {
@@ -233,199 +224,6 @@ private:
     bool cancelled_ = false;
 };
 
-struct Head {
-    long status = 0;
-    bool chunked = false;
-    bool hasLength = false;
-    size_t length = 0;
-    std::string location;
-};
-
-// The head of one response (the text before its blank line); false with the error set.
-bool parseHead(std::string_view text, Head& head, std::string& error) {
-    size_t lineEnd = text.find('\n');
-    std::string_view status = trim(text.substr(0, lineEnd));
-    // "HTTP/1.1 200 OK": the version, then three digits.
-    if (status.size() < 12 || status.substr(0, 5) != "HTTP/" || status[8] != ' ' ||
-        !std::isdigit(static_cast<unsigned char>(status[9])) ||
-        !std::isdigit(static_cast<unsigned char>(status[10])) ||
-        !std::isdigit(static_cast<unsigned char>(status[11])) ||
-        (status.size() > 12 && status[12] != ' ')) {
-        error = "transfer failed: not an HTTP response";
-        return false;
-    }
-    head.status = (status[9] - '0') * 100 + (status[10] - '0') * 10 + (status[11] - '0');
-    while (lineEnd != std::string_view::npos) {
-        size_t start = lineEnd + 1;
-        lineEnd = text.find('\n', start);
-        std::string_view line = trim(text.substr(start, lineEnd - start));
-        if (line.empty()) continue;
-        size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0) {
-            error = "transfer failed: a malformed header";
-            return false;
-        }
-        std::string_view name = line.substr(0, colon);
-        std::string_view value = trim(line.substr(colon + 1));
-        if (lowerEquals(name, "content-length")) {
-            size_t n = 0;
-            if (value.empty() || value.size() > 18 ||
-                !std::all_of(value.begin(), value.end(),
-                             [](char c) { return c >= '0' && c <= '9'; })) {
-                error = "transfer failed: a malformed Content-Length";
-                return false;
-            }
-            for (char c : value) n = n * 10 + static_cast<size_t>(c - '0');
-            if (head.hasLength && n != head.length) {
-                error = "transfer failed: two different Content-Lengths";
-                return false;
-            }
-            head.hasLength = true;
-            head.length = n;
-        } else if (lowerEquals(name, "transfer-encoding")) {
-            // Only "chunked" (as the last coding) is understood; a body in another coding
-            // cannot be read.
-            size_t comma = value.rfind(',');
-            std::string_view last =
-                trim(comma == std::string_view::npos ? value : value.substr(comma + 1));
-            if (!lowerEquals(last, "chunked") || comma != std::string_view::npos) {
-                error = "transfer failed: an unsupported Transfer-Encoding";
-                return false;
-            }
-            head.chunked = true;
-        } else if (lowerEquals(name, "location")) {
-            head.location = std::string(value);
-        }
-    }
-    return true;
-}
-
-// Reads the response on `c` into `out` (which may already hold its first bytes).
-PlainHttpResult readResponse(Connection& c, std::string in, const HttpLimits& limits) {
-    PlainHttpResult result;
-    HttpResponse& r = result.response;
-    std::string error;
-    auto tooLarge = [&] {
-        r.error = "response body larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
-        return result;
-    };
-    auto fail = [&](std::string why) {
-        r.error = c.cancelled() ? std::string(kHttpErrorCancelled) : std::move(why);
-        return result;
-    };
-    // Heads, skipping interim (1xx) answers.
-    Head head;
-    for (;;) {
-        size_t end = in.find("\r\n\r\n");
-        size_t endLength = 4;
-        size_t bare = in.find("\n\n");
-        if (bare != std::string::npos && (end == std::string::npos || bare < end)) {
-            end = bare;
-            endLength = 2;
-        }
-        if (end == std::string::npos) {
-            if (in.size() > kMaxHeaderBytes) return fail("transfer failed: headers too large");
-            if (!c.receive(in, error))
-                return fail(error.empty()
-                                ? "transfer failed: the connection closed inside the headers"
-                                : error);
-            continue;
-        }
-        head = Head();
-        if (!parseHead(std::string_view(in).substr(0, end), head, error)) return fail(error);
-        in.erase(0, end + endLength);
-        if (head.status >= 100 && head.status < 200) continue;
-        break;
-    }
-    bool redirect = (head.status == 301 || head.status == 302 || head.status == 303 ||
-                     head.status == 307 || head.status == 308) &&
-                    !head.location.empty();
-    std::string body;
-    if (head.status == 204 || head.status == 304) {
-        // No body by definition.
-    } else if (head.chunked) {
-        size_t pos = 0;
-        for (;;) {
-            size_t lineEnd;
-            while ((lineEnd = in.find('\n', pos)) == std::string::npos) {
-                if (in.size() - pos > 1024) return fail("transfer failed: a malformed chunk");
-                if (!c.receive(in, error))
-                    return fail(error.empty()
-                                    ? "transfer failed: the connection closed inside the body"
-                                    : error);
-            }
-            std::string_view sizeText = trim(std::string_view(in).substr(pos, lineEnd - pos));
-            sizeText = sizeText.substr(0, sizeText.find(';'));
-            sizeText = trim(sizeText);
-            size_t n = 0;
-            if (sizeText.empty() || sizeText.size() > 15)
-                return fail("transfer failed: a malformed chunk");
-            for (char ch : sizeText) {
-                int v =
-                    std::isxdigit(static_cast<unsigned char>(ch))
-                        ? (std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
-                                                                        : (ch | 0x20) - 'a' + 10)
-                        : -1;
-                if (v < 0) return fail("transfer failed: a malformed chunk");
-                n = n * 16 + static_cast<size_t>(v);
-            }
-            pos = lineEnd + 1;
-            if (n == 0) break;  // trailers, if any, are not read: the connection is closed
-            if (body.size() + n > limits.maxBodyBytes) return tooLarge();
-            // The chunk and the line break after it.
-            while (in.size() - pos < n + 1) {
-                if (!c.receive(in, error))
-                    return fail(error.empty()
-                                    ? "transfer failed: the connection closed inside the body"
-                                    : error);
-            }
-            body.append(in, pos, n);
-            pos += n;
-            if (in[pos] == '\r') ++pos;
-            while (pos >= in.size()) {
-                if (!c.receive(in, error))
-                    return fail(error.empty()
-                                    ? "transfer failed: the connection closed inside the body"
-                                    : error);
-            }
-            if (in[pos] != '\n') return fail("transfer failed: a malformed chunk");
-            ++pos;
-            // What was read is dropped now and then, so the buffer stays near one chunk.
-            if (pos > 65536) {
-                in.erase(0, pos);
-                pos = 0;
-            }
-        }
-    } else if (head.hasLength) {
-        if (head.length > limits.maxBodyBytes) return tooLarge();
-        while (in.size() < head.length) {
-            if (!c.receive(in, error))
-                return fail(error.empty() ? "transfer failed: the connection closed inside the body"
-                                          : error);
-        }
-        in.resize(head.length);
-        body = std::move(in);
-    } else {
-        // Up to the end of the connection.
-        for (;;) {
-            if (in.size() > limits.maxBodyBytes) return tooLarge();
-            if (!c.receive(in, error)) {
-                if (!error.empty()) return fail(error);
-                break;
-            }
-        }
-        body = std::move(in);
-    }
-    if (redirect) {
-        result.redirectTo = head.location;
-        return result;
-    }
-    r.succeeded = true;
-    r.status = head.status;
-    r.body = std::move(body);
-    return result;
-}
-
 }  // namespace
 
 bool parseHttpUrl(const std::string& url, HttpUrl& out) {
@@ -466,17 +264,24 @@ bool parseHttpUrl(const std::string& url, HttpUrl& out) {
 
 std::string resolveLocation(const std::string& base, const std::string& location) {
     std::string_view loc = trim(location);
-    size_t scheme = loc.find(':');
-    if (scheme != std::string_view::npos && loc.find('/') > scheme) return std::string(loc);
-    size_t authorityStart = base.find("//");
-    authorityStart = authorityStart == std::string::npos ? 0 : authorityStart + 2;
-    if (loc.substr(0, 2) == "//") return base.substr(0, authorityStart - 2) + std::string(loc);
+    if (startsWithScheme(loc)) return std::string(loc);
+    size_t slashes = base.find("//");
+    size_t authorityStart = slashes == std::string::npos ? 0 : slashes + 2;
+    if (loc.substr(0, 2) == "//")
+        return base.substr(0, slashes == std::string::npos ? 0 : slashes) + std::string(loc);
     size_t pathStart = base.find_first_of("/?#", authorityStart);
     std::string origin = base.substr(0, pathStart);
     if (!loc.empty() && loc.front() == '/') return origin + std::string(loc);
-    // Relative to the folder of the path that answered.
-    std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
+    // The path that answered; "/" when the URL has none ("http://host?query"), so that a
+    // relative Location cannot run into the host's name.
+    std::string path = pathStart == std::string::npos ? "" : base.substr(pathStart);
     path = path.substr(0, path.find_first_of("?#"));
+    if (path.empty()) path = "/";
+    // A query alone replaces the query of the same path; nothing at all (or a fragment) is the
+    // URL that answered.
+    if (!loc.empty() && loc.front() == '?') return origin + path + std::string(loc);
+    if (loc.empty() || loc.front() == '#') return base.substr(0, base.find('#'));
+    // Relative to the folder of the path that answered.
     return origin + path.substr(0, path.rfind('/') + 1) + std::string(loc);
 }
 
@@ -502,7 +307,7 @@ PlainHttpResult plainHttpGet(const HttpUrl& url, const HttpRequest& request,
         result.response.error = c.cancelled() ? std::string(kHttpErrorCancelled) : error;
         return result;
     }
-    return readResponse(c, {}, limits);
+    return readHttpResponse(c, limits);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/io/http_client.h"
+#include "http_response_reader.h"
 
 namespace engine {
 
@@ -27,12 +28,6 @@ bool parseHttpUrl(const std::string& url, HttpUrl& out);
 
 // The URL a Location header points to, taken against the URL that answered.
 std::string resolveLocation(const std::string& base, const std::string& location);
-
-struct PlainHttpResult {
-    HttpResponse response;
-    // Set when the answer is a redirect to follow (its Location, not resolved yet).
-    std::string redirectTo;
-};
 
 // One request, no redirects followed. `deadline` bounds the whole transfer; `stopping` aborts it
 // (the result is then kHttpErrorCancelled). Failures carry the same error kinds as the libcurl
