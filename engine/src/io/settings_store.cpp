@@ -128,12 +128,7 @@ void SettingsStore::closeLocked() {
     if (state_ == State::Open) flushLocked();
     writeFailing_ = false;
     fileValues_.clear();
-    sqlite3_finalize(get_);
-    sqlite3_finalize(set_);
-    sqlite3_finalize(remove_);
-    get_ = set_ = remove_ = nullptr;
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
+    closeDatabaseLocked();
     // A new store that was never written leaves no file behind.
     if (unpublished_) removeDraftFiles(draftPath(path_));
     unpublished_ = false;
@@ -141,13 +136,17 @@ void SettingsStore::closeLocked() {
 }
 
 void SettingsStore::closeDraftLocked() {
+    closeDatabaseLocked();
+    removeDraftFiles(draftPath(path_));
+}
+
+void SettingsStore::closeDatabaseLocked() {
     sqlite3_finalize(get_);
     sqlite3_finalize(set_);
     sqlite3_finalize(remove_);
     get_ = set_ = remove_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
-    removeDraftFiles(draftPath(path_));
 }
 
 void SettingsStore::ensureOpenLocked() {

@@ -87,6 +87,8 @@ private:
     // Gives the draft the store's name once it holds the first commit; false leaves no draft.
     bool publishDraftLocked(std::string& why);
     void closeDraftLocked();
+    // The statements and the connection, nothing else.
+    void closeDatabaseLocked();
     bool prepareStatementsLocked(std::string& why);
     bool tryOpenReadOnlyLocked(const std::string& path);
     void closeLocked();
