@@ -28,7 +28,7 @@ seed_text() {  # seed_text TARGET NAME TEXT
 
 seed strings_fuzzer assets/share/local/Localized_*
 seed catalogue_fuzzer assets/share/candy/share/stage.xml
-seed tmx_fuzzer assets/share/candy/share/map/*.tmx
+seed tmx_fuzzer assets/share/candy/share/map/*.tmx engine/tests/fixtures/tmx/map_*.tmx
 seed tileset_fuzzer assets/share/candy/share/map/*.tsx
 seed plist_fuzzer $(find assets "$runtime" -name '*.plist')
 seed fnt_fuzzer $(find "$runtime" -name '*.fnt')

@@ -6,8 +6,8 @@
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/tmx_layer_data.h"
 #include "engine/render/draw_list.h"
-#include "engine/tiles/tmx_layer_data.h"
 
 using engine::kTMXFlippedDiagonally;
 using engine::kTMXFlippedHorizontally;

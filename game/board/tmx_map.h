@@ -1,7 +1,7 @@
 #pragma once
 // A level map as the board's rules see it, without any scene node: the map and tile sizes, the
-// tile sets with their per-tile properties, and each tile layer's GIDs. The level tool fills it
-// from the TMX text (board/tmx_reader.h), the game from the map it has loaded to draw.
+// tile sets with their per-tile properties, and each tile layer's GIDs. Both the level tool and
+// the game fill it from the TMX text (board/tmx_reader.h); the game draws its tile layers from it.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,8 +15,9 @@ struct Tileset {
     uint32_t firstGid = 0;
     std::string source;  // the .tsx file as written in the map; "" when embedded
     std::string name;
-    int tileWidth = 0, tileHeight = 0, tileCount = 0, columns = 0;
-    std::string image;
+    int tileWidth = 0, tileHeight = 0, tileCount = 0, columns = 0, spacing = 0, margin = 0;
+    float tileOffsetX = 0, tileOffsetY = 0;  // pixels, y down
+    std::string image;                       // as written, relative to the file that holds the set
     int imageWidth = 0, imageHeight = 0;
     std::map<uint32_t, TileProperties> tiles;  // local id -> properties
 
@@ -30,6 +31,8 @@ struct TileLayer {
     std::string name;
     int line = 0;  // in the TMX file; 0 when not known
     bool visible = true;
+    float opacity = 1;
+    float offsetX = 0, offsetY = 0;  // pixels, y down
     int width = 0, height = 0;
     std::vector<uint32_t> gids;  // row-major from the top-left tile, flags masked off
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "board/xml_problem.h"
+#include "engine/io/tmx_layer_data.h"
 
 namespace board {
 namespace {
@@ -28,6 +29,9 @@ bool readLayer(const tinyxml2::XMLElement* e, TileLayer& layer, const std::strin
     layer.name = textAttribute(e, "name");
     layer.line = e->GetLineNum();
     layer.visible = e->IntAttribute("visible", 1) != 0;
+    layer.opacity = float(e->DoubleAttribute("opacity", 1.0));
+    layer.offsetX = e->FloatAttribute("offsetx", 0);
+    layer.offsetY = e->FloatAttribute("offsety", 0);
     if (intAttribute(e, "width") != 9 || intAttribute(e, "height") != 9) {
         report.error("%s: line %d: layer '%s' is %dx%d, must be 9x9", file.c_str(), layer.line,
                      layer.name.c_str(), intAttribute(e, "width"), intAttribute(e, "height"));
@@ -41,28 +45,59 @@ bool readLayer(const tinyxml2::XMLElement* e, TileLayer& layer, const std::strin
         return false;
     }
     std::string encoding = textAttribute(data, "encoding");
-    if (encoding != "csv" || data->Attribute("compression") != nullptr) {
+    std::string compression = textAttribute(data, "compression");
+    std::vector<uint32_t> raw;
+    if (encoding == "csv" && compression.empty()) {
+        const char* text = data->GetText();
+        std::stringstream in(text ? text : "");
+        std::string item;
+        while (std::getline(in, item, ',')) {
+            item.erase(std::remove_if(item.begin(), item.end(),
+                                      [](char c) { return std::isspace((unsigned char)c); }),
+                       item.end());
+            if (item.empty()) continue;
+            char* end = nullptr;
+            unsigned long long v = std::strtoull(item.c_str(), &end, 10);
+            if (*end != '\0' || v > 0xFFFFFFFFull) {
+                report.error("%s: line %d: layer '%s': '%s' is not a GID", file.c_str(),
+                             data->GetLineNum(), layer.name.c_str(), item.c_str());
+                return false;
+            }
+            raw.push_back(uint32_t(v));
+        }
+    } else if (encoding == "base64") {
+        // The decoder stops inflating past the 81 tiles a layer holds.
+        std::string why;
+        const char* text = data->GetText();
+        auto decoded =
+            engine::decodeTMXLayerData(encoding, compression, text ? text : "", 81, &why);
+        if (!decoded) {
+            report.error("%s: line %d: layer '%s': %s", file.c_str(), data->GetLineNum(),
+                         layer.name.c_str(), why.c_str());
+            return false;
+        }
+        raw = std::move(*decoded);
+    } else if (encoding.empty() && compression.empty()) {
+        for (const tinyxml2::XMLElement* t = data->FirstChildElement("tile"); t;
+             t = t->NextSiblingElement("tile")) {
+            unsigned gid = 0;
+            tinyxml2::XMLError rc = t->QueryUnsignedAttribute("gid", &gid);
+            if (rc != tinyxml2::XML_SUCCESS && rc != tinyxml2::XML_NO_ATTRIBUTE) {
+                report.error("%s: line %d: layer '%s': '%s' is not a GID", file.c_str(),
+                             t->GetLineNum(), layer.name.c_str(), textAttribute(t, "gid").c_str());
+                return false;
+            }
+            // More than a layer holds is refused below; stop collecting there.
+            if (raw.size() > 81) break;
+            raw.push_back(gid);
+        }
+    } else {
         report.error(
             "%s: line %d: layer '%s' is not CSV (encoding '%s'); save maps with CSV layer data",
             file.c_str(), data->GetLineNum(), layer.name.c_str(), encoding.c_str());
         return false;
     }
-    const char* text = data->GetText();
-    std::stringstream in(text ? text : "");
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        item.erase(std::remove_if(item.begin(), item.end(),
-                                  [](char c) { return std::isspace((unsigned char)c); }),
-                   item.end());
-        if (item.empty()) continue;
-        char* end = nullptr;
-        unsigned long long v = std::strtoull(item.c_str(), &end, 10);
-        if (*end != '\0' || v > 0xFFFFFFFFull) {
-            report.error("%s: line %d: layer '%s': '%s' is not a GID", file.c_str(),
-                         data->GetLineNum(), layer.name.c_str(), item.c_str());
-            return false;
-        }
-        uint32_t gid = uint32_t(v);
+    for (uint32_t gid : raw) {
         if (gid & kFlagsMask) {
             report.error(
                 "%s: line %d: layer '%s': tile %zu is flipped or rotated; the game reads GIDs as "
@@ -88,6 +123,12 @@ bool readTilesetElement(const tinyxml2::XMLElement* e, Tileset& out, const std::
     out.tileHeight = intAttribute(e, "tileheight");
     out.tileCount = intAttribute(e, "tilecount");
     out.columns = intAttribute(e, "columns");
+    out.spacing = intAttribute(e, "spacing");
+    out.margin = intAttribute(e, "margin");
+    if (const tinyxml2::XMLElement* offset = e->FirstChildElement("tileoffset")) {
+        out.tileOffsetX = offset->FloatAttribute("x", 0);
+        out.tileOffsetY = offset->FloatAttribute("y", 0);
+    }
     if (const tinyxml2::XMLElement* image = e->FirstChildElement("image")) {
         out.image = textAttribute(image, "source");
         out.imageWidth = intAttribute(image, "width");

@@ -1,7 +1,8 @@
 #pragma once
 // A reader of the TMX maps and TSX tile sets the level designer saves from Tiled, as far as the
-// board needs them: map size and tile size, tile sets with per-tile properties, and CSV tile
-// layers of 9 x 9. Whatever else a map holds that the board could not read as meant is reported.
+// board needs them: map size and tile size, tile sets with per-tile properties, and tile layers
+// of 9 x 9 (CSV, base64 plain or zlib or gzip, or XML tiles, as Tiled saves them). Whatever else
+// a map holds that the board could not read as meant is reported.
 #include <functional>
 #include <optional>
 #include <string>

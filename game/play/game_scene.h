@@ -16,6 +16,7 @@
 #include "board/level_judgement.h"
 #include "board/level_state.h"
 #include "board/occupants.h"
+#include "board/tmx_map.h"
 #include "data/level_item.h"
 #include "engine/nodes/clipping_node.h"
 #include "engine/nodes/particle_system.h"
@@ -373,7 +374,9 @@ public:
     engine::RefPtr<engine::Layer> layerTargetScore, layerTargetIce, layerTargetFruit,
         layerTargetRation;
 
-    // Made by loading.
+    // Made by loading: the level's map as the board's reader read it, the cells are read from;
+    // tileMap draws its tile layers and is edited as ice, blocks and preset pieces go.
+    board::TmxMap levelMap;
     engine::RefPtr<engine::TMXTiledMap> tileMap;
     engine::RefPtr<engine::TMXLayer> candyLayer, startLayer, iceLayer, blockLayer, transLayer;
     engine::RefPtr<engine::Layer> pieceLayer, effectLayer, scoreLayer, overlayLayer;

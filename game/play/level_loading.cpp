@@ -2,6 +2,7 @@
 // markers, ice, blocks, portals, preset and random pieces, layout on the screen.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "base/essential_assets.h"
 #include "base/label_text.h"
@@ -12,11 +13,13 @@
 #include "data/candy_game_data.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/value.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
+#include "play/drawn_level_map.h"
 #include "play/game_scene.h"
-#include "play/map_check.h"
+#include "play/level_map.h"
 #include "services/host_messages.h"
 #include "ui/required_frame.h"
 
@@ -36,13 +39,30 @@ void setChildrenVisible(engine::Node* parent, std::initializer_list<int> tags, b
         if (engine::Node* c = parent->getChildByTag(tag)) c->setVisible(visible);
 }
 
-uint32_t gidAt(engine::TMXLayer* layer, int x, int ty) {
-    return layer ? layer->getTileGIDAt(Vec2(static_cast<float>(x), static_cast<float>(ty))) : 0;
+uint32_t gidAt(const board::TileLayer* layer, int x, int ty) {
+    return layer ? layer->at(x, ty) : 0;
 }
 
-const engine::Value* prop(const engine::TMXProperties& props, const char* key) {
+bool has(const board::TileProperties& props, const char* key) {
+    return props.count(key) > 0;
+}
+
+// A property's number, read as the engine reads a text value.
+int intProperty(const board::TileProperties& props, const char* key) {
     auto it = props.find(key);
-    return it == props.end() ? nullptr : &it->second;
+    return it == props.end() ? 0 : engine::Value(it->second).asInt();
+}
+
+// The set the portal layer's tiles count from: the one holding its first tile (the first set when
+// none does).
+const board::Tileset* portalSet(const board::TmxMap& map, const board::TileLayer* trans) {
+    if (!trans) return nullptr;
+    for (uint32_t g : trans->gids) {
+        if (g == 0) continue;
+        if (const board::Tileset* set = map.tilesetHolding(g)) return set;
+        break;
+    }
+    return map.tilesets.empty() ? nullptr : &map.tilesets.front();
 }
 
 // Copies the anchor, position, size and scale of the board node, so overlays line up with it.
@@ -184,27 +204,20 @@ bool GameScene::openLevelMap() {
     const std::string mapFile = mapOverride().empty()
                                     ? base::formatInt("share/candy/share/map/m%d.tmx", currentLevel)
                                     : mapOverride();
-    tileMap = engine::TMXTiledMap::create(mapFile);
+    std::optional<board::TmxMap> map = readLevelMapFile(mapFile);
+    if (map) tileMap = drawnLevelMap(*map, levelMapPath(mapFile));
     if (!tileMap || !bottomLayer) {
         ELOGE("GameScene", "level %d: no tile map or no board layer", currentLevel);
         base::reportMissingAsset(tileMap ? kUIFile : mapFile);
         return false;
     }
+    levelMap = std::move(*map);
     titleLayer = tileMap->getLayer("title");
     candyLayer = tileMap->getLayer("candy");
     startLayer = tileMap->getLayer("start");
     iceLayer = tileMap->getLayer("ice");
     blockLayer = tileMap->getLayer("block");
     transLayer = tileMap->getLayer("trans");
-    if (!titleLayer || !startLayer) {
-        ELOGE("GameScene", "level %d: the map lacks its 'title' or 'start' layer", currentLevel);
-        base::reportMissingAsset(mapFile);
-        return false;
-    }
-    if (!checkLevelMap(*tileMap, mapFile)) {
-        base::reportMissingAsset(mapFile);
-        return false;
-    }
     startLayer->setVisible(false);
     if (transLayer) transLayer->setVisible(false);
     return true;
@@ -307,13 +320,20 @@ void GameScene::readCell(int x, int ty) {
     int y = tileCoorYToPosY(ty);
     Vec2 tile(static_cast<float>(x), static_cast<float>(ty));
 
-    if (uint32_t g = gidAt(startLayer.get(), x, ty)) {
-        const engine::TMXProperties& props = tileMap->getPropertiesForGID(g);
-        if (!props.empty()) {
-            if (prop(props, "start")) {
+    const board::TileLayer* start = levelMap.layer("start");
+    const board::TileLayer* title = levelMap.layer("title");
+    const board::TileLayer* ice = levelMap.layer("ice");
+    const board::TileLayer* block = levelMap.layer("block");
+    const board::TileLayer* trans = levelMap.layer("trans");
+    const board::TileLayer* candy = levelMap.layer("candy");
+
+    if (uint32_t g = gidAt(start, x, ty)) {
+        if (const board::TileProperties* found = levelMap.propertiesOf(g)) {
+            const board::TileProperties& props = *found;
+            if (has(props, "start")) {
                 cells_.markers[x][y] = MARKER_START;
-            } else if (prop(props, "end") || prop(props, "fruitEnd")) {
-                if (prop(props, "end")) {
+            } else if (has(props, "end") || has(props, "fruitEnd")) {
+                if (has(props, "end")) {
                     cells_.markers[x][y] = MARKER_END;
                 } else {
                     cells_.markers[x][y] = MARKER_FRUIT_END;
@@ -326,13 +346,13 @@ void GameScene::readCell(int x, int ty) {
                         }
                     }
                 }
-            } else if (prop(props, "begin")) {
+            } else if (has(props, "begin")) {
                 cells_.markers[x][y] = MARKER_BEGIN;
             }
         }
     }
 
-    cells_.ice[x][y] = gidAt(titleLayer.get(), x, ty) ? 1 : 0;
+    cells_.ice[x][y] = gidAt(title, x, ty) ? 1 : 0;
     if (cells_.ice[x][y] > 0) {
         if (RefPtr<engine::Sprite> mask = engine::Sprite::create("share/candy/share/mask.png")) {
             mask->setAnchorPoint({0.5f, 0.5f});
@@ -341,8 +361,8 @@ void GameScene::readCell(int x, int ty) {
         }
     }
 
-    if (iceLayer) {
-        uint32_t g = gidAt(iceLayer.get(), x, ty);
+    if (ice) {
+        uint32_t g = gidAt(ice, x, ty);
         if (g == 3) {
             leftJelly += 2;
             cells_.ice[x][y] = 3;
@@ -352,8 +372,8 @@ void GameScene::readCell(int x, int ty) {
         }
     }
 
-    if (blockLayer) {
-        uint32_t g = gidAt(blockLayer.get(), x, ty);
+    if (block) {
+        uint32_t g = gidAt(block, x, ty);
         int type = 0, power = POWER_BLOCK;
         switch (g) {
             case 2:
@@ -400,9 +420,9 @@ void GameScene::readCell(int x, int ty) {
         }
     }
 
-    if (transLayer && transLayer->getTileSet()) {
-        uint32_t g = gidAt(transLayer.get(), x, ty);
-        int t = static_cast<int>(g) - static_cast<int>(transLayer->getTileSet()->getFirstGid());
+    if (const board::Tileset* portals = portalSet(levelMap, trans)) {
+        uint32_t g = gidAt(trans, x, ty);
+        int t = static_cast<int>(g) - static_cast<int>(portals->firstGid);
         if (t >= 2 && t < 2 + 2 * kBoardSize) {
             int k = (t - 2) / 2, e = t % 2;
             (e == 0 ? cells_.portals[k].entrance : cells_.portals[k].exit) = {x, y};
@@ -422,31 +442,29 @@ void GameScene::readCell(int x, int ty) {
         return;
     }
 
-    uint32_t g = gidAt(candyLayer.get(), x, ty);
+    uint32_t g = gidAt(candy, x, ty);
     if (g != 0 && g != 55) {
-        const engine::TMXProperties& props = tileMap->getPropertiesForGID(g);
-        if (!props.empty()) {
+        if (const board::TileProperties* found = levelMap.propertiesOf(g)) {
+            const board::TileProperties& props = *found;
             auto place = [&](int type, int power, int countdown = -1) {
                 candyLayer->removeTileAt(tile);
                 addCandy(x, y, type, power, countdown);
             };
-            if (const engine::Value* c = prop(props, "color")) place(c->asInt(), POWER_NONE);
-            if (prop(props, "t")) place(1, POWER_H);
-            if (prop(props, "b")) place(1, POWER_BZ);
-            if (prop(props, "cs")) place(1, POWER_CS);
-            if (prop(props, "xr")) {
+            if (has(props, "color")) place(intProperty(props, "color"), POWER_NONE);
+            if (has(props, "t")) place(1, POWER_H);
+            if (has(props, "b")) place(1, POWER_BZ);
+            if (has(props, "cs")) place(1, POWER_CS);
+            if (has(props, "xr")) {
                 place(TYPE_FRUIT_XR, POWER_NONE);
                 ++inMapFruitCount;
             }
-            if (prop(props, "cm")) {
+            if (has(props, "cm")) {
                 place(TYPE_FRUIT_CM, POWER_NONE);
                 ++inMapFruitCount;
             }
-            const engine::Value* dl = prop(props, "dlcolor");
-            const engine::Value* time = prop(props, "time");
-            if (dl && time) {
-                place(dl->asInt(), POWER_DL, time->asInt());
-                newBombCountDown = time->asInt();
+            if (has(props, "dlcolor") && has(props, "time")) {
+                place(intProperty(props, "dlcolor"), POWER_DL, intProperty(props, "time"));
+                newBombCountDown = intProperty(props, "time");
             }
         }
     } else {
@@ -475,12 +493,12 @@ void GameScene::fillStartingColour(int x, int y, int ty) {
 
     Vec2 tile(static_cast<float>(x), static_cast<float>(ty));
     int power = POWER_NONE;
-    uint32_t block = gidAt(blockLayer.get(), x, ty);
+    uint32_t block = gidAt(levelMap.layer("block"), x, ty);
     if (block == 7 || block == 8) {
         power = block == 7 ? POWER_LOCK : POWER_COVER;
         blockLayer->removeTileAt(tile);
     }
-    if (gidAt(candyLayer.get(), x, ty) == 55) {
+    if (gidAt(levelMap.layer("candy"), x, ty) == 55) {
         power = POWER_LOCK_COVER;
         candyLayer->removeTileAt(tile);
     }

@@ -1,8 +1,12 @@
-// The game refuses the level maps the level tool refuses for their grid, layers, holes, column
-// segments and portal pairs, naming file, layer and cell: the map the engine loaded and the same
-// text read by the board's TMX reader (what brisk-levels reads) meet the one check alike.
+// The game reads its level maps with the board's TMX reader (what brisk-levels reads) and refuses
+// the maps the level tool refuses for their grid, layers, holes, column segments and portal
+// pairs, naming file, layer and cell; it takes every layer encoding Tiled saves, and draws the
+// tile layers from that one reading.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +20,8 @@
 #include "board/tmx_reader.h"
 #include "engine/base/log.h"
 #include "engine/tiles/tmx_tiled_map.h"
-#include "play/map_check.h"
+#include "play/drawn_level_map.h"
+#include "play/level_map.h"
 
 namespace {
 
@@ -79,17 +84,16 @@ protected:
     }
     void TearDown() override { engine::setLogSink(nullptr); }
 
-    // The map's check result in the game; errors_ holds what it said, and read_ what the check
-    // said of the board reader's reading of the same text.
-    bool check(const MapText& m) {
+    // The map's check result in the game; errors_ holds what it logged, and read_ what the
+    // board's reader and check report of the same text to the level tool.
+    bool check(const MapText& m) { return check(m.xml()); }
+    bool check(const std::string& text) {
         errors_.clear();
         read_ = board::MapReport();
-        const std::string text = m.xml();
         std::optional<board::TmxMap> read = board::readTmx(text, "t.tmx", besideMaps, read_);
         if (read) board::checkLevelMap(*read, read_);
-        auto map = engine::TMXTiledMap::createWithXML(text, kMapDir + "/t.tmx");
-        if (!map) return false;
-        return play::checkLevelMap(*map, "t.tmx");
+        read_map_ = play::readLevelMap(text, "t.tmx", besideMaps);
+        return read_map_.has_value();
     }
     bool said(const std::string& part) const {
         for (const auto& e : errors_)
@@ -106,6 +110,7 @@ protected:
 
     std::vector<std::string> errors_;
     board::MapReport read_;
+    std::optional<board::TmxMap> read_map_;
 };
 
 TEST_F(MapCheckTest, ASoundMapPasses) {
@@ -180,25 +185,142 @@ TEST_F(MapCheckTest, FaultyMapsAreRefusedNamingLayerAndCell) {
     }
 }
 
-TEST_F(MapCheckTest, EveryShippedLevelPasses) {
+// Each shipped level is read and drawn: the drawn layers hold the read GIDs, over tile sets
+// whose pictures are found.
+TEST_F(MapCheckTest, EveryShippedLevelPassesAndIsDrawnFromItsReading) {
     int maps = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kMapDir)) {
         if (entry.path().extension() != ".tmx") continue;
         ++maps;
-        errors_.clear();
-        auto map = engine::TMXTiledMap::create(entry.path().string());
-        ASSERT_TRUE(map) << entry.path();
-        EXPECT_TRUE(play::checkLevelMap(*map, entry.path().filename().string()))
-            << (errors_.empty() ? "" : errors_[0]);
-        board::MapReport report;
-        std::optional<std::string> text = besideMaps(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        std::optional<std::string> text = besideMaps(name);
         ASSERT_TRUE(text) << entry.path();
-        std::optional<board::TmxMap> read =
-            board::readTmx(*text, entry.path().filename().string(), besideMaps, report);
-        EXPECT_TRUE(read && board::checkLevelMap(*read, report) && report.ok())
-            << entry.path() << (report.ok() ? "" : ": " + report.errors()[0]);
+        ASSERT_TRUE(check(*text)) << name << ": " << (errors_.empty() ? "" : errors_[0]);
+        EXPECT_TRUE(read_.ok()) << name << (read_.ok() ? "" : ": " + read_.errors()[0]);
+        auto drawn = play::drawnLevelMap(*read_map_, entry.path().string());
+        ASSERT_TRUE(drawn) << name;
+        ASSERT_EQ(drawn->getLayers().size(), read_map_->layers.size()) << name;
+        for (size_t i = 0; i < read_map_->layers.size(); ++i) {
+            EXPECT_EQ(drawn->getLayers()[i]->getLayerName(), read_map_->layers[i].name);
+            EXPECT_EQ(drawn->getLayers()[i]->getTiles(), read_map_->layers[i].gids) << name;
+            EXPECT_EQ(drawn->getLayers()[i]->isVisible(), read_map_->layers[i].visible);
+        }
+        for (const auto& set : drawn->getTilesets())
+            EXPECT_NE(set->getTexture(), nullptr) << name << ": " << set->getImageSource();
+        EXPECT_EQ(drawn->getContentSize().width, 9 * 35.0f);
     }
     EXPECT_GE(maps, 270);
+}
+
+// Layer data as Tiled writes it: little-endian GIDs, base64, optionally zlib or gzip.
+std::string gidBytes(const Grid& g) {
+    std::string bytes;
+    for (const auto& row : g)
+        for (int gid : row)
+            for (int k = 0; k < 4; ++k) bytes += char((uint32_t(gid) >> (8 * k)) & 0xFF);
+    return bytes;
+}
+
+std::string deflated(const std::string& in, bool gzipHeader) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, gzipHeader ? 31 : 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&zs, uLong(in.size())) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = uInt(in.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string base64(const std::string& in) {
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < in.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, in.size() - i);
+        uint32_t v = 0;
+        for (size_t j = 0; j < 3; ++j) v = v << 8 | (j < n ? uint8_t(in[i + j]) : 0u);
+        for (size_t j = 0; j < 4; ++j) out += j <= n ? k[(v >> (18 - 6 * j)) & 63] : '=';
+    }
+    return out;
+}
+
+std::string repeated(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
+// The sound map with its 'start' layer's <data> replaced.
+std::string withStartData(const std::string& data) {
+    std::string text = soundMap().xml();
+    const std::string from = "<layer name=\"start\" width=\"9\" height=\"9\">";
+    size_t begin = text.find("<data", text.find(from));
+    size_t end = text.find("</data>", begin) + 7;
+    return text.replace(begin, end - begin, data);
+}
+
+TEST_F(MapCheckTest, EveryLayerEncodingIsReadAlike) {
+    const std::string bytes = gidBytes(columnMarkers());
+    std::string tiles;
+    for (const auto& row : columnMarkers())
+        for (int gid : row)
+            tiles += gid ? "<tile gid=\"" + std::to_string(gid) + "\"/>" : "<tile/>";
+    const struct {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"base64", "<data encoding=\"base64\">\n   " + base64(bytes) + "\n  </data>"},
+        {"zlib", "<data encoding=\"base64\" compression=\"zlib\">" +
+                     base64(deflated(bytes, false)) + "</data>"},
+        {"gzip", "<data encoding=\"base64\" compression=\"gzip\">" + base64(deflated(bytes, true)) +
+                     "</data>"},
+        {"xml tiles", "<data>" + tiles + "</data>"},
+    };
+    ASSERT_TRUE(check(soundMap()));
+    const std::vector<uint32_t> csv = read_map_->layer("start")->gids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(check(withStartData(c.data))) << (errors_.empty() ? "" : errors_[0]);
+        EXPECT_EQ(read_map_->layer("start")->gids, csv);
+    }
+}
+
+// Layer data that is damaged, of a kind not read, or inflates past the 81 tiles a layer holds
+// (a small stream that would unpack to megabytes) is refused naming the layer.
+TEST_F(MapCheckTest, DamagedOrOversizedLayerDataIsRefused) {
+    const std::string bytes = gidBytes(columnMarkers());
+    const std::string zlibbed = base64(deflated(bytes, false));
+    const struct {
+        const char* what;
+        std::string data;
+        const char* said;
+    } cases[] = {
+        {"not base64", "<data encoding=\"base64\">AAAA*AAA</data>", "layer 'start': bad base64"},
+        {"short", "<data encoding=\"base64\">" + base64(bytes.substr(0, 320)) + "</data>",
+         "layer 'start': 80 tiles, expected 81"},
+        {"truncated zlib",
+         "<data encoding=\"base64\" compression=\"zlib\">" +
+             base64(deflated(bytes, false).substr(0, 10)) + "</data>",
+         "layer 'start': bad zlib data"},
+        {"zlib bomb",
+         "<data encoding=\"base64\" compression=\"zlib\">" +
+             base64(deflated(std::string(4 << 20, '\0'), false)) + "</data>",
+         "tiles, expected 81"},
+        {"zstd", "<data encoding=\"base64\" compression=\"zstd\">" + zlibbed + "</data>",
+         "compression 'zstd' is not supported"},
+        {"unknown encoding", "<data encoding=\"hex\">00</data>", "layer 'start' is not CSV"},
+        {"too many xml tiles", "<data>" + repeated("<tile gid=\"1\"/>", 90) + "</data>",
+         "layer 'start' holds 82 tiles, needs 81"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(check(withStartData(c.data)));
+        EXPECT_TRUE(said(c.said)) << (errors_.empty() ? "(nothing said)" : errors_[0]);
+        EXPECT_TRUE(read_.hasError(c.said)) << (read_.ok() ? "(nothing said)" : read_.errors()[0]);
+    }
 }
 
 }  // namespace

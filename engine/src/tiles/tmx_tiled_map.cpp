@@ -9,7 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
-#include "engine/tiles/tmx_layer_data.h"
+#include "engine/io/tmx_layer_data.h"
 
 namespace engine {
 
@@ -88,20 +88,7 @@ public:
                       fileName_.c_str(), e->GetLineNum(), describe(e).c_str());
             }
         }
-        std::stable_sort(map->tilesets_.begin(), map->tilesets_.end(),
-                         [](const RefPtr<TMXTileset>& a, const RefPtr<TMXTileset>& b) {
-                             return a->getFirstGid() < b->getFirstGid();
-                         });
-        // A set without a declared count ends where the next one starts.
-        for (size_t i = 0; i + 1 < map->tilesets_.size(); ++i) {
-            TMXTileset& s = *map->tilesets_[i];
-            if (s.tileCount_ <= 0) {
-                s.tileCount_ = static_cast<int>(map->tilesets_[i + 1]->getFirstGid() - s.firstGid_);
-            }
-        }
-        for (const RefPtr<TMXTileset>& set : map->tilesets_) {
-            if (!set->imagePath_.empty()) set->getTexture();
-        }
+        settleTilesets(*map);
 
         for (const XMLElement* e : layerElements) {
             RefPtr<TMXLayer> layer = readLayer(e, *map);
@@ -110,6 +97,45 @@ public:
             map->addChild(layer, static_cast<int>(map->layers_.size()) - 1);
         }
         return map;
+    }
+
+    // Sorted by first GID, counts completed, pictures loaded.
+    static void settleTilesets(TMXTiledMap& map) {
+        std::stable_sort(map.tilesets_.begin(), map.tilesets_.end(),
+                         [](const RefPtr<TMXTileset>& a, const RefPtr<TMXTileset>& b) {
+                             return a->getFirstGid() < b->getFirstGid();
+                         });
+        // A set without a declared count ends where the next one starts.
+        for (size_t i = 0; i + 1 < map.tilesets_.size(); ++i) {
+            TMXTileset& s = *map.tilesets_[i];
+            if (s.tileCount_ <= 0) {
+                s.tileCount_ = static_cast<int>(map.tilesets_[i + 1]->getFirstGid() - s.firstGid_);
+            }
+        }
+        for (const RefPtr<TMXTileset>& set : map.tilesets_) {
+            if (!set->imagePath_.empty()) set->getTexture();
+        }
+    }
+
+    static void setMapSize(TMXTiledMap& map, Size mapSize, Size tileSizeInPixels) {
+        map.mapSize_ = mapSize;
+        map.tileSizeInPixels_ = tileSizeInPixels;
+        map.tileSize_ = Size(tileSizeInPixels.width / kTMXPixelsPerPoint,
+                             tileSizeInPixels.height / kTMXPixelsPerPoint);
+        map.setContentSize(
+            {map.mapSize_.width * map.tileSize_.width, map.mapSize_.height * map.tileSize_.height});
+    }
+
+    // Opacity, visibility and offset as in the file; the layer becomes the map's next child.
+    static void addLayer(TMXTiledMap& map, const RefPtr<TMXLayer>& layer, float opacity,
+                         bool visible, Vec2 offsetInPixels) {
+        layer->setLayerOpacity(opacity);
+        layer->setVisible(visible);
+        // Tiled offsets are pixels with y down.
+        layer->setPosition(offsetInPixels.x / kTMXPixelsPerPoint,
+                           -offsetInPixels.y / kTMXPixelsPerPoint);
+        map.layers_.push_back(layer);
+        map.addChild(layer, static_cast<int>(map.layers_.size()) - 1);
     }
 
 private:
@@ -158,11 +184,8 @@ private:
         auto tw = h ? positive(fileName_, root, "tilewidth") : std::nullopt;
         auto th = tw ? positive(fileName_, root, "tileheight") : std::nullopt;
         if (!th) return false;
-        map.mapSize_ = Size(static_cast<float>(*w), static_cast<float>(*h));
-        map.tileSizeInPixels_ = Size(static_cast<float>(*tw), static_cast<float>(*th));
-        map.tileSize_ = Size(*tw / kTMXPixelsPerPoint, *th / kTMXPixelsPerPoint);
-        map.setContentSize(
-            {map.mapSize_.width * map.tileSize_.width, map.mapSize_.height * map.tileSize_.height});
+        setMapSize(map, Size(static_cast<float>(*w), static_cast<float>(*h)),
+                   Size(static_cast<float>(*tw), static_cast<float>(*th)));
         return true;
     }
 
@@ -409,6 +432,32 @@ RefPtr<TMXTiledMap> TMXTiledMap::createWithXML(const std::string& xml,
                                                const std::string& fileName) {
     RefPtr<TMXTiledMap> map = TMXMapReader(fileName).read(xml, fileName);
     if (map) map->filePath_.clear();
+    return map;
+}
+
+RefPtr<TMXTiledMap> TMXTiledMap::createWithData(Size mapSize, Size tileSizeInPixels,
+                                                std::vector<RefPtr<TMXTileset>> tilesets,
+                                                std::vector<TMXLayerData> layers) {
+    if (!(mapSize.width >= 1 && mapSize.height >= 1 && tileSizeInPixels.width > 0 &&
+          tileSizeInPixels.height > 0)) {
+        ELOGE(kTag, "a map of %g x %g tiles of %g x %g pixels cannot be built", mapSize.width,
+              mapSize.height, tileSizeInPixels.width, tileSizeInPixels.height);
+        return {};
+    }
+    RefPtr<TMXTiledMap> map(new TMXTiledMap());
+    TMXMapReader::setMapSize(*map, mapSize, tileSizeInPixels);
+    map->tilesets_ = std::move(tilesets);
+    TMXMapReader::settleTilesets(*map);
+    for (TMXLayerData& data : layers) {
+        RefPtr<TMXLayer> layer =
+            TMXLayer::create(data.name, data.layerSize, map->tileSize_, kTMXPixelsPerPoint,
+                             std::move(data.gids), map->tilesets_);
+        if (!layer) {
+            ELOGE(kTag, "layer '%s': cannot be built", data.name.c_str());
+            return {};
+        }
+        TMXMapReader::addLayer(*map, layer, data.opacity, data.visible, data.offsetInPixels);
+    }
     return map;
 }
 

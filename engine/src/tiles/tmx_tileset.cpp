@@ -4,6 +4,24 @@
 
 namespace engine {
 
+RefPtr<TMXTileset> TMXTileset::create(TMXTilesetData data) {
+    RefPtr<TMXTileset> set = create();
+    set->name_ = std::move(data.name);
+    set->firstGid_ = data.firstGid;
+    set->tileSize_ = data.tileSizeInPixels;
+    set->spacing_ = data.spacing;
+    set->margin_ = data.margin;
+    set->columns_ = data.columns;
+    set->tileCount_ = data.tileCount;
+    set->tileOffset_ = data.tileOffsetInPixels;
+    set->sourceFile_ = std::move(data.sourceFile);
+    set->imageSource_ = std::move(data.imageSource);
+    set->imagePath_ = std::move(data.imagePath);
+    set->imageSize_ = data.imageSizeInPixels;
+    set->tileProperties_ = std::move(data.tileProperties);
+    return set;
+}
+
 bool TMXTileset::containsGID(uint32_t gid) const {
     gid &= ~kTMXFlagsMask;
     if (gid < firstGid_) return false;

@@ -380,7 +380,8 @@ TEST(MapChecks, FileFormatFaults) {
     };
     EXPECT_TRUE(
         check(replaced("name=\"title\"", "name=\"floor\"")).hasError("layer 'title' missing"));
-    EXPECT_TRUE(check(replaced("encoding=\"csv\"", "encoding=\"base64\"")).hasError("is not CSV"));
+    EXPECT_TRUE(check(replaced("encoding=\"csv\"", "encoding=\"base64\"")).hasError("bad base64"));
+    EXPECT_TRUE(check(replaced("encoding=\"csv\"", "encoding=\"hex\"")).hasError("is not CSV"));
     EXPECT_TRUE(check(replaced("tilewidth=\"70\"", "tilewidth=\"35\"")).hasError("must be 70x70"));
     EXPECT_TRUE(check(replaced("orthogonal", "isometric")).hasError("must be orthogonal"));
     EXPECT_TRUE(check(replaced("source=\"board.tsx\"", "source=\"nothere.tsx\""))

@@ -17,6 +17,16 @@ namespace engine {
 
 inline constexpr float kTMXPixelsPerPoint = 2.0f;
 
+// A tile layer as read elsewhere, for a map built from data.
+struct TMXLayerData {
+    std::string name;
+    Size layerSize;              // in tiles
+    std::vector<uint32_t> gids;  // rows from the top, flag bits included
+    bool visible = true;
+    float opacity = 1;
+    Vec2 offsetInPixels;  // Tiled's, y down
+};
+
 class TMXTiledMap : public Node {
 public:
     // Reads the map (found through FileUtils), its external tile sets and their pictures (next to
@@ -26,6 +36,11 @@ public:
     // Same, from text already in memory; `fileName` names it in errors and is the folder that
     // external tile sets and pictures are looked up from.
     static RefPtr<TMXTiledMap> createWithXML(const std::string& xml, const std::string& fileName);
+    // A map another reader has read: the node and its layers drawn as create() would draw the
+    // file. Empty (logged) when a size is not positive or a layer's GIDs do not fill it.
+    static RefPtr<TMXTiledMap> createWithData(Size mapSize, Size tileSizeInPixels,
+                                              std::vector<RefPtr<TMXTileset>> tilesets,
+                                              std::vector<TMXLayerData> layers);
 
     // In tiles.
     Size getMapSize() const { return mapSize_; }

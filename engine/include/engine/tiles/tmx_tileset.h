@@ -26,9 +26,24 @@ inline constexpr uint32_t kTMXFlippedDiagonally = 0x20000000u;
 inline constexpr uint32_t kTMXRotatedHexagonal120 = 0x10000000u;
 inline constexpr uint32_t kTMXFlagsMask = 0xF0000000u;
 
+// A tile set as read elsewhere (sizes in pixels, as in the file), for a map built from data.
+struct TMXTilesetData {
+    std::string name;
+    uint32_t firstGid = 1;
+    Size tileSizeInPixels;
+    int spacing = 0, margin = 0, columns = 0, tileCount = 0;
+    Vec2 tileOffsetInPixels;
+    std::string sourceFile;   // "" when embedded
+    std::string imageSource;  // as written
+    std::string imagePath;    // resolved; "" when the picture was not found
+    Size imageSizeInPixels;
+    std::map<uint32_t, TMXProperties> tileProperties;
+};
+
 class TMXTileset : public Ref {
 public:
     static RefPtr<TMXTileset> create() { return RefPtr<TMXTileset>(new TMXTileset()); }
+    static RefPtr<TMXTileset> create(TMXTilesetData data);
 
     const std::string& getName() const { return name_; }
     // GID of local tile 0.

@@ -1,4 +1,4 @@
-#include "engine/tiles/tmx_layer_data.h"
+#include "engine/io/tmx_layer_data.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,8 @@
 #pragma once
 // Decoding of the text of a TMX layer's <data> element, for the encodings Tiled writes as text:
 // "csv", and "base64" with compression "" (none), "zlib" or "gzip". GIDs keep their flag bits.
+// Here, below the scene, so that a map reader that builds no node decodes layers as the tile map
+// does.
 
 #include <cstdint>
 #include <optional>
