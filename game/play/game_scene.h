@@ -180,6 +180,8 @@ public:
     void moveCandy(int fx, int fy, int tx, int ty, int combo);
     bool checkMove();
     bool isUpperCanProduce(int x, int y);
+    // A board cell holds no piece that stands there.
+    bool hasEmptyBoardCell() const;
     bool removeXR(int x, int y);
     // Animation tags of a piece's fall, portal teleport and diagonal slide.
     static constexpr int kTagFall = 102, kTagTeleport = 103, kTagSlide = 104;

@@ -60,12 +60,16 @@ bool GameScene::clearResult(int combo) {
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) removeXR(x, y);
 
-    bool moved = false;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (const board::ColumnSegment& segment : cells_.segmentsOfColumn(x))
-            moved = clearResult(x, segment.top, segment.bottom, combo) || moved;
-    if (checkMove()) moved = true;
-    if (moved) return false;
+    // The column passes and the slides act only on empty board cells, and act only by filling
+    // them: on a board without one (most landings of a cascade) the pass would do nothing.
+    if (hasEmptyBoardCell()) {
+        bool moved = false;
+        for (int x = 0; x < kBoardSize; ++x)
+            for (const board::ColumnSegment& segment : cells_.segmentsOfColumn(x))
+                moved = clearResult(x, segment.top, segment.bottom, combo) || moved;
+        if (checkMove()) moved = true;
+        if (moved) return false;
+    }
     onClearEndFinish(combo);
     return true;
 }
@@ -291,6 +295,13 @@ bool GameScene::slideIntoHole(const std::function<bool(const Candy*)>& mayMove) 
             moveCandy(c->getX(), c->getY(), x, y, 0);
             return true;
         }
+    return false;
+}
+
+bool GameScene::hasEmptyBoardCell() const {
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (isValidCandyXY(x, y) && !hasPieceAt(x, y)) return true;
     return false;
 }
 
