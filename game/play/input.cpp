@@ -86,8 +86,6 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
 }
 
 void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
-    ELOGD("GameScene", "touchesMoved hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
-          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
     if (!touchCandy || touchSwapped || !isInputAccepted() || lefttime <= 0 || touches.empty())
         return;
     if (!isObjectValid(touchCandy.get()) || !touchCandy->canMove()) return;
