@@ -78,8 +78,13 @@ public:
     const board::Cells& cells() const { return cells_; }
     // The cells to change in place, for a test or a tool that lays out its own board.
     board::Cells& stageCells() { return cells_; }
-    // A piece is valid while it is placed on the board and not on its way out.
-    bool isObjectValid(const Candy* candy) const;
+    // A piece is valid while it is placed on the board and not on its way out. Inline: the
+    // rules ask it for every cell several times a move.
+    bool isObjectValid(const Candy* candy) const {
+        if (!candy || candy->removing || !candy->getParent()) return false;
+        const int x = candy->getX(), y = candy->getY();
+        return isValidXY(x, y) && candies[x][y].get() == candy;
+    }
     Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? candies[x][y].get() : nullptr; }
     // The pieces as the board's rules read them.
     board::Occupants occupants() const;
@@ -246,6 +251,8 @@ public:
     void onHintHide(engine::Node* node);
     void addQKL();
     bool checkMachine();
+    // A piece of type `type` (or `otherType`) is in the grid: without one, no element spreads.
+    bool hasPieceOfType(int type, int otherType = -1) const;
     void onCheckMachineChangeType(Candy* piece);
     bool checkBear();
     void onBearMoved(engine::Node* node);

@@ -38,8 +38,6 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
     touchSwapped = false;
     if (!isInputAccepted() || lefttime <= 0 || touches.empty()) return;
     Vec2 pos = touches.front()->getLocation();
-    ELOGD("GameScene", "touchesBegan pos: %f, %f", static_cast<double>(pos.x),
-          static_cast<double>(pos.y));
 
     // Rounded down, not towards zero: a touch just left of or below the board is off it, not in
     // its first column or row.
