@@ -470,6 +470,9 @@ private:
     // Delayed hits and effect ends scheduled and not yet run; a wave is not over before they are.
     int pendingHits = 0;
     int delayKeySeq_ = 0;
+    // Every piece that may run a hint's motion (only promptCandys starts one), so the cancel asks
+    // these and not every cell's actions.
+    std::vector<engine::RefPtr<Candy>> hintedPieces_;
     // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
     // moved it, so the last landing of a deep cascade may carry a low one; the praise and the
     // second-stage pass go by this instead. 0 between moves.

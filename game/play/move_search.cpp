@@ -124,6 +124,7 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
             engine::RepeatForever::create(engine::Sequence::create(steps));
         motion->setTag(kHintTag);
         p->runAction(motion);
+        hintedPieces_.emplace_back(p);
     }
 }
 
@@ -136,14 +137,22 @@ void GameScene::cancelPromptCandys() {
     };
     for (const RefPtr<Candy>& p : promptSlots)
         if (isObjectValid(p.get()) && p->getActionByTag(kHintTag)) settleBack(p.get());
+    auto hinted = [this](const Candy* c) {
+        for (const RefPtr<Candy>& h : hintedPieces_)
+            if (h.get() == c) return true;
+        return false;
+    };
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* c = candies[x][y].get();
-            if (!c || !c->getActionByTag(kHintTag)) continue;
+            if (!c || !hinted(c) || !c->getActionByTag(kHintTag)) continue;
             settleBack(c);
             ELOGD(kTag, "cancelPromptCandys: %d, %d", x, y);
         }
     }
+    // A piece off the grid may still run its motion; it stays listed until that stops.
+    std::erase_if(hintedPieces_,
+                  [](const RefPtr<Candy>& h) { return !h->getActionByTag(kHintTag); });
 }
 
 void GameScene::onShowNoSwap(engine::Node* node) {
