@@ -201,7 +201,8 @@ public:
     }
     // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
     // gets that piece slid in; false when none.
-    bool slideIntoHole(const std::function<bool(const Candy*)>& mayMove);
+    template <typename MayMove>
+    bool slideIntoHole(const MayMove& mayMove);
     // Animation tags of a hint's motion and of a countdown bomb's pulse.
     static constexpr int kHintTag = 101, kCountdownPulseTag = 106;
     // Lists a piece in fallingPieces once.

@@ -274,7 +274,8 @@ bool GameScene::checkMove() {
     return fallingPieces.empty() && slideIntoHole(onlyLooping);
 }
 
-bool GameScene::slideIntoHole(const std::function<bool(const Candy*)>& mayMove) {
+template <typename MayMove>
+bool GameScene::slideIntoHole(const MayMove& mayMove) {
     auto candidate = [this, &mayMove](int cx, int cy) -> Candy* {
         if (!isValidCandyXY(cx, cy) || !hasPieceAt(cx, cy)) return nullptr;
         Candy* c = candies[cx][cy].get();
@@ -299,9 +300,14 @@ bool GameScene::slideIntoHole(const std::function<bool(const Candy*)>& mayMove) 
 }
 
 bool GameScene::hasEmptyBoardCell() const {
+    // hasPieceAt without its bounds checks: it runs at every landing.
     for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y)
-            if (isValidCandyXY(x, y) && !hasPieceAt(x, y)) return true;
+        for (int y = 0; y < kBoardSize; ++y) {
+            if (cells_.ice[x][y] <= 0) continue;
+            const Candy* c = candies[x][y].get();
+            if (!c || c->removing || !c->getParent() || c->getX() != x || c->getY() != y)
+                return true;
+        }
     return false;
 }
 
