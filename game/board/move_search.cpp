@@ -18,6 +18,7 @@ const Piece* placedAt(const Cells& cells, const Occupants& pieces, int x, int y)
 
 std::vector<Move> findMoves(const Cells& cells, const Occupants& pieces) {
     std::vector<Move> found;
+    found.reserve(32);  // a board offers a dozen or two
     auto at = [&](int x, int y) { return placedAt(cells, pieces, x, y); };
     // A piece at (x, y) that could be swapped away.
     auto isMoverAt = [&](int x, int y) {

@@ -109,8 +109,9 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
     if (hintMove[0] != c->getX() || hintMove[1] != c->getY()) nudge = {};
     nudge = nudge * (kCellSize * 0.18f);
     for (Candy* p : hinted) {
-        std::vector<RefPtr<engine::FiniteTimeAction>> steps{
-            engine::DelayTime::create(kHintQuietSeconds)};
+        std::vector<RefPtr<engine::FiniteTimeAction>> steps;
+        steps.reserve(5);
+        steps.push_back(engine::DelayTime::create(kHintQuietSeconds));
         for (int i = 0; i < 2; ++i) {
             if (p == c) {
                 steps.push_back(engine::MoveBy::create(kHintBeatSeconds, nudge));
