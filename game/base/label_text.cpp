@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/integer_format.h"
 #include "engine/text/label_atlas.h"
 #include "engine/text/label_bmfont.h"
 #include "engine/text/label_ttf.h"
@@ -21,7 +22,11 @@ void setLabelFormat(engine::Node* node, const char* format, ...) {
     char buf[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
+    va_list again;
+    va_copy(again, args);
+    if (!base::formatIntegers(buf, sizeof buf, format, args))
+        std::vsnprintf(buf, sizeof buf, format, again);
+    va_end(again);
     va_end(args);
     setLabelString(node, buf);
 }

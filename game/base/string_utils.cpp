@@ -1,9 +1,9 @@
 #include "base/string_utils.h"
 
-#include <cstdio>
-
 #include <climits>
 #include <cstdint>
+
+#include "base/integer_format.h"
 
 std::vector<std::string> splitString(std::string_view text, char delimiter) {
     std::vector<std::string> pieces;
@@ -44,7 +44,7 @@ int parseIntLikeAtoi(std::string_view text) {
 
 std::string formatInt(const char* format, int n) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, format, n);
+    formatIntegersInto(buf, sizeof buf, format, n);
     return buf;
 }
 

@@ -1,6 +1,7 @@
 #include "board/move_search.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace board {
@@ -17,6 +18,7 @@ const Piece* placedAt(const Cells& cells, const Occupants& pieces, int x, int y)
 
 std::vector<Move> findMoves(const Cells& cells, const Occupants& pieces) {
     std::vector<Move> found;
+    found.reserve(32);  // a board offers a dozen or two
     auto at = [&](int x, int y) { return placedAt(cells, pieces, x, y); };
     // A piece at (x, y) that could be swapped away.
     auto isMoverAt = [&](int x, int y) {
@@ -98,12 +100,15 @@ double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, Cell
         while (isOnGrid(cx, top + 1) && colourAt(cx, top + 1) == k) ++top;
         const int h = right - left + 1, v = top - bottom + 1;
         if (h < 3 && v < 3) continue;
-        std::vector<std::pair<int, int>> cleared;
+        // A row and a column of at most a board's width each, the crossing once.
+        std::array<std::pair<int, int>, 2 * kBoardSize> clearedCells;
+        size_t clearedCount = 0;
+        auto clear = [&](int x, int y) { clearedCells[clearedCount++] = {x, y}; };
         if (h >= 3)
-            for (int x = left; x <= right; ++x) cleared.emplace_back(x, cy);
+            for (int x = left; x <= right; ++x) clear(x, cy);
         if (v >= 3)
             for (int y = bottom; y <= top; ++y)
-                if (y != cy || h < 3) cleared.emplace_back(cx, y);
+                if (y != cy || h < 3) clear(cx, y);
         // What a player weighs: the special piece the line makes, the pieces and the ice it
         // takes, specials it sets off, and lines low on the board, which bring more down.
         if (h >= 5 || v >= 5)
@@ -113,7 +118,8 @@ double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, Cell
         else if (h == 4 || v == 4)
             value += 4;
         int lowest = kBoardSize;
-        for (auto [x, y] : cleared) {
+        for (size_t i = 0; i < clearedCount; ++i) {
+            const auto [x, y] = clearedCells[i];
             value += 1 + 2.0 * std::max(0, cells.ice[x][y] - 1);
             const Piece* p = (x == cx && y == cy) ? nullptr : at(x, y);
             if (p && isSpecialPower(p->power)) value += 3;
@@ -129,10 +135,10 @@ std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
     if (moves.empty()) return std::nullopt;
     const Move* best = &moves.front();
     double bestValue = rateMove(cells, pieces, best->mover, best->gap);
-    for (const Move& m : moves) {
-        const double v = rateMove(cells, pieces, m.mover, m.gap);
+    for (auto m = moves.begin() + 1; m != moves.end(); ++m) {
+        const double v = rateMove(cells, pieces, m->mover, m->gap);
         if (v > bestValue + 1e-9) {
-            best = &m;
+            best = &*m;
             bestValue = v;
         }
     }

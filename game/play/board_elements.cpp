@@ -119,12 +119,22 @@ bool GameScene::countDownBombs() {
     return false;
 }
 
+bool GameScene::hasPieceOfType(int type, int otherType) const {
+    for (const auto& column : candies)
+        for (const RefPtr<Candy>& c : column)
+            if (c && (c->type == type || c->type == otherType)) return true;
+    return false;
+}
+
 void GameScene::addQKL() {
+    // Most boards have no chocolate: the picture of the board is taken only where one could spread.
+    if (!hasPieceOfType(TYPE_CHOCOLATE, TYPE_CHOCOLATE_SOURCE)) return;
     if (const std::optional<board::CellPos> at = board::chocolateSpreadTarget(cells_, occupants()))
         candies[at->x][at->y]->setType(TYPE_CHOCOLATE, POWER_BLOCK);
 }
 
 bool GameScene::checkMachine() {
+    if (!hasPieceOfType(TYPE_MACHINE)) return false;
     const std::optional<board::CellPos> at = board::machineTarget(cells_, occupants());
     if (!at) return false;
     poping = true;

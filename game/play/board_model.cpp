@@ -24,12 +24,6 @@ void GameScene::addCandy(int x, int y, int type, int power, int countdown) {
     candies[x][y] = candy;
 }
 
-bool GameScene::isObjectValid(const Candy* candy) const {
-    if (!candy || candy->removing || !candy->getParent()) return false;
-    int x = candy->getX(), y = candy->getY();
-    return isValidXY(x, y) && candies[x][y].get() == candy;
-}
-
 board::Occupants GameScene::occupants() const {
     board::Occupants out;
     for (int x = 0; x < kBoardSize; ++x)

@@ -1,9 +1,9 @@
 // Hitting cells (what a hit does is the board's, board/cell_clearing): ice and goal counters, the
 // floating score of a cell, the piece's vanishing; the specials' effects.
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
+#include "base/integer_format.h"
 #include "board/cell_clearing.h"
 #include "board/colour_bomb.h"
 #include "board/level_judgement.h"
@@ -146,13 +146,13 @@ void GameScene::showScore(int x, int y, int type, int points) {
     if (scoreLayer) {
         if (auto* label = dynamic_cast<engine::LabelAtlas*>(scoreLayer->getChildByTag(x * 9 + y))) {
             char key[64];
-            std::snprintf(key, sizeof key, "share/candy/share/score%d.png",
-                          std::min(colorCount, std::max(type, 1)));
+            base::formatIntegersInto(key, sizeof key, "share/candy/share/score%d.png",
+                                     std::min(colorCount, std::max(type, 1)));
             if (RefPtr<engine::Texture> digits =
                     engine::TextureCache::getInstance().getTextureForKey(key))
                 label->setTexture(digits);
             char text[16];
-            std::snprintf(text, sizeof text, "%d", points);
+            base::formatIntegersInto(text, sizeof text, "%d", points);
             label->setString(text);
             // Pops up at full size at once, then drifts up and fades: readable while it counts.
             label->stopAllActions();

@@ -79,8 +79,13 @@ public:
     const board::Cells& cells() const { return cells_; }
     // The cells to change in place, for a test or a tool that lays out its own board.
     board::Cells& stageCells() { return cells_; }
-    // A piece is valid while it is placed on the board and not on its way out.
-    bool isObjectValid(const Candy* candy) const;
+    // A piece is valid while it is placed on the board and not on its way out. Inline: the
+    // rules ask it for every cell several times a move.
+    bool isObjectValid(const Candy* candy) const {
+        if (!candy || candy->removing || !candy->getParent()) return false;
+        const int x = candy->getX(), y = candy->getY();
+        return isValidXY(x, y) && candies[x][y].get() == candy;
+    }
     Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? candies[x][y].get() : nullptr; }
     // The pieces as the board's rules read them.
     board::Occupants occupants() const;
@@ -181,6 +186,8 @@ public:
     void moveCandy(int fx, int fy, int tx, int ty, int combo);
     bool checkMove();
     bool isUpperCanProduce(int x, int y);
+    // A board cell holds no piece that stands there.
+    bool hasEmptyBoardCell() const;
     bool removeXR(int x, int y);
     // Animation tags of a piece's fall, portal teleport and diagonal slide.
     static constexpr int kTagFall = 102, kTagTeleport = 103, kTagSlide = 104;
@@ -195,7 +202,8 @@ public:
     }
     // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
     // gets that piece slid in; false when none.
-    bool slideIntoHole(const std::function<bool(const Candy*)>& mayMove);
+    template <typename MayMove>
+    bool slideIntoHole(const MayMove& mayMove);
     // Animation tags of a hint's motion and of a countdown bomb's pulse.
     static constexpr int kHintTag = 101, kCountdownPulseTag = 106;
     // Lists a piece in fallingPieces once.
@@ -245,6 +253,8 @@ public:
     void onHintHide(engine::Node* node);
     void addQKL();
     bool checkMachine();
+    // A piece of type `type` (or `otherType`) is in the grid: without one, no element spreads.
+    bool hasPieceOfType(int type, int otherType = -1) const;
     void onCheckMachineChangeType(Candy* piece);
     bool checkBear();
     void onBearMoved(engine::Node* node);
@@ -464,6 +474,9 @@ private:
     // Delayed hits and effect ends scheduled and not yet run; a wave is not over before they are.
     int pendingHits = 0;
     int delayKeySeq_ = 0;
+    // Every piece that may run a hint's motion (only promptCandys starts one), so the cancel asks
+    // these and not every cell's actions.
+    std::vector<engine::RefPtr<Candy>> hintedPieces_;
     // Deepest combo of the cascade in progress. A piece carries the combo of the pass that last
     // moved it, so the last landing of a deep cascade may carry a low one; the praise and the
     // second-stage pass go by this instead. 0 between moves.

@@ -60,12 +60,16 @@ bool GameScene::clearResult(int combo) {
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) removeXR(x, y);
 
-    bool moved = false;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (const board::ColumnSegment& segment : cells_.segmentsOfColumn(x))
-            moved = clearResult(x, segment.top, segment.bottom, combo) || moved;
-    if (checkMove()) moved = true;
-    if (moved) return false;
+    // The column passes and the slides act only on empty board cells, and act only by filling
+    // them: on a board without one (most landings of a cascade) the pass would do nothing.
+    if (hasEmptyBoardCell()) {
+        bool moved = false;
+        for (int x = 0; x < kBoardSize; ++x)
+            for (const board::ColumnSegment& segment : cells_.segmentsOfColumn(x))
+                moved = clearResult(x, segment.top, segment.bottom, combo) || moved;
+        if (checkMove()) moved = true;
+        if (moved) return false;
+    }
     onClearEndFinish(combo);
     return true;
 }
@@ -270,7 +274,8 @@ bool GameScene::checkMove() {
     return fallingPieces.empty() && slideIntoHole(onlyLooping);
 }
 
-bool GameScene::slideIntoHole(const std::function<bool(const Candy*)>& mayMove) {
+template <typename MayMove>
+bool GameScene::slideIntoHole(const MayMove& mayMove) {
     auto candidate = [this, &mayMove](int cx, int cy) -> Candy* {
         if (!isValidCandyXY(cx, cy) || !hasPieceAt(cx, cy)) return nullptr;
         Candy* c = candies[cx][cy].get();
@@ -290,6 +295,18 @@ bool GameScene::slideIntoHole(const std::function<bool(const Candy*)>& mayMove) 
             // A slide that fills a hole the cascade left scores its lines as a first wave.
             moveCandy(c->getX(), c->getY(), x, y, 0);
             return true;
+        }
+    return false;
+}
+
+bool GameScene::hasEmptyBoardCell() const {
+    // hasPieceAt without its bounds checks: it runs at every landing.
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) {
+            if (cells_.ice[x][y] <= 0) continue;
+            const Candy* c = candies[x][y].get();
+            if (!c || c->removing || !c->getParent() || c->getX() != x || c->getY() != y)
+                return true;
         }
     return false;
 }

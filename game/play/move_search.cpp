@@ -28,9 +28,7 @@ bool GameScene::findSolution() {
     hintMove = {-1, -1, -1, -1};
     const board::Occupants pieces = occupants();
     const std::vector<board::Move> moves = board::findMoves(cells_, pieces);
-    for (const board::Move& m : moves)
-        ELOGD(kTag, "findSolution x: %d, y: %d, newx: %d, newy: %d", m.first.x, m.first.y,
-              m.mover.x, m.mover.y);
+    ELOGD(kTag, "findSolution moves: %d", static_cast<int>(moves.size()));
     const std::optional<board::Move> best = board::bestMove(cells_, pieces, moves);
     if (!best) return false;
     hintMove = {best->mover.x, best->mover.y, best->gap.x, best->gap.y};
@@ -111,8 +109,9 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
     if (hintMove[0] != c->getX() || hintMove[1] != c->getY()) nudge = {};
     nudge = nudge * (kCellSize * 0.18f);
     for (Candy* p : hinted) {
-        std::vector<RefPtr<engine::FiniteTimeAction>> steps{
-            engine::DelayTime::create(kHintQuietSeconds)};
+        std::vector<RefPtr<engine::FiniteTimeAction>> steps;
+        steps.reserve(5);
+        steps.push_back(engine::DelayTime::create(kHintQuietSeconds));
         for (int i = 0; i < 2; ++i) {
             if (p == c) {
                 steps.push_back(engine::MoveBy::create(kHintBeatSeconds, nudge));
@@ -126,6 +125,7 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
             engine::RepeatForever::create(engine::Sequence::create(steps));
         motion->setTag(kHintTag);
         p->runAction(motion);
+        hintedPieces_.emplace_back(p);
     }
 }
 
@@ -138,14 +138,22 @@ void GameScene::cancelPromptCandys() {
     };
     for (const RefPtr<Candy>& p : promptSlots)
         if (isObjectValid(p.get()) && p->getActionByTag(kHintTag)) settleBack(p.get());
+    auto hinted = [this](const Candy* c) {
+        for (const RefPtr<Candy>& h : hintedPieces_)
+            if (h.get() == c) return true;
+        return false;
+    };
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* c = candies[x][y].get();
-            if (!c || !c->getActionByTag(kHintTag)) continue;
+            if (!c || !hinted(c) || !c->getActionByTag(kHintTag)) continue;
             settleBack(c);
             ELOGD(kTag, "cancelPromptCandys: %d, %d", x, y);
         }
     }
+    // A piece off the grid may still run its motion; it stays listed until that stops.
+    std::erase_if(hintedPieces_,
+                  [](const RefPtr<Candy>& h) { return !h->getActionByTag(kHintTag); });
 }
 
 void GameScene::onShowNoSwap(engine::Node* node) {

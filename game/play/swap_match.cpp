@@ -2,6 +2,7 @@
 // board/lines).
 #include <algorithm>
 
+#include "base/integer_format.h"
 #include "board/lines.h"
 #include "board/swap_outcome.h"
 #include "data/candy_game_data.h"
@@ -181,7 +182,7 @@ bool GameScene::getResult(Candy* c, int combo) {
 
     if (lineScore > 0) showScore(x, y, k, lineScore);
     char sound[32];
-    std::snprintf(sound, sizeof sound, "sounds/pop%d.wav", std::clamp(combo, 1, 5));
+    base::formatIntegersInto(sound, sizeof sound, "sounds/pop%d.wav", std::clamp(combo, 1, 5));
     playEffectIfOn(sound);
     return true;
 }
