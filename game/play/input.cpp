@@ -38,6 +38,8 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
     touchSwapped = false;
     if (!isInputAccepted() || lefttime <= 0 || touches.empty()) return;
     Vec2 pos = touches.front()->getLocation();
+    ELOGD("GameScene", "touchesBegan pos: %f, %f", static_cast<double>(pos.x),
+          static_cast<double>(pos.y));
 
     // Rounded down, not towards zero: a touch just left of or below the board is off it, not in
     // its first column or row.
@@ -84,6 +86,8 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
 }
 
 void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
+    ELOGD("GameScene", "touchesMoved hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
+          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
     if (!touchCandy || touchSwapped || !isInputAccepted() || lefttime <= 0 || touches.empty())
         return;
     if (!isObjectValid(touchCandy.get()) || !touchCandy->canMove()) return;

@@ -28,7 +28,9 @@ bool GameScene::findSolution() {
     hintMove = {-1, -1, -1, -1};
     const board::Occupants pieces = occupants();
     const std::vector<board::Move> moves = board::findMoves(cells_, pieces);
-    ELOGD(kTag, "findSolution moves: %d", static_cast<int>(moves.size()));
+    for (const board::Move& m : moves)
+        ELOGD(kTag, "findSolution x: %d, y: %d, newx: %d, newy: %d", m.first.x, m.first.y,
+              m.mover.x, m.mover.y);
     const std::optional<board::Move> best = board::bestMove(cells_, pieces, moves);
     if (!best) return false;
     hintMove = {best->mover.x, best->mover.y, best->gap.x, best->gap.y};
