@@ -2,7 +2,9 @@
 // How every host starts the game (the desktop window, the browser page, the scripted runner and
 // the JVM library), in this order:
 //   1. checkStartAssets (the window and the page, before they open): the resource paths of the
-//      device language are set and the catalogue is read, so a broken asset tree fails at once;
+//      device language are set; when a level is to open first the catalogue is read, so a
+//      broken one fails at once. The title shows no level, so otherwise the catalogue is read
+//      when the level map first opens, and a broken one ends the game there the same way;
 //   2. prepareGame: the start configuration, the usage-analytics plug-in and the host's message
 //      bridge (its own, or the desktop host that answers as a phone host would);
 //   3. startGame on the drawing thread, once the surface is there and again whenever it is made
@@ -22,7 +24,8 @@ enum class StartCheck {
     kLevelUnknown,  // the first level asked for is not a playable level of the catalogue
 };
 
-// Sets up the resources for the device language and reads the catalogue; firstLevel 0 for none.
+// Sets up the resources for the device language; reads the catalogue when firstLevel is a level
+// (0 for none: the title).
 StartCheck checkStartAssets(const std::string& assetRoot, int firstLevel);
 
 // Where host messages go: the host's bridge, or empty for the desktop host.
