@@ -13,8 +13,8 @@
 namespace shell {
 
 StartCheck checkStartAssets(const std::string& assetRoot, int firstLevel) {
-    base::setUpResources(assetRoot, engine::Application::deviceLanguageCode());
     if (firstLevel <= 0) return StartCheck::kReady;
+    base::setUpResources(assetRoot, engine::Application::deviceLanguageCode());
     data::CandyGameData* catalogue = data::CandyGameData::getInstance();
     // Reading it reports a catalogue without a level as a missing asset.
     if (catalogue->levelCount() == 0) return StartCheck::kNoCatalogue;
