@@ -2,13 +2,15 @@
 // Measurements of the web build in Debian's chromium (headless, WebGL on SwiftShader), both pages
 // served by web/serve.py on loopback:
 //
-//   node bench/measure_web.mjs [--site build/web/site] [--runs 9] [--only first,bytes,cascade,opens]
+//   node bench/measure_web.mjs [--site build/web/site] [--against OTHER_SITE] [--runs 9]
+//                              [--only first,bytes,cascade,opens]
 //
 //   first    the first drawn frame after navigation, the game's against a bare WebGL page that
 //            draws one quad (bench/bare_webgl.html), in turns in one run, each in a fresh browser
 //            context (nothing cached); the game's time split into the arrival of the files the
 //            title needs, the runtime's start, the first frame and the rest of the files mounted.
-//            Median and minimum over the runs.
+//            Median and minimum over the runs. --against: a second build (another branch's
+//            site) measured in the same turns, so two builds compare within one run.
 //   bytes    what a first visit moves over the wire (body bytes as the server sent them, the
 //            service worker's fetches included), file by file, and what a second visit moves
 //   cascade  frame times while the moves of a level play out at 390 x 844 CSS pixels, at device
@@ -34,6 +36,7 @@ const option = (name, fallback) => {
   return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
 };
 const site = path.resolve(option("--site", path.join(root, "build/web/site")));
+const against = option("--against", "") ? path.resolve(option("--against", "")) : "";
 const runs = Number(option("--runs", "9"));
 const only = option("--only", "first,bytes,cascade").split(",");
 const browserPath = process.env.BRISK_CHROMIUM || "/usr/bin/chromium";
@@ -78,6 +81,7 @@ const bareDir = mkdtempSync(path.join(os.tmpdir(), "brisk-bare-"));
 copyFileSync(path.join(here, "bare_webgl.html"), path.join(bareDir, "index.html"));
 const game = await serve(site);
 const bare = await serve(bareDir);
+const other = against ? await serve(against) : null;
 const browser = await chromium.launch({
   executablePath: browserPath,
   args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"],
@@ -85,6 +89,7 @@ const browser = await chromium.launch({
 const cleanUp = () => {
   game.proc.kill();
   bare.proc.kill();
+  if (other) other.proc.kill();
   rmSync(bareDir, { recursive: true, force: true });
 };
 process.on("exit", cleanUp);
@@ -93,10 +98,11 @@ async function firstFrame(which) {
   const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
   const page = await context.newPage();
   try {
-    await page.goto(which === "game" ? game.url : bare.url);
-    const flag = which === "game" ? "window.Module && Module.briskFirstFrameAt" : "window.bareFirstFrameAt";
+    await page.goto({ game: game.url, bare: bare.url, other: other && other.url }[which]);
+    const isGame = which !== "bare";
+    const flag = isGame ? "window.Module && Module.briskFirstFrameAt" : "window.bareFirstFrameAt";
     await page.waitForFunction(flag, null, { timeout: 60000, polling: 10 });
-    if (which === "game") await page.waitForFunction("window.briskAllFilesAt", null, { timeout: 60000, polling: 10 });
+    if (isGame) await page.waitForFunction("window.briskAllFilesAt", null, { timeout: 60000, polling: 10 });
     return await page.evaluate(() => {
       // What the title needs; the rest comes after (game-rest.data).
       const arrived = performance.getEntriesByType("resource")
@@ -114,25 +120,38 @@ async function firstFrame(which) {
 }
 
 if (only.includes("first")) {
-  const t = { bare: [], game: [], files: [], runtime: [], rest: [] };
+  const builds = other ? ["game", "other"] : ["game"];
+  const t = { bare: [] };
+  for (const b of builds) t[b] = { first: [], files: [], runtime: [], rest: [], start: [] };
   for (let i = 0; i < runs; i++) {
-    // In turns, each starting every other round, so that neither always meets a warmer machine.
-    for (const which of i % 2 ? ["game", "bare"] : ["bare", "game"]) {
+    // In turns, each order reversed every other round, so that none always meets a warmer machine.
+    const order = ["bare", ...builds];
+    for (const which of i % 2 ? order.reverse() : order) {
       const r = await firstFrame(which);
-      t[which].push(r.first);
-      if (which === "game") {
-        t.files.push(r.files);
-        t.runtime.push(r.runtime);
-        t.rest.push(r.rest);
+      if (which === "bare") {
+        t.bare.push(r.first);
+        continue;
       }
+      const g = t[which];
+      g.first.push(r.first);
+      g.files.push(r.files);
+      g.runtime.push(r.runtime);
+      g.rest.push(r.rest);
+      g.start.push(r.first - r.runtime);
     }
   }
-  const ratio = median(t.game) / median(t.bare);
   console.log(`first frame (${runs} runs each, in turns; median / min):`);
   console.log(`  bare WebGL page   ${ms(median(t.bare))} / ${ms(Math.min(...t.bare))}`);
-  console.log(`  game              ${ms(median(t.game))} / ${ms(Math.min(...t.game))}   ${ratio.toFixed(2)} x the bare page`);
-  console.log(`    the title's files arrived ${ms(median(t.files))}; runtime started ${ms(median(t.runtime))}; ` +
-    `first frame ${ms(median(t.game))}; every file in ${ms(median(t.rest))}`);
+  for (const b of builds) {
+    const g = t[b];
+    const ratio = median(g.first) / median(t.bare);
+    const name = b === "game" ? path.relative(root, site) || site : path.relative(root, against) || against;
+    console.log(`  game ${name}`);
+    console.log(`    first frame ${ms(median(g.first))} / ${ms(Math.min(...g.first))}   ${ratio.toFixed(2)} x the bare page`);
+    console.log(`    the title's files arrived ${ms(median(g.files))}; runtime started ${ms(median(g.runtime))}; ` +
+      `every file in ${ms(median(g.rest))}`);
+    console.log(`    the runtime's start to the first frame (main() and the game's start) ${ms(median(g.start))} / ${ms(Math.min(...g.start))}`);
+  }
 }
 
 if (only.includes("bytes")) {

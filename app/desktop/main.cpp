@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::path root = std::filesystem::absolute(assets, ec);
     if (!ec) assets = root.lexically_normal().string();
-    // The catalogue is checked before a window opens, so a broken asset tree fails at once.
+    // A level asked for is checked in the catalogue before a window opens; the title needs no
+    // catalogue, which the level map then reads (shell/game_start.h).
     shell::StartCheck check = shell::checkStartAssets(assets, level);
     if (!g_missing.empty()) return kMissingAsset;
     if (check == shell::StartCheck::kLevelUnknown) {

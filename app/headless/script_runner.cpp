@@ -646,9 +646,8 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err,
     shell::startGame(options.frameWidth, options.frameHeight);
     runner.driver.step();
     int status = 0;
-    // Every run plays from the catalogue: without it nothing can start.
-    if (data::CandyGameData::getInstance()->levelCount() == 0 && runner.missing.empty())
-        runner.missing = data::CandyGameData::kCatalogueFile;
+    // The catalogue is read by the first line that opens the map or a level, which stops there
+    // when it is broken.
     engine::flushLog();
     if (!runner.missing.empty()) {
         err << "brisk-headless: missing or unusable asset " << runner.missing << "\n";

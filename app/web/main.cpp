@@ -128,7 +128,8 @@ int main() {
     }
     engine::Application::setTargetPlatform(engine::TargetPlatform::Web);
     engine::Application::setDeviceLanguage(chinese ? "zh" : "en");
-    // The catalogue is checked before the game starts, so a broken asset tree fails at once.
+    // A level asked for is checked in the catalogue before the game starts; the title needs no
+    // catalogue, which the level map then reads (shell/game_start.h).
     shell::StartCheck check = shell::checkStartAssets(kAssetRoot, level);
     if (!g_missing.empty()) return 3;
     if (check == shell::StartCheck::kLevelUnknown) {

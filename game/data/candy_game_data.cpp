@@ -14,11 +14,10 @@ CandyGameData* CandyGameData::getInstance() {
     return instance;
 }
 
-CandyGameData::CandyGameData() {
-    reload();
-}
+CandyGameData::CandyGameData() = default;
 
 bool CandyGameData::reload() {
+    read_ = true;
     levels_.clear();
     std::string text = engine::FileUtils::getInstance().getStringFromFile(kCatalogueFile);
     if (text.empty()) {
@@ -31,21 +30,25 @@ bool CandyGameData::reload() {
         levels_.push_back(record.get());
         records_.push_back(std::move(record));
     }
-    if (levels_.empty()) base::reportMissingAsset(kCatalogueFile);  // the parser has said why
+    // The parser has said why there is no record; entry 0 alone leaves nothing to play either.
+    if (levelCount() == 0) base::reportMissingAsset(kCatalogueFile);
     return !levels_.empty();
 }
 
 CandyGameData::~CandyGameData() = default;
 
 LevelList CandyGameData::getLevels() {
+    readOnFirstUse();
     return levels_;
 }
 
-int CandyGameData::levelCount() const {
+int CandyGameData::levelCount() {
+    readOnFirstUse();
     return levels_.empty() ? 0 : int(levels_.size()) - 1;
 }
 
-bool CandyGameData::isLevelPlayable(int level) const {
+bool CandyGameData::isLevelPlayable(int level) {
+    readOnFirstUse();
     return level >= 1 && level < int(levels_.size()) && levels_[size_t(level)]->valid;
 }
 

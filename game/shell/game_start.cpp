@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "base/essential_assets.h"
 #include "base/resources.h"
 #include "data/candy_game_data.h"
 #include "engine/scene/application.h"
@@ -14,13 +13,12 @@
 namespace shell {
 
 StartCheck checkStartAssets(const std::string& assetRoot, int firstLevel) {
+    if (firstLevel <= 0) return StartCheck::kReady;
     base::setUpResources(assetRoot, engine::Application::deviceLanguageCode());
     data::CandyGameData* catalogue = data::CandyGameData::getInstance();
-    if (catalogue->levelCount() == 0) {
-        base::reportMissingAsset(data::CandyGameData::kCatalogueFile);
-        return StartCheck::kNoCatalogue;
-    }
-    if (firstLevel > 0 && !catalogue->isLevelPlayable(firstLevel)) return StartCheck::kLevelUnknown;
+    // Reading it reports a catalogue without a level as a missing asset.
+    if (catalogue->levelCount() == 0) return StartCheck::kNoCatalogue;
+    if (!catalogue->isLevelPlayable(firstLevel)) return StartCheck::kLevelUnknown;
     return StartCheck::kReady;
 }
 

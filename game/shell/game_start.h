@@ -1,8 +1,11 @@
 #pragma once
 // How every host starts the game (the desktop window, the browser page, the scripted runner and
 // the JVM library), in this order:
-//   1. checkStartAssets (the window and the page, before they open): the resource paths of the
-//      device language are set and the catalogue is read, so a broken asset tree fails at once;
+//   1. checkStartAssets (the window and the page, before they open): when a level is to open
+//      first, the resource paths of the device language are set and the catalogue is read, so a
+//      broken one fails at once. The title shows no level: then nothing is read here, the
+//      application's launch sets up the resources, and the catalogue is read when the level map
+//      first opens, where a broken one ends the game the same way;
 //   2. prepareGame: the start configuration, the usage-analytics plug-in and the host's message
 //      bridge (its own, or the desktop host that answers as a phone host would);
 //   3. startGame on the drawing thread, once the surface is there and again whenever it is made
@@ -22,7 +25,8 @@ enum class StartCheck {
     kLevelUnknown,  // the first level asked for is not a playable level of the catalogue
 };
 
-// Sets up the resources for the device language and reads the catalogue; firstLevel 0 for none.
+// When firstLevel is a level (0 for none: the title), sets up the resources for the device
+// language and reads the catalogue.
 StartCheck checkStartAssets(const std::string& assetRoot, int firstLevel);
 
 // Where host messages go: the host's bridge, or empty for the desktop host.

@@ -120,7 +120,7 @@ struct BrokenCase {
 };
 
 const BrokenCase kEssential[] = {
-    {"catalogue", "share/candy/share/stage.xml", "", "share/candy/share/stage.xml", 0, ""},
+    {"catalogue", "share/candy/share/stage.xml", "", "share/candy/share/stage.xml", 3, "level 7"},
     {"level map", "share/candy/share/map/m7.tmx", "", "share/candy/share/map/m7.tmx", 3, "level 7"},
     {"piece sheet", kPieceSheet, "", kPieceSheet, 3, "level 7"},
     {"piece sheet's picture", "share/candy/share/candy.png", "", kPieceSheet, 3, "level 7"},
@@ -146,15 +146,34 @@ TEST_F(MissingAssetsTest, TheRunnerStopsAtAnEssentialAssetAndNamesIt) {
     }
 }
 
-TEST_F(MissingAssetsTest, AnUnreadableCatalogueStopsTheRunnerToo) {
-    fs::path tree = freshTree();
-    std::ofstream(tree / "broken.xml") << "<stages><stage>";
-    fs::rename(tree / "broken.xml", tree / "share/candy/share/stage.xml");
-    ProcessRun r = runScript("dump\n");
-    EXPECT_EQ(r.status, kMissingAsset);
-    EXPECT_NE(r.err.find("missing or unusable asset share/candy/share/stage.xml"),
-              std::string::npos)
-        << r.err;
+// The title shows no level, so it comes up without the catalogue; the map, the first screen that
+// reads it, stops the run as a level does.
+TEST_F(MissingAssetsTest, ABrokenCatalogueStopsTheRunnerAtTheMap) {
+    struct Case {
+        const char* label;
+        const char* text;  // the catalogue's content; nullptr: no file
+    };
+    const Case cases[] = {
+        {"missing", nullptr},
+        {"unparsable", "<stages><stage>"},
+        {"no level after entry 0", "<stages><stage/></stages>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::path tree = freshTree();
+        fs::remove(tree / "share/candy/share/stage.xml");
+        if (c.text) {
+            std::ofstream(tree / "broken.xml") << c.text;
+            fs::rename(tree / "broken.xml", tree / "share/candy/share/stage.xml");
+        }
+        ProcessRun r = runScript("dump\npress lbStart\nwait 1\ndump\n");
+        EXPECT_EQ(r.status, kMissingAsset);
+        EXPECT_NE(r.out.find("\"scene\":\"MainScene\""), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("\"scene\":\"LevelLayer\""), std::string::npos) << "the run went on";
+        EXPECT_NE(r.err.find("missing or unusable asset share/candy/share/stage.xml: "),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 // Sounds, music, fonts, effects, texts, UI pictures and the tile tips are not needed to play:

@@ -8,6 +8,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <unordered_set>
 
 #include "engine/base/log.h"
@@ -67,50 +68,68 @@ GLuint compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        ELOGE(kTag, "shader does not compile: %s", log);
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
-bool link(Program& p, const char* fragment) {
+// Logs why a program did not link: a shader that did not compile, or the link itself.
+void reportLinkFailure(GLuint program, std::initializer_list<GLuint> shaders) {
+    char log[512] = {};
+    for (GLuint s : shaders) {
+        GLint compiled = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &compiled);
+        if (!compiled) {
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            ELOGE(kTag, "shader does not compile: %s", log);
+            return;
+        }
+    }
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    ELOGE(kTag, "shader program does not link: %s", log);
+}
+
+// Both programs, sharing the vertex shader. Every compile and link is issued before any status
+// is asked for: a status query waits for its work, and a driver that compiles in parallel (a
+// browser's GPU process) would otherwise finish each shader before it is given the next.
+bool linkPrograms(Program& main, Program& mask) {
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
+    Program* programs[2] = {&main, &mask};
+    GLuint fragments[2] = {compile(GL_FRAGMENT_SHADER, kFragmentShader),
+                           compile(GL_FRAGMENT_SHADER, kMaskFragmentShader)};
+    for (int i = 0; i < 2; ++i) {
+        GLuint id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fragments[i]);
+        // Fixed locations, so attribute set-up is the same for both programs.
+        glBindAttribLocation(id, 0, "a_position");
+        glBindAttribLocation(id, 1, "a_texCoord");
+        glBindAttribLocation(id, 2, "a_color");
+        glLinkProgram(id);
+        programs[i]->id = id;
     }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, vs);
-    glAttachShader(p.id, fs);
-    // Fixed locations, so attribute set-up is the same for both programs.
-    glBindAttribLocation(p.id, 0, "a_position");
-    glBindAttribLocation(p.id, 1, "a_texCoord");
-    glBindAttribLocation(p.id, 2, "a_color");
-    glLinkProgram(p.id);
+    bool linked = true;
+    for (int i = 0; i < 2 && linked; ++i) {
+        GLint ok = 0;
+        glGetProgramiv(programs[i]->id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            reportLinkFailure(programs[i]->id, {vs, fragments[i]});
+            linked = false;
+        }
+    }
+    // Attached shaders go with their programs.
     glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        ELOGE(kTag, "shader program does not link: %s", log);
-        glDeleteProgram(p.id);
-        p.id = 0;
-        return false;
+    glDeleteShader(fragments[0]);
+    glDeleteShader(fragments[1]);
+    for (Program* p : programs) {
+        if (!linked) {
+            glDeleteProgram(p->id);
+            *p = {};
+            continue;
+        }
+        p->transform = glGetUniformLocation(p->id, "u_transform");
+        p->texture = glGetUniformLocation(p->id, "u_texture");
+        p->threshold = glGetUniformLocation(p->id, "u_threshold");
     }
-    p.transform = glGetUniformLocation(p.id, "u_transform");
-    p.texture = glGetUniformLocation(p.id, "u_texture");
-    p.threshold = glGetUniformLocation(p.id, "u_threshold");
-    return true;
+    return linked;
 }
 
 // Textures that hold a GL name, so a lost context can forget them all.
@@ -234,7 +253,7 @@ Gles2Renderer::~Gles2Renderer() = default;
 bool Gles2Renderer::init() {
     Impl& m = *impl_;
     if (m.ready) return true;
-    if (!link(m.main, kFragmentShader) || !link(m.mask, kMaskFragmentShader)) return false;
+    if (!linkPrograms(m.main, m.mask)) return false;
 
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
