@@ -87,12 +87,13 @@ def peak_rss_kb(cmd, cpu, stdin_text="", env=None):
     tf = tempfile.NamedTemporaryFile(delete=False)
     tf.close()
     full = ["/usr/bin/time", "-f", "%M", "-o", tf.name, "taskset", "-c", str(cpu)] + cmd
-    subprocess.run(full, input=stdin_text.encode(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   env=dict(os.environ, **(env or {})), check=True)
-    with open(tf.name) as f:
-        kb = int(f.read().strip().splitlines()[-1])
-    os.unlink(tf.name)
-    return kb
+    try:
+        subprocess.run(full, input=stdin_text.encode(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=dict(os.environ, **(env or {})), check=True)
+        with open(tf.name) as f:
+            return int(f.read().strip().splitlines()[-1])
+    finally:
+        os.unlink(tf.name)
 
 
 def summary(values):
@@ -188,9 +189,11 @@ def instructions(exe, script):
     """Instructions the run of the script takes, counted by callgrind."""
     out = tempfile.NamedTemporaryFile(delete=False)
     out.close()
-    p = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", exe, "--script", "-"],
-                       input=script.encode(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
-    os.unlink(out.name)
+    try:
+        p = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", exe, "--script", "-"],
+                           input=script.encode(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+    finally:
+        os.unlink(out.name)
     for line in p.stderr.decode().splitlines():
         if "Collected :" in line:
             return int(line.split()[-1])
