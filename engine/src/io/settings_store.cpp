@@ -344,12 +344,7 @@ bool SettingsStore::publishDraftLocked(std::string& why) {
     // Stored; from here on the file is opened as any existing store.
     std::string reopenWhy;
     if (openFileLocked(path_, reopenWhy) != OpenResult::Ok) {
-        sqlite3_finalize(get_);
-        sqlite3_finalize(set_);
-        sqlite3_finalize(remove_);
-        get_ = set_ = remove_ = nullptr;
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
+        closeDatabaseLocked();
         ELOGE(kTag, "cannot reopen %s (%s); settings are kept in memory for this session",
               path_.c_str(), reopenWhy.c_str());
         state_ = State::Memory;
