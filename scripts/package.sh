@@ -169,8 +169,9 @@ EOF
     }
   fi
   if command -v lintian >/dev/null; then
-    # Errors fail the check; warnings are shown.
-    lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || {
+    # Errors fail the check; warnings are shown. lintian leaves a cache file in its temporary
+    # folder at every run: it gets the check's own, which goes with it.
+    TMPDIR="$tmp" lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || {
       cat "$tmp/lintian.log" >&2
       fail "lintian reports errors"
     }
