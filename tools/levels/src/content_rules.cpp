@@ -7,20 +7,13 @@
 #include <sstream>
 
 #include "catalogue.h"
+#include "file_text.h"
 #include "guide.h"
 #include "level_tiles.h"
 #include "tmx_reader.h"
 
 namespace levels {
 namespace {
-
-std::optional<std::string> readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 uint32_t blockOf(uint32_t code) {
     return code >> 5 & 0x1f;

@@ -6,19 +6,12 @@
 #include <sstream>
 
 #include "board.h"
+#include "file_text.h"
 #include "guide.h"
 #include "level_tiles.h"
 
 namespace levels {
 namespace {
-
-std::optional<std::string> readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void checkTilesetPicture(const Tileset& set, Report& report) {
     if (set.tileWidth != kTilePixels || set.tileHeight != kTilePixels) {
