@@ -111,7 +111,9 @@ def handler_for(site, service):
             return full if os.path.isfile(full) else None
 
         def plain(self, status, text, send_body=True):
-            body = (text + "\n").encode()
+            self.plain_bytes(status, (text + "\n").encode(), send_body)
+
+        def plain_bytes(self, status, body, send_body):
             self.send_response(status)
             self.send_header("Content-Type", "text/plain; charset=utf-8")
             self.send_header("Content-Length", str(len(body)))
@@ -133,14 +135,7 @@ def handler_for(site, service):
                 body, status = e.read(MAX_SERVICE_ANSWER), e.code
             except OSError:
                 return self.plain(502, "the game web service does not answer", send_body)
-            self.send_response(status)
-            self.send_header("Content-Type", "text/plain; charset=utf-8")
-            self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-store")
-            self.end_headers()
-            if send_body:
-                self.wfile.write(body)
-            self.sent(status, len(body) if send_body else 0)
+            self.plain_bytes(status, body, send_body)
 
         def log_request(self, code="-", size="-"):
             pass  # each answer is logged once it is sent, with its body's size (sent())
