@@ -9,10 +9,11 @@
 
 namespace engine {
 
-#define BRISK_MIXER_FUNCTIONS(X)                                                                \
-    X(Init)                                                                                     \
-    X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(LoadMUS) X(FreeMusic) X(PlayMusic) \
-        X(HaltMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(LoadWAV_RW) X(FreeChunk)    \
+#define BRISK_MIXER_FUNCTIONS(X)                                                             \
+    X(Init)                                                                                  \
+    X(Quit)                                                                                  \
+    X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(LoadMUS) X(FreeMusic) X(PlayMusic)      \
+        X(HaltMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(LoadWAV_RW) X(FreeChunk) \
             X(PlayChannelTimed) X(HaltChannel) X(Pause) X(Resume)
 
 // The Mix_ functions the backend calls, by their names without the prefix.
