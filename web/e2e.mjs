@@ -226,6 +226,12 @@ try {
     `the drawing buffer is capped (${buffer.w} x ${buffer.h} at ratio 3)`);
   await page.waitForTimeout(300);
   await page.screenshot({ path: path.join(shots, "01-title.png") });
+  // The title's music file comes with the files after the title's: it starts once they are in.
+  const music = await page.waitForFunction(() => {
+    const a = window.Module && Module.briskAudio;
+    return a && a.music && !a.music.paused && a.music.currentTime > 0;
+  }, null, { timeout: 30000 }).then(() => true, () => false);
+  check(music, "the title's music plays once every asset file is in");
 
   // Title -> level map -> level 1's start dialog -> level 1.
   let mark = await logLength(page);

@@ -110,6 +110,22 @@ TEST_F(FileUtilsTest, FileCreatedAfterAMissIsFound) {
     EXPECT_EQ(files.getStringFromFile("late.txt"), "late");
 }
 
+TEST_F(FileUtilsTest, CandidatesOfAFileNotThereYetAreWhereItWillBeFound) {
+    const brisk::testing::TempDir temp("brisk-files-");
+    const std::string dir = fs::path(temp.string()).lexically_normal().string() + "/";
+    files.setSearchPaths({"./", dir, "share/Localized_en"});
+    files.setFilenameLookupDictionary({{"old.wav", "sounds/new.wav"}});
+    EXPECT_EQ(files.candidatePaths("old.wav"),
+              (std::vector<std::string>{kFixtures + "./sounds/new.wav", dir + "sounds/new.wav",
+                                        kFixtures + "share/Localized_en/sounds/new.wav"}));
+    EXPECT_EQ(files.candidatePaths("/abs/x.wav"), (std::vector<std::string>{"/abs/x.wav"}));
+    EXPECT_TRUE(files.candidatePaths("").empty());
+
+    fs::create_directories(dir + "sounds");
+    std::ofstream(dir + "sounds/new.wav") << "wav";
+    EXPECT_EQ(files.fullPathForFilename("old.wav"), dir + "sounds/new.wav");
+}
+
 TEST_F(FileUtilsTest, AbsolutePathsAreTakenAsTheyAre) {
     std::string absolute = kFixtures + "share/Localized_zh/zh_only.txt";
     files.setSearchPaths({"share/Localized_en"});

@@ -145,28 +145,41 @@ void FileUtils::purgeCachedEntries() {
     cache_.clear();
 }
 
-std::string FileUtils::resolveLocked(const std::string& requested) const {
+std::vector<std::string> FileUtils::candidatesLocked(const std::string& requested) const {
     auto mapped = lookup_.find(requested);
     const std::string& name = mapped == lookup_.end() ? requested : mapped->second;
     if (name.empty()) return {};
-    if (name.front() == '/') return isRegularFile(name) ? name : std::string();
-
-    // Found files are returned as absolute paths: a caller that hands a full path back (a reader
-    // that resolves what it was given) must get the same file, not the root prepended again.
-    auto tryIn = [&](const std::string& folder) -> std::string {
+    if (name.front() == '/') return {name};
+    auto in = [&](const std::string& folder) {
         bool absolute = !folder.empty() && folder.front() == '/';
-        std::string candidate = (absolute ? std::string() : resourceRoot_) + folder + name;
-        if (!isRegularFile(candidate)) return {};
+        return (absolute ? std::string() : resourceRoot_) + folder + name;
+    };
+    if (searchPaths_.empty()) return {in("")};
+    std::vector<std::string> out;
+    out.reserve(searchPaths_.size());
+    for (const auto& folder : searchPaths_) out.push_back(in(folder));
+    return out;
+}
+
+std::string FileUtils::resolveLocked(const std::string& requested) const {
+    auto mapped = lookup_.find(requested);
+    const std::string& name = mapped == lookup_.end() ? requested : mapped->second;
+    if (!name.empty() && name.front() == '/') return isRegularFile(name) ? name : std::string();
+    for (const std::string& candidate : candidatesLocked(requested)) {
+        if (!isRegularFile(candidate)) continue;
+        // Found files are returned as absolute paths: a caller that hands a full path back (a
+        // reader that resolves what it was given) must get the same file, not the root
+        // prepended again.
         std::error_code ec;
         fs::path full = fs::absolute(candidate, ec);
         return ec ? candidate : full.lexically_normal().string();
-    };
-    if (searchPaths_.empty()) return tryIn("");
-    for (const auto& folder : searchPaths_) {
-        std::string found = tryIn(folder);
-        if (!found.empty()) return found;
     }
     return {};
+}
+
+std::vector<std::string> FileUtils::candidatePaths(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return candidatesLocked(name);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {

@@ -47,6 +47,10 @@ public:
     std::string fullPathFromRelativeFile(const std::string& name,
                                          const std::string& relativeToFile) const;
     void purgeCachedEntries();
+    // Every path fullPathForFilename would try for `name`, in its order, whether or not the file
+    // is there yet: for a reader that must find a file still on its way (the browser mounts the
+    // asset files after the title).
+    std::vector<std::string> candidatePaths(const std::string& name) const;
 
     bool isFileExist(const std::string& name) const;
     // Whole-file reads through fullPathForFilename: "" / false when missing or unreadable.
@@ -68,6 +72,7 @@ private:
     FileUtils& operator=(const FileUtils&) = delete;
 
     std::string resolveLocked(const std::string& name) const;
+    std::vector<std::string> candidatesLocked(const std::string& requested) const;
 
     mutable std::mutex mutex_;
     std::string resourceRoot_;

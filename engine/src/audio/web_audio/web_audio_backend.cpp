@@ -5,6 +5,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include <filesystem>
+#include <string>
+
+#include "engine/io/file_utils.h"
+
 namespace engine {
 namespace {
 
@@ -38,6 +43,16 @@ EM_JS(int, brisk_audio_open, (), {
     ["pointerdown", "pointerup", "touchend", "mousedown", "keydown"].forEach(function(t) { window.addEventListener(t, wake, true); });
     var idle = window.requestIdleCallback || function(f) { setTimeout(f, 300); };
     idle(function() { if (Module.briskAudio === a) a.context(); }, {timeout: 2000});
+    // The first of a name's candidate paths (one per line) that is there, else the first: a name
+    // the engine could not find before the page had mounted every file comes as all its
+    // candidates, in the engine's search order.
+    a.find = function(paths) {
+        var list = paths.split("\n");
+        for (var i = 0; i < list.length; i++) {
+            if (FS.analyzePath(list[i]).exists) return list[i];
+        }
+        return list[0];
+    };
     a.bytes = function(path) {
         // Not yet there while the page still mounts files: asked for again when played.
         if (Module.briskAllFiles === false && !FS.analyzePath(path).exists) return null;
@@ -128,7 +143,8 @@ EM_JS(int, brisk_audio_music, (const char* cpath, int loop), {
                 var p = a.pendingMusic;
                 a.pendingMusic = null;
                 if (!p || Module.briskAudio !== a) return;
-                if (!a.playMusic(p.path, p.loop)) console.warn("W/Audio: no music " + p.path);
+                var found = a.find(p.path);
+                if (!a.playMusic(found, p.loop)) console.warn("W/Audio: no music " + found);
                 else if (p.paused) {
                     a.music.briskPaused = true;
                     a.music.pause();
@@ -138,7 +154,7 @@ EM_JS(int, brisk_audio_music, (const char* cpath, int loop), {
         return 1;
     }
     a.pendingMusic = null;
-    return a.playMusic(path, loop);
+    return a.playMusic(a.find(path), loop);
 });
 // clang-format on
 
@@ -213,8 +229,27 @@ EM_JS(void, brisk_audio_effects_control, (int what), {
 // clang-format on
 
 // clang-format off
-EM_JS(void, brisk_audio_preload, (const char* cpath), { Module.briskAudio.load(UTF8ToString(cpath)); });
+EM_JS(void, brisk_audio_preload, (const char* cpaths), {
+    var a = Module.briskAudio;
+    var paths = UTF8ToString(cpaths);
+    var load = function() { if (Module.briskAudio === a) a.load(a.find(paths)); };
+    if (Module.briskAllFiles === false && Module.briskWhenAllFiles) Module.briskWhenAllFiles(load);
+    else load();
+});
 // clang-format on
+
+// A path the engine resolved as it is; a name it could not find yet (its file still on its way to
+// the page) as every path it may be at, one per line, for the page to look up once the files are
+// in.
+std::string laterPaths(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::string out;
+    for (const std::string& candidate : FileUtils::getInstance().candidatePaths(path)) {
+        if (!out.empty()) out += '\n';
+        out += std::filesystem::path(candidate).lexically_normal().string();
+    }
+    return out.empty() ? path : out;
+}
 
 }  // namespace
 
@@ -228,7 +263,7 @@ WebAudioBackend::~WebAudioBackend() {
 }
 
 void WebAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
-    playing_ = brisk_audio_music(path.c_str(), loop ? 1 : 0) != 0;
+    playing_ = brisk_audio_music(laterPaths(path).c_str(), loop ? 1 : 0) != 0;
 }
 
 void WebAudioBackend::stopBackgroundMusic() {
@@ -262,7 +297,7 @@ void WebAudioBackend::stopAllEffects() {
 }
 
 void WebAudioBackend::preloadEffect(const std::string& path) {
-    brisk_audio_preload(path.c_str());
+    brisk_audio_preload(laterPaths(path).c_str());
 }
 
 }  // namespace engine
