@@ -69,7 +69,7 @@ void CheckinLayer::onNodeLoaded() {
         if (!passedLevel && checkinButton && middle)
             checkinButton->setPositionY(middle->getPositionY());
     }
-    if (getConfigParams("showRateInfo") == "1" && passedLevel) {
+    if (services::getConfigParams("showRateInfo") == "1" && passedLevel) {
         rewardsEnabled = true;
         if (lbInfo) lbInfo->setVisible(true);
     }
@@ -117,7 +117,7 @@ void CheckinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
             updateTaskTitles();
             break;
         case kRateTag:
-            SendMessageWithParams("startRate", {{"to_be_called", "onRated"}});
+            services::SendMessageWithParams("startRate", {{"to_be_called", "onRated"}});
             if (rewardsEnabled) payOnce(kRatedKey, "评分");
             updateTaskTitles();
             break;
@@ -134,15 +134,16 @@ void CheckinLayer::payOnce(const char* key, const char* reason) {
         store().setBoolForKey(key, true);
         data::GameData::getInstance()->addCoinsCount(kReward);
     }
-    GAVirtualCurrency::onReward(kReward, reason);
+    services::analytics::GAVirtualCurrency::onReward(kReward, reason);
     // The coin labels under the open dialog show the reward at once.
     refreshCoinLabels(getParent());
 }
 
 void CheckinLayer::startShare() {
-    SendMessageWithParams("startShare", {{"to_be_called", "onShared"},
-                                         {"content", LocalizedString("share_content", "")},
-                                         {"imagePath", ""}});
+    services::SendMessageWithParams("startShare",
+                                    {{"to_be_called", "onShared"},
+                                     {"content", LocalizedString("share_content", "")},
+                                     {"imagePath", ""}});
 }
 
 void CheckinLayer::checkin() {
@@ -196,7 +197,7 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
             data::GameData::getInstance()->addCoinsCount(kReward);
         }
         showToast(LocalizedString("checkin_success", ""), 1.0f);
-        GAVirtualCurrency::onReward(kReward, "签到");
+        services::analytics::GAVirtualCurrency::onReward(kReward, "签到");
     }
     // Paid now or earlier today: today's card shows it claimed.
     showCheckinCalendar(getChildByName("calendar"), base::nowSeconds(), true);

@@ -94,7 +94,7 @@ void EditBoxDialog::onNodeLoaded() {
     codeLabel_ = RefPtr<engine::LabelTTF>(
         dynamic_cast<engine::LabelTTF*>(rootSprite->getChildByTag(kCodeLabelTag)));
     if (codeLabel_) codeLabel_->setString("");
-    if (getConfigParams("showMyCode") == "1") {
+    if (services::getConfigParams("showMyCode") == "1") {
         updateLabel(LocalizedString("code_get_loading", ""));
         getCoupon();
     }

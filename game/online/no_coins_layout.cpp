@@ -40,7 +40,7 @@ void NoCoinsLayout::onNodeLoaded() {
 
 void NoCoinsLayout::onConfirmClicked(engine::Node*, engine::ControlEvent) {
     ELOGD("NoCoinsLayout", "onConfirmClicked");
-    playEffectIfOn("sounds/button_click.wav");
+    services::playEffectIfOn("sounds/button_click.wav");
     if (engine::Node* parent = getParent()) {
         if (RefPtr<GetCoinsLayout> shop = GetCoinsLayout::getLayer())
             parent->addChild(shop, kCoinShopZ);
@@ -50,7 +50,7 @@ void NoCoinsLayout::onConfirmClicked(engine::Node*, engine::ControlEvent) {
 
 void NoCoinsLayout::onCancelClicked(engine::Node*, engine::ControlEvent) {
     ELOGD("NoCoinsLayout", "onCancelClicked");
-    playEffectIfOn("sounds/button_click.wav");
+    services::playEffectIfOn("sounds/button_click.wav");
     close();
 }
 

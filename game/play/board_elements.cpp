@@ -109,7 +109,7 @@ bool GameScene::countDownBombs() {
             if (bomb->getCountDown() < 1) {
                 bomb->stopAllActionsByTag(kCountdownPulseTag);
                 bomb->runAction(engine::ScaleTo::create(1.0f, 2.0f));
-                playEffectIfOn("sounds/bomb.mp3");
+                services::playEffectIfOn("sounds/bomb.mp3");
                 ELOGI(kTag, "showFinishBar lose: countdown bomb at %d,%d", x, y);
                 showFinishBar(false);
                 return true;

@@ -25,7 +25,7 @@ bool isBonusSpecial(int power) {
 // "Bonus time!": grows in, stays, fades; then `done` with the banner (or with nothing when the
 // picture is missing, so the bonus still goes on).
 void showBonusBanner(engine::Node* parent, std::function<void(engine::Node*)> done) {
-    playEffectIfOn("sounds/achieve.wav");
+    services::playEffectIfOn("sounds/achieve.wav");
     RefPtr<engine::Sprite> banner = engine::Sprite::create("share/tst1.png");
     if (!banner || !parent) {
         done(nullptr);
@@ -190,7 +190,7 @@ void GameScene::popAwardDropCandy() {
 void GameScene::onPowerDroped(Candy* piece) {
     ELOGD("GameScene", "onPowerDroped");
     RefPtr<Candy> award(piece);
-    playEffectIfOn("sounds/drop.wav");
+    services::playEffectIfOn("sounds/drop.wav");
     award->removeFromParent();
     awardPieces.erase(std::remove(awardPieces.begin(), awardPieces.end(), award),
                       awardPieces.end());

@@ -216,7 +216,7 @@ void GameScene::popH(int x, int y) {
         Candy* p = candyAt(i, y);
         if (p && p->canBePowerPop()) popChain(x, y, i, y);
     }
-    playEffectIfOn("sounds/tiao.wav");
+    services::playEffectIfOn("sounds/tiao.wav");
 }
 
 void GameScene::popS(int x, int y) {
@@ -230,7 +230,7 @@ void GameScene::popS(int x, int y) {
         Candy* p = candyAt(x, j);
         if (p && p->canBePowerPop()) popChain(x, y, x, j);
     }
-    playEffectIfOn("sounds/tiao.wav");
+    services::playEffectIfOn("sounds/tiao.wav");
 }
 
 Candy* GameScene::placeSecondStageBomb(int x, int y, int type, std::vector<RefPtr<Candy>>& list) {
@@ -268,7 +268,7 @@ void GameScene::popBZ(int x, int y) {
     // The cell is empty unless the bomb itself could not be taken off (it was still moving);
     // then it keeps its place and no second stage is added.
     if (!lastExplosion) placeSecondStageBomb(x, y, k, pendingAreaBombs);
-    playEffectIfOn("sounds/bz.wav");
+    services::playEffectIfOn("sounds/bz.wav");
 }
 
 void GameScene::popCS(int x, int y, int otherType) {
@@ -303,7 +303,7 @@ void GameScene::popCS(int x, int y, int otherType) {
                 },
                 0.3f, nextDelayKey("delayPopChain"));
         }
-    playEffectIfOn("sounds/cs.wav");
+    services::playEffectIfOn("sounds/cs.wav");
     ++pendingHits;
     scheduleOnce(
         [this](float) {

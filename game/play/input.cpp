@@ -68,7 +68,7 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
         clearResult(0);
         touchCandy = nullptr;
         updatePropButtonEnable(1, true);
-        GAItem::onUse("hammer", 1);
+        services::analytics::GAItem::onUse("hammer", 1);
     } else if (m_propType == 2 && touchCandy->isBasicType() && touchCandy->power == POWER_NONE) {
         if (!chargeBooster(2)) {
             touchCandy = nullptr;
@@ -81,7 +81,7 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
         m_propType = 0;
         showArmedBooster();
         updatePropButtonEnable(2, true);
-        GAItem::onUse("fruit", 1);
+        services::analytics::GAItem::onUse("fruit", 1);
     }
 }
 
@@ -173,8 +173,8 @@ void GameScene::onBack() {
     if (levelStarted) {
         levelEndDialogs().openContinue(*this, 1, getLevelState());
         int level = levelNumber();
-        GAMission::onFailed("level" + std::to_string(level), "quit");
-        GAMission::onFailed("mission" + std::to_string(level), "quit");
+        services::analytics::GAMission::onFailed("level" + std::to_string(level), "quit");
+        services::analytics::GAMission::onFailed("mission" + std::to_string(level), "quit");
         return;
     }
     // Nothing has been spent yet: straight back to the map.

@@ -76,12 +76,12 @@ bool GameScene::judgeFinish() {
     const int level = levelNumber();
     std::string eventId = base::formatInt("game_finish_score_%d", level);
     ELOGD("GameScene", "eventId: %s", eventId.c_str());
-    analytics::EventParams params{{"__ct__", base::formatInt("%d", score)},
-                                  {"success", win ? "true" : "false"},
-                                  {"step", base::formatInt("%d", usedStepCount)},
-                                  {"prop", base::formatInt("%d", usedPropCount)},
-                                  {"star", base::formatInt("%d", stars)}};
-    analytics::logEvent(eventId, params);
+    services::analytics::EventParams params{{"__ct__", base::formatInt("%d", score)},
+                                            {"success", win ? "true" : "false"},
+                                            {"step", base::formatInt("%d", usedStepCount)},
+                                            {"prop", base::formatInt("%d", usedPropCount)},
+                                            {"star", base::formatInt("%d", stars)}};
+    services::analytics::logEvent(eventId, params);
 
     data::GameData* profile = data::GameData::getInstance();
     if (win) {
@@ -94,8 +94,9 @@ bool GameScene::judgeFinish() {
             profile->updateLifeCount();
             if (profile->getMaxLevel() < level + 1) {
                 profile->setMaxLevel(level + 1);
-                GAAccount::setAccount(GAService::getDeviceId());
-                GAAccount::setLevel(level + 1);
+                services::analytics::GAAccount::setAccount(
+                    services::analytics::GAService::getDeviceId());
+                services::analytics::GAAccount::setLevel(level + 1);
             }
             int previousBest = profile->getLevelMaxScore(level);
             beatBest = previousBest > 0 && score > previousBest;
@@ -117,8 +118,8 @@ bool GameScene::judgeFinish() {
         }
         params.clear();
         params["level"] = base::formatInt("%d", level);
-        analytics::logEvent("game_finish_fail", params);
-        GAMission::onFailed(base::formatInt("mission%d", level), "fail");
+        services::analytics::logEvent("game_finish_fail", params);
+        services::analytics::GAMission::onFailed(base::formatInt("mission%d", level), "fail");
     }
     return true;
 }
@@ -128,7 +129,7 @@ void GameScene::showFinishBar(bool win) {
     // The level has ended, whoever ended it: the clock must not judge it again.
     unschedule(kClockKey);
     timeUpSettlePending_ = false;
-    playMusicIfOn(win ? "sounds/win.wav" : "sounds/fail.wav", false);
+    services::playMusicIfOn(win ? "sounds/win.wav" : "sounds/fail.wav", false);
 
     engine::RefPtr<engine::Sprite> bar =
         engine::Sprite::create(win ? "share/levelcomplete.png" : "share/levelfailed.png");
@@ -188,15 +189,15 @@ void GameScene::stageWin() {
     // The coins were stored with the win by judgeFinish.
     int coins = winCoins;
     updateCoins();
-    GAVirtualCurrency::onReward(coins, "过关奖励");
+    services::analytics::GAVirtualCurrency::onReward(coins, "过关奖励");
     levelEndDialogs().openWin(*this, coins);
-    GAMission::onCompleted(base::formatInt("level%d", levelNumber()));
-    GAMission::onCompleted(base::formatInt("mission%d", levelNumber()));
+    services::analytics::GAMission::onCompleted(base::formatInt("level%d", levelNumber()));
+    services::analytics::GAMission::onCompleted(base::formatInt("mission%d", levelNumber()));
 }
 
 void GameScene::stageFail() {
     levelEndDialogs().openFail(*this);
-    GAMission::onFailed(base::formatInt("level%d", levelNumber()), "fail");
+    services::analytics::GAMission::onFailed(base::formatInt("level%d", levelNumber()), "fail");
 }
 
 }  // namespace play

@@ -92,7 +92,7 @@ void GameScene::loadLevel() {
     if (loaded) return;
     loaded = true;
 
-    SendMessageWithParams("startAd", {{"show", "true"}});
+    services::SendMessageWithParams("startAd", {{"show", "true"}});
     setTouchEnabled(true);
     setKeypadEnabled(true);
 

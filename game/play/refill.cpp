@@ -127,7 +127,7 @@ bool GameScene::removeXR(int x, int y) {
     if (leftFruit[kind] > 0) --leftFruit[kind];
     showScore(x, y, 1, 10000);
     updateTargetShow();
-    playEffectIfOn("sounds/xr_down.wav");
+    services::playEffectIfOn("sounds/xr_down.wav");
     return true;
 }
 

@@ -68,7 +68,7 @@ Vec2 GameScene::boardOrigin() const {
 void GameScene::onEnter() {
     engine::Layer::onEnter();
     ELOGD("GameScene", "onEnter");
-    playMusicIfOn("sounds/bg2.mp3");
+    services::playMusicIfOn("sounds/bg2.mp3");
     if (!levelItem || !bottomLayer || !boardClip) return;
 
     engine::Size win = engine::Director::getInstance().getVisibleSize();

@@ -32,19 +32,19 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
         updateRationPower(99);
         for (int i = ox - 2; i <= ox + 2; ++i)
             for (int j = oy - 2; j <= oy + 2; ++j) hitIfPoppable(i, j);
-        playEffectIfOn("sounds/bz.wav");
+        services::playEffectIfOn("sounds/bz.wav");
         addCellEffect("share/candy/share/particle/baozhuangbaozha2.plist", origin);
         placeSecondStageBomb(ox, oy, a.type, pendingBigAreaBombs);
         clearResult(1);
     } else if (a.power == POWER_CS && b.power == POWER_CS) {
         updateRationPower(88);
-        playEffectIfOn("sounds/cs.wav");
+        services::playEffectIfOn("sounds/cs.wav");
         for (int i = 0; i < kBoardSize; ++i)
             for (int j = 0; j < kBoardSize; ++j) hitIfPoppable(i, j);
         clearResult(1);
     } else if (isStriped(a.power) && isStriped(b.power)) {
         updateRationPower(77);
-        playEffectIfOn("sounds/tiao.wav");
+        services::playEffectIfOn("sounds/tiao.wav");
         for (int i = 0; i < kBoardSize; ++i) hitIfPoppable(i, oy);
         addCellEffect("share/candy/share/particle/hengbaozha.plist", origin);
         for (int j = 0; j < kBoardSize; ++j) hitIfPoppable(ox, j);
@@ -53,7 +53,7 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
     } else if ((a.power == POWER_BZ && b.power == POWER_CS) ||
                (a.power == POWER_CS && b.power == POWER_BZ)) {
         updateRationPower(89);
-        playEffectIfOn("sounds/cs.wav");
+        services::playEffectIfOn("sounds/cs.wav");
         const SwapPiece& bomb = a.power == POWER_CS ? a : b;
         const SwapPiece& area = a.power == POWER_BZ ? a : b;
         const int colourA = bomb.type;
@@ -72,7 +72,7 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
     } else if ((a.power == POWER_BZ && isStriped(b.power)) ||
                (isStriped(a.power) && b.power == POWER_BZ)) {
         updateRationPower(79);
-        playEffectIfOn("sounds/tiao.wav");
+        services::playEffectIfOn("sounds/tiao.wav");
         RefPtr<Candy> big = Candy::create(a.type, POWER_H);
         if (!big || !effectLayer) {
             clearResult(1);
@@ -103,7 +103,7 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
                 }
                 ++n;
             }
-        playEffectIfOn("sounds/tiao.wav");
+        services::playEffectIfOn("sounds/tiao.wav");
         clearResult(1);
     }
 }

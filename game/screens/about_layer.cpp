@@ -43,7 +43,7 @@ void AboutLayer::onNodeLoaded() {
     setLabelString(lbVersion.get(), ui::localizedWithText("about_version", kVersion));
     updateToggleButtons();
     if (engine::Node* coupon = layerButtons ? layerButtons->getChildByTag(kCouponTag) : nullptr) {
-        bool shown = getConfigParams("showCode") == "1";
+        bool shown = services::getConfigParams("showCode") == "1";
         coupon->setVisible(shown);
         if (!shown) closeCouponGap();
     }

@@ -186,16 +186,16 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
                     scene->addStep(5);
                     profile->addCoinsCount(-kContinuePrice);
                     scene->updateCoins();
-                    GAItem::onPurchase("plus5", 1, kContinuePrice);
-                    GAItem::onUse("plus5", 1);
+                    services::analytics::GAItem::onPurchase("plus5", 1, kContinuePrice);
+                    services::analytics::GAItem::onUse("plus5", 1);
                     bought = true;
                     close();
                 } else if (scene) {
                     // The player can get coins there and buy here afterwards.
                     screens::openNoCoinsDialog(*scene, 200);
                 }
-                analytics::logEvent("add_five_step",
-                                    {{"type", bought ? "confirm_yes" : "confirm_no"}});
+                services::analytics::logEvent("add_five_step",
+                                              {{"type", bought ? "confirm_yes" : "confirm_no"}});
                 break;
             }
             case kGiveUpButton:
@@ -229,7 +229,7 @@ void GameBackLayer::giveUpOutOfMoves() {
     RefPtr<GameBackLayer> keep(this);
     if (play::GameScene* scene = levelScene()) scene->showFinishBar(false);
     close();
-    analytics::logEvent("add_five_step", {{"type", "cancel"}});
+    services::analytics::logEvent("add_five_step", {{"type", "cancel"}});
 }
 
 void GameBackLayer::onBackKey() {

@@ -15,7 +15,8 @@ public:
     void enterBackground() override;
     void enterForeground() override;
 
-    // Loads the plug-in "UsageAnalytics" into g_pAnalytics (null when there is none).
+    // Loads the plug-in "UsageAnalytics" into services::analytics::g_pAnalytics (null when there is
+    // none).
     static void loadAnalyticsPlugin();
 };
 

@@ -171,10 +171,10 @@ TEST_F(LevelEndDialogsTest, ASharedLevelIsRewardedOnce) {
         RefPtr<GameWinLayer> win = GameWinLayer::getLayer(1);
         ASSERT_TRUE(win);
         scene->addChild(win, 200);
-        notifyShareCallbacks(500, "cancelled");
+        services::notifyShareCallbacks(500, "cancelled");
         EXPECT_EQ(profile->getCoinsCount(), coins);
-        notifyShareCallbacks(200, "ok");
-        notifyShareCallbacks(200, "ok");
+        services::notifyShareCallbacks(200, "ok");
+        services::notifyShareCallbacks(200, "ok");
         EXPECT_EQ(profile->getCoinsCount(), coins + 3);
         EXPECT_TRUE(profile->isLevelShared(1));
         EXPECT_EQ(scene->lbCoins->getString(), std::to_string(coins + 3));
@@ -182,10 +182,10 @@ TEST_F(LevelEndDialogsTest, ASharedLevelIsRewardedOnce) {
     }
     // A later win dialog of the same level gives nothing more; once it is gone nobody listens.
     RefPtr<GameWinLayer> again = GameWinLayer::getLayer(1);
-    notifyShareCallbacks(200, "ok");
+    services::notifyShareCallbacks(200, "ok");
     EXPECT_EQ(profile->getCoinsCount(), coins + 3);
     again = nullptr;
-    EXPECT_TRUE(g_ShareCallbacks.empty());
+    EXPECT_TRUE(services::g_ShareCallbacks.empty());
 }
 
 TEST_F(LevelEndDialogsTest, FailDialogButtons) {

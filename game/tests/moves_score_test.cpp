@@ -183,7 +183,7 @@ TEST_F(MovesScoreTest, WinningTheNewestLevelReturnsTheLifeAndUnlocksTheNext) {
     EXPECT_EQ(profile->getMaxLevel(), 3);
     EXPECT_EQ(profile->getLevelMaxScore(2), 2500);
     EXPECT_EQ(gameCalls("GAAccount::setAccount"),
-              std::vector<json>{json::array({GAService::getDeviceId()})});
+              std::vector<json>{json::array({services::analytics::GAService::getDeviceId()})});
     EXPECT_EQ(gameCalls("GAAccount::setLevel"), std::vector<json>{json::array({3})});
 }
 

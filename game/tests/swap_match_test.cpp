@@ -211,7 +211,7 @@ TEST_F(SwapMatchTest, FirstSwapOnTheHighestLevelTakesOneLifeEvenWhenItGoesBack) 
 
     // Each level start is reported once, as a level and as a mission.
     std::vector<std::string> begun;
-    std::ifstream log(analytics::eventLogPath());
+    std::ifstream log(services::analytics::eventLogPath());
     for (std::string line; std::getline(log, line);)
         if (line.find("GAMission::onBegin") != std::string::npos) begun.push_back(line);
     ASSERT_EQ(begun.size(), 4u);

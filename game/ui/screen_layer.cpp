@@ -49,7 +49,7 @@ void ScreenLayer::addButton(engine::ControlButton* button) {
 
 int ScreenLayer::clickHead(engine::Node* sender) {
     int tag = sender ? sender->getTag() : -1;
-    playEffectIfOn("sounds/button_click.wav");
+    services::playEffectIfOn("sounds/button_click.wav");
     ELOGD("Screens", "onButtonClicked tag: %d", tag);
     return tag;
 }

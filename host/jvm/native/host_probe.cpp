@@ -13,10 +13,10 @@
 
 namespace {
 
-class RecordingListener : public ShareCallback {
+class RecordingListener : public services::ShareCallback {
 public:
-    RecordingListener() { addShareCallback(this); }
-    ~RecordingListener() override { removeShareCallback(this); }
+    RecordingListener() { services::addShareCallback(this); }
+    ~RecordingListener() override { services::removeShareCallback(this); }
     void onUmShared(int err, const char* des) override {
         heard.push_back({{"err", err},
                          {"des", des},
@@ -34,7 +34,7 @@ extern "C" {
 JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_sendMessage(JNIEnv* env, jclass,
                                                                    jstring name,
                                                                    jobjectArray keyValues) {
-    MessageParams params;
+    services::MessageParams params;
     jsize n = keyValues ? env->GetArrayLength(keyValues) : 0;
     for (jsize i = 0; i + 1 < n; i += 2) {
         auto key = static_cast<jstring>(env->GetObjectArrayElement(keyValues, i));
@@ -43,7 +43,7 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_sendMessage(JNIEnv* env, 
         env->DeleteLocalRef(key);
         env->DeleteLocalRef(value);
     }
-    SendMessageWithParams(jnitext::toUtf8(env, name), params);
+    services::SendMessageWithParams(jnitext::toUtf8(env, name), params);
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_setLives(JNIEnv*, jclass, jint lives) {
