@@ -20,9 +20,10 @@
 #define BRISK_GAME_ANALYTICS_APP_ID ""
 #endif
 
+namespace shell {
+
 std::string s_strAppKey = BRISK_ANALYTICS_APP_KEY;
 
-namespace shell {
 namespace {
 StartConfig g_start;
 }  // namespace
@@ -39,8 +40,6 @@ const char* analyticsAppKey() {
 const char* gameAnalyticsAppId() {
     return BRISK_GAME_ANALYTICS_APP_ID;
 }
-
-}  // namespace shell
 
 namespace {
 constexpr const char* kTag = "GameApplication";
@@ -124,3 +123,5 @@ void GameApplication::enterForeground() {
     if (data::GameData::getInstance()->isMusicOn()) audio.resumeBackgroundMusic();
     audio.resumeAllEffects();
 }
+
+}  // namespace shell

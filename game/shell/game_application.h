@@ -9,6 +9,8 @@
 #include "engine/scene/application.h"
 #include "services/analytics.h"
 
+namespace shell {
+
 class GameApplication : public engine::Application {
 public:
     bool launch() override;
@@ -22,8 +24,6 @@ public:
 
 // The key the analytics session is started with: a build setting, empty by default.
 extern std::string s_strAppKey;
-
-namespace shell {
 
 // What the platform tells the game before the first renderer-hook call.
 struct StartConfig {

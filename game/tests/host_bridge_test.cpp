@@ -242,15 +242,16 @@ TEST(JniText, Utf8AndUtf16RoundTripAndBadBytesBecomeReplacementCharacters) {
     for (std::string text : {std::string("plain"), std::string("\"quoted\" \\ back\\slash"),
                              std::string("中文文本"), std::string("😀 outside the basic plane"),
                              std::string("nul \0 inside", 13), std::string()}) {
-        std::u16string wide = jnitext::utf8ToUtf16(text);
-        EXPECT_EQ(jnitext::utf16ToUtf8(wide.data(), wide.size()), text);
+        std::u16string wide = shell::jni::utf8ToUtf16(text);
+        EXPECT_EQ(shell::jni::utf16ToUtf8(wide.data(), wide.size()), text);
     }
-    EXPECT_EQ(jnitext::utf8ToUtf16("\xF0\x9F\x98\x80"), std::u16string(u"\xD83D\xDE00"));
-    EXPECT_EQ(jnitext::utf8ToUtf16("a\xFFz"), std::u16string(u"a\uFFFDz"));
-    EXPECT_EQ(jnitext::utf8ToUtf16("\xC0\xAF"), std::u16string(u"\uFFFD\uFFFD"));  // overlong "/"
-    EXPECT_EQ(jnitext::utf8ToUtf16("\xE4\xB8"), std::u16string(u"\uFFFD\uFFFD"));  // cut short
+    EXPECT_EQ(shell::jni::utf8ToUtf16("\xF0\x9F\x98\x80"), std::u16string(u"\xD83D\xDE00"));
+    EXPECT_EQ(shell::jni::utf8ToUtf16("a\xFFz"), std::u16string(u"a\uFFFDz"));
+    EXPECT_EQ(shell::jni::utf8ToUtf16("\xC0\xAF"),
+              std::u16string(u"\uFFFD\uFFFD"));  // overlong "/"
+    EXPECT_EQ(shell::jni::utf8ToUtf16("\xE4\xB8"), std::u16string(u"\uFFFD\uFFFD"));  // cut short
     std::u16string lone = u"a\xD800z";
-    EXPECT_EQ(jnitext::utf16ToUtf8(lone.data(), lone.size()), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(shell::jni::utf16ToUtf8(lone.data(), lone.size()), "a\xEF\xBF\xBDz");
 }
 #endif
 
