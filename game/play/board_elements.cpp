@@ -44,16 +44,16 @@ void GameScene::onHintHide(engine::Node* node) {
         return;
     }
 
-    // A timed level counts no moves, so leftStep never changes there: every settle of such a
-    // level comes from a move, a booster or the clock running out, and each one goes on to the
+    // A timed level counts no moves, so goals_.movesLeft never changes there: every settle of such
+    // a level comes from a move, a booster or the clock running out, and each one goes on to the
     // end decision, the board elements and the move search.
     bool timed = levelItem && levelItem->stageType == data::LevelItem::kTimed;
-    if (!isFinish && lastSettledStep == leftStep && m_propType != 1 && !timed) {
+    if (!isFinish && lastSettledStep == goals_.movesLeft && m_propType != 1 && !timed) {
         m_propType = 0;
         showArmedBooster();
         return;
     }
-    lastSettledStep = leftStep;
+    lastSettledStep = goals_.movesLeft;
 
     if (guideLayer) {
         if (guideLayer->guiding) {

@@ -55,12 +55,12 @@ bool GameScene::awardTime() {
     // This settle is the one a timed level's clock waits for, if it was waiting.
     timeUpSettlePending_ = false;
     const int kind = levelKind();
-    ELOGD("GameScene", "awardTime stageType: %d, leftStep: %d", kind, leftStep);
-    ELOGD("GameScene", "awardTime leftJelly: %d", leftJelly);
-    ELOGD("GameScene", "awardTime leftFruit: %d, %d", leftFruit[0], leftFruit[1]);
+    ELOGD("GameScene", "awardTime stageType: %d, leftStep: %d", kind, goals_.movesLeft);
+    ELOGD("GameScene", "awardTime leftJelly: %d", goals_.iceLeft);
+    ELOGD("GameScene", "awardTime leftFruit: %d, %d", goals_.fruitLeft[0], goals_.fruitLeft[1]);
 
     if ((kind == data::LevelItem::kTimed && timeRanOut()) ||
-        (kind == data::LevelItem::kScore && leftStep == 0)) {
+        (kind == data::LevelItem::kScore && goals_.movesLeft == 0)) {
         if (hasPowerCandy() && !bonusPhase) {
             startPopAllPower(true);
             return true;
@@ -68,11 +68,12 @@ bool GameScene::awardTime() {
         return false;
     }
 
-    bool goalMet = leftStep > 0 &&
-                   ((kind == data::LevelItem::kIce && leftJelly <= 0) ||
-                    (kind == data::LevelItem::kFruit && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
-                    (kind == data::LevelItem::kCollect && leftTarget[0] <= 0 &&
-                     leftTarget[1] <= 0 && leftTarget[2] <= 0));
+    bool goalMet =
+        goals_.movesLeft > 0 && ((kind == data::LevelItem::kIce && goals_.iceLeft <= 0) ||
+                                 (kind == data::LevelItem::kFruit && goals_.fruitLeft[0] <= 0 &&
+                                  goals_.fruitLeft[1] <= 0) ||
+                                 (kind == data::LevelItem::kCollect && goals_.targetLeft[0] <= 0 &&
+                                  goals_.targetLeft[1] <= 0 && goals_.targetLeft[2] <= 0));
     if (!goalMet) return false;
     if (hasPowerCandy() && !bonusPhase) {
         startPopAllPower(true);
@@ -159,7 +160,7 @@ void GameScene::popAwardDropCandy() {
         for (int y = 0; y < kBoardSize; ++y)
             if (candies[x][y]) cells.push_back(x * 9 + y);
 
-    const int n = leftStep;
+    const int n = goals_.movesLeft;
     const float H = engine::Director::getInstance().getVisibleSize().height;
     for (int i = 0; i < n && !cells.empty(); ++i) {
         size_t pick = engine::arc4random() % cells.size();
@@ -179,7 +180,7 @@ void GameScene::popAwardDropCandy() {
         awardPieces.push_back(award);
         (effectLayer ? static_cast<engine::Node*>(effectLayer.get()) : this)->addChild(award);
     }
-    leftStep = 0;
+    goals_.movesLeft = 0;
     // The counter shows the moves still to land and counts down as each award piece arrives.
     bonusMovesShown_ = awardPieces.empty() ? 0 : n;
     setLabelFormat(lbLeftStep.get(), "%d", bonusMovesShown_);
@@ -206,7 +207,7 @@ void GameScene::popAwardHSCandy() {
         for (int y = 0; y < kBoardSize; ++y)
             if (Candy* c = candies[x][y].get(); c && c->isBasicType()) cells.push_back(x * 9 + y);
 
-    const int n = std::min(leftStep, 3);
+    const int n = std::min(goals_.movesLeft, 3);
     std::vector<RefPtr<Candy>> picked;
     for (int i = 0; i < n && !cells.empty(); ++i) {
         size_t pick = engine::arc4random() % cells.size();
@@ -235,7 +236,7 @@ void GameScene::popAwardHSCandy() {
 void GameScene::onChangeType(Candy* piece) {
     if (!isObjectValid(piece)) return;
     // The parity of the moves left once the whole award step has used its moves.
-    piece->setType(piece->type, leftStep % 2 != 0 ? POWER_S : POWER_H);
+    piece->setType(piece->type, goals_.movesLeft % 2 != 0 ? POWER_S : POWER_H);
     showScore(piece->getX(), piece->getY(), piece->type, 3000);
 }
 

@@ -65,7 +65,7 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
             iceLayer->setTileGID(kSingleIceGid, tile);
         else if (iceLayer)
             iceLayer->removeTileAt(tile);
-        --leftJelly;
+        --goals_.iceLeft;
         score += icePoints;
     }
 
@@ -74,7 +74,7 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         ELOGD(kTag, "removeCandy POWER_DL: %d, %d", x, y);
         ++pendingBombRefills;
     }
-    if (!bonusPhase && P == POWER_TIME) lefttime += 5;
+    if (!bonusPhase && P == POWER_TIME) goals_.secondsLeft += 5;
 
     if (m_propType == 0 && piece->isBasicType() && !board::isWrapped(P)) {
         static constexpr int kAround[4][2] = {
@@ -133,7 +133,7 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
             for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
                 if (!board::countsForTarget(levelItem->targetCode[i], board::Piece{K, P}, stage))
                     continue;
-                --leftTarget[i];
+                --goals_.targetLeft[i];
                 updateTargetShow();
             }
         }
@@ -328,7 +328,7 @@ void GameScene::updateRationPower(int code) {
     if (!levelItem || levelItem->stageType != data::LevelItem::kCollect) return;
     for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
         if (levelItem->targetCode[i] != code) continue;
-        --leftTarget[i];
+        --goals_.targetLeft[i];
         updateTargetShow();
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/cells.h"
+#include "board/goals.h"
 #include "board/level_judgement.h"
 #include "board/level_state.h"
 #include "board/occupants.h"
@@ -271,8 +272,10 @@ public:
     void updateScore();
     void onUpdate(float dt);
     bool judgeFinish();
-    // The counts the goals are judged by (board/level_judgement.h).
-    board::GoalProgress goalProgress() const;
+    // The moves or seconds left, the score and what each goal still asks for: what the judgement
+    // (board/level_judgement.h) reads. Changeable for a test or a tool that sets up a level.
+    const board::Goals& goals() const { return goals_; }
+    board::Goals& goals() { return goals_; }
     void showFinishBar(bool win);
     void onShowFinishBar(engine::Node* node, bool win);
     void stageWin();
@@ -397,18 +400,8 @@ public:
     engine::RefPtr<engine::ui::AnimationManager> animationManager;
 
     // Level values.
-    int leftStep = 0;
     int colorCount = 0;
-    int leftFruit[2] = {0, 0};
-    int totalFruit[2] = {0, 0};
-    int leftTarget[4] = {0, 0, 0, 0};
-    int leftJelly = 0;
-    int totalJelly = 0;
-    int inMapFruitCount = 0;
-    int levelMinFruitCount = 0;
     int newBombCountDown = -1;
-    int score = 0;
-    int lefttime = 120;
     bool poping = false;
     bool isFinish = false;
     bool finishJudged = false;
@@ -450,6 +443,7 @@ protected:
 
 private:
     board::Cells cells_;
+    board::Goals goals_;
 
     // Bound from the UI file.
     engine::RefPtr<engine::Layer> gameLayer, layerStars;

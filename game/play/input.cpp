@@ -33,10 +33,10 @@ float GameScene::dragThreshold() const {
 
 void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
     ELOGD("GameScene", "touchesBegan hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
-          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
+          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, goals_.secondsLeft);
     touchCandy = nullptr;
     touchSwapped = false;
-    if (!isInputAccepted() || lefttime <= 0 || touches.empty()) return;
+    if (!isInputAccepted() || goals_.secondsLeft <= 0 || touches.empty()) return;
     Vec2 pos = touches.front()->getLocation();
     ELOGD("GameScene", "touchesBegan pos: %f, %f", static_cast<double>(pos.x),
           static_cast<double>(pos.y));
@@ -87,8 +87,9 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
 
 void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
     ELOGD("GameScene", "touchesMoved hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
-          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
-    if (!touchCandy || touchSwapped || !isInputAccepted() || lefttime <= 0 || touches.empty())
+          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, goals_.secondsLeft);
+    if (!touchCandy || touchSwapped || !isInputAccepted() || goals_.secondsLeft <= 0 ||
+        touches.empty())
         return;
     if (!isObjectValid(touchCandy.get()) || !touchCandy->canMove()) return;
 

@@ -54,29 +54,22 @@ void setLevelEndDialogs(std::unique_ptr<LevelEndDialogs> dialogs) {
     installedDialogs() = std::move(dialogs);
 }
 
-board::GoalProgress GameScene::goalProgress() const {
-    return {score,
-            leftJelly,
-            {leftFruit[0], leftFruit[1]},
-            {leftTarget[0], leftTarget[1], leftTarget[2]}};
-}
-
 bool GameScene::judgeFinish() {
     if (finishJudged) return true;
     if (!levelItem) return false;
     const int kind = levelKind();
-    bool over = kind == data::LevelItem::kTimed ? timeRanOut() : leftStep <= 0;
+    bool over = kind == data::LevelItem::kTimed ? timeRanOut() : goals_.movesLeft <= 0;
     if (!over) return false;
     isFinish = true;
     finishJudged = true;
 
-    const bool win = board::goalsMet(*levelItem, goalProgress());
-    const int stars = board::starsForScore(*levelItem, score);
+    const bool win = board::goalsMet(*levelItem, goals_);
+    const int stars = board::starsForScore(*levelItem, goals_.score);
 
     const int level = levelNumber();
     std::string eventId = base::formatInt("game_finish_score_%d", level);
     ELOGD("GameScene", "eventId: %s", eventId.c_str());
-    services::analytics::EventParams params{{"__ct__", base::formatInt("%d", score)},
+    services::analytics::EventParams params{{"__ct__", base::formatInt("%d", goals_.score)},
                                             {"success", win ? "true" : "false"},
                                             {"step", base::formatInt("%d", usedStepCount)},
                                             {"prop", base::formatInt("%d", usedPropCount)},
@@ -99,8 +92,8 @@ bool GameScene::judgeFinish() {
                 services::analytics::GAAccount::setLevel(level + 1);
             }
             int previousBest = profile->getLevelMaxScore(level);
-            beatBest = previousBest > 0 && score > previousBest;
-            if (score > previousBest) profile->setLevelMaxScore(level, score);
+            beatBest = previousBest > 0 && goals_.score > previousBest;
+            if (goals_.score > previousBest) profile->setLevelMaxScore(level, goals_.score);
             // A finished tutorial is not forced on the player again.
             onGuidedLevelWon();
             // More coins for levels with more colours, and for more pieces taken off; at least
@@ -166,7 +159,7 @@ void GameScene::showFinishBar(bool win) {
 // The stars this score earned, lit, and the others unlit, above the ribbon.
 void GameScene::addRibbonStars(engine::Node& bar) {
     if (!levelItem) return;
-    const int stars = board::starsForScore(*levelItem, score);
+    const int stars = board::starsForScore(*levelItem, goals_.score);
     const float height = bar.getContentSize().height, middle = bar.getContentSize().width / 2;
     for (int i = 0; i < 3; ++i) {
         engine::RefPtr<engine::Sprite> star = engine::Sprite::createWithSpriteFrameName(

@@ -302,7 +302,7 @@ TEST(BoardJudgement, StarsAndGoals) {
     struct Case {
         const char* name;
         int kind;
-        GoalProgress progress;
+        Goals progress;
         bool won;
     } cases[] = {
         {"score reached", data::LevelItem::kScore, {1000}, true},

@@ -135,10 +135,10 @@ TEST_P(GuideWalkTest, PlayingTheShownSwapsWalksLevelOneThroughItsTutorial) {
     int tip = 1;
     for (auto [x, y, dir] : swaps) {
         SCOPED_TRACE(testing::Message() << "swap at " << x << "," << y);
-        int moves = scene->leftStep;
+        int moves = scene->goals().movesLeft;
         swap(x, y, dir);
         ASSERT_TRUE(settle());
-        EXPECT_EQ(scene->leftStep, moves - 1) << "the preset pieces make a line";
+        EXPECT_EQ(scene->goals().movesLeft, moves - 1) << "the preset pieces make a line";
         ASSERT_TRUE(guide());
         EXPECT_EQ(guide()->current()->tipId, ++tip);
     }
