@@ -141,6 +141,8 @@ public:
     int removeCandy(int x, int y, bool showScore);
     void showScore(int x, int y, int type, int score);
     void popChain(int thisX, int thisY, int x, int y);
+    // Each cell of `reach` in turn whose piece a blast takes is hit from the special at (x, y).
+    void hitReach(int x, int y, const std::vector<board::CellPos>& reach);
     // Sets off the special at (x, y) as another effect would (a colour bomb takes a random
     // colour); false, and nothing done, for a piece that is no special.
     bool fireSpecial(int x, int y, int power);

@@ -16,6 +16,7 @@
 #include "board/level_judgement.h"
 #include "board/lines.h"
 #include "board/move_search.h"
+#include "board/special_reach.h"
 #include "board/swap_outcome.h"
 
 namespace board {
@@ -428,6 +429,82 @@ TEST(BoardElements, WhatChocolateAndMachinesTakeNext) {
     b.put(4, 4, TYPE_CHOCOLATE, POWER_BLOCK);
     b.pieces[4][5].placed = false;  // on its way out
     EXPECT_EQ(chocolateSpreadTarget(b.cells, b.pieces), (CellPos{5, 4}));
+}
+
+TEST(BoardSpecials, WhereABlastReachesAndInWhichOrder) {
+    using Cells = std::vector<CellPos>;
+    struct Case {
+        const char* name;
+        Cells reach;
+        size_t size;
+        Cells first;  // the cells hit first, in order
+        CellPos last;
+    } cases[] = {
+        {"row", rowReach(3), 9, {{0, 3}, {1, 3}}, {8, 3}},
+        {"column", columnReach(5), 9, {{5, 0}, {5, 1}}, {5, 8}},
+        {"area bomb in a corner",
+         squareReach(0, 0, 1),
+         4,
+         {{0, 0}, {0, 1}, {1, 0}, {1, 1}},
+         {1, 1}},
+        {"area bomb", squareReach(4, 4, 1), 9, {{3, 3}, {3, 4}, {3, 5}, {4, 3}}, {5, 5}},
+        {"two area bombs at the edge", squareReach(8, 4, 2), 15, {{6, 2}, {6, 3}}, {8, 6}},
+        {"wide row on the top edge", rowBandReach(8), 18, {{0, 7}, {0, 8}, {1, 7}}, {8, 8}},
+        {"wide column", columnBandReach(4), 27, {{3, 0}, {4, 0}, {5, 0}, {3, 1}}, {5, 8}},
+        {"wide column on the left edge", columnBandReach(0), 18, {{0, 0}, {1, 0}, {0, 1}}, {1, 8}},
+        {"whole board", wholeBoardReach(), 81, {{0, 0}, {0, 1}}, {8, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.reach.size(), c.size);
+        EXPECT_EQ(Cells(c.reach.begin(), c.reach.begin() + long(c.first.size())), c.first);
+        EXPECT_EQ(c.reach.back(), c.last);
+        for (CellPos p : c.reach) EXPECT_TRUE(isOnGrid(p.x, p.y)) << p;
+    }
+}
+
+TEST(BoardSpecials, TheColourBombFindsThePiecesOfItsColour) {
+    Board b;
+    b.put(7, 1, 6);
+    b.put(2, 5, 6, POWER_H);  // a special of the colour is hit (and goes off)
+    b.put(2, 3, 6, POWER_LOCK);
+    b.put(4, 4, 6);
+    b.pieces[4][4].present = false;  // an empty cell keeps no colour
+    b.put(0, 0, TYPE_CHOCOLATE_SOURCE, POWER_BLOCK);
+    EXPECT_EQ(colourBombTargets(b.pieces, 6), (std::vector<CellPos>{{2, 3}, {2, 5}, {7, 1}}));
+    EXPECT_TRUE(colourBombTargets(b.pieces, 0).empty());
+
+    EXPECT_TRUE(takenByColourBlast(Piece{2}, 6, 2));
+    EXPECT_FALSE(takenByColourBlast(Piece{3}, 6, 2));
+    // Fruit and the fixed elements are no colour a blast takes.
+    EXPECT_FALSE(takenByColourBlast(Piece{TYPE_FRUIT_XR}, TYPE_FRUIT_XR));
+    EXPECT_FALSE(takenByColourBlast(Piece{TYPE_BEAR}, TYPE_BEAR));
+}
+
+TEST(BoardSpecials, WhatTwoSpecialsMake) {
+    struct Case {
+        int a, b;
+        SpecialPair pair;
+        int code;
+    } cases[] = {
+        {POWER_BZ, POWER_BZ, SpecialPair::TwoAreaBombs, 99},
+        {POWER_CS, POWER_CS, SpecialPair::TwoColourBombs, 88},
+        {POWER_S, POWER_H, SpecialPair::TwoStriped, 77},
+        {POWER_H, POWER_H, SpecialPair::TwoStriped, 77},
+        {POWER_BZ, POWER_CS, SpecialPair::AreaBombAndColourBomb, 89},
+        {POWER_CS, POWER_BZ, SpecialPair::AreaBombAndColourBomb, 89},
+        {POWER_BZ, POWER_S, SpecialPair::AreaBombAndStriped, 79},
+        {POWER_H, POWER_BZ, SpecialPair::AreaBombAndStriped, 79},
+        {POWER_CS, POWER_H, SpecialPair::ColourBombAndStriped, 78},
+        {POWER_S, POWER_CS, SpecialPair::ColourBombAndStriped, 78},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(specialPairOf(c.a, c.b), c.pair) << c.a << "+" << c.b;
+        EXPECT_EQ(collectionCodeOf(c.pair), c.code) << c.a << "+" << c.b;
+    }
+    EXPECT_EQ((std::vector<int>{convertedStripePower(0), convertedStripePower(1),
+                                convertedStripePower(2)}),
+              (std::vector<int>{POWER_S, POWER_H, POWER_S}));
 }
 
 TEST(BoardCells, IceBreaksALayerAtATime) {
