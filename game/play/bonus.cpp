@@ -5,8 +5,8 @@
 
 #include "base/label_text.h"
 #include "base/localized_string.h"
+#include "board/bonus_picks.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
 #include "play/game_scene.h"
@@ -155,18 +155,12 @@ bool GameScene::popAllPower(engine::Node* node) {
 }
 
 void GameScene::popAwardDropCandy() {
-    std::vector<int> cells;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y)
-            if (candies[x][y]) cells.push_back(x * 9 + y);
-
     const int n = goals_.movesLeft;
+    const std::vector<board::CellPos> landings =
+        board::drawDistinctCells(board::occupiedCells(occupants()), n);
     const float H = engine::Director::getInstance().getVisibleSize().height;
-    for (int i = 0; i < n && !cells.empty(); ++i) {
-        size_t pick = engine::arc4random() % cells.size();
-        int index = cells[pick];
-        cells.erase(cells.begin() + static_cast<long>(pick));
-        int x = index / 9, y = index % 9;
+    for (size_t k = 0; k < landings.size(); ++k) {
+        const int i = static_cast<int>(k), x = landings[k].x, y = landings[k].y;
         RefPtr<Candy> award = Candy::create(candies[x][y]->type, POWER_AWARD);
         if (!award) continue;
         engine::Vec2 centre = xyToBoxPos(x, y);
@@ -202,19 +196,10 @@ void GameScene::onPowerDroped(Candy* piece) {
 }
 
 void GameScene::popAwardHSCandy() {
-    std::vector<int> cells;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y)
-            if (Candy* c = candies[x][y].get(); c && c->isBasicType()) cells.push_back(x * 9 + y);
-
     const int n = std::min(goals_.movesLeft, 3);
     std::vector<RefPtr<Candy>> picked;
-    for (int i = 0; i < n && !cells.empty(); ++i) {
-        size_t pick = engine::arc4random() % cells.size();
-        int index = cells[pick];
-        cells.erase(cells.begin() + static_cast<long>(pick));
-        picked.push_back(candies[index / 9][index % 9]);
-    }
+    for (const board::CellPos& c : board::drawDistinctCells(board::colourCells(occupants()), n))
+        picked.push_back(candies[c.x][c.y]);
     // Every turn uses a move, with or without a piece to convert, so the award steps end.
     for (int i = 0; i < n; ++i) {
         removeStep();
@@ -236,7 +221,7 @@ void GameScene::popAwardHSCandy() {
 void GameScene::onChangeType(Candy* piece) {
     if (!isObjectValid(piece)) return;
     // The parity of the moves left once the whole award step has used its moves.
-    piece->setType(piece->type, goals_.movesLeft % 2 != 0 ? POWER_S : POWER_H);
+    piece->setType(piece->type, board::bonusStripePower(goals_.movesLeft));
     showScore(piece->getX(), piece->getY(), piece->type, 3000);
 }
 

@@ -1,16 +1,21 @@
 // The board's rules on plain data, without a scene: the lines a piece makes, the moves a board
-// offers and which of them is best, the colours of new pieces, the level's judgement, and the
-// cells' ice and portals.
+// offers and which of them is best, the colours of new pieces, the level's judgement, where the
+// specials strike, what the board elements and the bonus pick, and the cells' ice and portals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "board/bear_jump.h"
+#include "board/bonus_picks.h"
 #include "board/cell_clearing.h"
 #include "board/cells.h"
+#include "board/countdown_bomb.h"
 #include "board/element_targets.h"
 #include "board/fresh_colours.h"
 #include "board/level_judgement.h"
@@ -505,6 +510,70 @@ TEST(BoardSpecials, WhatTwoSpecialsMake) {
     EXPECT_EQ((std::vector<int>{convertedStripePower(0), convertedStripePower(1),
                                 convertedStripePower(2)}),
               (std::vector<int>{POWER_S, POWER_H, POWER_S}));
+}
+
+TEST(BoardElements, ACountdownBombAtTheEndOfAMove) {
+    struct Case {
+        int countdown;
+        CountdownTick tick;
+    } cases[] = {
+        {5, {false, 4, false}}, {4, {false, 3, false}}, {3, {true, 2, false}},
+        {2, {true, 1, false}},  {1, {true, 0, true}},   {0, {true, 0, true}},
+    };
+    for (const Case& c : cases) {
+        const CountdownTick got = tickCountdown(c.countdown);
+        EXPECT_EQ(got.pulses, c.tick.pulses) << c.countdown;
+        EXPECT_EQ(got.countdown, c.tick.countdown) << c.countdown;
+        EXPECT_EQ(got.goesOff, c.tick.goesOff) << c.countdown;
+    }
+}
+
+TEST(BoardElements, TheBearLandsOnAPlainPiece) {
+    Board b;
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) b.put(x, y, TYPE_BLOCKER, POWER_BLOCK);
+    EXPECT_TRUE(bearLandingCells(b.pieces).empty());
+    EXPECT_EQ(drawBearLanding(b.pieces), std::nullopt);
+
+    b.put(6, 2, 3);
+    b.put(1, 7, 4);
+    b.put(1, 1, 5);
+    b.put(2, 2, 3, POWER_H);  // a special is no landing
+    b.put(3, 3, 2, POWER_LOCK);
+    b.put(4, 4, 2);
+    b.pieces[4][4].placed = false;  // on its way out
+    b.put(5, 5, TYPE_FRUIT_XR);
+    const std::vector<CellPos> cells{{1, 1}, {1, 7}, {6, 2}};
+    EXPECT_EQ(bearLandingCells(b.pieces), cells);
+    for (int i = 0; i < 20; ++i) {
+        const std::optional<CellPos> at = drawBearLanding(b.pieces);
+        ASSERT_TRUE(at);
+        EXPECT_NE(std::find(cells.begin(), cells.end(), *at), cells.end()) << *at;
+    }
+}
+
+TEST(BoardBonus, WhatTheBonusPicks) {
+    Board b;
+    b.pieces[0][0] = {};
+    b.put(0, 1, TYPE_BLOCKER, POWER_BLOCK);
+    b.put(0, 2, 4, POWER_S);
+    const std::vector<CellPos> occupied = occupiedCells(b.pieces), colours = colourCells(b.pieces);
+    ASSERT_EQ(occupied.size(), 80u);
+    EXPECT_EQ(occupied.front(), (CellPos{0, 1}));
+    ASSERT_EQ(colours.size(), 79u);
+    EXPECT_EQ(colours.front(), (CellPos{0, 2}));
+
+    const std::vector<CellPos> few{{1, 1}, {2, 2}, {3, 3}};
+    for (int count : {0, 2, 3, 5}) {
+        const std::vector<CellPos> drawn = drawDistinctCells(few, count);
+        EXPECT_EQ(drawn.size(), size_t(std::min(count, 3))) << count;
+        std::set<std::pair<int, int>> seen;
+        for (CellPos c : drawn) {
+            EXPECT_NE(std::find(few.begin(), few.end(), c), few.end()) << c;
+            EXPECT_TRUE(seen.insert({c.x, c.y}).second) << "drawn twice: " << c;
+        }
+    }
+    EXPECT_TRUE(drawDistinctCells({}, 3).empty());
 }
 
 TEST(BoardCells, IceBreaksALayerAtATime) {
