@@ -17,6 +17,7 @@ namespace {
 
 using engine::Vec2;
 using play::GameScene;
+using play::GuideLayer;
 
 class GuideTest : public scenetest::SceneTest {
 protected:
