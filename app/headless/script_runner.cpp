@@ -551,7 +551,7 @@ struct Runner {
             GameScene* g = scene();
             if (!g || !g->levelItem) return fail(raw, "no level is open");
             g->goals().movesLeft = n;
-            setLabelFormat(g->lbLeftStep.get(), "%d", n);
+            base::setLabelFormat(g->lbLeftStep.get(), "%d", n);
             return true;
         }
         if (cmd == "goals") {

@@ -46,22 +46,22 @@ void GameScene::updateTargetShow() {
     switch (levelItem->stageType) {
         case data::LevelItem::kScore:
         case data::LevelItem::kTimed:
-            setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar);
+            base::setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar);
             break;
         case data::LevelItem::kIce:
-            setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d",
-                           goals_.iceTotal - goals_.iceLeft, goals_.iceTotal);
+            base::setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d",
+                                 goals_.iceTotal - goals_.iceLeft, goals_.iceTotal);
             break;
         case data::LevelItem::kFruit:
-            setLabelFormat(child(layerTargetFruit.get(), 1), "%d/%d",
-                           goals_.fruitTotal[0] - goals_.fruitLeft[0], goals_.fruitTotal[0]);
-            setLabelFormat(child(layerTargetFruit.get(), 3), "%d/%d",
-                           goals_.fruitTotal[1] - goals_.fruitLeft[1], goals_.fruitTotal[1]);
+            base::setLabelFormat(child(layerTargetFruit.get(), 1), "%d/%d",
+                                 goals_.fruitTotal[0] - goals_.fruitLeft[0], goals_.fruitTotal[0]);
+            base::setLabelFormat(child(layerTargetFruit.get(), 3), "%d/%d",
+                                 goals_.fruitTotal[1] - goals_.fruitLeft[1], goals_.fruitTotal[1]);
             break;
         case data::LevelItem::kCollect:
             for (int i = 0; i < 3; ++i)
-                setLabelFormat(child(layerTargetRation.get(), 2 * i + 1), "%d",
-                               goals_.targetLeft[i] < 0 ? 0 : goals_.targetLeft[i]);
+                base::setLabelFormat(child(layerTargetRation.get(), 2 * i + 1), "%d",
+                                     goals_.targetLeft[i] < 0 ? 0 : goals_.targetLeft[i]);
             break;
         default:
             break;

@@ -177,7 +177,7 @@ void GameScene::popAwardDropCandy() {
     goals_.movesLeft = 0;
     // The counter shows the moves still to land and counts down as each award piece arrives.
     bonusMovesShown_ = awardPieces.empty() ? 0 : n;
-    setLabelFormat(lbLeftStep.get(), "%d", bonusMovesShown_);
+    base::setLabelFormat(lbLeftStep.get(), "%d", bonusMovesShown_);
     runAction(engine::Sequence::create({engine::DelayTime::create(1 + 0.1f * static_cast<float>(n)),
                                         engine::CallFunc::create([this] { onClearResult(); })}));
 }

@@ -47,7 +47,7 @@ int GameScene::propPrice(int tag) const {
 }
 
 void GameScene::updateCoins() {
-    setLabelFormat(lbCoins.get(), "%d", data::GameData::getInstance()->getCoinsCount());
+    base::setLabelFormat(lbCoins.get(), "%d", data::GameData::getInstance()->getCoinsCount());
 }
 
 void GameScene::updatePropButtonEnable(int tag, bool enabled) {
@@ -58,7 +58,7 @@ void GameScene::updatePropButtonEnable(int tag, bool enabled) {
 
 void GameScene::updatePropCoinsShow(int tag) {
     if (tag < 11 || tag > 13 || !layerBottom) return;
-    setLabelFormat(layerBottom->getChildByTag(tag), "%d", propPrice(tag - 10));
+    base::setLabelFormat(layerBottom->getChildByTag(tag), "%d", propPrice(tag - 10));
 }
 
 bool GameScene::chargeBooster(int tag) {

@@ -153,7 +153,7 @@ void GameScene::showGoalTicks() {
 }
 
 void GameScene::showBonusMovesLeft(int moves) {
-    setLabelFormat(lbLeftStep.get(), "%d", moves < 0 ? 0 : moves);
+    base::setLabelFormat(lbLeftStep.get(), "%d", moves < 0 ? 0 : moves);
     pop(lbLeftStep.get(), lbLeftStepScale_, lbLeftStepScale_ * 1.35f);
 }
 

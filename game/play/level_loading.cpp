@@ -96,9 +96,9 @@ void GameScene::loadLevel() {
     setTouchEnabled(true);
     setKeypadEnabled(true);
 
-    setLabelString(lbScoreLabel.get(), LocalizedString("label_score", ""));
-    setLabelString(lbStepLabel.get(), LocalizedString("label_step", ""));
-    setLabelString(lbLevelLabel.get(), LocalizedString("label_level", ""));
+    base::setLabelString(lbScoreLabel.get(), LocalizedString("label_score", ""));
+    base::setLabelString(lbStepLabel.get(), LocalizedString("label_step", ""));
+    base::setLabelString(lbLevelLabel.get(), LocalizedString("label_level", ""));
 
     engine::Size win = engine::Director::getInstance().getVisibleSize();
     const float W = win.width, H = win.height;
@@ -130,11 +130,11 @@ bool GameScene::takeLevelRecord() {
     goals_.fruitLeft[1] = levelItem->fruit[1];
     for (int i = 0; i < 4; ++i) goals_.targetLeft[i] = levelItem->targetAmount[i];
     if (levelItem->stageType == data::LevelItem::kTimed)
-        setLabelString(lbStepLabel.get(), LocalizedString("label_time", ""));
-    setLabelString(lbLeftStep.get(), levelItem->stageType == data::LevelItem::kTimed
-                                         ? "02:00"
-                                         : base::formatInt("%d", goals_.movesLeft));
-    setLabelString(lbLevelNumber.get(), base::formatInt("%d", levelNumber()));
+        base::setLabelString(lbStepLabel.get(), LocalizedString("label_time", ""));
+    base::setLabelString(lbLeftStep.get(), levelItem->stageType == data::LevelItem::kTimed
+                                               ? "02:00"
+                                               : base::formatInt("%d", goals_.movesLeft));
+    base::setLabelString(lbLevelNumber.get(), base::formatInt("%d", levelNumber()));
     if (lbLeftStep) {
         // "02:00" is wider than a number of moves: the badge takes it at a smaller size.
         if (levelItem->stageType == data::LevelItem::kTimed)

@@ -20,7 +20,7 @@ void GameScene::removeStep() {
     } else {
         if (goals_.movesLeft <= 0) return;
         --goals_.movesLeft;
-        setLabelFormat(lbLeftStep.get(), "%d", goals_.movesLeft);
+        base::setLabelFormat(lbLeftStep.get(), "%d", goals_.movesLeft);
         ++usedStepCount;
         warn = goals_.movesLeft <= 5;
     }
@@ -46,7 +46,7 @@ void GameScene::addStep(int n) {
         schedule([this](float dt) { onUpdate(dt); }, 1.0f, kClockKey);
     } else {
         goals_.movesLeft += n;
-        setLabelFormat(lbLeftStep.get(), "%d", goals_.movesLeft);
+        base::setLabelFormat(lbLeftStep.get(), "%d", goals_.movesLeft);
     }
     findSolutionRetry();
 }
@@ -57,7 +57,7 @@ void GameScene::addScore(int points) {
 }
 
 void GameScene::updateScore() {
-    setLabelFormat(lbScore.get(), "%d", goals_.score);
+    base::setLabelFormat(lbScore.get(), "%d", goals_.score);
     updateStarMarkers();
     if (levelKind() == data::LevelItem::kScore || levelKind() == data::LevelItem::kTimed)
         showGoalTicks();
@@ -75,7 +75,8 @@ void GameScene::onUpdate(float) {
         goals_.secondsLeft = 0;
         unschedule(kClockKey);
     }
-    setLabelFormat(lbLeftStep.get(), "%02d:%02d", goals_.secondsLeft / 60, goals_.secondsLeft % 60);
+    base::setLabelFormat(lbLeftStep.get(), "%02d:%02d", goals_.secondsLeft / 60,
+                         goals_.secondsLeft % 60);
     if (up) onTimeUp();
 }
 
@@ -111,7 +112,7 @@ bool GameScene::timeRanOut() {
     if (timeUp_ && goals_.secondsLeft > 0) {
         // A +5-seconds piece cleared by the cascade that was running when the clock stopped.
         goals_.secondsLeft = 0;
-        setLabelFormat(lbLeftStep.get(), "%02d:%02d", 0, 0);
+        base::setLabelFormat(lbLeftStep.get(), "%02d:%02d", 0, 0);
     }
     return timeUp_ || goals_.secondsLeft <= 0;
 }

@@ -94,7 +94,7 @@ void GameBackLayer::onEnter() {
     ELOGD("GameBackLayer", "GameBackLayer::onEnter");
     if (!levelState) return;
     const board::LevelState& s = *levelState;
-    setLabelFormat(lbTargetScore.get(), "%d/%d", s.score, s.targetScore);
+    base::setLabelFormat(lbTargetScore.get(), "%d/%d", s.score, s.targetScore);
     setCheck(lbTargetScoreChecked.get(), s.score >= s.targetScore);
     ELOGD("GameBackLayer", "GameBackLayer levelState->levelType: %d", s.levelType);
 
@@ -102,15 +102,16 @@ void GameBackLayer::onEnter() {
         case 2:
             if (!layerTargetIce) break;
             layerTargetIce->setVisible(true);
-            setLabelFormat(layerTargetIce->getChildByTag(0), "%d/%d", s.jellyCleared, s.jellyTotal);
+            base::setLabelFormat(layerTargetIce->getChildByTag(0), "%d/%d", s.jellyCleared,
+                                 s.jellyTotal);
             setCheck(layerTargetIce->getChildByTag(10), s.jellyCleared >= s.jellyTotal);
             break;
         case 3:
             if (!layerTargetFruit) break;
             layerTargetFruit->setVisible(true);
             for (int i = 0; i < 2; ++i) {
-                setLabelFormat(layerTargetFruit->getChildByTag(i), "%d/%d", s.fruitDone[i],
-                               s.fruitTotal[i]);
+                base::setLabelFormat(layerTargetFruit->getChildByTag(i), "%d/%d", s.fruitDone[i],
+                                     s.fruitTotal[i]);
                 setCheck(layerTargetFruit->getChildByTag(10 + i),
                          s.fruitDone[i] >= s.fruitTotal[i]);
             }
@@ -135,8 +136,8 @@ void GameBackLayer::onEnter() {
                             RefPtr<engine::SpriteFrame>(picture->getSpriteFrame()));
                     sprite->setScale(0.5f);
                 }
-                setLabelFormat(layerTargetRation->getChildByTag(2 * i + 1), "%d",
-                               std::max(0, s.targetLeft[i]));
+                base::setLabelFormat(layerTargetRation->getChildByTag(2 * i + 1), "%d",
+                                     std::max(0, s.targetLeft[i]));
                 setCheck(layerTargetRation->getChildByTag(10 + i), s.targetLeft[i] <= 0);
             }
             break;

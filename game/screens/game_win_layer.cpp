@@ -90,7 +90,7 @@ void GameWinLayer::onEnter() {
     for (engine::Node* n = getParent(); n && !scene; n = n->getParent())
         scene = dynamic_cast<play::GameScene*>(n);
     if (lbNewBest) {
-        setLabelString(lbNewBest.get(), LocalizedString("game_new_best", ""));
+        base::setLabelString(lbNewBest.get(), LocalizedString("game_new_best", ""));
         lbNewBest->setVisible(scene && scene->beatBest);
     }
     for (int i = 0; i < stars; ++i)
