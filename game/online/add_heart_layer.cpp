@@ -36,8 +36,8 @@ engine::ControlHandler AddHeartLayer::resolveControlHandler(const std::string& n
 
 void AddHeartLayer::onNodeLoaded() {
     collectButtons(layerButtons.get(), ui::ButtonScheme::ThreeStates);
-    if (lbTitle) lbTitle->setString(LocalizedString("get_heart", ""));
-    if (lbInfo) lbInfo->setString(LocalizedString("heart_info", ""));
+    if (lbTitle) lbTitle->setString(base::LocalizedString("get_heart", ""));
+    if (lbInfo) lbInfo->setString(base::LocalizedString("heart_info", ""));
     if (data::GameData::getInstance()->getLifeCount() == data::GameData::kMaxLives)
         disableBuyButtons();
 }

@@ -35,7 +35,7 @@ engine::ControlHandler NoCoinsLayout::resolveControlHandler(const std::string& n
 void NoCoinsLayout::onNodeLoaded() {
     collectButton(btnConfirm.get(), ui::ButtonScheme::ThreeStates);
     collectButton(btnCancel.get(), ui::ButtonScheme::ThreeStates);
-    if (lbContent) lbContent->setString(LocalizedString("no_coins", ""));
+    if (lbContent) lbContent->setString(base::LocalizedString("no_coins", ""));
 }
 
 void NoCoinsLayout::onConfirmClicked(engine::Node*, engine::ControlEvent) {

@@ -35,7 +35,7 @@ void showBonusBanner(engine::Node* parent, std::function<void(engine::Node*)> do
     banner->setPosition(screen.width / 2, screen.height / 2);
     banner->setScale(0);
     if (RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(
-            LocalizedString("ts_splash_time", ""), "font/font_banner.fnt")) {
+            base::LocalizedString("ts_splash_time", ""), "font/font_banner.fnt")) {
         engine::Size size = banner->getContentSize();
         text->setPosition(size.width / 2, size.height / 2);
         text->runAction(engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.0f),

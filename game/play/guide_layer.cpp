@@ -98,7 +98,7 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
         continueBar_->addChild(pill);
     }
     if (RefPtr<engine::LabelBMFont> label = engine::LabelBMFont::create(
-            LocalizedString("guide_continue", ""), "font/font_button.fnt")) {
+            base::LocalizedString("guide_continue", ""), "font/font_button.fnt")) {
         label->setScale(0.85f);
         label->setPosition(kPromptSize.width / 2, kPromptSize.height / 2 + 1);
         continueBar_->addChild(label);
@@ -235,7 +235,7 @@ void GuideLayer::showTip(const GuideItem& item) {
         panel_->addChild(made, 0, kTextTag);
     }
     text->setDimensions({180 - picture->getContentSize().width, 80});
-    text->setString(LocalizedString(base::formatInt("guide_%d", item.tipId).c_str(), ""));
+    text->setString(base::LocalizedString(base::formatInt("guide_%d", item.tipId).c_str(), ""));
     ELOGD("GuideLayer", "GuideLayer 2");
 
     auto* swapPicture = panel_->getChildByTag(kSwapPictureTag);

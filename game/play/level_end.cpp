@@ -140,7 +140,7 @@ void GameScene::showFinishBar(bool win) {
     if (win) addRibbonStars(*bar);
 
     if (engine::RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(
-            LocalizedString(win ? "ts_level_complete" : "ts_level_fail", ""),
+            base::LocalizedString(win ? "ts_level_complete" : "ts_level_fail", ""),
             win ? "font/font_success.fnt" : "font/font_fail.fnt")) {
         text->setScale(base::stringsLanguage() == "zh" ? 0.8f : 0.6f);
         text->setPosition(size.width / 2, size.height / 2);

@@ -96,9 +96,9 @@ void GameScene::loadLevel() {
     setTouchEnabled(true);
     setKeypadEnabled(true);
 
-    base::setLabelString(lbScoreLabel.get(), LocalizedString("label_score", ""));
-    base::setLabelString(lbStepLabel.get(), LocalizedString("label_step", ""));
-    base::setLabelString(lbLevelLabel.get(), LocalizedString("label_level", ""));
+    base::setLabelString(lbScoreLabel.get(), base::LocalizedString("label_score", ""));
+    base::setLabelString(lbStepLabel.get(), base::LocalizedString("label_step", ""));
+    base::setLabelString(lbLevelLabel.get(), base::LocalizedString("label_level", ""));
 
     engine::Size win = engine::Director::getInstance().getVisibleSize();
     const float W = win.width, H = win.height;
@@ -130,7 +130,7 @@ bool GameScene::takeLevelRecord() {
     goals_.fruitLeft[1] = levelItem->fruit[1];
     for (int i = 0; i < 4; ++i) goals_.targetLeft[i] = levelItem->targetAmount[i];
     if (levelItem->stageType == data::LevelItem::kTimed)
-        base::setLabelString(lbStepLabel.get(), LocalizedString("label_time", ""));
+        base::setLabelString(lbStepLabel.get(), base::LocalizedString("label_time", ""));
     base::setLabelString(lbLeftStep.get(), levelItem->stageType == data::LevelItem::kTimed
                                                ? "02:00"
                                                : base::formatInt("%d", goals_.movesLeft));

@@ -38,8 +38,8 @@ engine::ControlHandler AboutLayer::resolveControlHandler(const std::string& name
 
 void AboutLayer::onNodeLoaded() {
     collectButtons(layerButtons.get(), ui::ButtonScheme::ThreeStates);
-    base::setLabelString(lbTitle.get(), LocalizedString("lb_settings", ""));
-    base::setLabelString(lbLabelNotify.get(), LocalizedString("lb_label_notify", ""));
+    base::setLabelString(lbTitle.get(), base::LocalizedString("lb_settings", ""));
+    base::setLabelString(lbLabelNotify.get(), base::LocalizedString("lb_label_notify", ""));
     base::setLabelString(lbVersion.get(), ui::localizedWithText("about_version", kVersion));
     updateToggleButtons();
     if (engine::Node* coupon = layerButtons ? layerButtons->getChildByTag(kCouponTag) : nullptr) {

@@ -80,13 +80,13 @@ void GameBackLayer::onEnter() {
             continueButton->setTitleForState(
                 ui::localizedWithNumber("game_continue_coins", kContinuePrice),
                 engine::ControlState::Normal);
-        if (lbTitle) lbTitle->setString(LocalizedString("game_unfinish", ""));
+        if (lbTitle) lbTitle->setString(base::LocalizedString("game_unfinish", ""));
     } else {
         if (continueButton)
-            continueButton->setTitleForState(LocalizedString("game_continue", ""),
+            continueButton->setTitleForState(base::LocalizedString("game_continue", ""),
                                              engine::ControlState::Normal);
         if (iconAddFive) iconAddFive->setVisible(false);
-        if (lbTitle) lbTitle->setString(LocalizedString("game_sure_quit", ""));
+        if (lbTitle) lbTitle->setString(base::LocalizedString("game_sure_quit", ""));
     }
     if (layerTargetIce) layerTargetIce->setVisible(false);
     if (layerTargetFruit) layerTargetFruit->setVisible(false);

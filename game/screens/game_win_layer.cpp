@@ -84,13 +84,13 @@ void GameWinLayer::onEnter() {
     ELOGD("GameWinLayer", "level: %d, score: %d, scoreCount: %d, getCoins: %d", level, best, stars,
           coins);
     if (lbScore)
-        lbScore->setString(std::string(LocalizedString("game_score", "")) + ": " +
+        lbScore->setString(std::string(base::LocalizedString("game_score", "")) + ": " +
                            std::to_string(best));
     play::GameScene* scene = nullptr;
     for (engine::Node* n = getParent(); n && !scene; n = n->getParent())
         scene = dynamic_cast<play::GameScene*>(n);
     if (lbNewBest) {
-        base::setLabelString(lbNewBest.get(), LocalizedString("game_new_best", ""));
+        base::setLabelString(lbNewBest.get(), base::LocalizedString("game_new_best", ""));
         lbNewBest->setVisible(scene && scene->beatBest);
     }
     for (int i = 0; i < stars; ++i)
@@ -107,7 +107,7 @@ void GameWinLayer::onEnter() {
 
 void GameWinLayer::showCoinsEarned(int shown) {
     if (!lbCoins) return;
-    lbCoins->setString(std::string(LocalizedString("game_get_coins", "")) + ": " +
+    lbCoins->setString(std::string(base::LocalizedString("game_get_coins", "")) + ": " +
                        std::to_string(shown));
     if (shown == 0) return;
     lbCoins->stopAllActions();

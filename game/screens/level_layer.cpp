@@ -309,7 +309,8 @@ void LevelLayer::setCurPageBall() {
         int first = m_nCurPage * kItemsPerPage + 1;
         int last = std::min(first + kItemsPerPage - 1, kPlayableLevels);
         char text[96];
-        std::snprintf(text, sizeof text, LocalizedString("level_page_range", ""), first, last);
+        std::snprintf(text, sizeof text, base::LocalizedString("level_page_range", ""), first,
+                      last);
         pageCaption_->setString(text);
     }
 }
@@ -410,7 +411,7 @@ void LevelLayer::touchEventAction(LsTouch* item, int type) {
     if (level == max && m_gameData->getLifeCount() <= 0) {
         openBuyLivesDialog(*this, 50);
     } else if (level > kPlayableLevels) {
-        showToast(LocalizedString("level_not_open", ""), 1.0f);
+        showToast(base::LocalizedString("level_not_open", ""), 1.0f);
     } else if (level <= limit && m_gameData->isLevelPlayable(level)) {
         services::analytics::logEvent("level_click_item", {{"__ct__", std::to_string(level)}});
         m_gameData->setCurrentLevel(level);

@@ -62,9 +62,9 @@ void MainScene::onNodeLoaded() {
     services::playMusicIfOn("sounds/bg1.mp3");
     if (layerCenter)
         layerCenter->setScale(centerScale(engine::Director::getInstance().getVisibleSize().height));
-    if (lbStart) lbStart->setString(LocalizedString("START", ""));
-    if (lbFeedback) lbFeedback->setString(LocalizedString("feedback", ""));
-    if (lbMore) lbMore->setString(LocalizedString("more", ""));
+    if (lbStart) lbStart->setString(base::LocalizedString("START", ""));
+    if (lbFeedback) lbFeedback->setString(base::LocalizedString("feedback", ""));
+    if (lbMore) lbMore->setString(base::LocalizedString("more", ""));
     collectButton(btnWeb.get(), ui::ButtonScheme::TwoStates);
 
     // Each language has its own logo: the search paths pick the file.

@@ -64,7 +64,7 @@ protected:
     static int storedDay() {
         return engine::SettingsStore::getInstance().getIntegerForKey(CheckinLayer::kCheckinKey, 0);
     }
-    static std::string text(const char* key) { return LocalizedString(key, ""); }
+    static std::string text(const char* key) { return base::LocalizedString(key, ""); }
 
     // A stand-in service that answers every check-in with `status` and `body`.
     void serveStub(int status, std::string body) {

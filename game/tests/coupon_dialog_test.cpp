@@ -39,7 +39,7 @@ protected:
         press(d, 1);
         return engine::HttpClient::getInstance().pendingRequests() > 0;
     }
-    static std::string text(const char* key) { return LocalizedString(key, ""); }
+    static std::string text(const char* key) { return base::LocalizedString(key, ""); }
     static std::string myCode() {
         return engine::SettingsStore::getInstance().getStringForKey(EditBoxDialog::kMyCodeKey, "");
     }

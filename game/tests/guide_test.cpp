@@ -97,7 +97,7 @@ TEST_F(GuideTest, LevelOneShowsThreeSwapsAndThenAMessage) {
             guide()->tipPanel()->getChildByTag(GuideLayer::kTextTag));
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->getString(),
-                  LocalizedString(("guide_" + std::to_string(s.tip)).c_str(), ""));
+                  base::LocalizedString(("guide_" + std::to_string(s.tip)).c_str(), ""));
     }
     // The message goes with a tap anywhere, and with it the overlay.
     tap(0, 8);

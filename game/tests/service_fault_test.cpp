@@ -77,7 +77,7 @@ protected:
     static std::string myCode() {
         return engine::SettingsStore::getInstance().getStringForKey(EditBoxDialog::kMyCodeKey, "");
     }
-    static std::string text(const char* key) { return LocalizedString(key, ""); }
+    static std::string text(const char* key) { return base::LocalizedString(key, ""); }
     std::string lastToast() {
         std::vector<std::string> t = toastTexts(*map);
         return t.empty() ? "" : t.back();

@@ -251,7 +251,7 @@ TEST_F(StartupTest, SearchPathsStringsAndLogoFollowTheDeviceLanguage) {
         engine::Application::setDeviceLanguage(c.device);
         start();
         EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(), c.paths);
-        EXPECT_STREQ(LocalizedString("START", ""), c.start);
+        EXPECT_STREQ(base::LocalizedString("START", ""), c.start);
         std::string logo = engine::FileUtils::getInstance().fullPathForFilename("logo.png");
         EXPECT_NE(logo.find(std::string(c.logoFolder) + "logo.png"), std::string::npos) << logo;
     }
