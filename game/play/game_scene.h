@@ -1,10 +1,11 @@
 #pragma once
 // The level scene of the swap-mode game: view and controller over the board's rules. The rules
 // and the cells' data are in board/ (cells, pieces, lines, move search, what clearing a cell
-// does, the judgement); the scene keeps the cells in a board::Cells, draws each piece as a Candy
-// (the sprite of a board::Piece) in its grid, and runs the rule steps as animations. Its member
-// functions are split over the files of play/: pieces, level loading, one file per rule step,
-// moves and score, bonus, input, tutorial.
+// does, where the specials strike, the board elements' turns, the bonus's picks, the goal
+// counters and the judgement); the scene keeps the cells in a board::Cells and the counters in a
+// board::Goals, draws each piece as a Candy (the sprite of a board::Piece) in its grid, and runs
+// the rule steps as animations. Its member functions are split over the files of play/: pieces,
+// level loading, one file per rule step, moves and score, bonus, input, tutorial.
 
 #include <array>
 #include <functional>
