@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::silenceLog();
     FuzzedDataProvider in(data, size);
     std::string name = in.ConsumeRandomLengthString(64);
-    MessageParams params;
+    services::MessageParams params;
     while (in.remaining_bytes() > 0 && params.size() < 8) {
         std::string key = in.ConsumeRandomLengthString(32);
         params[key] = in.ConsumeRandomLengthString(64);
     }
-    std::string json = hostMessageJson(name, params);
+    std::string json = services::hostMessageJson(name, params);
     bool text = isUtf8(name);
     for (const auto& [k, v] : params) text = text && isUtf8(k) && isUtf8(v);
     nlohmann::json back = nlohmann::json::parse(json, nullptr, false);

@@ -270,20 +270,20 @@ struct Runner {
         s += ",\"isFinish\":";
         flag(g && g->isFinish);
         s += ",\"leftFruit\":[";
-        number(g ? g->leftFruit[0] : 0);
+        number(g ? g->goals().fruitLeft[0] : 0);
         s += ',';
-        number(g ? g->leftFruit[1] : 0);
+        number(g ? g->goals().fruitLeft[1] : 0);
         s += "],\"leftJelly\":";
-        number(g ? g->leftJelly : 0);
+        number(g ? g->goals().iceLeft : 0);
         s += ",\"leftStep\":";
-        number(g ? g->leftStep : 0);
+        number(g ? g->goals().movesLeft : 0);
         s += ",\"leftTarget\":[";
         for (int i = 0; i < 4; ++i) {
             if (i) s += ',';
-            number(g ? g->leftTarget[i] : 0);
+            number(g ? g->goals().targetLeft[i] : 0);
         }
         s += "],\"lefttime\":";
-        number(g ? g->lefttime : 0);
+        number(g ? g->goals().secondsLeft : 0);
         s += ",\"lives\":";
         number(lives);
         s += ",\"maxLevel\":";
@@ -293,7 +293,7 @@ struct Runner {
         s += ",\"scene\":";
         text(sceneName);
         s += ",\"score\":";
-        number(g ? g->score : 0);
+        number(g ? g->goals().score : 0);
         s += ",\"still\":";
         flag(!g || g->boardIsStill());
         s += ",\"storedBestScore\":";
@@ -550,17 +550,17 @@ struct Runner {
             if (args.size() != 1 || !intArg(0, n) || n < 0) return fail(raw, "usage: moves N");
             GameScene* g = scene();
             if (!g || !g->levelItem) return fail(raw, "no level is open");
-            g->leftStep = n;
-            setLabelFormat(g->lbLeftStep.get(), "%d", n);
+            g->goals().movesLeft = n;
+            base::setLabelFormat(g->lbLeftStep.get(), "%d", n);
             return true;
         }
         if (cmd == "goals") {
             if (args.size() != 1 || args[0] != "met") return fail(raw, "usage: goals met");
             GameScene* g = scene();
             if (!g || !g->levelItem) return fail(raw, "no level is open");
-            g->leftJelly = 0;
-            g->leftFruit[0] = g->leftFruit[1] = 0;
-            for (int& t : g->leftTarget) t = 0;
+            g->goals().iceLeft = 0;
+            g->goals().fruitLeft[0] = g->goals().fruitLeft[1] = 0;
+            for (int& t : g->goals().targetLeft) t = 0;
             g->updateTargetShow();
             return true;
         }

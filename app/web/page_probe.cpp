@@ -73,9 +73,10 @@ void reportAfterFrame() {
         return;
     }
     int level = data::GameData::getInstance()->getCurrentLevel();
-    if (g->leftStep == lastMoves && g->score == lastScore && level == lastLevel) return;
-    lastMoves = g->leftStep;
-    lastScore = g->score;
+    if (g->goals().movesLeft == lastMoves && g->goals().score == lastScore && level == lastLevel)
+        return;
+    lastMoves = g->goals().movesLeft;
+    lastScore = g->goals().score;
     lastLevel = level;
     ELOGI(kTag, "level %d: moves left %d, score %d", level, lastMoves, lastScore);
 }

@@ -8,6 +8,8 @@
 #include "engine/text/label_bmfont.h"
 #include "engine/text/label_ttf.h"
 
+namespace base {
+
 void setLabelString(engine::Node* node, const std::string& text) {
     if (auto* bm = dynamic_cast<engine::LabelBMFont*>(node)) {
         bm->setString(text);
@@ -30,3 +32,5 @@ void setLabelFormat(engine::Node* node, const char* format, ...) {
     va_end(args);
     setLabelString(node, buf);
 }
+
+}  // namespace base

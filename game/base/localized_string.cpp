@@ -118,19 +118,19 @@ std::map<std::string, std::string> parseStringsFile(std::string_view bytes) {
     return out;
 }
 
-}  // namespace base
-
 const char* LocalizedString(const char* key, const char* /*comment*/) {
     if (key == nullptr) return "";
-    auto& t = base::table();
-    if (t.entries.empty() && !t.loadTried) base::loadTable(t);
+    auto& t = table();
+    if (t.entries.empty() && !t.loadTried) loadTable(t);
     auto it = t.entries.find(key);
     if (it == t.entries.end() || it->second.empty()) return key;
     return it->second.c_str();
 }
 
 void PurgeLocalizedStringCached() {
-    auto& t = base::table();
+    auto& t = table();
     t.entries.clear();
     t.loadTried = false;
 }
+
+}  // namespace base

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 // The text of `key`, or `key` itself (the same pointer) when there is none or it is empty.
 // The returned text stays valid until PurgeLocalizedStringCached(); copy it at once.
 const char* LocalizedString(const char* key, const char* comment);
 
 // Empties the table; the next lookup reads the strings file again, for the language set then.
 void PurgeLocalizedStringCached();
-
-namespace base {
 
 // The device language code ("zh", "en", ...) that picks the strings file at the next load.
 // The application sets it at launch; "en" until then.

@@ -18,9 +18,9 @@ void setUpResources(const std::string& assetRoot, const std::string& language) {
     }
     files.loadFilenameLookupFromFile("fileLookup.plist");
     setStringsLanguage(chinese ? "zh" : "en");
-    PurgeLocalizedStringCached();
+    base::PurgeLocalizedStringCached();
     engine::ui::setTextTranslator(
-        [](const std::string& key) { return std::string(LocalizedString(key.c_str(), "")); });
+        [](const std::string& key) { return std::string(base::LocalizedString(key.c_str(), "")); });
 }
 
 }  // namespace base

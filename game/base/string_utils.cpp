@@ -5,6 +5,8 @@
 
 #include "base/integer_format.h"
 
+namespace base {
+
 std::vector<std::string> splitString(std::string_view text, char delimiter) {
     std::vector<std::string> pieces;
     size_t start = 0;
@@ -19,8 +21,6 @@ std::vector<std::string> splitString(std::string_view text, char delimiter) {
     }
     return pieces;
 }
-
-namespace base {
 
 int parseIntLikeAtoi(std::string_view text) {
     size_t i = 0;

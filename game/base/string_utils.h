@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
+namespace base {
+
 // Splits `text` at every `delimiter`. An empty text gives no piece, a trailing delimiter adds no
 // empty last piece, two delimiters in a row give an empty piece between them.
 std::vector<std::string> splitString(std::string_view text, char delimiter);
-
-namespace base {
 
 // Reads a decimal integer the way the C library's atoi does (leading white space, optional sign,
 // digits up to the first other character; no digits gives 0), but saturates at the limits of a

@@ -43,7 +43,7 @@ void runMoves(benchmark::State& state, bool draw) {
                 reopen = false;
                 waits = 0;
             }
-            scene->leftStep = 50;  // never run out of moves
+            scene->goals().movesLeft = 50;  // never run out of moves
             if (bench::findSwap(scene, a, b)) break;
             if (waits == 600) {
                 reopen = true;
@@ -65,7 +65,7 @@ void runMoves(benchmark::State& state, bool draw) {
     state.SetItemsProcessed(static_cast<int64_t>(moves));
     state.counters["frames_per_move"] = moves ? frames0 / moves : 0;
     state.counters["virtual_s_per_move"] = moves ? frames0 / moves / 60 : 0;
-    state.counters["score"] = scene ? scene->score : 0;
+    state.counters["score"] = scene ? scene->goals().score : 0;
     state.counters["reopened"] = reopened;
 }
 

@@ -80,7 +80,7 @@ void BM_BusiestFrame(benchmark::State& state) {
         }
         scene->addCandy(x, y, 1, play::POWER_CS);
         scene->addCandy(x + 1, y, 2, play::POWER_H);
-        scene->leftStep = 50;
+        scene->goals().movesLeft = 50;
         scene->swapCandy(scene->candyAt(x, y), scene->candyAt(x + 1, y), false);
         for (int f = 0; f < 60 * 20 && !(scene->isInputAccepted() && f > 0) && !scene->isFinish;
              ++f) {
@@ -113,7 +113,7 @@ void BM_CascadeSteps(benchmark::State& state) {
         }
         for (int m = 0; m < 100; ++m) {
             if (scene->isFinish) scene = session.open(level);
-            scene->leftStep = 50;
+            scene->goals().movesLeft = 50;
             Candy *a = nullptr, *b = nullptr;
             if (!bench::findSwap(scene, a, b)) {
                 session.driver().step();

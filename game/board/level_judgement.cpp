@@ -9,7 +9,7 @@ int starsForScore(const data::LevelItem& level, int score) {
     return 0;
 }
 
-bool goalsMet(const data::LevelItem& level, const GoalProgress& p) {
+bool goalsMet(const data::LevelItem& level, const Goals& p) {
     if (p.score < level.onestar) return false;
     switch (level.stageType) {
         case data::LevelItem::kIce:

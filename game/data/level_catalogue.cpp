@@ -53,12 +53,12 @@ public:
         item.stageType = base::parseIntLikeAtoi(texts[5]);
         item.candynum = base::parseIntLikeAtoi(texts[8]);
 
-        auto fruit = splitString(texts[6], ',');
+        auto fruit = base::splitString(texts[6], ',');
         if (fruit.size() < 2) return fail("fruit", "needs two items, has %zu", fruit.size());
         item.fruit[0] = base::parseIntLikeAtoi(fruit[0]);
         item.fruit[1] = base::parseIntLikeAtoi(fruit[1]);
 
-        auto candy = splitString(texts[7], ',');
+        auto candy = base::splitString(texts[7], ',');
         int count = candy.empty() ? 0 : base::parseIntLikeAtoi(candy[0]);
         if (count < 0 || count > kMaxTargets)
             return fail("candy", "target count %d is not 0..4", count);

@@ -36,8 +36,8 @@ engine::ControlHandler AddHeartLayer::resolveControlHandler(const std::string& n
 
 void AddHeartLayer::onNodeLoaded() {
     collectButtons(layerButtons.get(), ui::ButtonScheme::ThreeStates);
-    if (lbTitle) lbTitle->setString(LocalizedString("get_heart", ""));
-    if (lbInfo) lbInfo->setString(LocalizedString("heart_info", ""));
+    if (lbTitle) lbTitle->setString(base::LocalizedString("get_heart", ""));
+    if (lbInfo) lbInfo->setString(base::LocalizedString("heart_info", ""));
     if (data::GameData::getInstance()->getLifeCount() == data::GameData::kMaxLives)
         disableBuyButtons();
 }
@@ -49,11 +49,11 @@ void AddHeartLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
             break;
         case kAllTag:
             buyAll();
-            analytics::logEvent("add_heart", {{"type", "full"}});
+            services::analytics::logEvent("add_heart", {{"type", "full"}});
             break;
         case kOneTag:
             buyOne();
-            analytics::logEvent("add_heart", {{"type", "one"}});
+            services::analytics::logEvent("add_heart", {{"type", "one"}});
             break;
         default:
             break;
@@ -73,7 +73,7 @@ void AddHeartLayer::buyAll() {
         profile->setLifeCount(data::GameData::kMaxLives);
         profile->addCoinsCount(-kPriceAll);
     }
-    GAItem::onPurchase("heart5", 1, kPriceAll);
+    services::analytics::GAItem::onPurchase("heart5", 1, kPriceAll);
     refreshCoinLabels(getParent());
     close();
 }
@@ -90,7 +90,7 @@ void AddHeartLayer::buyOne() {
         profile->addLifeCount(1);
         profile->addCoinsCount(-kPriceOne);
     }
-    GAItem::onPurchase("heart", 1, kPriceOne);
+    services::analytics::GAItem::onPurchase("heart", 1, kPriceOne);
     refreshCoinLabels(getParent());
     if (profile->getLifeCount() == data::GameData::kMaxLives) disableBuyButtons();
 }

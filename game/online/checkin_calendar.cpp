@@ -48,14 +48,14 @@ void showCheckinCalendar(engine::Node* calendar, int64_t now, bool claimedToday)
                 card->setSpriteFrame(frame);
                 card->setPreferredSize(size);
             }
-        setLabelString(
+        base::setLabelString(
             day->getChildByTag(kDayName),
-            i == 0
-                ? LocalizedString("checkin_today", "")
-                : LocalizedString(("weekday_" + std::to_string((today + i) % kDays)).c_str(), ""));
-        setLabelString(day->getChildByTag(kReward),
-                       claimed ? std::string(LocalizedString("checkin_claimed", ""))
-                               : "+" + std::to_string(CheckinLayer::kReward));
+            i == 0 ? base::LocalizedString("checkin_today", "")
+                   : base::LocalizedString(
+                         ("weekday_" + std::to_string((today + i) % kDays)).c_str(), ""));
+        base::setLabelString(day->getChildByTag(kReward),
+                             claimed ? std::string(base::LocalizedString("checkin_claimed", ""))
+                                     : "+" + std::to_string(CheckinLayer::kReward));
         if (engine::Node* tick = day->getChildByTag(kTick)) tick->setVisible(claimed);
         if (engine::Node* coin = day->getChildByTag(kCoin)) coin->setVisible(!claimed);
     }

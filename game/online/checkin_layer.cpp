@@ -51,9 +51,9 @@ engine::ControlHandler CheckinLayer::resolveControlHandler(const std::string& na
 
 void CheckinLayer::onNodeLoaded() {
     collectButtons(nodes.get(), ui::ButtonScheme::ThreeStates);
-    if (lbTitle) lbTitle->setString(LocalizedString("task_everyday", ""));
+    if (lbTitle) lbTitle->setString(base::LocalizedString("task_everyday", ""));
     if (lbInfo) {
-        lbInfo->setString(LocalizedString("task_info", ""));
+        lbInfo->setString(base::LocalizedString("task_info", ""));
         lbInfo->setVisible(false);
     }
     showCheckinCalendar(getChildByName("calendar"), base::nowSeconds(),
@@ -69,7 +69,7 @@ void CheckinLayer::onNodeLoaded() {
         if (!passedLevel && checkinButton && middle)
             checkinButton->setPositionY(middle->getPositionY());
     }
-    if (getConfigParams("showRateInfo") == "1" && passedLevel) {
+    if (services::getConfigParams("showRateInfo") == "1" && passedLevel) {
         rewardsEnabled = true;
         if (lbInfo) lbInfo->setVisible(true);
     }
@@ -80,7 +80,7 @@ void CheckinLayer::updateTaskTitles() {
     if (!nodes) return;
     auto title = [this](int tag, const char* key) {
         if (auto* button = dynamic_cast<engine::ControlButton*>(nodes->getChildByTag(tag)))
-            button->setTitleForState(LocalizedString(key, ""), engine::ControlState::Normal);
+            button->setTitleForState(base::LocalizedString(key, ""), engine::ControlState::Normal);
     };
     // The reward is promised only where a press can pay it: share and rate pay only while the
     // online switch is on, each once; the check-in once a day (the service has the last word).
@@ -117,7 +117,7 @@ void CheckinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
             updateTaskTitles();
             break;
         case kRateTag:
-            SendMessageWithParams("startRate", {{"to_be_called", "onRated"}});
+            services::SendMessageWithParams("startRate", {{"to_be_called", "onRated"}});
             if (rewardsEnabled) payOnce(kRatedKey, "评分");
             updateTaskTitles();
             break;
@@ -134,15 +134,16 @@ void CheckinLayer::payOnce(const char* key, const char* reason) {
         store().setBoolForKey(key, true);
         data::GameData::getInstance()->addCoinsCount(kReward);
     }
-    GAVirtualCurrency::onReward(kReward, reason);
+    services::analytics::GAVirtualCurrency::onReward(kReward, reason);
     // The coin labels under the open dialog show the reward at once.
     refreshCoinLabels(getParent());
 }
 
 void CheckinLayer::startShare() {
-    SendMessageWithParams("startShare", {{"to_be_called", "onShared"},
-                                         {"content", LocalizedString("share_content", "")},
-                                         {"imagePath", ""}});
+    services::SendMessageWithParams("startShare",
+                                    {{"to_be_called", "onShared"},
+                                     {"content", base::LocalizedString("share_content", "")},
+                                     {"imagePath", ""}});
 }
 
 void CheckinLayer::checkin() {
@@ -162,13 +163,13 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
     waiting_ = false;
     if (!response.succeeded) {
         setButtonEnable(true);
-        showToast(LocalizedString("checkin_network_fail", ""), 1.0f);
+        showToast(base::LocalizedString("checkin_network_fail", ""), 1.0f);
         return;
     }
     ELOGD(kTag, "response code: %ld", response.status);
     auto failed = [this](const char* why) {
         setButtonEnable(true);
-        showToast(LocalizedString("checkin_network_fail", ""), 1.0f);
+        showToast(base::LocalizedString("checkin_network_fail", ""), 1.0f);
         ELOGD(kTag, "response failed");
         ELOGD(kTag, "error buffer: %s", why);
     };
@@ -187,7 +188,7 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
     ELOGD(kTag, "timeinfo year: %d, month: %d, day: %d, tt: %d", day.yearsSince1900, day.month,
           day.day, key);
     if (store().getIntegerForKey(kCheckinKey, 0) == key) {
-        showToast(LocalizedString("checkin_had", ""), 1.0f);
+        showToast(base::LocalizedString("checkin_had", ""), 1.0f);
     } else {
         {
             // The day and the reward in one commit: one check-in a day, never marked unpaid.
@@ -195,8 +196,8 @@ void CheckinLayer::onHttpRequestCompleted(const engine::HttpResponse& response) 
             store().setIntegerForKey(kCheckinKey, key);
             data::GameData::getInstance()->addCoinsCount(kReward);
         }
-        showToast(LocalizedString("checkin_success", ""), 1.0f);
-        GAVirtualCurrency::onReward(kReward, "签到");
+        showToast(base::LocalizedString("checkin_success", ""), 1.0f);
+        services::analytics::GAVirtualCurrency::onReward(kReward, "签到");
     }
     // Paid now or earlier today: today's card shows it claimed.
     showCheckinCalendar(getChildByName("calendar"), base::nowSeconds(), true);

@@ -73,7 +73,8 @@ void EditBoxDialog::onNodeLoaded() {
         auto* button = dynamic_cast<engine::ControlButton*>(child.get());
         if (!button) continue;
         std::string key = button->getTitleForState(engine::ControlState::Normal);
-        button->setTitleForState(LocalizedString(key.c_str(), ""), engine::ControlState::Normal);
+        button->setTitleForState(base::LocalizedString(key.c_str(), ""),
+                                 engine::ControlState::Normal);
         addButton(button);
     }
     placeTitleIcon();
@@ -83,7 +84,7 @@ void EditBoxDialog::onNodeLoaded() {
         editBox_->setAnchorPoint(place->getAnchorPoint());
         editBox_->setFontSize(14);
         editBox_->setFontColor({0, 0, 0});
-        editBox_->setPlaceHolder(LocalizedString("code_input_hint", ""));
+        editBox_->setPlaceHolder(base::LocalizedString("code_input_hint", ""));
         editBox_->setPlaceholderFontSize(12);
         editBox_->setPlaceholderFontColor({166, 166, 166});
         editBox_->setMaxLength(static_cast<int>(kCodeBytes));
@@ -94,8 +95,8 @@ void EditBoxDialog::onNodeLoaded() {
     codeLabel_ = RefPtr<engine::LabelTTF>(
         dynamic_cast<engine::LabelTTF*>(rootSprite->getChildByTag(kCodeLabelTag)));
     if (codeLabel_) codeLabel_->setString("");
-    if (getConfigParams("showMyCode") == "1") {
-        updateLabel(LocalizedString("code_get_loading", ""));
+    if (services::getConfigParams("showMyCode") == "1") {
+        updateLabel(base::LocalizedString("code_get_loading", ""));
         getCoupon();
     }
 }
@@ -116,9 +117,9 @@ void EditBoxDialog::updateLabel(const std::string& text) {
     // The label shows a code or a message; only a code is masked in the log.
     std::string logged = looksLikeCode(text) ? maskedCode(text) : text;
     ELOGD(kTag, "updateLabel code: %s", logged.c_str());
-    std::string shown = LocalizedString("code_promote", "") + text;
+    std::string shown = base::LocalizedString("code_promote", "") + text;
     if (codeLabel_) codeLabel_->setString(shown);
-    ELOGD(kTag, "updateLabel %s", (LocalizedString("code_promote", "") + logged).c_str());
+    ELOGD(kTag, "updateLabel %s", (base::LocalizedString("code_promote", "") + logged).c_str());
 }
 
 void EditBoxDialog::getCoupon() {
@@ -145,7 +146,7 @@ void EditBoxDialog::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
             if (text.size() == kCodeBytes) {
                 useCoupon(text);
             } else {
-                showToast(LocalizedString("code_length_invalid", ""), 1.0f);
+                showToast(base::LocalizedString("code_length_invalid", ""), 1.0f);
             }
             break;
         }
@@ -160,7 +161,7 @@ void EditBoxDialog::useCoupon(const std::string& code) {
           maskedCode(code).c_str());
     if (!mine.empty() && equalIgnoringCase(code, mine)) {
         ELOGD(kTag, "this is my code. can't use");
-        showToast(LocalizedString("code_not_use_self", ""), 1.0f);
+        showToast(base::LocalizedString("code_not_use_self", ""), 1.0f);
         return;
     }
     // A second tap while the first answer is on its way would spend another use of the code.
@@ -186,13 +187,13 @@ void EditBoxDialog::onHttpRequestCompleted(const engine::HttpResponse& response)
     ELOGD(kTag, "onHttpRequestCompleted");
     if (response.tag == kRedeemRequest) redeeming_ = false;
     if (!response.succeeded) {
-        showToast(LocalizedString("code_network_err", ""), 1.0f);
+        showToast(base::LocalizedString("code_network_err", ""), 1.0f);
         if (response.tag == kIssueRequest) offerIssueRetry();
         return;
     }
     ELOGD(kTag, "response code: %ld", response.status);
     if (!isServiceAnswer(response)) {
-        showToast(LocalizedString("code_network_err", ""), 1.0f);
+        showToast(base::LocalizedString("code_network_err", ""), 1.0f);
         ELOGD(kTag, "response failed");
         ELOGD(kTag, "error buffer: %s", whyNotServiceAnswer(response).c_str());
         if (response.tag == kIssueRequest) offerIssueRetry();
@@ -211,14 +212,14 @@ void EditBoxDialog::onHttpRequestCompleted(const engine::HttpResponse& response)
 void EditBoxDialog::onRedeemAnswer(const std::string& body) {
     if (body == "0") {
         ELOGD(kTag, "use coupon fail");
-        showToast(LocalizedString("code_invalid", ""), 1.0f);
+        showToast(base::LocalizedString("code_invalid", ""), 1.0f);
         return;
     }
     if (!startsWithNumber(body)) {
         // Not the service's answer: the code may or may not be used, so the player may try again.
         ELOGD(kTag, "response failed");
         ELOGD(kTag, "error buffer: %s", "not a number");
-        showToast(LocalizedString("code_network_err", ""), 1.0f);
+        showToast(base::LocalizedString("code_network_err", ""), 1.0f);
         return;
     }
     // Read like atoi; an award below nothing or past any real one is not paid as such.
@@ -233,7 +234,7 @@ void EditBoxDialog::onRedeemAnswer(const std::string& body) {
 void EditBoxDialog::onIssueAnswer(const std::string& body) {
     if (!looksLikeCode(body)) {
         ELOGD(kTag, "No coupons");
-        updateLabel(LocalizedString("code_get_fail", ""));
+        updateLabel(base::LocalizedString("code_get_fail", ""));
         return;
     }
     ELOGD(kTag, "has coupons");
@@ -248,7 +249,7 @@ void EditBoxDialog::onIssueAnswer(const std::string& body) {
 
 void EditBoxDialog::offerIssueRetry() {
     issueFailed_ = true;
-    updateLabel(LocalizedString("code_get_retry", ""));
+    updateLabel(base::LocalizedString("code_get_retry", ""));
 }
 
 bool EditBoxDialog::touchBegan(engine::Touch* touch) {
@@ -257,7 +258,7 @@ bool EditBoxDialog::touchBegan(engine::Touch* touch) {
         if (codeLabel_->getBoundingBox().containsPoint(at)) {
             // Asked again only by the player, one request at a time.
             issueFailed_ = false;
-            updateLabel(LocalizedString("code_get_loading", ""));
+            updateLabel(base::LocalizedString("code_get_loading", ""));
             getCoupon();
             return true;
         }

@@ -35,12 +35,12 @@ engine::ControlHandler NoCoinsLayout::resolveControlHandler(const std::string& n
 void NoCoinsLayout::onNodeLoaded() {
     collectButton(btnConfirm.get(), ui::ButtonScheme::ThreeStates);
     collectButton(btnCancel.get(), ui::ButtonScheme::ThreeStates);
-    if (lbContent) lbContent->setString(LocalizedString("no_coins", ""));
+    if (lbContent) lbContent->setString(base::LocalizedString("no_coins", ""));
 }
 
 void NoCoinsLayout::onConfirmClicked(engine::Node*, engine::ControlEvent) {
     ELOGD("NoCoinsLayout", "onConfirmClicked");
-    playEffectIfOn("sounds/button_click.wav");
+    services::playEffectIfOn("sounds/button_click.wav");
     if (engine::Node* parent = getParent()) {
         if (RefPtr<GetCoinsLayout> shop = GetCoinsLayout::getLayer())
             parent->addChild(shop, kCoinShopZ);
@@ -50,7 +50,7 @@ void NoCoinsLayout::onConfirmClicked(engine::Node*, engine::ControlEvent) {
 
 void NoCoinsLayout::onCancelClicked(engine::Node*, engine::ControlEvent) {
     ELOGD("NoCoinsLayout", "onCancelClicked");
-    playEffectIfOn("sounds/button_click.wav");
+    services::playEffectIfOn("sounds/button_click.wav");
     close();
 }
 

@@ -1,10 +1,10 @@
 // The settle step after a move and the board elements that act in it: countdown bombs,
 // chocolate, machines and the bear.
-#include <algorithm>
 #include <optional>
-#include <vector>
 
+#include "board/bear_jump.h"
 #include "board/cell_clearing.h"
+#include "board/countdown_bomb.h"
 #include "board/element_targets.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -44,16 +44,16 @@ void GameScene::onHintHide(engine::Node* node) {
         return;
     }
 
-    // A timed level counts no moves, so leftStep never changes there: every settle of such a
-    // level comes from a move, a booster or the clock running out, and each one goes on to the
+    // A timed level counts no moves, so goals_.movesLeft never changes there: every settle of such
+    // a level comes from a move, a booster or the clock running out, and each one goes on to the
     // end decision, the board elements and the move search.
     bool timed = levelItem && levelItem->stageType == data::LevelItem::kTimed;
-    if (!isFinish && lastSettledStep == leftStep && m_propType != 1 && !timed) {
+    if (!isFinish && lastSettledStep == goals_.movesLeft && m_propType != 1 && !timed) {
         m_propType = 0;
         showArmedBooster();
         return;
     }
-    lastSettledStep = leftStep;
+    lastSettledStep = goals_.movesLeft;
 
     if (guideLayer) {
         if (guideLayer->guiding) {
@@ -98,18 +98,19 @@ bool GameScene::countDownBombs() {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* bomb = candies[x][y].get();
             if (!isObjectValid(bomb) || bomb->power != POWER_DL) continue;
-            if (bomb->getCountDown() <= 3 && !bomb->getActionByTag(kCountdownPulseTag)) {
+            const board::CountdownTick tick = board::tickCountdown(bomb->getCountDown());
+            if (tick.pulses && !bomb->getActionByTag(kCountdownPulseTag)) {
                 RefPtr<engine::Action> pulse = engine::RepeatForever::create(
                     engine::Sequence::create({engine::ScaleTo::create(0.5f, 0.8f),
                                               engine::ScaleTo::create(0.5f, 1.1f)}));
                 pulse->setTag(kCountdownPulseTag);
                 bomb->runAction(pulse);
             }
-            if (bomb->getCountDown() > 0) bomb->setCountDown(bomb->getCountDown() - 1);
-            if (bomb->getCountDown() < 1) {
+            if (tick.countdown != bomb->getCountDown()) bomb->setCountDown(tick.countdown);
+            if (tick.goesOff) {
                 bomb->stopAllActionsByTag(kCountdownPulseTag);
                 bomb->runAction(engine::ScaleTo::create(1.0f, 2.0f));
-                playEffectIfOn("sounds/bomb.mp3");
+                services::playEffectIfOn("sounds/bomb.mp3");
                 ELOGI(kTag, "showFinishBar lose: countdown bomb at %d,%d", x, y);
                 showFinishBar(false);
                 return true;
@@ -165,20 +166,11 @@ bool GameScene::checkBear() {
     // Only the bear itself jumps; a bear that is no longer in its cell stays put.
     if (!isValidXY(bx, by) || candies[bx][by].get() != bear || !isObjectValid(bear)) return true;
 
-    std::vector<Candy*> plain;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y)
-            if (Candy* c = candies[x][y].get();
-                isObjectValid(c) && c->isBasicType() && c->power == POWER_NONE)
-                plain.push_back(c);
-    if (plain.empty()) return true;
+    const std::optional<board::CellPos> landing = board::drawBearLanding(occupants());
+    if (!landing) return true;
 
-    size_t count = plain.size();
-    size_t r =
-        std::min(static_cast<size_t>(engine::lrand48() / 2147483648.0 * static_cast<double>(count)),
-                 count - 1);
-    RefPtr<Candy> target(plain[r]);
-    const int tx = target->getX(), ty = target->getY();
+    const int tx = landing->x, ty = landing->y;
+    RefPtr<Candy> target(candies[tx][ty]);
     target->removeFromParent();
     candies[tx][ty] = bearCandy;
     candies[bx][by].reset();

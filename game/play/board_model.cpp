@@ -40,28 +40,28 @@ engine::Node* child(engine::Node* panel, int tag) {
 }  // namespace
 
 void GameScene::updateTargetShow() {
-    if (leftFruit[0] < 0) leftFruit[0] = 0;
-    if (leftFruit[1] < 0) leftFruit[1] = 0;
+    if (goals_.fruitLeft[0] < 0) goals_.fruitLeft[0] = 0;
+    if (goals_.fruitLeft[1] < 0) goals_.fruitLeft[1] = 0;
     if (!levelItem) return;
     switch (levelItem->stageType) {
         case data::LevelItem::kScore:
         case data::LevelItem::kTimed:
-            setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar);
+            base::setLabelFormat(child(layerTargetScore.get(), 0), "%d", levelItem->onestar);
             break;
         case data::LevelItem::kIce:
-            setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d", totalJelly - leftJelly,
-                           totalJelly);
+            base::setLabelFormat(child(layerTargetIce.get(), 0), "%d/%d",
+                                 goals_.iceTotal - goals_.iceLeft, goals_.iceTotal);
             break;
         case data::LevelItem::kFruit:
-            setLabelFormat(child(layerTargetFruit.get(), 1), "%d/%d", totalFruit[0] - leftFruit[0],
-                           totalFruit[0]);
-            setLabelFormat(child(layerTargetFruit.get(), 3), "%d/%d", totalFruit[1] - leftFruit[1],
-                           totalFruit[1]);
+            base::setLabelFormat(child(layerTargetFruit.get(), 1), "%d/%d",
+                                 goals_.fruitTotal[0] - goals_.fruitLeft[0], goals_.fruitTotal[0]);
+            base::setLabelFormat(child(layerTargetFruit.get(), 3), "%d/%d",
+                                 goals_.fruitTotal[1] - goals_.fruitLeft[1], goals_.fruitTotal[1]);
             break;
         case data::LevelItem::kCollect:
             for (int i = 0; i < 3; ++i)
-                setLabelFormat(child(layerTargetRation.get(), 2 * i + 1), "%d",
-                               leftTarget[i] < 0 ? 0 : leftTarget[i]);
+                base::setLabelFormat(child(layerTargetRation.get(), 2 * i + 1), "%d",
+                                     goals_.targetLeft[i] < 0 ? 0 : goals_.targetLeft[i]);
             break;
         default:
             break;

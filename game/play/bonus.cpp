@@ -5,8 +5,8 @@
 
 #include "base/label_text.h"
 #include "base/localized_string.h"
+#include "board/bonus_picks.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
 #include "play/game_scene.h"
@@ -25,7 +25,7 @@ bool isBonusSpecial(int power) {
 // "Bonus time!": grows in, stays, fades; then `done` with the banner (or with nothing when the
 // picture is missing, so the bonus still goes on).
 void showBonusBanner(engine::Node* parent, std::function<void(engine::Node*)> done) {
-    playEffectIfOn("sounds/achieve.wav");
+    services::playEffectIfOn("sounds/achieve.wav");
     RefPtr<engine::Sprite> banner = engine::Sprite::create("share/tst1.png");
     if (!banner || !parent) {
         done(nullptr);
@@ -35,7 +35,7 @@ void showBonusBanner(engine::Node* parent, std::function<void(engine::Node*)> do
     banner->setPosition(screen.width / 2, screen.height / 2);
     banner->setScale(0);
     if (RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(
-            LocalizedString("ts_splash_time", ""), "font/font_banner.fnt")) {
+            base::LocalizedString("ts_splash_time", ""), "font/font_banner.fnt")) {
         engine::Size size = banner->getContentSize();
         text->setPosition(size.width / 2, size.height / 2);
         text->runAction(engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.0f),
@@ -55,12 +55,12 @@ bool GameScene::awardTime() {
     // This settle is the one a timed level's clock waits for, if it was waiting.
     timeUpSettlePending_ = false;
     const int kind = levelKind();
-    ELOGD("GameScene", "awardTime stageType: %d, leftStep: %d", kind, leftStep);
-    ELOGD("GameScene", "awardTime leftJelly: %d", leftJelly);
-    ELOGD("GameScene", "awardTime leftFruit: %d, %d", leftFruit[0], leftFruit[1]);
+    ELOGD("GameScene", "awardTime stageType: %d, leftStep: %d", kind, goals_.movesLeft);
+    ELOGD("GameScene", "awardTime leftJelly: %d", goals_.iceLeft);
+    ELOGD("GameScene", "awardTime leftFruit: %d, %d", goals_.fruitLeft[0], goals_.fruitLeft[1]);
 
     if ((kind == data::LevelItem::kTimed && timeRanOut()) ||
-        (kind == data::LevelItem::kScore && leftStep == 0)) {
+        (kind == data::LevelItem::kScore && goals_.movesLeft == 0)) {
         if (hasPowerCandy() && !bonusPhase) {
             startPopAllPower(true);
             return true;
@@ -68,11 +68,12 @@ bool GameScene::awardTime() {
         return false;
     }
 
-    bool goalMet = leftStep > 0 &&
-                   ((kind == data::LevelItem::kIce && leftJelly <= 0) ||
-                    (kind == data::LevelItem::kFruit && leftFruit[0] <= 0 && leftFruit[1] <= 0) ||
-                    (kind == data::LevelItem::kCollect && leftTarget[0] <= 0 &&
-                     leftTarget[1] <= 0 && leftTarget[2] <= 0));
+    bool goalMet =
+        goals_.movesLeft > 0 && ((kind == data::LevelItem::kIce && goals_.iceLeft <= 0) ||
+                                 (kind == data::LevelItem::kFruit && goals_.fruitLeft[0] <= 0 &&
+                                  goals_.fruitLeft[1] <= 0) ||
+                                 (kind == data::LevelItem::kCollect && goals_.targetLeft[0] <= 0 &&
+                                  goals_.targetLeft[1] <= 0 && goals_.targetLeft[2] <= 0));
     if (!goalMet) return false;
     if (hasPowerCandy() && !bonusPhase) {
         startPopAllPower(true);
@@ -154,18 +155,12 @@ bool GameScene::popAllPower(engine::Node* node) {
 }
 
 void GameScene::popAwardDropCandy() {
-    std::vector<int> cells;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y)
-            if (candies[x][y]) cells.push_back(x * 9 + y);
-
-    const int n = leftStep;
+    const int n = goals_.movesLeft;
+    const std::vector<board::CellPos> landings =
+        board::drawDistinctCells(board::occupiedCells(occupants()), n);
     const float H = engine::Director::getInstance().getVisibleSize().height;
-    for (int i = 0; i < n && !cells.empty(); ++i) {
-        size_t pick = engine::arc4random() % cells.size();
-        int index = cells[pick];
-        cells.erase(cells.begin() + static_cast<long>(pick));
-        int x = index / 9, y = index % 9;
+    for (size_t k = 0; k < landings.size(); ++k) {
+        const int i = static_cast<int>(k), x = landings[k].x, y = landings[k].y;
         RefPtr<Candy> award = Candy::create(candies[x][y]->type, POWER_AWARD);
         if (!award) continue;
         engine::Vec2 centre = xyToBoxPos(x, y);
@@ -179,10 +174,10 @@ void GameScene::popAwardDropCandy() {
         awardPieces.push_back(award);
         (effectLayer ? static_cast<engine::Node*>(effectLayer.get()) : this)->addChild(award);
     }
-    leftStep = 0;
+    goals_.movesLeft = 0;
     // The counter shows the moves still to land and counts down as each award piece arrives.
     bonusMovesShown_ = awardPieces.empty() ? 0 : n;
-    setLabelFormat(lbLeftStep.get(), "%d", bonusMovesShown_);
+    base::setLabelFormat(lbLeftStep.get(), "%d", bonusMovesShown_);
     runAction(engine::Sequence::create({engine::DelayTime::create(1 + 0.1f * static_cast<float>(n)),
                                         engine::CallFunc::create([this] { onClearResult(); })}));
 }
@@ -190,7 +185,7 @@ void GameScene::popAwardDropCandy() {
 void GameScene::onPowerDroped(Candy* piece) {
     ELOGD("GameScene", "onPowerDroped");
     RefPtr<Candy> award(piece);
-    playEffectIfOn("sounds/drop.wav");
+    services::playEffectIfOn("sounds/drop.wav");
     award->removeFromParent();
     awardPieces.erase(std::remove(awardPieces.begin(), awardPieces.end(), award),
                       awardPieces.end());
@@ -201,19 +196,10 @@ void GameScene::onPowerDroped(Candy* piece) {
 }
 
 void GameScene::popAwardHSCandy() {
-    std::vector<int> cells;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y)
-            if (Candy* c = candies[x][y].get(); c && c->isBasicType()) cells.push_back(x * 9 + y);
-
-    const int n = std::min(leftStep, 3);
+    const int n = std::min(goals_.movesLeft, 3);
     std::vector<RefPtr<Candy>> picked;
-    for (int i = 0; i < n && !cells.empty(); ++i) {
-        size_t pick = engine::arc4random() % cells.size();
-        int index = cells[pick];
-        cells.erase(cells.begin() + static_cast<long>(pick));
-        picked.push_back(candies[index / 9][index % 9]);
-    }
+    for (const board::CellPos& c : board::drawDistinctCells(board::colourCells(occupants()), n))
+        picked.push_back(candies[c.x][c.y]);
     // Every turn uses a move, with or without a piece to convert, so the award steps end.
     for (int i = 0; i < n; ++i) {
         removeStep();
@@ -235,7 +221,7 @@ void GameScene::popAwardHSCandy() {
 void GameScene::onChangeType(Candy* piece) {
     if (!isObjectValid(piece)) return;
     // The parity of the moves left once the whole award step has used its moves.
-    piece->setType(piece->type, leftStep % 2 != 0 ? POWER_S : POWER_H);
+    piece->setType(piece->type, board::bonusStripePower(goals_.movesLeft));
     showScore(piece->getX(), piece->getY(), piece->type, 3000);
 }
 

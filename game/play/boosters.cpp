@@ -28,7 +28,7 @@ const char* propName(int tag) {
 }
 
 void reportClickProp(const char* type) {
-    analytics::logEvent("click_prop", {{"type", type}});
+    services::analytics::logEvent("click_prop", {{"type", type}});
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ int GameScene::propPrice(int tag) const {
 }
 
 void GameScene::updateCoins() {
-    setLabelFormat(lbCoins.get(), "%d", data::GameData::getInstance()->getCoinsCount());
+    base::setLabelFormat(lbCoins.get(), "%d", data::GameData::getInstance()->getCoinsCount());
 }
 
 void GameScene::updatePropButtonEnable(int tag, bool enabled) {
@@ -58,7 +58,7 @@ void GameScene::updatePropButtonEnable(int tag, bool enabled) {
 
 void GameScene::updatePropCoinsShow(int tag) {
     if (tag < 11 || tag > 13 || !layerBottom) return;
-    setLabelFormat(layerBottom->getChildByTag(tag), "%d", propPrice(tag - 10));
+    base::setLabelFormat(layerBottom->getChildByTag(tag), "%d", propPrice(tag - 10));
 }
 
 bool GameScene::chargeBooster(int tag) {
@@ -72,7 +72,7 @@ bool GameScene::chargeBooster(int tag) {
         return false;
     }
     profile->addCoinsCount(-price);
-    GAItem::onPurchase(propName(tag), 1, price);
+    services::analytics::GAItem::onPurchase(propName(tag), 1, price);
     if (tag == TAG_HAMMER) {
         ++hammerBuyCount;
         usedPropCount += 1;
@@ -120,7 +120,7 @@ void GameScene::showArmedBooster() {
 void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
     int tag = sender ? sender->getTag() : -1;
     ELOGD("GameScene", "GameScene::onButtonClicked tag: %d", tag);
-    playEffectIfOn("sounds/button_click.wav");
+    services::playEffectIfOn("sounds/button_click.wav");
     data::GameData* profile = data::GameData::getInstance();
 
     if (tag == TAG_SETTINGS) {
@@ -145,12 +145,12 @@ void GameScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
                     // The shuffle acts at once, so it is paid at once.
                     data::GameData::Change change;
                     profile->addCoinsCount(-price);
-                    GAItem::onPurchase(propName(tag), 1, price);
+                    services::analytics::GAItem::onPurchase(propName(tag), 1, price);
                     shuffleCandys();
                     ++shuffleBuyCount;
                     updatePropCoinsShow(13);
                     usedPropCount += 10000;
-                    GAItem::onUse("shuffle", 1);
+                    services::analytics::GAItem::onUse("shuffle", 1);
                 } else {
                     // Armed for free; the price is taken when it is used on a piece. Arming one
                     // booster puts the other away.

@@ -7,6 +7,7 @@
 #include "board/cell_clearing.h"
 #include "board/colour_bomb.h"
 #include "board/level_judgement.h"
+#include "board/special_reach.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/texture.h"
@@ -65,7 +66,7 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
             iceLayer->setTileGID(kSingleIceGid, tile);
         else if (iceLayer)
             iceLayer->removeTileAt(tile);
-        --leftJelly;
+        --goals_.iceLeft;
         score += icePoints;
     }
 
@@ -74,7 +75,7 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         ELOGD(kTag, "removeCandy POWER_DL: %d, %d", x, y);
         ++pendingBombRefills;
     }
-    if (!bonusPhase && P == POWER_TIME) lefttime += 5;
+    if (!bonusPhase && P == POWER_TIME) goals_.secondsLeft += 5;
 
     if (m_propType == 0 && piece->isBasicType() && !board::isWrapped(P)) {
         static constexpr int kAround[4][2] = {
@@ -133,7 +134,7 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
             for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
                 if (!board::countsForTarget(levelItem->targetCode[i], board::Piece{K, P}, stage))
                     continue;
-                --leftTarget[i];
+                --goals_.targetLeft[i];
                 updateTargetShow();
             }
         }
@@ -171,6 +172,13 @@ void GameScene::showScore(int x, int y, int type, int points) {
         }
     }
     addScore(points);
+}
+
+void GameScene::hitReach(int x, int y, const std::vector<board::CellPos>& reach) {
+    for (const board::CellPos& c : reach) {
+        Candy* p = candyAt(c.x, c.y);
+        if (p && p->canBePowerPop()) popChain(x, y, c.x, c.y);
+    }
 }
 
 void GameScene::popChain(int thisX, int thisY, int x, int y) {
@@ -212,11 +220,8 @@ void GameScene::popH(int x, int y) {
     ELOGD(kTag, "popH x: %d, y: %d, type: %d", x, y, k);
     addCellEffect("share/candy/share/particle/hengbaozha.plist", xyToBoxPos(x, y), k);
     removeCandy(x, y, true);
-    for (int i = 0; i < kBoardSize; ++i) {
-        Candy* p = candyAt(i, y);
-        if (p && p->canBePowerPop()) popChain(x, y, i, y);
-    }
-    playEffectIfOn("sounds/tiao.wav");
+    hitReach(x, y, board::rowReach(y));
+    services::playEffectIfOn("sounds/tiao.wav");
 }
 
 void GameScene::popS(int x, int y) {
@@ -226,11 +231,8 @@ void GameScene::popS(int x, int y) {
     ELOGD(kTag, "popS x: %d, y: %d, type: %d", x, y, k);
     addCellEffect("share/candy/share/particle/shubaozha.plist", xyToBoxPos(x, y), k);
     removeCandy(x, y, true);
-    for (int j = 0; j < kBoardSize; ++j) {
-        Candy* p = candyAt(x, j);
-        if (p && p->canBePowerPop()) popChain(x, y, x, j);
-    }
-    playEffectIfOn("sounds/tiao.wav");
+    hitReach(x, y, board::columnReach(x));
+    services::playEffectIfOn("sounds/tiao.wav");
 }
 
 Candy* GameScene::placeSecondStageBomb(int x, int y, int type, std::vector<RefPtr<Candy>>& list) {
@@ -260,57 +262,51 @@ void GameScene::popBZ(int x, int y) {
     ELOGD(kTag, "popBZ x: %d, y: %d, type: %d", x, y, k);
     addCellEffect("share/candy/share/particle/baozhuangbaozha1.plist", xyToBoxPos(x, y), k);
     removeCandy(x, y, true);
-    for (int i = x - 1; i <= x + 1; ++i)
-        for (int j = y - 1; j <= y + 1; ++j) {
-            Candy* p = candyAt(i, j);
-            if (p && p->canBePowerPop()) popChain(x, y, i, j);
-        }
+    hitReach(x, y, board::squareReach(x, y, 1));
     // The cell is empty unless the bomb itself could not be taken off (it was still moving);
     // then it keeps its place and no second stage is added.
     if (!lastExplosion) placeSecondStageBomb(x, y, k, pendingAreaBombs);
-    playEffectIfOn("sounds/bz.wav");
+    services::playEffectIfOn("sounds/bz.wav");
 }
 
 void GameScene::popCS(int x, int y, int otherType) {
     ELOGD(kTag, "popCS x: %d, y: %d, otherType: %d", x, y, otherType);
     const engine::Vec2 from = xyToBoxPos(x, y);
     removeCandy(x, y);
-    for (int i = 0; i < kBoardSize; ++i)
-        for (int j = 0; j < kBoardSize; ++j) {
-            Candy* p = candyAt(i, j);
-            if (!p || p->type != otherType || !p->canBePowerPop()) continue;
-            if (engine::ParticleSystem* spark = addCellEffect(
-                    "share/candy/share/particle/caiseguanghuan.plist", from, otherType)) {
-                spark->setDuration(0.5f);
-                spark->setTotalParticles(20);
-                spark->setStartSize(10);
-                spark->setStartSizeVar(0);
-                spark->setEndSize(10);
-                spark->setEndSizeVar(0);
-                spark->setPosVar(engine::Vec2(3, 3));
-                spark->runAction(engine::MoveTo::create(0.3f, xyToBoxPos(i, j)));
-            }
-            ELOGD(kTag, "popCS thisX: %d, %d, %d, %d", x, y, i, j);
-            // The spark is aimed at this piece: it is hit where it stands when the spark arrives,
-            // and not at all when it has left the board meanwhile.
-            RefPtr<Candy> target(p);
-            ++pendingHits;
-            scheduleOnce(
-                [this, target, x, y](float) {
-                    --pendingHits;
-                    if (isObjectValid(target.get()))
-                        delayPopChain({x, y, target->getX(), target->getY()});
-                },
-                0.3f, nextDelayKey("delayPopChain"));
+    for (const board::CellPos& c : board::colourBombTargets(occupants(), otherType)) {
+        const int i = c.x, j = c.y;
+        if (engine::ParticleSystem* spark =
+                addCellEffect("share/candy/share/particle/caiseguanghuan.plist", from, otherType)) {
+            spark->setDuration(0.5f);
+            spark->setTotalParticles(20);
+            spark->setStartSize(10);
+            spark->setStartSizeVar(0);
+            spark->setEndSize(10);
+            spark->setEndSizeVar(0);
+            spark->setPosVar(engine::Vec2(3, 3));
+            spark->runAction(engine::MoveTo::create(board::kSparkFlightSeconds, xyToBoxPos(i, j)));
         }
-    playEffectIfOn("sounds/cs.wav");
+        ELOGD(kTag, "popCS thisX: %d, %d, %d, %d", x, y, i, j);
+        // The spark is aimed at this piece: it is hit where it stands when the spark arrives,
+        // and not at all when it has left the board meanwhile.
+        RefPtr<Candy> target(candyAt(i, j));
+        ++pendingHits;
+        scheduleOnce(
+            [this, target, x, y](float) {
+                --pendingHits;
+                if (isObjectValid(target.get()))
+                    delayPopChain({x, y, target->getX(), target->getY()});
+            },
+            board::kSparkFlightSeconds, nextDelayKey("delayPopChain"));
+    }
+    services::playEffectIfOn("sounds/cs.wav");
     ++pendingHits;
     scheduleOnce(
         [this](float) {
             --pendingHits;
             delayPopCSFinish();
         },
-        0.4f, nextDelayKey("delayPopCSFinish"));
+        board::kColourBombEndSeconds, nextDelayKey("delayPopCSFinish"));
 }
 
 void GameScene::delayPopChain(const SparkHit& hit) {
@@ -328,7 +324,7 @@ void GameScene::updateRationPower(int code) {
     if (!levelItem || levelItem->stageType != data::LevelItem::kCollect) return;
     for (int i = 0; i < levelItem->targetCount && i < 4; ++i) {
         if (levelItem->targetCode[i] != code) continue;
-        --leftTarget[i];
+        --goals_.targetLeft[i];
         updateTargetShow();
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The level scene of the swap-mode game: view and controller over the board's rules. The rules
 // and the cells' data are in board/ (cells, pieces, lines, move search, what clearing a cell
-// does, the judgement); the scene keeps the cells in a board::Cells, draws each piece as a Candy
-// (the sprite of a board::Piece) in its grid, and runs the rule steps as animations. Its member
-// functions are split over the files of play/: pieces, level loading, one file per rule step,
-// moves and score, bonus, input, tutorial.
+// does, where the specials strike, the board elements' turns, the bonus's picks, the goal
+// counters and the judgement); the scene keeps the cells in a board::Cells and the counters in a
+// board::Goals, draws each piece as a Candy (the sprite of a board::Piece) in its grid, and runs
+// the rule steps as animations. Its member functions are split over the files of play/: pieces,
+// level loading, one file per rule step, moves and score, bonus, input, tutorial.
 
 #include <array>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "board/cells.h"
+#include "board/goals.h"
 #include "board/level_judgement.h"
 #include "board/level_state.h"
 #include "board/occupants.h"
@@ -140,6 +142,8 @@ public:
     int removeCandy(int x, int y, bool showScore);
     void showScore(int x, int y, int type, int score);
     void popChain(int thisX, int thisY, int x, int y);
+    // Each cell of `reach` in turn whose piece a blast takes is hit from the special at (x, y).
+    void hitReach(int x, int y, const std::vector<board::CellPos>& reach);
     // Sets off the special at (x, y) as another effect would (a colour bomb takes a random
     // colour); false, and nothing done, for a piece that is no special.
     bool fireSpecial(int x, int y, int power);
@@ -271,8 +275,10 @@ public:
     void updateScore();
     void onUpdate(float dt);
     bool judgeFinish();
-    // The counts the goals are judged by (board/level_judgement.h).
-    board::GoalProgress goalProgress() const;
+    // The moves or seconds left, the score and what each goal still asks for: what the judgement
+    // (board/level_judgement.h) reads. Changeable for a test or a tool that sets up a level.
+    const board::Goals& goals() const { return goals_; }
+    board::Goals& goals() { return goals_; }
     void showFinishBar(bool win);
     void onShowFinishBar(engine::Node* node, bool win);
     void stageWin();
@@ -397,18 +403,8 @@ public:
     engine::RefPtr<engine::ui::AnimationManager> animationManager;
 
     // Level values.
-    int leftStep = 0;
     int colorCount = 0;
-    int leftFruit[2] = {0, 0};
-    int totalFruit[2] = {0, 0};
-    int leftTarget[4] = {0, 0, 0, 0};
-    int leftJelly = 0;
-    int totalJelly = 0;
-    int inMapFruitCount = 0;
-    int levelMinFruitCount = 0;
     int newBombCountDown = -1;
-    int score = 0;
-    int lefttime = 120;
     bool poping = false;
     bool isFinish = false;
     bool finishJudged = false;
@@ -450,6 +446,7 @@ protected:
 
 private:
     board::Cells cells_;
+    board::Goals goals_;
 
     // Bound from the UI file.
     engine::RefPtr<engine::Layer> gameLayer, layerStars;

@@ -190,7 +190,7 @@ void GameScene::onClearEnd(Candy* piece, int combo) {
     fallingCount = static_cast<int>(fallingPieces.size());
     // One drop sound per wave: pieces of an earlier wave still landing do not sound again.
     if (combo > lastDropCombo) {
-        playEffectIfOn("sounds/drop.wav");
+        services::playEffectIfOn("sounds/drop.wav");
         lastDropCombo = combo;
     }
 

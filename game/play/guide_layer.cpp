@@ -16,9 +16,10 @@
 #include "play/game_scene.h"
 #include "ui/required_frame.h"
 
+namespace play {
+
 using engine::RefPtr;
 using engine::Vec2;
-using play::GuideItem;
 
 namespace {
 constexpr engine::Color4B kShade{0, 0, 0, 200};
@@ -97,7 +98,7 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
         continueBar_->addChild(pill);
     }
     if (RefPtr<engine::LabelBMFont> label = engine::LabelBMFont::create(
-            LocalizedString("guide_continue", ""), "font/font_button.fnt")) {
+            base::LocalizedString("guide_continue", ""), "font/font_button.fnt")) {
         label->setScale(0.85f);
         label->setPosition(kPromptSize.width / 2, kPromptSize.height / 2 + 1);
         continueBar_->addChild(label);
@@ -110,7 +111,7 @@ bool GuideLayer::init(int id, float scale, Vec2 origin, float itemSize) {
 }
 
 Vec2 GuideLayer::xyToBoxPos(int x, int y) const {
-    Vec2 c = play::GameScene::xyToBoxPos(x, y);
+    Vec2 c = GameScene::xyToBoxPos(x, y);
     return {(c.x - itemSize_ / 2) * scale_ + origin_.x, (c.y - itemSize_ / 2) * scale_ + origin_.y};
 }
 
@@ -122,8 +123,8 @@ engine::Rect GuideLayer::clipRect() const {
 }
 
 const GuideItem* GuideLayer::next() {
-    const char* entry = play::guideEntry(guideIndex + 1, stepIndex);
-    if (stepIndex >= play::kGuideSteps || !entry) {
+    const char* entry = guideEntry(guideIndex + 1, stepIndex);
+    if (stepIndex >= kGuideSteps || !entry) {
         hide();
         setTouchEnabled(false);
         const bool shownSteps = guiding && stepIndex > 0;
@@ -234,7 +235,7 @@ void GuideLayer::showTip(const GuideItem& item) {
         panel_->addChild(made, 0, kTextTag);
     }
     text->setDimensions({180 - picture->getContentSize().width, 80});
-    text->setString(LocalizedString(base::formatInt("guide_%d", item.tipId).c_str(), ""));
+    text->setString(base::LocalizedString(base::formatInt("guide_%d", item.tipId).c_str(), ""));
     ELOGD("GuideLayer", "GuideLayer 2");
 
     auto* swapPicture = panel_->getChildByTag(kSwapPictureTag);
@@ -270,12 +271,12 @@ void GuideLayer::placeTip(const GuideItem& item) {
 }
 
 bool GuideLayer::showSwapPicture(const GuideItem& item) {
-    auto* scene = dynamic_cast<play::GameScene*>(getParent());
+    auto* scene = dynamic_cast<GameScene*>(getParent());
     if (!scene) return false;
     int tx = item.handX + (item.handState == 1 ? 1 : 0),
         ty = item.handY + (item.handState == 2 ? 1 : 0);
-    play::Candy* from = scene->candyAt(item.handX, item.handY);
-    play::Candy* to = scene->candyAt(tx, ty);
+    Candy* from = scene->candyAt(item.handX, item.handY);
+    Candy* to = scene->candyAt(tx, ty);
     if (!from || !to || !from->getSpriteFrame() || !to->getSpriteFrame()) return false;
 
     panel_->removeChildByTag(kSwapPictureTag);
@@ -289,7 +290,7 @@ bool GuideLayer::showSwapPicture(const GuideItem& item) {
     engine::Vec2 step = across ? engine::Vec2(14, 0) : engine::Vec2(0, 14);
     engine::Vec2 shift = across ? engine::Vec2(0, 6) : engine::Vec2(-6, 0);
     for (int i = 0; i < 2; ++i) {
-        play::Candy* piece = i == 0 ? from : to;
+        Candy* piece = i == 0 ? from : to;
         RefPtr<engine::Sprite> s = engine::Sprite::createWithSpriteFrame(
             RefPtr<engine::SpriteFrame>(piece->getSpriteFrame()));
         if (!s) continue;
@@ -327,3 +328,5 @@ bool GuideLayer::touchBegan(engine::Touch* touch) {
     }
     return true;
 }
+
+}  // namespace play

@@ -14,6 +14,8 @@
 #include "engine/text/label_ttf.h"
 #include "play/guide_table.h"
 
+namespace play {
+
 class GuideLayer : public engine::Layer {
 public:
     static constexpr int kPictureTag = 1001;
@@ -27,7 +29,7 @@ public:
 
     // Shows the next step and returns it; null once the guide has ended (hidden, touches
     // released, `guiding` cleared).
-    const play::GuideItem* next();
+    const GuideItem* next();
     // Makes the layer invisible while a move plays; it keeps its step.
     void hide();
     // Screen position of the lower-left corner of board cell (x, y).
@@ -40,7 +42,7 @@ public:
 
     int guideId() const { return guideIndex + 1; }
     // The step on display, null before the first and after the last.
-    const play::GuideItem* current() const { return currentItem ? &*currentItem : nullptr; }
+    const GuideItem* current() const { return currentItem ? &*currentItem : nullptr; }
     engine::Sprite* hand() const { return hand_.get(); }
     engine::Scale9Sprite* tipPanel() const { return panel_.get(); }
     // The "tap to continue" prompt of a message step.
@@ -52,7 +54,7 @@ public:
     bool guiding = false;
     // Whether a swap step's move still makes a line on the board; a step whose move does not is
     // passed over. Unset, every step is shown.
-    std::function<bool(const play::GuideItem&)> moveWorks;
+    std::function<bool(const GuideItem&)> moveWorks;
     // Called once when the guide has shown its last step and ends.
     std::function<void()> onFinished;
 
@@ -61,17 +63,17 @@ protected:
     bool init(int id, float scale, engine::Vec2 origin, float itemSize);
     // The screen rectangle of the current step's cells.
     engine::Rect clipRect() const;
-    void showTip(const play::GuideItem& item);
+    void showTip(const GuideItem& item);
     // Places the panel above or below the cut-out, whichever side has room, clear of the
     // head-up panel; a message goes to the middle of the screen with its prompt under it.
-    void placeTip(const play::GuideItem& item);
+    void placeTip(const GuideItem& item);
     // For a swap step: the two pieces the hand swaps, taken from the board, with a swap arrow;
     // false when the board is not at hand.
-    bool showSwapPicture(const play::GuideItem& item);
+    bool showSwapPicture(const GuideItem& item);
 
     int guideIndex = 0;
     int stepIndex = 0;
-    std::optional<play::GuideItem> currentItem;
+    std::optional<GuideItem> currentItem;
     float scale_ = 1;
     engine::Vec2 origin_;
     float itemSize_ = 35;
@@ -81,3 +83,5 @@ protected:
     engine::RefPtr<engine::Node> continueBar_;
     engine::RefPtr<engine::ClippingNode> clip_;
 };
+
+}  // namespace play

@@ -57,7 +57,7 @@ const char* guideEntry(int id, int step) {
 
 std::optional<GuideItem> GuideItem::parse(const char* text) {
     if (!text) return std::nullopt;
-    std::vector<std::string> f = splitString(text, ',');
+    std::vector<std::string> f = base::splitString(text, ',');
     f.resize(11);  // missing fields read as empty: 0 and false
     auto num = [&](int i) { return base::parseIntLikeAtoi(f[i]); };
     GuideItem item;

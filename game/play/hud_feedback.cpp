@@ -107,7 +107,7 @@ void GameScene::updateStarMarkers() {
     for (int i = 0; i < 3; ++i) {
         engine::Node* star = layerStars->getChildByTag(i);
         if (!star) continue;
-        bool lit = score >= thresholds[i] && thresholds[i] > 0;
+        bool lit = goals_.score >= thresholds[i] && thresholds[i] > 0;
         bool wasLit = (starsLit_ & (1 << i)) != 0;
         if (lit == wasLit) continue;
         setFrame(star, lit ? kStarOn : kStarOff);
@@ -126,7 +126,7 @@ void GameScene::showGoalTicks() {
         case data::LevelItem::kScore:
         case data::LevelItem::kTimed: {
             // The score's tick takes its star's place (tag 20) and keeps the number beside it.
-            bool reached = score >= levelItem->onestar;
+            bool reached = goals_.score >= levelItem->onestar;
             showTick(layerTargetScore.get(), 0, reached, false);
             if (engine::Node* star =
                     layerTargetScore ? layerTargetScore->getChildByTag(20) : nullptr)
@@ -134,16 +134,18 @@ void GameScene::showGoalTicks() {
             break;
         }
         case data::LevelItem::kIce:
-            showTick(layerTargetIce.get(), 0, totalJelly > 0 && leftJelly <= 0);
+            showTick(layerTargetIce.get(), 0, goals_.iceTotal > 0 && goals_.iceLeft <= 0);
             break;
         case data::LevelItem::kFruit:
             // A fruit kind the level does not ask for has no slot to tick.
-            if (levelItem->fruit[0] > 0) showTick(layerTargetFruit.get(), 1, leftFruit[0] <= 0);
-            if (levelItem->fruit[1] > 0) showTick(layerTargetFruit.get(), 3, leftFruit[1] <= 0);
+            if (levelItem->fruit[0] > 0)
+                showTick(layerTargetFruit.get(), 1, goals_.fruitLeft[0] <= 0);
+            if (levelItem->fruit[1] > 0)
+                showTick(layerTargetFruit.get(), 3, goals_.fruitLeft[1] <= 0);
             break;
         case data::LevelItem::kCollect:
             for (int i = 0; i < 3 && i < levelItem->targetCount; ++i)
-                showTick(layerTargetRation.get(), 2 * i + 1, leftTarget[i] <= 0);
+                showTick(layerTargetRation.get(), 2 * i + 1, goals_.targetLeft[i] <= 0);
             break;
         default:
             break;
@@ -151,7 +153,7 @@ void GameScene::showGoalTicks() {
 }
 
 void GameScene::showBonusMovesLeft(int moves) {
-    setLabelFormat(lbLeftStep.get(), "%d", moves < 0 ? 0 : moves);
+    base::setLabelFormat(lbLeftStep.get(), "%d", moves < 0 ? 0 : moves);
     pop(lbLeftStep.get(), lbLeftStepScale_, lbLeftStepScale_ * 1.35f);
 }
 

@@ -33,10 +33,10 @@ float GameScene::dragThreshold() const {
 
 void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
     ELOGD("GameScene", "touchesBegan hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
-          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
+          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, goals_.secondsLeft);
     touchCandy = nullptr;
     touchSwapped = false;
-    if (!isInputAccepted() || lefttime <= 0 || touches.empty()) return;
+    if (!isInputAccepted() || goals_.secondsLeft <= 0 || touches.empty()) return;
     Vec2 pos = touches.front()->getLocation();
     ELOGD("GameScene", "touchesBegan pos: %f, %f", static_cast<double>(pos.x),
           static_cast<double>(pos.y));
@@ -68,7 +68,7 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
         clearResult(0);
         touchCandy = nullptr;
         updatePropButtonEnable(1, true);
-        GAItem::onUse("hammer", 1);
+        services::analytics::GAItem::onUse("hammer", 1);
     } else if (m_propType == 2 && touchCandy->isBasicType() && touchCandy->power == POWER_NONE) {
         if (!chargeBooster(2)) {
             touchCandy = nullptr;
@@ -81,14 +81,15 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
         m_propType = 0;
         showArmedBooster();
         updatePropButtonEnable(2, true);
-        GAItem::onUse("fruit", 1);
+        services::analytics::GAItem::onUse("fruit", 1);
     }
 }
 
 void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
     ELOGD("GameScene", "touchesMoved hasShowIn: %d, isFinish: %d, poping: %d, lefttime: %d",
-          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, lefttime);
-    if (!touchCandy || touchSwapped || !isInputAccepted() || lefttime <= 0 || touches.empty())
+          hasShowIn ? 1 : 0, isFinish ? 1 : 0, poping ? 1 : 0, goals_.secondsLeft);
+    if (!touchCandy || touchSwapped || !isInputAccepted() || goals_.secondsLeft <= 0 ||
+        touches.empty())
         return;
     if (!isObjectValid(touchCandy.get()) || !touchCandy->canMove()) return;
 
@@ -173,8 +174,8 @@ void GameScene::onBack() {
     if (levelStarted) {
         levelEndDialogs().openContinue(*this, 1, getLevelState());
         int level = levelNumber();
-        GAMission::onFailed("level" + std::to_string(level), "quit");
-        GAMission::onFailed("mission" + std::to_string(level), "quit");
+        services::analytics::GAMission::onFailed("level" + std::to_string(level), "quit");
+        services::analytics::GAMission::onFailed("mission" + std::to_string(level), "quit");
         return;
     }
     // Nothing has been spent yet: straight back to the map.

@@ -54,34 +54,27 @@ void setLevelEndDialogs(std::unique_ptr<LevelEndDialogs> dialogs) {
     installedDialogs() = std::move(dialogs);
 }
 
-board::GoalProgress GameScene::goalProgress() const {
-    return {score,
-            leftJelly,
-            {leftFruit[0], leftFruit[1]},
-            {leftTarget[0], leftTarget[1], leftTarget[2]}};
-}
-
 bool GameScene::judgeFinish() {
     if (finishJudged) return true;
     if (!levelItem) return false;
     const int kind = levelKind();
-    bool over = kind == data::LevelItem::kTimed ? timeRanOut() : leftStep <= 0;
+    bool over = kind == data::LevelItem::kTimed ? timeRanOut() : goals_.movesLeft <= 0;
     if (!over) return false;
     isFinish = true;
     finishJudged = true;
 
-    const bool win = board::goalsMet(*levelItem, goalProgress());
-    const int stars = board::starsForScore(*levelItem, score);
+    const bool win = board::goalsMet(*levelItem, goals_);
+    const int stars = board::starsForScore(*levelItem, goals_.score);
 
     const int level = levelNumber();
     std::string eventId = base::formatInt("game_finish_score_%d", level);
     ELOGD("GameScene", "eventId: %s", eventId.c_str());
-    analytics::EventParams params{{"__ct__", base::formatInt("%d", score)},
-                                  {"success", win ? "true" : "false"},
-                                  {"step", base::formatInt("%d", usedStepCount)},
-                                  {"prop", base::formatInt("%d", usedPropCount)},
-                                  {"star", base::formatInt("%d", stars)}};
-    analytics::logEvent(eventId, params);
+    services::analytics::EventParams params{{"__ct__", base::formatInt("%d", goals_.score)},
+                                            {"success", win ? "true" : "false"},
+                                            {"step", base::formatInt("%d", usedStepCount)},
+                                            {"prop", base::formatInt("%d", usedPropCount)},
+                                            {"star", base::formatInt("%d", stars)}};
+    services::analytics::logEvent(eventId, params);
 
     data::GameData* profile = data::GameData::getInstance();
     if (win) {
@@ -94,12 +87,13 @@ bool GameScene::judgeFinish() {
             profile->updateLifeCount();
             if (profile->getMaxLevel() < level + 1) {
                 profile->setMaxLevel(level + 1);
-                GAAccount::setAccount(GAService::getDeviceId());
-                GAAccount::setLevel(level + 1);
+                services::analytics::GAAccount::setAccount(
+                    services::analytics::GAService::getDeviceId());
+                services::analytics::GAAccount::setLevel(level + 1);
             }
             int previousBest = profile->getLevelMaxScore(level);
-            beatBest = previousBest > 0 && score > previousBest;
-            if (score > previousBest) profile->setLevelMaxScore(level, score);
+            beatBest = previousBest > 0 && goals_.score > previousBest;
+            if (goals_.score > previousBest) profile->setLevelMaxScore(level, goals_.score);
             // A finished tutorial is not forced on the player again.
             onGuidedLevelWon();
             // More coins for levels with more colours, and for more pieces taken off; at least
@@ -117,8 +111,8 @@ bool GameScene::judgeFinish() {
         }
         params.clear();
         params["level"] = base::formatInt("%d", level);
-        analytics::logEvent("game_finish_fail", params);
-        GAMission::onFailed(base::formatInt("mission%d", level), "fail");
+        services::analytics::logEvent("game_finish_fail", params);
+        services::analytics::GAMission::onFailed(base::formatInt("mission%d", level), "fail");
     }
     return true;
 }
@@ -128,7 +122,7 @@ void GameScene::showFinishBar(bool win) {
     // The level has ended, whoever ended it: the clock must not judge it again.
     unschedule(kClockKey);
     timeUpSettlePending_ = false;
-    playMusicIfOn(win ? "sounds/win.wav" : "sounds/fail.wav", false);
+    services::playMusicIfOn(win ? "sounds/win.wav" : "sounds/fail.wav", false);
 
     engine::RefPtr<engine::Sprite> bar =
         engine::Sprite::create(win ? "share/levelcomplete.png" : "share/levelfailed.png");
@@ -146,7 +140,7 @@ void GameScene::showFinishBar(bool win) {
     if (win) addRibbonStars(*bar);
 
     if (engine::RefPtr<engine::LabelBMFont> text = engine::LabelBMFont::create(
-            LocalizedString(win ? "ts_level_complete" : "ts_level_fail", ""),
+            base::LocalizedString(win ? "ts_level_complete" : "ts_level_fail", ""),
             win ? "font/font_success.fnt" : "font/font_fail.fnt")) {
         text->setScale(base::stringsLanguage() == "zh" ? 0.8f : 0.6f);
         text->setPosition(size.width / 2, size.height / 2);
@@ -165,7 +159,7 @@ void GameScene::showFinishBar(bool win) {
 // The stars this score earned, lit, and the others unlit, above the ribbon.
 void GameScene::addRibbonStars(engine::Node& bar) {
     if (!levelItem) return;
-    const int stars = board::starsForScore(*levelItem, score);
+    const int stars = board::starsForScore(*levelItem, goals_.score);
     const float height = bar.getContentSize().height, middle = bar.getContentSize().width / 2;
     for (int i = 0; i < 3; ++i) {
         engine::RefPtr<engine::Sprite> star = engine::Sprite::createWithSpriteFrameName(
@@ -188,15 +182,15 @@ void GameScene::stageWin() {
     // The coins were stored with the win by judgeFinish.
     int coins = winCoins;
     updateCoins();
-    GAVirtualCurrency::onReward(coins, "过关奖励");
+    services::analytics::GAVirtualCurrency::onReward(coins, "过关奖励");
     levelEndDialogs().openWin(*this, coins);
-    GAMission::onCompleted(base::formatInt("level%d", levelNumber()));
-    GAMission::onCompleted(base::formatInt("mission%d", levelNumber()));
+    services::analytics::GAMission::onCompleted(base::formatInt("level%d", levelNumber()));
+    services::analytics::GAMission::onCompleted(base::formatInt("mission%d", levelNumber()));
 }
 
 void GameScene::stageFail() {
     levelEndDialogs().openFail(*this);
-    GAMission::onFailed(base::formatInt("level%d", levelNumber()), "fail");
+    services::analytics::GAMission::onFailed(base::formatInt("level%d", levelNumber()), "fail");
 }
 
 }  // namespace play

@@ -92,13 +92,13 @@ void GameScene::loadLevel() {
     if (loaded) return;
     loaded = true;
 
-    SendMessageWithParams("startAd", {{"show", "true"}});
+    services::SendMessageWithParams("startAd", {{"show", "true"}});
     setTouchEnabled(true);
     setKeypadEnabled(true);
 
-    setLabelString(lbScoreLabel.get(), LocalizedString("label_score", ""));
-    setLabelString(lbStepLabel.get(), LocalizedString("label_step", ""));
-    setLabelString(lbLevelLabel.get(), LocalizedString("label_level", ""));
+    base::setLabelString(lbScoreLabel.get(), base::LocalizedString("label_score", ""));
+    base::setLabelString(lbStepLabel.get(), base::LocalizedString("label_step", ""));
+    base::setLabelString(lbLevelLabel.get(), base::LocalizedString("label_level", ""));
 
     engine::Size win = engine::Director::getInstance().getVisibleSize();
     const float W = win.width, H = win.height;
@@ -124,17 +124,17 @@ bool GameScene::takeLevelRecord() {
         return false;
     }
     levelItem = levels[currentLevel];
-    leftStep = levelItem->move;
+    goals_.movesLeft = levelItem->move;
     colorCount = levelItem->candynum;
-    leftFruit[0] = levelItem->fruit[0];
-    leftFruit[1] = levelItem->fruit[1];
-    for (int i = 0; i < 4; ++i) leftTarget[i] = levelItem->targetAmount[i];
+    goals_.fruitLeft[0] = levelItem->fruit[0];
+    goals_.fruitLeft[1] = levelItem->fruit[1];
+    for (int i = 0; i < 4; ++i) goals_.targetLeft[i] = levelItem->targetAmount[i];
     if (levelItem->stageType == data::LevelItem::kTimed)
-        setLabelString(lbStepLabel.get(), LocalizedString("label_time", ""));
-    setLabelString(lbLeftStep.get(), levelItem->stageType == data::LevelItem::kTimed
-                                         ? "02:00"
-                                         : base::formatInt("%d", leftStep));
-    setLabelString(lbLevelNumber.get(), base::formatInt("%d", levelNumber()));
+        base::setLabelString(lbStepLabel.get(), base::LocalizedString("label_time", ""));
+    base::setLabelString(lbLeftStep.get(), levelItem->stageType == data::LevelItem::kTimed
+                                               ? "02:00"
+                                               : base::formatInt("%d", goals_.movesLeft));
+    base::setLabelString(lbLevelNumber.get(), base::formatInt("%d", levelNumber()));
     if (lbLeftStep) {
         // "02:00" is wider than a number of moves: the badge takes it at a smaller size.
         if (levelItem->stageType == data::LevelItem::kTimed)
@@ -364,10 +364,10 @@ void GameScene::readCell(int x, int ty) {
     if (ice) {
         uint32_t g = gidAt(ice, x, ty);
         if (g == 3) {
-            leftJelly += 2;
+            goals_.iceLeft += 2;
             cells_.ice[x][y] = 3;
         } else if (g == 4) {
-            leftJelly += 1;
+            goals_.iceLeft += 1;
             cells_.ice[x][y] = 2;
         }
     }
@@ -456,11 +456,11 @@ void GameScene::readCell(int x, int ty) {
             if (has(props, "cs")) place(1, POWER_CS);
             if (has(props, "xr")) {
                 place(TYPE_FRUIT_XR, POWER_NONE);
-                ++inMapFruitCount;
+                ++goals_.fruitOnBoard;
             }
             if (has(props, "cm")) {
                 place(TYPE_FRUIT_CM, POWER_NONE);
-                ++inMapFruitCount;
+                ++goals_.fruitOnBoard;
             }
             if (has(props, "dlcolor") && has(props, "time")) {
                 place(intProperty(props, "dlcolor"), POWER_DL, intProperty(props, "time"));
@@ -478,10 +478,10 @@ void GameScene::finishLoading() {
     keepEffectsOnBoard();
     initScoreLabels();
 
-    totalJelly = leftJelly;
-    totalFruit[0] = leftFruit[0];
-    totalFruit[1] = leftFruit[1];
-    levelMinFruitCount = (totalFruit[0] + totalFruit[1]) / 5 + 1;
+    goals_.iceTotal = goals_.iceLeft;
+    goals_.fruitTotal[0] = goals_.fruitLeft[0];
+    goals_.fruitTotal[1] = goals_.fruitLeft[1];
+    goals_.fruitOnBoardMin = (goals_.fruitTotal[0] + goals_.fruitTotal[1]) / 5 + 1;
 
     updateScore();
     updateTargetShow();

@@ -74,7 +74,7 @@ void GameScene::findSolutionRetry() {
     }
     engine::Size box = banner->getContentSize();
     if (RefPtr<engine::LabelBMFont> label = engine::LabelBMFont::create(
-            LocalizedString("ts_no_swap_fruit", ""), "font/font_noswap.fnt")) {
+            base::LocalizedString("ts_no_swap_fruit", ""), "font/font_noswap.fnt")) {
         label->setIgnoreAnchorPointForPosition(false);
         label->setAnchorPoint({0.5f, 0.5f});
         label->setPosition(box.width / 2, box.height / 2);

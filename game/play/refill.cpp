@@ -34,17 +34,18 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     int stageType = levelItem ? levelItem->stageType : 0;
 
     if (stageType == data::LevelItem::kFruit &&
-        inMapFruitCount < std::min(leftFruit[0] + leftFruit[1], levelMinFruitCount)) {
+        goals_.fruitOnBoard <
+            std::min(goals_.fruitLeft[0] + goals_.fruitLeft[1], goals_.fruitOnBoardMin)) {
         int fruit = 0;
-        if (leftFruit[0] > 0 && leftFruit[1] > 0)
+        if (goals_.fruitLeft[0] > 0 && goals_.fruitLeft[1] > 0)
             fruit = TYPE_FRUIT_XR + static_cast<int>(engine::arc4random() % 2);
-        else if (leftFruit[0] > 0)
+        else if (goals_.fruitLeft[0] > 0)
             fruit = TYPE_FRUIT_XR;
-        else if (leftFruit[1] > 0)
+        else if (goals_.fruitLeft[1] > 0)
             fruit = TYPE_FRUIT_CM;
         if (fruit) {
             type = fruit;
-            ++inMapFruitCount;
+            ++goals_.fruitOnBoard;
         }
     }
 
@@ -123,11 +124,11 @@ bool GameScene::removeXR(int x, int y) {
     removeCandy(x, y);
     // Count the fruit only once it has really left the cell.
     if (candies[x][y].get() == piece) return false;
-    --inMapFruitCount;
-    if (leftFruit[kind] > 0) --leftFruit[kind];
+    --goals_.fruitOnBoard;
+    if (goals_.fruitLeft[kind] > 0) --goals_.fruitLeft[kind];
     showScore(x, y, 1, 10000);
     updateTargetShow();
-    playEffectIfOn("sounds/xr_down.wav");
+    services::playEffectIfOn("sounds/xr_down.wav");
     return true;
 }
 

@@ -39,13 +39,13 @@ std::string withNumber(const std::string& text, int n) {
 std::string goalText(const data::LevelItem& level) {
     switch (level.stageType) {
         case data::LevelItem::kScore:
-            return withNumber(LocalizedString("game_ts_score", ""), level.onestar);
+            return withNumber(base::LocalizedString("game_ts_score", ""), level.onestar);
         case data::LevelItem::kIce:
-            return LocalizedString("game_ts_ice", "");
+            return base::LocalizedString("game_ts_ice", "");
         case data::LevelItem::kFruit:
-            return LocalizedString("game_ts_trans", "");
+            return base::LocalizedString("game_ts_trans", "");
         case data::LevelItem::kCollect:
-            return LocalizedString("game_ts_fruit", "");
+            return base::LocalizedString("game_ts_fruit", "");
         default:
             return "";
     }
@@ -68,7 +68,7 @@ Vec2 GameScene::boardOrigin() const {
 void GameScene::onEnter() {
     engine::Layer::onEnter();
     ELOGD("GameScene", "onEnter");
-    playMusicIfOn("sounds/bg2.mp3");
+    services::playMusicIfOn("sounds/bg2.mp3");
     if (!levelItem || !bottomLayer || !boardClip) return;
 
     engine::Size win = engine::Director::getInstance().getVisibleSize();

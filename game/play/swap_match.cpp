@@ -55,7 +55,7 @@ void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
             {engine::MoveTo::create(kSwapSeconds, b->getPosition()),
              engine::DelayTime::create(kSwapBackPause),
              engine::CallFunc::create([this, pa, pb] { onSwapRecoverEnd(pa.get(), pb.get()); })}));
-        playEffectIfOn("sounds/swap_error.wav");
+        services::playEffectIfOn("sounds/swap_error.wav");
     } else {
         a->runAction(engine::Sequence::create(
             {engine::MoveTo::create(kSwapSeconds, b->getPosition()),
@@ -69,8 +69,8 @@ void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
         const int level = levelNumber();
         if (levelItem && level == catalogue->getMaxLevel()) catalogue->addLifeCount(-1);
         levelStarted = true;
-        GAMission::onBegin("level" + std::to_string(level));
-        GAMission::onBegin("mission" + std::to_string(level));
+        services::analytics::GAMission::onBegin("level" + std::to_string(level));
+        services::analytics::GAMission::onBegin("mission" + std::to_string(level));
     }
     qklRemoved = false;
 }
@@ -114,7 +114,7 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
     if (outcome != board::SwapOutcome::Lines) {
         Candy* bomb = outcome == board::SwapOutcome::FirstIsBomb ? a : b;
         Candy* other = bomb == a ? b : a;
-        playEffectIfOn("sounds/cs.wav");
+        services::playEffectIfOn("sounds/cs.wav");
         popCS(bomb->getX(), bomb->getY(), other->type);
         return;
     }
@@ -177,13 +177,13 @@ bool GameScene::getResult(Candy* c, int combo) {
     lineScore += lines.points(combo);
     if (power != POWER_NONE && !candies[x][y]) {
         addCandy(x, y, k, power);
-        if (candies[x][y]) playEffectIfOn("sounds/teshu_candy.wav");
+        if (candies[x][y]) services::playEffectIfOn("sounds/teshu_candy.wav");
     }
 
     if (lineScore > 0) showScore(x, y, k, lineScore);
     char sound[32];
     base::formatIntegersInto(sound, sizeof sound, "sounds/pop%d.wav", std::clamp(combo, 1, 5));
-    playEffectIfOn(sound);
+    services::playEffectIfOn(sound);
     return true;
 }
 

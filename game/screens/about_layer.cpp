@@ -38,12 +38,12 @@ engine::ControlHandler AboutLayer::resolveControlHandler(const std::string& name
 
 void AboutLayer::onNodeLoaded() {
     collectButtons(layerButtons.get(), ui::ButtonScheme::ThreeStates);
-    setLabelString(lbTitle.get(), LocalizedString("lb_settings", ""));
-    setLabelString(lbLabelNotify.get(), LocalizedString("lb_label_notify", ""));
-    setLabelString(lbVersion.get(), ui::localizedWithText("about_version", kVersion));
+    base::setLabelString(lbTitle.get(), base::LocalizedString("lb_settings", ""));
+    base::setLabelString(lbLabelNotify.get(), base::LocalizedString("lb_label_notify", ""));
+    base::setLabelString(lbVersion.get(), ui::localizedWithText("about_version", kVersion));
     updateToggleButtons();
     if (engine::Node* coupon = layerButtons ? layerButtons->getChildByTag(kCouponTag) : nullptr) {
-        bool shown = getConfigParams("showCode") == "1";
+        bool shown = services::getConfigParams("showCode") == "1";
         coupon->setVisible(shown);
         if (!shown) closeCouponGap();
     }

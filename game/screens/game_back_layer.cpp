@@ -80,13 +80,13 @@ void GameBackLayer::onEnter() {
             continueButton->setTitleForState(
                 ui::localizedWithNumber("game_continue_coins", kContinuePrice),
                 engine::ControlState::Normal);
-        if (lbTitle) lbTitle->setString(LocalizedString("game_unfinish", ""));
+        if (lbTitle) lbTitle->setString(base::LocalizedString("game_unfinish", ""));
     } else {
         if (continueButton)
-            continueButton->setTitleForState(LocalizedString("game_continue", ""),
+            continueButton->setTitleForState(base::LocalizedString("game_continue", ""),
                                              engine::ControlState::Normal);
         if (iconAddFive) iconAddFive->setVisible(false);
-        if (lbTitle) lbTitle->setString(LocalizedString("game_sure_quit", ""));
+        if (lbTitle) lbTitle->setString(base::LocalizedString("game_sure_quit", ""));
     }
     if (layerTargetIce) layerTargetIce->setVisible(false);
     if (layerTargetFruit) layerTargetFruit->setVisible(false);
@@ -94,7 +94,7 @@ void GameBackLayer::onEnter() {
     ELOGD("GameBackLayer", "GameBackLayer::onEnter");
     if (!levelState) return;
     const board::LevelState& s = *levelState;
-    setLabelFormat(lbTargetScore.get(), "%d/%d", s.score, s.targetScore);
+    base::setLabelFormat(lbTargetScore.get(), "%d/%d", s.score, s.targetScore);
     setCheck(lbTargetScoreChecked.get(), s.score >= s.targetScore);
     ELOGD("GameBackLayer", "GameBackLayer levelState->levelType: %d", s.levelType);
 
@@ -102,15 +102,16 @@ void GameBackLayer::onEnter() {
         case 2:
             if (!layerTargetIce) break;
             layerTargetIce->setVisible(true);
-            setLabelFormat(layerTargetIce->getChildByTag(0), "%d/%d", s.jellyCleared, s.jellyTotal);
+            base::setLabelFormat(layerTargetIce->getChildByTag(0), "%d/%d", s.jellyCleared,
+                                 s.jellyTotal);
             setCheck(layerTargetIce->getChildByTag(10), s.jellyCleared >= s.jellyTotal);
             break;
         case 3:
             if (!layerTargetFruit) break;
             layerTargetFruit->setVisible(true);
             for (int i = 0; i < 2; ++i) {
-                setLabelFormat(layerTargetFruit->getChildByTag(i), "%d/%d", s.fruitDone[i],
-                               s.fruitTotal[i]);
+                base::setLabelFormat(layerTargetFruit->getChildByTag(i), "%d/%d", s.fruitDone[i],
+                                     s.fruitTotal[i]);
                 setCheck(layerTargetFruit->getChildByTag(10 + i),
                          s.fruitDone[i] >= s.fruitTotal[i]);
             }
@@ -135,8 +136,8 @@ void GameBackLayer::onEnter() {
                             RefPtr<engine::SpriteFrame>(picture->getSpriteFrame()));
                     sprite->setScale(0.5f);
                 }
-                setLabelFormat(layerTargetRation->getChildByTag(2 * i + 1), "%d",
-                               std::max(0, s.targetLeft[i]));
+                base::setLabelFormat(layerTargetRation->getChildByTag(2 * i + 1), "%d",
+                                     std::max(0, s.targetLeft[i]));
                 setCheck(layerTargetRation->getChildByTag(10 + i), s.targetLeft[i] <= 0);
             }
             break;
@@ -186,16 +187,16 @@ void GameBackLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) 
                     scene->addStep(5);
                     profile->addCoinsCount(-kContinuePrice);
                     scene->updateCoins();
-                    GAItem::onPurchase("plus5", 1, kContinuePrice);
-                    GAItem::onUse("plus5", 1);
+                    services::analytics::GAItem::onPurchase("plus5", 1, kContinuePrice);
+                    services::analytics::GAItem::onUse("plus5", 1);
                     bought = true;
                     close();
                 } else if (scene) {
                     // The player can get coins there and buy here afterwards.
                     screens::openNoCoinsDialog(*scene, 200);
                 }
-                analytics::logEvent("add_five_step",
-                                    {{"type", bought ? "confirm_yes" : "confirm_no"}});
+                services::analytics::logEvent("add_five_step",
+                                              {{"type", bought ? "confirm_yes" : "confirm_no"}});
                 break;
             }
             case kGiveUpButton:
@@ -229,7 +230,7 @@ void GameBackLayer::giveUpOutOfMoves() {
     RefPtr<GameBackLayer> keep(this);
     if (play::GameScene* scene = levelScene()) scene->showFinishBar(false);
     close();
-    analytics::logEvent("add_five_step", {{"type", "cancel"}});
+    services::analytics::logEvent("add_five_step", {{"type", "cancel"}});
 }
 
 void GameBackLayer::onBackKey() {

@@ -41,7 +41,7 @@ void GameFailLayer::onNodeLoaded() {
     if (lbTitle)
         lbTitle->setString(ui::localizedWithNumber(
             "game_fail_level", data::GameData::getInstance()->getCurrentLevel()));
-    setLabelString(lbContent.get(), LocalizedString("game_fail", ""));
+    base::setLabelString(lbContent.get(), base::LocalizedString("game_fail", ""));
     // A lost level does not unlock the next one: "Next" is offered only where it is open already.
     engine::Node* next = layerButtons ? layerButtons->getChildByTag(kNextLevelButton) : nullptr;
     if (next && !nextLevelUnlocked()) {

@@ -29,11 +29,11 @@ RefPtr<GameWinLayer> GameWinLayer::create() {
 }
 
 GameWinLayer::GameWinLayer() {
-    addShareCallback(this);
+    services::addShareCallback(this);
 }
 
 GameWinLayer::~GameWinLayer() {
-    removeShareCallback(this);
+    services::removeShareCallback(this);
 }
 
 RefPtr<GameWinLayer> GameWinLayer::getLayer(int coins) {
@@ -67,8 +67,9 @@ void GameWinLayer::onNodeLoaded() {
         lbShareReward->setString(ui::localizedWithNumber("label_share_reward", kShareReward));
         lbShareReward->setVisible(!data::GameData::getInstance()->isLevelShared(level));
     }
-    if (getConfigParams("showChaping") == "1" && ((level > 10 && level % 2 == 1) || level == 7))
-        SendMessageWithParams("showScreenAd", {});
+    if (services::getConfigParams("showChaping") == "1" &&
+        ((level > 10 && level % 2 == 1) || level == 7))
+        services::SendMessageWithParams("showScreenAd", {});
 }
 
 void GameWinLayer::onEnter() {
@@ -83,13 +84,13 @@ void GameWinLayer::onEnter() {
     ELOGD("GameWinLayer", "level: %d, score: %d, scoreCount: %d, getCoins: %d", level, best, stars,
           coins);
     if (lbScore)
-        lbScore->setString(std::string(LocalizedString("game_score", "")) + ": " +
+        lbScore->setString(std::string(base::LocalizedString("game_score", "")) + ": " +
                            std::to_string(best));
     play::GameScene* scene = nullptr;
     for (engine::Node* n = getParent(); n && !scene; n = n->getParent())
         scene = dynamic_cast<play::GameScene*>(n);
     if (lbNewBest) {
-        setLabelString(lbNewBest.get(), LocalizedString("game_new_best", ""));
+        base::setLabelString(lbNewBest.get(), base::LocalizedString("game_new_best", ""));
         lbNewBest->setVisible(scene && scene->beatBest);
     }
     for (int i = 0; i < stars; ++i)
@@ -106,14 +107,14 @@ void GameWinLayer::onEnter() {
 
 void GameWinLayer::showCoinsEarned(int shown) {
     if (!lbCoins) return;
-    lbCoins->setString(std::string(LocalizedString("game_get_coins", "")) + ": " +
+    lbCoins->setString(std::string(base::LocalizedString("game_get_coins", "")) + ": " +
                        std::to_string(shown));
     if (shown == 0) return;
     lbCoins->stopAllActions();
     lbCoins->setScale(1.0f);
     lbCoins->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(0.07f, 1.15f), engine::ScaleTo::create(0.08f, 1.0f)}));
-    playEffectIfOn("sounds/achieve.wav");
+    services::playEffectIfOn("sounds/achieve.wav");
 }
 
 void GameWinLayer::onShowStar(engine::Node*, int index) {
@@ -128,7 +129,7 @@ void GameWinLayer::onShowStar(engine::Node*, int index) {
         sparkle->setAutoRemoveOnFinish(true);
         starLayer->addChild(sparkle, 5);
     }
-    playEffectIfOn("sounds/star.wav");
+    services::playEffectIfOn("sounds/star.wav");
 }
 
 void GameWinLayer::onUmShared(int err, const char* des) {
@@ -149,7 +150,7 @@ void GameWinLayer::onUmShared(int err, const char* des) {
             scene->updateCoins();
             break;
         }
-    GAVirtualCurrency::onReward(kShareReward, "关卡分享");
+    services::analytics::GAVirtualCurrency::onReward(kShareReward, "关卡分享");
     if (lbShareReward) lbShareReward->setVisible(false);
 }
 
@@ -176,21 +177,21 @@ void GameWinLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
             } else {
                 director.replaceScene(play::GameScene::scene());
             }
-            analytics::logEvent("game_win_click", {{"type", "next"}});
+            services::analytics::logEvent("game_win_click", {{"type", "next"}});
             break;
         }
         case kReplayButton:
             director.replaceScene(play::GameScene::scene());
-            analytics::logEvent("game_win_click", {{"type", "replay"}});
+            services::analytics::logEvent("game_win_click", {{"type", "replay"}});
             break;
         case kShareButton:
             // The host answers through onUmShared, which pays a first share of the level.
-            SendMessageWithParams("startShare",
-                                  {{"to_be_called", "onShared"},
-                                   {"content", ui::localizedWithNumber("share_level_content",
-                                                                       profile->getCurrentLevel())},
-                                   {"imagePath", ""}});
-            analytics::logEvent("game_win_click", {{"type", "share"}});
+            services::SendMessageWithParams(
+                "startShare", {{"to_be_called", "onShared"},
+                               {"content", ui::localizedWithNumber("share_level_content",
+                                                                   profile->getCurrentLevel())},
+                               {"imagePath", ""}});
+            services::analytics::logEvent("game_win_click", {{"type", "share"}});
             break;
         default:
             break;

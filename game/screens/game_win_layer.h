@@ -11,7 +11,7 @@
 
 namespace screens {
 
-class GameWinLayer : public ui::DialogLayer, public ShareCallback {
+class GameWinLayer : public ui::DialogLayer, public services::ShareCallback {
 public:
     static constexpr const char* kUIFile = "GameWinLayer.ui";
     static constexpr const char* kClassName = "GameWinLayer";

@@ -80,7 +80,7 @@ void LevelDetailLayer::onNodeLoaded() {
 
 void LevelDetailLayer::onEnter() {
     ui::DialogLayer::onEnter();
-    setLabelString(lbTitle.get(), ui::localizedWithNumber("level_number", level));
+    base::setLabelString(lbTitle.get(), ui::localizedWithNumber("level_number", level));
     const data::LevelItem* record = recordOf(level);
     if (!record) {
         ELOGW("LevelDetailLayer", "level %d is not in the catalogue", level);
@@ -90,16 +90,19 @@ void LevelDetailLayer::onEnter() {
     if (!key)
         ELOGW("LevelDetailLayer", "level %d has the unknown goal kind %d", level,
               record->stageType);
-    setLabelString(lbTargetType.get(), key ? LocalizedString(key, "") : "");
-    setLabelString(lbScoreTarget.get(), std::string(LocalizedString("target_socre", "")) + ": " +
-                                            std::to_string(record->onestar));
+    base::setLabelString(lbTargetType.get(), key ? base::LocalizedString(key, "") : "");
+    base::setLabelString(lbScoreTarget.get(),
+                         std::string(base::LocalizedString("target_socre", "")) + ": " +
+                             std::to_string(record->onestar));
     // Every timed level lasts two minutes, whatever its record's moves say.
-    setLabelString(lbMoves.get(), record->stageType == data::LevelItem::kTimed
-                                      ? std::string(LocalizedString("label_time", "")) + ": 02:00"
-                                      : ui::localizedWithNumber("level_moves", record->move));
+    base::setLabelString(lbMoves.get(),
+                         record->stageType == data::LevelItem::kTimed
+                             ? std::string(base::LocalizedString("label_time", "")) + ": 02:00"
+                             : ui::localizedWithNumber("level_moves", record->move));
     int best = data::CandyGameData::getInstance()->getLevelMaxScore(level);
-    setLabelString(lbBest.get(), best > 0 ? ui::localizedWithNumber("level_best", best)
-                                          : std::string(LocalizedString("level_best_none", "")));
+    base::setLabelString(lbBest.get(),
+                         best > 0 ? ui::localizedWithNumber("level_best", best)
+                                  : std::string(base::LocalizedString("level_best_none", "")));
 }
 
 void LevelDetailLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {

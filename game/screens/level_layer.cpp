@@ -96,8 +96,8 @@ int LevelLayer::pageOfLevel(int level) {
 
 void LevelLayer::onNodeLoaded() {
     m_gameData = data::CandyGameData::getInstance();
-    playMusicIfOn("sounds/bg1.mp3");
-    SendMessageWithParams("startAd", {{"show", "false"}});
+    services::playMusicIfOn("sounds/bg1.mp3");
+    services::SendMessageWithParams("startAd", {{"show", "false"}});
     setKeypadEnabled(true);
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
     frames.addSpriteFramesWithFile("level.plist");
@@ -143,13 +143,13 @@ void LevelLayer::onNodeLoaded() {
     if (iconNew) iconNew->setVisible(false);
     if (engine::Node* community = childOf(layerButtons.get(), 11)) community->setVisible(false);
 
-    if (getConfigParams("showLevelNoLife") == "1" && m_gameData->getLifeCount() <= 0)
-        SendMessageWithParams("startChartboost", {{"location", "LevelNoLife"}});
+    if (services::getConfigParams("showLevelNoLife") == "1" && m_gameData->getLifeCount() <= 0)
+        services::SendMessageWithParams("startChartboost", {{"location", "LevelNoLife"}});
 }
 
 void LevelLayer::onEnter() {
     ui::ScreenLayer::onEnter();
-    std::string showRate = getConfigParams("showRate");
+    std::string showRate = services::getConfigParams("showRate");
     ELOGD("LevelLayer", "getConfigParams showRate: %s", showRate.c_str());
     int rateFlag = base::parseIntLikeAtoi(showRate);
     ELOGD("LevelLayer", "getConfigParams rateFlag: %d", rateFlag);
@@ -309,7 +309,8 @@ void LevelLayer::setCurPageBall() {
         int first = m_nCurPage * kItemsPerPage + 1;
         int last = std::min(first + kItemsPerPage - 1, kPlayableLevels);
         char text[96];
-        std::snprintf(text, sizeof text, LocalizedString("level_page_range", ""), first, last);
+        std::snprintf(text, sizeof text, base::LocalizedString("level_page_range", ""), first,
+                      last);
         pageCaption_->setString(text);
     }
 }
@@ -402,7 +403,7 @@ void LevelLayer::touchEventAction(LsTouch* item, int type) {
     }
     if (type != kTap || !item) return;
 
-    playEffectIfOn("sounds/button_click.wav");
+    services::playEffectIfOn("sounds/button_click.wav");
     const int level = item->getEventId() + 1;
     const int max = m_gameData->getMaxLevel();
     const int limit = std::min(max, kPlayableLevels);
@@ -410,9 +411,9 @@ void LevelLayer::touchEventAction(LsTouch* item, int type) {
     if (level == max && m_gameData->getLifeCount() <= 0) {
         openBuyLivesDialog(*this, 50);
     } else if (level > kPlayableLevels) {
-        showToast(LocalizedString("level_not_open", ""), 1.0f);
+        showToast(base::LocalizedString("level_not_open", ""), 1.0f);
     } else if (level <= limit && m_gameData->isLevelPlayable(level)) {
-        analytics::logEvent("level_click_item", {{"__ct__", std::to_string(level)}});
+        services::analytics::logEvent("level_click_item", {{"__ct__", std::to_string(level)}});
         m_gameData->setCurrentLevel(level);
         openLevelStart(*this, level);
     }
@@ -455,16 +456,16 @@ void LevelLayer::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
         case kCoinsButton:
         case kAddCoinsButton:
             openCoinShopDialog(*this, 50);
-            analytics::logEvent("level_click_add_coins",
-                                {{"__ct__", std::to_string(m_gameData->getCoinsCount())}});
+            services::analytics::logEvent(
+                "level_click_add_coins", {{"__ct__", std::to_string(m_gameData->getCoinsCount())}});
             break;
         case kSettingsButton:
             openSettingsDialog(*this, 50);
             break;
         case kAddLivesButton:
             openBuyLivesDialog(*this, 50);
-            analytics::logEvent("level_click_add_life",
-                                {{"__ct__", std::to_string(m_gameData->getLifeCount())}});
+            services::analytics::logEvent("level_click_add_life",
+                                          {{"__ct__", std::to_string(m_gameData->getLifeCount())}});
             break;
         default:
             break;

@@ -59,12 +59,12 @@ float MainScene::centerScale(float screenHeight) {
 
 void MainScene::onNodeLoaded() {
     setKeypadEnabled(true);
-    playMusicIfOn("sounds/bg1.mp3");
+    services::playMusicIfOn("sounds/bg1.mp3");
     if (layerCenter)
         layerCenter->setScale(centerScale(engine::Director::getInstance().getVisibleSize().height));
-    if (lbStart) lbStart->setString(LocalizedString("START", ""));
-    if (lbFeedback) lbFeedback->setString(LocalizedString("feedback", ""));
-    if (lbMore) lbMore->setString(LocalizedString("more", ""));
+    if (lbStart) lbStart->setString(base::LocalizedString("START", ""));
+    if (lbFeedback) lbFeedback->setString(base::LocalizedString("feedback", ""));
+    if (lbMore) lbMore->setString(base::LocalizedString("more", ""));
     collectButton(btnWeb.get(), ui::ButtonScheme::TwoStates);
 
     // Each language has its own logo: the search paths pick the file.
@@ -84,7 +84,7 @@ void MainScene::onNodeLoaded() {
     engine::Node* moreItem = menuBottom ? menuBottom->getChildByTag(3) : nullptr;
     if (lbMore) lbMore->setVisible(false);
     if (moreItem) moreItem->setVisible(false);
-    std::string showRate = getConfigParams("showRate");
+    std::string showRate = services::getConfigParams("showRate");
     ELOGD("MainScene", "getConfigParams showRate: %s", showRate.c_str());
     int rateFlag = base::parseIntLikeAtoi(showRate);
     ELOGD("MainScene", "getConfigParams rateFlag: %d", rateFlag);
@@ -95,19 +95,19 @@ void MainScene::onNodeLoaded() {
 }
 
 void MainScene::onMenuClicked(engine::Node* sender) {
-    playEffectIfOn("sounds/button_click.wav");
+    services::playEffectIfOn("sounds/button_click.wav");
     switch (sender ? sender->getTag() : -1) {
         case kPlayItem:
             engine::Director::getInstance().replaceScene(LevelLayer::scene());
             break;
         case kFeedbackItem:
-            SendMessageWithParams("startFeedback", {});
+            services::SendMessageWithParams("startFeedback", {});
             break;
         case kSettingsItem:
             openSettingsDialog(*this, 0);
             break;
         case kMoreGamesItem:
-            SendMessageWithParams("startExchangeAd", {});
+            services::SendMessageWithParams("startExchangeAd", {});
             break;
         default:
             break;
@@ -115,7 +115,7 @@ void MainScene::onMenuClicked(engine::Node* sender) {
 }
 
 void MainScene::onButtonClicked(engine::Node* sender, engine::ControlEvent) {
-    if (sender && sender->getTag() == kWebButton) SendMessageWithParams("startWeb", {});
+    if (sender && sender->getTag() == kWebButton) services::SendMessageWithParams("startWeb", {});
 }
 
 void MainScene::keyBackClicked() {

@@ -132,7 +132,7 @@ void PauseLayer::switchMusic() {
     data::GameData* profile = data::GameData::getInstance();
     profile->setMusicOn(!profile->isMusicOn());
     if (profile->isMusicOn()) {
-        playMusicIfOn(levelSceneBelow(this) ? kLevelMusic : kMenuMusic);
+        services::playMusicIfOn(levelSceneBelow(this) ? kLevelMusic : kMenuMusic);
     } else {
         engine::AudioEngine::getInstance().stopBackgroundMusic();
     }

@@ -5,6 +5,8 @@
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 
+namespace services::analytics {
+
 engine::ProtocolAnalytics* g_pAnalytics = nullptr;
 
 namespace {
@@ -12,12 +14,10 @@ namespace {
 using json = nlohmann::json;
 
 void gameCall(const char* call, json args) {
-    analytics::appendRecord({{"service", "game"}, {"call", call}, {"args", std::move(args)}});
+    appendRecord({{"service", "game"}, {"call", call}, {"args", std::move(args)}});
 }
 
 }  // namespace
-
-namespace analytics {
 
 std::string eventLogPath() {
     std::string dir = engine::FileUtils::getInstance().getWritablePath();
@@ -42,8 +42,6 @@ void appendRecord(const json& record) {
 void logEvent(const std::string& id, const EventParams& params) {
     if (g_pAnalytics) g_pAnalytics->logEvent(id, params);
 }
-
-}  // namespace analytics
 
 void GAService::onStart(const std::string& appId, const std::string& channel) {
     // The id is a secret of the build: only whether one is set is recorded.
@@ -89,3 +87,5 @@ void GAItem::onUse(const std::string& item, int count) {
 void GAVirtualCurrency::onReward(double amount, const std::string& reason) {
     gameCall("GAVirtualCurrency::onReward", json::array({amount, reason}));
 }
+
+}  // namespace services::analytics

@@ -13,11 +13,11 @@
 
 #include "engine/io/plugin_protocol.h"
 
+namespace services::analytics {
+
 // The usage-analytics plug-in, null when it could not be loaded; every usage-analytics call is
 // skipped then.
 extern engine::ProtocolAnalytics* g_pAnalytics;
-
-namespace analytics {
 
 using EventParams = std::map<std::string, std::string>;
 
@@ -28,8 +28,6 @@ void logEvent(const std::string& id, const EventParams& params = {});
 std::string eventLogPath();
 // Appends one record to it (and to the log).
 void appendRecord(const nlohmann::json& record);
-
-}  // namespace analytics
 
 class GAService {
 public:
@@ -65,3 +63,5 @@ class GAVirtualCurrency {
 public:
     static void onReward(double amount, const std::string& reason);
 };
+
+}  // namespace services::analytics

@@ -4,6 +4,8 @@
 
 #include "engine/base/log.h"
 
+namespace services {
+
 namespace {
 std::function<void(const std::string&)>& sink() {
     static std::function<void(const std::string&)> s;
@@ -28,3 +30,5 @@ void SendMessageWithParams(const std::string& name, const MessageParams& params)
 void setHostMessageSink(std::function<void(const std::string&)> s) {
     sink() = std::move(s);
 }
+
+}  // namespace services

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace services {
+
 using MessageParams = std::map<std::string, std::string>;
 
 void SendMessageWithParams(const std::string& name, const MessageParams& params);
@@ -17,3 +19,5 @@ std::string hostMessageJson(const std::string& name, const MessageParams& params
 // Where the JSON goes: the host's bridge (the JVM library, the desktop host). Without one the
 // message is only logged. Set on the main thread.
 void setHostMessageSink(std::function<void(const std::string& json)> sink);
+
+}  // namespace services

@@ -39,12 +39,13 @@ bool readDocument(const std::string& text, std::map<std::string, std::string>& o
 
 }  // namespace
 
-std::string getConfigParams(const std::string& key) {
-    if (!g_pAnalytics) return "";
-    return g_pAnalytics->callStringFuncWithParam("getConfigParams", engine::PluginParam(key));
-}
-
 namespace services {
+
+std::string getConfigParams(const std::string& key) {
+    if (!analytics::g_pAnalytics) return "";
+    return analytics::g_pAnalytics->callStringFuncWithParam("getConfigParams",
+                                                            engine::PluginParam(key));
+}
 
 std::string onlineConfigValue(const std::string& key) {
     auto it = params().find(key);

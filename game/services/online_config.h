@@ -9,9 +9,10 @@
 
 #include <string>
 
-std::string getConfigParams(const std::string& key);
-
 namespace services {
+
+// The online value of `key` as the analytics plug-in answers it ("" without the plug-in).
+std::string getConfigParams(const std::string& key);
 
 // The stand-in's own answer for a key ("" when it has none).
 std::string onlineConfigValue(const std::string& key);
@@ -26,6 +27,3 @@ void setOnlineConfigParam(const std::string& key, const std::string& value);
 void clearOnlineConfig();
 
 }  // namespace services
-
-using services::clearOnlineConfig;
-using services::setOnlineConfigParam;

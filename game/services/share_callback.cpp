@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace services {
+
 std::vector<ShareCallback*> g_ShareCallbacks;
 
 void addShareCallback(ShareCallback* callback) {
@@ -24,3 +26,5 @@ void notifyShareCallbacks(int err, const char* des) {
             g_ShareCallbacks.end())
             l->onUmShared(err, des ? des : "");
 }
+
+}  // namespace services

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace services {
+
 class ShareCallback {
 public:
     virtual ~ShareCallback() = default;
@@ -19,3 +21,5 @@ void addShareCallback(ShareCallback* callback);
 void removeShareCallback(ShareCallback* callback);
 // Tells every current listener; a listener may remove itself (or others) while it is told.
 void notifyShareCallbacks(int err, const char* des);
+
+}  // namespace services

@@ -4,6 +4,8 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 
+namespace services {
+
 void playEffectIfOn(const std::string& name) {
     if (!data::GameData::getInstance()->isSoundOn()) return;
     engine::AudioEngine::getInstance().playEffect(name);
@@ -15,3 +17,5 @@ void playMusicIfOn(const std::string& name, bool loop) {
     if (!on) return;
     engine::AudioEngine::getInstance().playBackgroundMusic(name, loop);
 }
+
+}  // namespace services

@@ -4,9 +4,13 @@
 
 #include <string>
 
+namespace services {
+
 // Plays the effect file `name` once when the profile's sound switch is on.
 void playEffectIfOn(const std::string& name);
 
 // Logs "playMusic isOn: %d" and starts `name` as background music (looping unless told otherwise)
 // when the profile's music switch is on.
 void playMusicIfOn(const std::string& name, bool loop = true);
+
+}  // namespace services

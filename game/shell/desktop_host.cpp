@@ -46,11 +46,11 @@ void receive(const std::string& text) {
 }  // namespace
 
 void installDesktopHost() {
-    setHostMessageSink(receive);
+    services::setHostMessageSink(receive);
 }
 
 void uninstallDesktopHost() {
-    setHostMessageSink({});
+    services::setHostMessageSink({});
     engine::Director::getInstance().getScheduler().unscheduleAllForTarget(&kShareTimer);
 }
 

@@ -20,9 +20,10 @@
 #define BRISK_GAME_ANALYTICS_APP_ID ""
 #endif
 
+namespace shell {
+
 std::string s_strAppKey = BRISK_ANALYTICS_APP_KEY;
 
-namespace shell {
 namespace {
 StartConfig g_start;
 }  // namespace
@@ -40,8 +41,6 @@ const char* gameAnalyticsAppId() {
     return BRISK_GAME_ANALYTICS_APP_ID;
 }
 
-}  // namespace shell
-
 namespace {
 constexpr const char* kTag = "GameApplication";
 constexpr float kDesignWidth = 320;
@@ -52,29 +51,30 @@ void GameApplication::loadAnalyticsPlugin() {
     s_strAppKey = shell::analyticsAppKey();
     engine::PluginProtocol* plugin =
         engine::PluginManager::getInstance().loadPlugin("UsageAnalytics");
-    g_pAnalytics = dynamic_cast<engine::ProtocolAnalytics*>(plugin);
+    services::analytics::g_pAnalytics = dynamic_cast<engine::ProtocolAnalytics*>(plugin);
 }
 
 bool GameApplication::launch() {
     loadAnalyticsPlugin();
-    if (g_pAnalytics) {
-        g_pAnalytics->setDebugMode(false);
-        g_pAnalytics->startSession(s_strAppKey);
-        g_pAnalytics->setCaptureExceptionEnable(true);
-        g_pAnalytics->setSessionContinueMillis(10000);
-        ELOGD(kTag, "SDK version : %s", g_pAnalytics->getSDKVersion().c_str());
-        g_pAnalytics->callFuncWithParam("updateOnlineConfig");
-        g_pAnalytics->callFuncWithParam("setReportLocation", engine::PluginParam(true));
-        g_pAnalytics->callFuncWithParam("logPageView");
+    if (services::analytics::g_pAnalytics) {
+        services::analytics::g_pAnalytics->setDebugMode(false);
+        services::analytics::g_pAnalytics->startSession(s_strAppKey);
+        services::analytics::g_pAnalytics->setCaptureExceptionEnable(true);
+        services::analytics::g_pAnalytics->setSessionContinueMillis(10000);
+        ELOGD(kTag, "SDK version : %s", services::analytics::g_pAnalytics->getSDKVersion().c_str());
+        services::analytics::g_pAnalytics->callFuncWithParam("updateOnlineConfig");
+        services::analytics::g_pAnalytics->callFuncWithParam("setReportLocation",
+                                                             engine::PluginParam(true));
+        services::analytics::g_pAnalytics->callFuncWithParam("logPageView");
     }
 
-    GAService::onStart(shell::gameAnalyticsAppId(), "App Store");
-    GAAccount::setAccount(GAService::getDeviceId());
-    GAAccount::setAccountType(0);
-    GAAccount::setLevel(data::GameData::getInstance()->getMaxLevel());
+    services::analytics::GAService::onStart(shell::gameAnalyticsAppId(), "App Store");
+    services::analytics::GAAccount::setAccount(services::analytics::GAService::getDeviceId());
+    services::analytics::GAAccount::setAccountType(0);
+    services::analytics::GAAccount::setLevel(data::GameData::getInstance()->getMaxLevel());
     std::string lang = getCurrentLanguageCode();
     ELOGD(kTag, "langStr: %s", lang.c_str());
-    GAAccount::setGameServer(lang);
+    services::analytics::GAAccount::setGameServer(lang);
 
     engine::Director& director = engine::Director::getInstance();
     director.setOpenGLView(&engine::View::shared());
@@ -103,21 +103,25 @@ void GameApplication::enterBackground() {
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     audio.pauseBackgroundMusic();
     audio.pauseAllEffects();
-    if (g_pAnalytics) g_pAnalytics->stopSession();
+    if (services::analytics::g_pAnalytics) services::analytics::g_pAnalytics->stopSession();
 
     data::GameData* data = data::GameData::getInstance();
     int lives = data->getLifeCount();
     if (lives <= 4 && data->isNotify()) {
         int delaySeconds = (data::GameData::kMaxLives - lives) * data::GameData::kLifeRefillSeconds;
         ELOGD(kTag, "delaySeconds: %d", delaySeconds);
-        SendMessageWithParams("startAlarm", {{"delaySeconds", std::to_string(delaySeconds)}});
+        services::SendMessageWithParams("startAlarm",
+                                        {{"delaySeconds", std::to_string(delaySeconds)}});
     }
 }
 
 void GameApplication::enterForeground() {
-    if (g_pAnalytics) g_pAnalytics->startSession(s_strAppKey);
+    if (services::analytics::g_pAnalytics)
+        services::analytics::g_pAnalytics->startSession(s_strAppKey);
     engine::Director::getInstance().startAnimation();
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     if (data::GameData::getInstance()->isMusicOn()) audio.resumeBackgroundMusic();
     audio.resumeAllEffects();
 }
+
+}  // namespace shell

@@ -9,20 +9,21 @@
 #include "engine/scene/application.h"
 #include "services/analytics.h"
 
+namespace shell {
+
 class GameApplication : public engine::Application {
 public:
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;
 
-    // Loads the plug-in "UsageAnalytics" into g_pAnalytics (null when there is none).
+    // Loads the plug-in "UsageAnalytics" into services::analytics::g_pAnalytics (null when there is
+    // none).
     static void loadAnalyticsPlugin();
 };
 
 // The key the analytics session is started with: a build setting, empty by default.
 extern std::string s_strAppKey;
-
-namespace shell {
 
 // What the platform tells the game before the first renderer-hook call.
 struct StartConfig {

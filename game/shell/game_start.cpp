@@ -26,7 +26,7 @@ void prepareGame(const StartConfig& config, HostMessageSink sink) {
     setStartConfig(config);
     registerUsageAnalyticsPlugin();
     if (sink) {
-        setHostMessageSink(std::move(sink));
+        services::setHostMessageSink(std::move(sink));
     } else {
         installDesktopHost();
     }

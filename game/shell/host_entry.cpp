@@ -23,7 +23,7 @@ void hostAddCoins(int coins) {
     ELOGD(kTag, "Java_org_quorvel_game_MainActivity_addCoins: %d", coins);
     later([coins] {
         data::GameData::getInstance()->addCoinsCount(coins);
-        GAVirtualCurrency::onReward(coins, "积分墙");
+        services::analytics::GAVirtualCurrency::onReward(coins, "积分墙");
     });
 }
 
@@ -43,7 +43,7 @@ void hostAwardApkCoins(const std::string& key, int coins) {
             data::GameData::getInstance()->addCoinsCount(coins);
             store.setBoolForKey(key, true);
         }
-        GAVirtualCurrency::onReward(coins, "下载推荐");
+        services::analytics::GAVirtualCurrency::onReward(coins, "下载推荐");
     });
 }
 
@@ -54,7 +54,7 @@ void hostShareStart() {
 void hostShareComplete(int platform, int err, const std::string& des) {
     ELOGD(kTag, "Java_org_quorvel_game_MainActivity_onShareComplete: platform %d, err %d, des %s",
           platform, err, des.c_str());
-    later([err, des] { notifyShareCallbacks(err, des.c_str()); });
+    later([err, des] { services::notifyShareCallbacks(err, des.c_str()); });
 }
 
 void hostSafeAreaInsets(int topPixels, int bottomPixels) {

@@ -19,7 +19,7 @@ json paramJson(const engine::PluginParam& p) {
 void record(const char* call, json extra = json::object()) {
     json r = {{"service", "usage"}, {"call", call}};
     for (auto& [k, v] : extra.items()) r[k] = v;
-    analytics::appendRecord(r);
+    services::analytics::appendRecord(r);
 }
 
 class UsageAnalyticsStandIn : public engine::ProtocolAnalytics {

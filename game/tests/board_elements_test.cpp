@@ -59,7 +59,7 @@ protected:
 
     // What a counted move leaves behind when its cascade has ended.
     void settleAfterMove() {
-        scene->leftStep -= 1;
+        scene->goals().movesLeft -= 1;
         scene->onHintHide(nullptr);
     }
 
@@ -121,7 +121,7 @@ TEST_F(BoardElementsTest, SettleRemovesThePraiseAndClearsTheMoveState) {
     scene->lastDropCombo = 3;
     settleAfterMove();
     EXPECT_EQ(count("GameScene::onHintHide"), 1);
-    scene->leftStep -= 1;
+    scene->goals().movesLeft -= 1;
     scene->onHintHide(praise.get());
     EXPECT_EQ(praise->getParent(), nullptr);
     EXPECT_FALSE(scene->touchCandy);
@@ -431,10 +431,10 @@ class BoardElementsMoveTest : public BoardElementsTest {
 protected:
     // The corner move: (7,2) to the right makes colour 6 in column 8, rows 0..2.
     void playCornerMove() {
-        int before = scene->leftStep;
+        int before = scene->goals().movesLeft;
         swap(7, 2, 'r');
         ASSERT_TRUE(settle());
-        ASSERT_EQ(scene->leftStep, before - 1) << boardText();
+        ASSERT_EQ(scene->goals().movesLeft, before - 1) << boardText();
     }
 };
 

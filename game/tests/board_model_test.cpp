@@ -92,9 +92,9 @@ TEST_F(BoardModelTest, AddCandyOnAnOccupiedCellKeepsTheFirstPiece) {
 TEST_F(BoardModelTest, IceGoalShowsBrokenLayersOfAll) {
     GameScene* s = openLevel(2);
     ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->totalJelly, 12);
+    ASSERT_EQ(s->goals().iceTotal, 12);
     EXPECT_EQ(labelText(s->layerTargetIce.get(), 0), "0/12");
-    s->leftJelly = 7;
+    s->goals().iceLeft = 7;
     s->updateTargetShow();
     EXPECT_EQ(labelText(s->layerTargetIce.get(), 0), "5/12");
 }
@@ -104,10 +104,10 @@ TEST_F(BoardModelTest, FruitGoalStoresNegativeCountersBackAsZero) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(labelText(s->layerTargetFruit.get(), 1), "0/4");
     EXPECT_EQ(labelText(s->layerTargetFruit.get(), 3), "0/3");
-    s->leftFruit[0] = -2;
-    s->leftFruit[1] = 1;
+    s->goals().fruitLeft[0] = -2;
+    s->goals().fruitLeft[1] = 1;
     s->updateTargetShow();
-    EXPECT_EQ(s->leftFruit[0], 0);
+    EXPECT_EQ(s->goals().fruitLeft[0], 0);
     EXPECT_EQ(labelText(s->layerTargetFruit.get(), 1), "4/4");
     EXPECT_EQ(labelText(s->layerTargetFruit.get(), 3), "2/3");
 }
@@ -121,8 +121,8 @@ TEST_F(BoardModelTest, ScoreAndCollectionGoals) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(labelText(s->layerTargetRation.get(), 1), "10");
     EXPECT_EQ(labelText(s->layerTargetRation.get(), 3), "3");
-    s->leftTarget[0] = -4;
-    s->leftTarget[1] = 2;
+    s->goals().targetLeft[0] = -4;
+    s->goals().targetLeft[1] = 2;
     s->updateTargetShow();
     EXPECT_EQ(labelText(s->layerTargetRation.get(), 1), "0");
     EXPECT_EQ(labelText(s->layerTargetRation.get(), 3), "2");

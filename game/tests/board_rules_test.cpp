@@ -1,21 +1,27 @@
 // The board's rules on plain data, without a scene: the lines a piece makes, the moves a board
-// offers and which of them is best, the colours of new pieces, the level's judgement, and the
-// cells' ice and portals.
+// offers and which of them is best, the colours of new pieces, the level's judgement, where the
+// specials strike, what the board elements and the bonus pick, and the cells' ice and portals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "board/bear_jump.h"
+#include "board/bonus_picks.h"
 #include "board/cell_clearing.h"
 #include "board/cells.h"
+#include "board/countdown_bomb.h"
 #include "board/element_targets.h"
 #include "board/fresh_colours.h"
 #include "board/level_judgement.h"
 #include "board/lines.h"
 #include "board/move_search.h"
+#include "board/special_reach.h"
 #include "board/swap_outcome.h"
 
 namespace board {
@@ -302,7 +308,7 @@ TEST(BoardJudgement, StarsAndGoals) {
     struct Case {
         const char* name;
         int kind;
-        GoalProgress progress;
+        Goals progress;
         bool won;
     } cases[] = {
         {"score reached", data::LevelItem::kScore, {1000}, true},
@@ -428,6 +434,146 @@ TEST(BoardElements, WhatChocolateAndMachinesTakeNext) {
     b.put(4, 4, TYPE_CHOCOLATE, POWER_BLOCK);
     b.pieces[4][5].placed = false;  // on its way out
     EXPECT_EQ(chocolateSpreadTarget(b.cells, b.pieces), (CellPos{5, 4}));
+}
+
+TEST(BoardSpecials, WhereABlastReachesAndInWhichOrder) {
+    using Cells = std::vector<CellPos>;
+    struct Case {
+        const char* name;
+        Cells reach;
+        size_t size;
+        Cells first;  // the cells hit first, in order
+        CellPos last;
+    } cases[] = {
+        {"row", rowReach(3), 9, {{0, 3}, {1, 3}}, {8, 3}},
+        {"column", columnReach(5), 9, {{5, 0}, {5, 1}}, {5, 8}},
+        {"area bomb in a corner",
+         squareReach(0, 0, 1),
+         4,
+         {{0, 0}, {0, 1}, {1, 0}, {1, 1}},
+         {1, 1}},
+        {"area bomb", squareReach(4, 4, 1), 9, {{3, 3}, {3, 4}, {3, 5}, {4, 3}}, {5, 5}},
+        {"two area bombs at the edge", squareReach(8, 4, 2), 15, {{6, 2}, {6, 3}}, {8, 6}},
+        {"wide row on the top edge", rowBandReach(8), 18, {{0, 7}, {0, 8}, {1, 7}}, {8, 8}},
+        {"wide column", columnBandReach(4), 27, {{3, 0}, {4, 0}, {5, 0}, {3, 1}}, {5, 8}},
+        {"wide column on the left edge", columnBandReach(0), 18, {{0, 0}, {1, 0}, {0, 1}}, {1, 8}},
+        {"whole board", wholeBoardReach(), 81, {{0, 0}, {0, 1}}, {8, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.reach.size(), c.size);
+        EXPECT_EQ(Cells(c.reach.begin(), c.reach.begin() + long(c.first.size())), c.first);
+        EXPECT_EQ(c.reach.back(), c.last);
+        for (CellPos p : c.reach) EXPECT_TRUE(isOnGrid(p.x, p.y)) << p;
+    }
+}
+
+TEST(BoardSpecials, TheColourBombFindsThePiecesOfItsColour) {
+    Board b;
+    b.put(7, 1, 6);
+    b.put(2, 5, 6, POWER_H);  // a special of the colour is hit (and goes off)
+    b.put(2, 3, 6, POWER_LOCK);
+    b.put(4, 4, 6);
+    b.pieces[4][4].present = false;  // an empty cell keeps no colour
+    b.put(0, 0, TYPE_CHOCOLATE_SOURCE, POWER_BLOCK);
+    EXPECT_EQ(colourBombTargets(b.pieces, 6), (std::vector<CellPos>{{2, 3}, {2, 5}, {7, 1}}));
+    EXPECT_TRUE(colourBombTargets(b.pieces, 0).empty());
+
+    EXPECT_TRUE(takenByColourBlast(Piece{2}, 6, 2));
+    EXPECT_FALSE(takenByColourBlast(Piece{3}, 6, 2));
+    // Fruit and the fixed elements are no colour a blast takes.
+    EXPECT_FALSE(takenByColourBlast(Piece{TYPE_FRUIT_XR}, TYPE_FRUIT_XR));
+    EXPECT_FALSE(takenByColourBlast(Piece{TYPE_BEAR}, TYPE_BEAR));
+}
+
+TEST(BoardSpecials, WhatTwoSpecialsMake) {
+    struct Case {
+        int a, b;
+        SpecialPair pair;
+        int code;
+    } cases[] = {
+        {POWER_BZ, POWER_BZ, SpecialPair::TwoAreaBombs, 99},
+        {POWER_CS, POWER_CS, SpecialPair::TwoColourBombs, 88},
+        {POWER_S, POWER_H, SpecialPair::TwoStriped, 77},
+        {POWER_H, POWER_H, SpecialPair::TwoStriped, 77},
+        {POWER_BZ, POWER_CS, SpecialPair::AreaBombAndColourBomb, 89},
+        {POWER_CS, POWER_BZ, SpecialPair::AreaBombAndColourBomb, 89},
+        {POWER_BZ, POWER_S, SpecialPair::AreaBombAndStriped, 79},
+        {POWER_H, POWER_BZ, SpecialPair::AreaBombAndStriped, 79},
+        {POWER_CS, POWER_H, SpecialPair::ColourBombAndStriped, 78},
+        {POWER_S, POWER_CS, SpecialPair::ColourBombAndStriped, 78},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(specialPairOf(c.a, c.b), c.pair) << c.a << "+" << c.b;
+        EXPECT_EQ(collectionCodeOf(c.pair), c.code) << c.a << "+" << c.b;
+    }
+    EXPECT_EQ((std::vector<int>{convertedStripePower(0), convertedStripePower(1),
+                                convertedStripePower(2)}),
+              (std::vector<int>{POWER_S, POWER_H, POWER_S}));
+}
+
+TEST(BoardElements, ACountdownBombAtTheEndOfAMove) {
+    struct Case {
+        int countdown;
+        CountdownTick tick;
+    } cases[] = {
+        {5, {false, 4, false}}, {4, {false, 3, false}}, {3, {true, 2, false}},
+        {2, {true, 1, false}},  {1, {true, 0, true}},   {0, {true, 0, true}},
+    };
+    for (const Case& c : cases) {
+        const CountdownTick got = tickCountdown(c.countdown);
+        EXPECT_EQ(got.pulses, c.tick.pulses) << c.countdown;
+        EXPECT_EQ(got.countdown, c.tick.countdown) << c.countdown;
+        EXPECT_EQ(got.goesOff, c.tick.goesOff) << c.countdown;
+    }
+}
+
+TEST(BoardElements, TheBearLandsOnAPlainPiece) {
+    Board b;
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) b.put(x, y, TYPE_BLOCKER, POWER_BLOCK);
+    EXPECT_TRUE(bearLandingCells(b.pieces).empty());
+    EXPECT_EQ(drawBearLanding(b.pieces), std::nullopt);
+
+    b.put(6, 2, 3);
+    b.put(1, 7, 4);
+    b.put(1, 1, 5);
+    b.put(2, 2, 3, POWER_H);  // a special is no landing
+    b.put(3, 3, 2, POWER_LOCK);
+    b.put(4, 4, 2);
+    b.pieces[4][4].placed = false;  // on its way out
+    b.put(5, 5, TYPE_FRUIT_XR);
+    const std::vector<CellPos> cells{{1, 1}, {1, 7}, {6, 2}};
+    EXPECT_EQ(bearLandingCells(b.pieces), cells);
+    for (int i = 0; i < 20; ++i) {
+        const std::optional<CellPos> at = drawBearLanding(b.pieces);
+        ASSERT_TRUE(at);
+        EXPECT_NE(std::find(cells.begin(), cells.end(), *at), cells.end()) << *at;
+    }
+}
+
+TEST(BoardBonus, WhatTheBonusPicks) {
+    Board b;
+    b.pieces[0][0] = {};
+    b.put(0, 1, TYPE_BLOCKER, POWER_BLOCK);
+    b.put(0, 2, 4, POWER_S);
+    const std::vector<CellPos> occupied = occupiedCells(b.pieces), colours = colourCells(b.pieces);
+    ASSERT_EQ(occupied.size(), 80u);
+    EXPECT_EQ(occupied.front(), (CellPos{0, 1}));
+    ASSERT_EQ(colours.size(), 79u);
+    EXPECT_EQ(colours.front(), (CellPos{0, 2}));
+
+    const std::vector<CellPos> few{{1, 1}, {2, 2}, {3, 3}};
+    for (int count : {0, 2, 3, 5}) {
+        const std::vector<CellPos> drawn = drawDistinctCells(few, count);
+        EXPECT_EQ(drawn.size(), size_t(std::min(count, 3))) << count;
+        std::set<std::pair<int, int>> seen;
+        for (CellPos c : drawn) {
+            EXPECT_NE(std::find(few.begin(), few.end(), c), few.end()) << c;
+            EXPECT_TRUE(seen.insert({c.x, c.y}).second) << "drawn twice: " << c;
+        }
+    }
+    EXPECT_TRUE(drawDistinctCells({}, 3).empty());
 }
 
 TEST(BoardCells, IceBreaksALayerAtATime) {

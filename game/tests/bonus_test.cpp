@@ -68,10 +68,10 @@ TEST_F(BonusTest, AwardTimeStartsABonusOnlyWhenThereIsSomethingToAward) {
         ASSERT_NE(s, nullptr);
         clearSpecials();
         if (c.special) put(4, 4, 2, play::POWER_H);
-        (c.level == 4 ? s->lefttime : s->leftStep) = c.leftStep;
-        s->leftJelly = 0;
-        s->leftFruit[0] = s->leftFruit[1] = 0;
-        s->leftTarget[0] = s->leftTarget[1] = s->leftTarget[2] = 0;
+        (c.level == 4 ? s->goals().secondsLeft : s->goals().movesLeft) = c.leftStep;
+        s->goals().iceLeft = 0;
+        s->goals().fruitLeft[0] = s->goals().fruitLeft[1] = 0;
+        s->goals().targetLeft[0] = s->goals().targetLeft[1] = s->goals().targetLeft[2] = 0;
         s->bonusPhase = c.bonusPhase;
         EXPECT_EQ(s->hasPowerCandy(), c.special);
         EXPECT_EQ(s->awardTime(), c.starts);
@@ -87,8 +87,8 @@ TEST_F(BonusTest, BannerShowsOneSecondAfterTheSettleAndLeavesBeforeTheAward) {
     GameScene* s = open(2);
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    s->leftJelly = 0;
-    s->leftStep = 4;
+    s->goals().iceLeft = 0;
+    s->goals().movesLeft = 4;
     ASSERT_TRUE(s->awardTime());
     wait(0.9);
     EXPECT_EQ(overlayCount(), 0u);
@@ -106,17 +106,17 @@ TEST_F(BonusTest, IceLevelTurnsEachMoveLeftIntoAnAwardPieceOnItsOwnCell) {
     GameScene* s = open(6);
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    s->leftJelly = 0;
-    s->leftStep = 4;
+    s->goals().iceLeft = 0;
+    s->goals().movesLeft = 4;
     s->bonusPhase = true;  // the banner has been shown
-    int before = s->score;
+    int before = s->goals().score;
     ASSERT_TRUE(s->awardTime());
     std::vector<Candy*> pieces = awardPieces();
     ASSERT_EQ(pieces.size(), 4u);
     std::set<int> cells;
     for (Candy* p : pieces) cells.insert(p->getIdx());
     EXPECT_EQ(cells.size(), 4u) << "four different cells";
-    EXPECT_EQ(s->leftStep, 0);
+    EXPECT_EQ(s->goals().movesLeft, 0);
     // The counter counts the moves down as the award pieces land, one by one.
     std::vector<std::string> shown = {stepLabel()};
     for (int i = 0; i < 80; ++i) {
@@ -125,7 +125,7 @@ TEST_F(BonusTest, IceLevelTurnsEachMoveLeftIntoAnAwardPieceOnItsOwnCell) {
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"4", "3", "2", "1", "0"}));
     EXPECT_TRUE(awardPieces().empty());
-    EXPECT_GE(s->score - before, 4 * 3000);
+    EXPECT_GE(s->goals().score - before, 4 * 3000);
 }
 
 TEST_F(BonusTest, AwardPiecesStopAtTheNumberOfOccupiedCells) {
@@ -137,23 +137,23 @@ TEST_F(BonusTest, AwardPiecesStopAtTheNumberOfOccupiedCells) {
                 s->candies[x][y]->removeFromParent();
                 s->candies[x][y].reset();
             }
-    s->leftJelly = 0;
-    s->leftStep = 6;
+    s->goals().iceLeft = 0;
+    s->goals().movesLeft = 6;
     s->bonusPhase = true;
     ASSERT_TRUE(s->awardTime());
     EXPECT_EQ(awardPieces().size(), 2u);
-    EXPECT_EQ(s->leftStep, 0) << "the moves beyond the pieces are used up all the same";
+    EXPECT_EQ(s->goals().movesLeft, 0) << "the moves beyond the pieces are used up all the same";
 }
 
 TEST_F(BonusTest, FruitLevelConvertsAtMostThreeMovesPerAwardStep) {
     GameScene* s = open(7);
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    s->leftFruit[0] = s->leftFruit[1] = 0;
-    s->leftStep = 7;
+    s->goals().fruitLeft[0] = s->goals().fruitLeft[1] = 0;
+    s->goals().movesLeft = 7;
     s->bonusPhase = true;
     ASSERT_TRUE(s->awardTime());
-    EXPECT_EQ(s->leftStep, 4);
+    EXPECT_EQ(s->goals().movesLeft, 4);
     EXPECT_EQ(stepLabel(), "4");
     wait(0.25);  // converted, not fired yet
     EXPECT_EQ(countPower(play::POWER_H), 3) << "four moves left (even): row clearers";
@@ -166,7 +166,7 @@ TEST_F(BonusTest, ScoreLevelFiresTheSpecialsLeftAfterTheBanner) {
     clearSpecials();
     put(1, 1, 3, play::POWER_H);
     put(6, 7, 2, play::POWER_S);
-    s->leftStep = 0;
+    s->goals().movesLeft = 0;
     std::vector<std::string> pops;
     engine::setLogSink([&](engine::LogPriority, const std::string&, const std::string& line) {
         if (line.rfind("popH x:", 0) == 0 || line.rfind("popS x:", 0) == 0) pops.push_back(line);
@@ -213,12 +213,12 @@ TEST_F(BonusSequenceTest, IceLevelClearedWithFourMovesLeftDropsFourAwardsThenWin
     GameScene* s = open(2);
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    s->leftJelly = 0;
-    s->leftStep = 4;
+    s->goals().iceLeft = 0;
+    s->goals().movesLeft = 4;
     ASSERT_TRUE(settleAndFinish());
     EXPECT_EQ(settledSteps, (std::vector<int>{4, 0}));
     EXPECT_EQ(stepLabel(), "0");
-    EXPECT_GE(s->score, 4 * 3000);
+    EXPECT_GE(s->goals().score, 4 * 3000);
     wait(4.0);
     EXPECT_EQ(dialogNames(), std::vector<std::string>{play::kWinDialog});
 }
@@ -227,8 +227,8 @@ TEST_F(BonusSequenceTest, FruitLevelWithSevenMovesLeftConvertsThreeThreeAndOne) 
     GameScene* s = open(3);
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    s->leftFruit[0] = s->leftFruit[1] = 0;
-    s->leftStep = 7;
+    s->goals().fruitLeft[0] = s->goals().fruitLeft[1] = 0;
+    s->goals().movesLeft = 7;
     ASSERT_TRUE(settleAndFinish());
     // The first settle starts the banner; each award step uses min(3, moves left) moves and its
     // cascade settles into the next one.
@@ -237,7 +237,7 @@ TEST_F(BonusSequenceTest, FruitLevelWithSevenMovesLeftConvertsThreeThreeAndOne) 
     std::vector<int> steps(settledSteps.end() - 3, settledSteps.end());
     EXPECT_EQ(steps, (std::vector<int>{4, 1, 0}));
     EXPECT_EQ(stepLabel(), "0");
-    EXPECT_GE(s->score, 7 * 3000);
+    EXPECT_GE(s->goals().score, 7 * 3000);
 }
 
 TEST_F(BonusSequenceTest, ScoreLevelEndingWithTwoStripedPiecesFiresBothBeforeTheResult) {
@@ -246,11 +246,11 @@ TEST_F(BonusSequenceTest, ScoreLevelEndingWithTwoStripedPiecesFiresBothBeforeThe
     clearSpecials();
     put(1, 1, 3, play::POWER_H);
     put(6, 7, 2, play::POWER_S);
-    s->leftStep = 0;
-    int before = s->score;
+    s->goals().movesLeft = 0;
+    int before = s->goals().score;
     ASSERT_TRUE(settleAndFinish());
     EXPECT_TRUE(s->bonusPhase);
-    EXPECT_GT(s->score, before);
+    EXPECT_GT(s->goals().score, before);
     EXPECT_EQ(settledSteps.front(), 0);
     EXPECT_GE(settledSteps.size(), 2u);
 }
@@ -259,8 +259,8 @@ TEST_F(BonusSequenceTest, ScoreLevelEndingWithoutSpecialsShowsNoBanner) {
     GameScene* s = open(1);
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    s->leftStep = 0;
-    s->score = 1000;
+    s->goals().movesLeft = 0;
+    s->goals().score = 1000;
     ASSERT_TRUE(settleAndFinish());
     EXPECT_FALSE(s->bonusPhase);
     EXPECT_EQ(settledSteps, std::vector<int>{0});
@@ -270,12 +270,12 @@ TEST_F(BonusSequenceTest, CollectionMetBelowOneStarPlaysTheBonusAndIsStillLost) 
     GameScene* s = open(12);
     ASSERT_NE(s, nullptr);
     clearSpecials();
-    s->leftTarget[0] = s->leftTarget[1] = s->leftTarget[2] = 0;
-    s->leftStep = 1;
+    s->goals().targetLeft[0] = s->goals().targetLeft[1] = s->goals().targetLeft[2] = 0;
+    s->goals().movesLeft = 1;
     ASSERT_TRUE(settleAndFinish());
     EXPECT_TRUE(s->bonusPhase);
-    EXPECT_GE(s->score, 3000);
-    EXPECT_LT(s->score, 50000);
+    EXPECT_GE(s->goals().score, 3000);
+    EXPECT_LT(s->goals().score, 50000);
     EXPECT_EQ(usageEvents("game_finish_score_12").at(0)["success"], "false");
 }
 
@@ -287,11 +287,11 @@ TEST_F(BonusSequenceTest, AColourBombsLateHitsCountBeforeTheLevelIsDecided) {
     ASSERT_NE(s, nullptr);
     clearSpecials();
     put(4, 8, 1, play::POWER_CS);
-    s->leftStep = 0;
+    s->goals().movesLeft = 0;
     ASSERT_TRUE(settleAndFinish());
-    const int judged = s->score;
+    const int judged = s->goals().score;
     wait(6.0);  // anything still landing, the banner, the dialog
-    EXPECT_EQ(s->score, judged) << "no point after the decision";
+    EXPECT_EQ(s->goals().score, judged) << "no point after the decision";
     EXPECT_GE(judged, 300);
     std::vector<json> events = usageEvents("game_finish_score_17");
     ASSERT_EQ(events.size(), 1u);
@@ -320,7 +320,7 @@ TEST_F(BonusSequenceTest, AColourBombTheBonusSetsOffTakesARandomColourOfTheLevel
                 3)
                 fired.push_back(colour);
         });
-        s->leftStep = 0;
+        s->goals().movesLeft = 0;
         ASSERT_TRUE(settleAndFinish()) << "seed " << seed;
         engine::setLogSink({});
         ASSERT_EQ(fired.size(), 1u) << "seed " << seed;

@@ -37,7 +37,7 @@ TEST(SplitString, PiecesInOrder) {
         {" 1 , 2 ", {" 1 ", " 2 "}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(splitString(c.text, ','), c.pieces) << "'" << c.text << "'";
+        EXPECT_EQ(base::splitString(c.text, ','), c.pieces) << "'" << c.text << "'";
 }
 
 TEST(ParseIntLikeAtoi, ReadsLeadingNumber) {

@@ -27,14 +27,14 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         // Share and rate messages only (the map asks for its banner too).
-        setHostMessageSink([this](const std::string& json) {
+        services::setHostMessageSink([this](const std::string& json) {
             if (json.find("\"startShare\"") != std::string::npos ||
                 json.find("\"startRate\"") != std::string::npos)
                 hostMessages.push_back(json);
         });
     }
     void TearDown() override {
-        setHostMessageSink(nullptr);
+        services::setHostMessageSink(nullptr);
         if (stub) stub->stop();
         if (stubThread.joinable()) stubThread.join();
         ServicesTest::TearDown();
@@ -64,7 +64,7 @@ protected:
     static int storedDay() {
         return engine::SettingsStore::getInstance().getIntegerForKey(CheckinLayer::kCheckinKey, 0);
     }
-    static std::string text(const char* key) { return LocalizedString(key, ""); }
+    static std::string text(const char* key) { return base::LocalizedString(key, ""); }
 
     // A stand-in service that answers every check-in with `status` and `body`.
     void serveStub(int status, std::string body) {
@@ -173,7 +173,7 @@ TEST_F(CheckinDialogTest, AnAnswerAfterTheDialogClosedStillPaysOnceWithoutAToast
 }
 
 TEST_F(CheckinDialogTest, ShareAndRateAppearPastLevelSix) {
-    setOnlineConfigParam("showRateInfo", "1");
+    services::setOnlineConfigParam("showRateInfo", "1");
     profile->setMaxLevel(6);
     RefPtr<CheckinLayer> tasks = openTasks();
     EXPECT_FALSE(button(tasks.get(), 2)->isVisible());
@@ -191,7 +191,7 @@ TEST_F(CheckinDialogTest, ShareAndRateAppearPastLevelSix) {
 }
 
 TEST_F(CheckinDialogTest, ShareAndRatePayOnceEachWhenRewardsAreOn) {
-    setOnlineConfigParam("showRateInfo", "1");
+    services::setOnlineConfigParam("showRateInfo", "1");
     profile->setMaxLevel(7);
     profile->setCoinsCount(0);
     RefPtr<CheckinLayer> tasks = openTasks();
@@ -221,7 +221,7 @@ TEST_F(CheckinDialogTest, ShareAndRatePayOnceEachWhenRewardsAreOn) {
 }
 
 TEST_F(CheckinDialogTest, WithRewardsOffShareAndRateOnlyAskTheHost) {
-    setOnlineConfigParam("showRateInfo", "0");
+    services::setOnlineConfigParam("showRateInfo", "0");
     profile->setMaxLevel(20);
     profile->setCoinsCount(0);
     RefPtr<CheckinLayer> tasks = openTasks();

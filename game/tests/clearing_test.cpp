@@ -63,12 +63,12 @@ TEST_F(ClearingTest, MatchedPieceDamagesItsNeighbours) {
         layout({"111"});
         put(1, 1, c.type, c.power);
         scene->m_propType = c.propType;
-        const int scoreBefore = scene->score;
+        const int scoreBefore = scene->goals().score;
 
         ASSERT_TRUE(scene->getResult(scene->candyAt(1, 0), 1));
 
         EXPECT_EQ(code(scene->candyAt(1, 1)), c.after);
-        EXPECT_EQ(scene->score - scoreBefore, 240 + c.extraScore);
+        EXPECT_EQ(scene->goals().score - scoreBefore, 240 + c.extraScore);
         if (c.type == TYPE_BEAR) {
             EXPECT_EQ(scene->candyAt(1, 1)->stateCounter, 3);
         }
@@ -121,12 +121,12 @@ TEST_F(ClearingTest, DirectHitScoresAndChangesThePiece) {
         ASSERT_TRUE(open());
         put(4, 4, c.type, c.power, 5);
         scene->candyAt(4, 4)->isMoving = c.moving;
-        const int scoreBefore = scene->score, removedBefore = scene->removedCount;
+        const int scoreBefore = scene->goals().score, removedBefore = scene->removedCount;
 
         EXPECT_EQ(scene->removeCandy(4, 4, true), c.score);
 
         EXPECT_EQ(code(scene->candyAt(4, 4)), c.after);
-        EXPECT_EQ(scene->score - scoreBefore, c.score);
+        EXPECT_EQ(scene->goals().score - scoreBefore, c.score);
         EXPECT_EQ(scene->removedCount - removedBefore, c.after == "." ? 1 : 0);
         EXPECT_EQ(scene->pendingBombRefills, c.power == POWER_DL ? 1 : 0);
     }
@@ -135,7 +135,7 @@ TEST_F(ClearingTest, DirectHitScoresAndChangesThePiece) {
 TEST_F(ClearingTest, EachHitPeelsOneLayerOfIce) {
     ASSERT_TRUE(open(kIce));
     ASSERT_EQ(scene->cells().ice[0][0], 3);
-    const int jelly = scene->leftJelly;
+    const int jelly = scene->goals().iceLeft;
     const engine::Vec2 tile(0, float(GameScene::posYToTileCoorY(0)));
 
     EXPECT_EQ(scene->removeCandy(0, 0, true), 2060);
@@ -147,7 +147,7 @@ TEST_F(ClearingTest, EachHitPeelsOneLayerOfIce) {
     EXPECT_EQ(scene->iceLayer->getTileGIDAt(tile), 0u);
     put(0, 0, 3);
     EXPECT_EQ(scene->removeCandy(0, 0, true), 60);
-    EXPECT_EQ(scene->leftJelly, jelly - 2);
+    EXPECT_EQ(scene->goals().iceLeft, jelly - 2);
 
     // A locked piece on single ice: the lock and the ice go, the piece stays.
     put(4, 0, 3, POWER_LOCK);
@@ -161,9 +161,9 @@ TEST_F(ClearingTest, TimePieceAddsFiveSecondsOutsideTheBonus) {
         ASSERT_TRUE(open());
         scene->bonusPhase = bonus;
         put(4, 4, 3, POWER_TIME);
-        const int before = scene->lefttime;
+        const int before = scene->goals().secondsLeft;
         scene->removeCandy(4, 4, false);
-        EXPECT_EQ(scene->lefttime - before, bonus ? 0 : 5) << "bonus " << bonus;
+        EXPECT_EQ(scene->goals().secondsLeft - before, bonus ? 0 : 5) << "bonus " << bonus;
     }
 }
 
@@ -190,10 +190,10 @@ TEST_F(ClearingTest, RemovedPiecesCountTowardsCollectionTargets) {
         put(4, 4, c.type, c.power);
         scene->candyAt(4, 4)->stateCounter = c.stateCounter;
         int before[4];
-        std::copy(scene->leftTarget, scene->leftTarget + 4, before);
+        std::copy(scene->goals().targetLeft, scene->goals().targetLeft + 4, before);
         scene->removeCandy(4, 4, false);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(before[i] - scene->leftTarget[i], c.decrease[size_t(i)]) << i;
+            EXPECT_EQ(before[i] - scene->goals().targetLeft[i], c.decrease[size_t(i)]) << i;
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(ClearingTest, ChainedSpecialsFireDepthFirst) {
 TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesOnceMoreWhenMatched) {
     ASSERT_TRUE(open(kCollect));
     put(4, 4, 1, POWER_BZ);
-    const int areaTarget = scene->leftTarget[3];
+    const int areaTarget = scene->goals().targetLeft[3];
     scene->popBZ(4, 4);
 
     ASSERT_EQ(scene->pendingAreaBombs.size(), 1u);
@@ -287,7 +287,7 @@ TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesOnceMoreWhenM
     EXPECT_EQ(code(second.get()), "1:1");
     EXPECT_EQ(second->stateCounter, 1);
     EXPECT_NE(second->getActionByTag(GameScene::kSecondStageBlinkTag), nullptr);
-    EXPECT_EQ(scene->leftTarget[3], areaTarget - 1);
+    EXPECT_EQ(scene->goals().targetLeft[3], areaTarget - 1);
 
     // A line through the second stage fires it early: that is its last explosion, it leaves no
     // further second stage (one would be matched again by the next landing, and so on).
@@ -302,7 +302,8 @@ TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesOnceMoreWhenM
     EXPECT_FALSE(scene->isObjectValid(scene->pendingAreaBombs[0].get()))
         << "the fired one is off the board";
     EXPECT_EQ(scene->candyAt(4, 4), nullptr);
-    EXPECT_EQ(scene->leftTarget[3], areaTarget - 1) << "second stages are no collection target";
+    EXPECT_EQ(scene->goals().targetLeft[3], areaTarget - 1)
+        << "second stages are no collection target";
 }
 
 TEST_F(ClearingTest, SecondStagesHittingEachOtherAllGoAndLeaveNoNewOnes) {
@@ -335,7 +336,7 @@ TEST_F(ClearingTest, SecondStagesHittingEachOtherAllGoAndLeaveNoNewOnes) {
 TEST_F(ClearingTest, ColourBombHitsEveryPieceOfItsColourAfterItsSparksAndThenCostsAMove) {
     ASSERT_TRUE(open());
     put(4, 4, 1, POWER_CS);
-    const int steps = scene->leftStep;
+    const int steps = scene->goals().movesLeft;
     Before before = snapshot();
     scene->popCS(4, 4, 5);
 
@@ -362,22 +363,22 @@ TEST_F(ClearingTest, ColourBombHitsEveryPieceOfItsColourAfterItsSparksAndThenCos
         }
     EXPECT_GT(hitCount, 10);
     EXPECT_FALSE(newcomer->removing);
-    EXPECT_EQ(scene->leftStep, steps);
+    EXPECT_EQ(scene->goals().movesLeft, steps);
     wait(0.1);
-    EXPECT_EQ(scene->leftStep, steps - 1);
+    EXPECT_EQ(scene->goals().movesLeft, steps - 1);
 }
 
 TEST_F(ClearingTest, ColourBombFiredByAStripedRowCostsOneMoreMove) {
     ASSERT_TRUE(open());
     put(0, 4, 1, POWER_H);
     put(5, 4, 1, POWER_CS);
-    const int steps = scene->leftStep;
+    const int steps = scene->goals().movesLeft;
     recordPops();
     scene->popH(0, 4);
     ASSERT_EQ(pops.size(), 2u);
     EXPECT_EQ(pops[1].rfind("popCS x: 5, y: 4, otherType: ", 0), 0u) << pops[1];
     wait(0.45);
-    EXPECT_EQ(scene->leftStep, steps - 1);
+    EXPECT_EQ(scene->goals().movesLeft, steps - 1);
 }
 
 // A colour bomb another effect sets off clears a colour of the level drawn at random
@@ -451,15 +452,15 @@ TEST_F(ClearingTest, TwoSpecialsSwappedTogetherCombine) {
         put(4, 4, 1, c.aPower);
         put(5, 4, 1, c.bPower);
         if (c.extra) c.extra(*this);
-        const int steps = scene->leftStep, target = scene->leftTarget[c.target];
+        const int steps = scene->goals().movesLeft, target = scene->goals().targetLeft[c.target];
         Before before = snapshot();
 
         swapNow(4, 4, 'r');
         wait(c.seconds);
 
         EXPECT_EQ(hits(before), c.hits);
-        EXPECT_EQ(scene->leftTarget[c.target], target - 1);
-        EXPECT_EQ(scene->leftStep, steps - 1);
+        EXPECT_EQ(scene->goals().targetLeft[c.target], target - 1);
+        EXPECT_EQ(scene->goals().movesLeft, steps - 1);
         EXPECT_FALSE(played("swap_error.wav"));
         ASSERT_TRUE(settle());
     }
@@ -484,7 +485,7 @@ TEST_F(ClearingTest, AreaBombWithColourBombHitsTheBombsColourAndOneRandomColour)
         ASSERT_TRUE(open(kComboTargets));
         put(4, 4, 1, POWER_BZ);
         put(5, 4, 3, POWER_CS);
-        const int target = scene->leftTarget[3];
+        const int target = scene->goals().targetLeft[3];
         Before before = snapshot();
         swapNow(4, 4, 'r');
 
@@ -504,7 +505,7 @@ TEST_F(ClearingTest, AreaBombWithColourBombHitsTheBombsColourAndOneRandomColour)
                     EXPECT_TRUE(p->removing) << x << "," << y;
                 }
             }
-        EXPECT_EQ(scene->leftTarget[3], target - 1);
+        EXPECT_EQ(scene->goals().targetLeft[3], target - 1);
         ASSERT_TRUE(settle());
     }
 }

@@ -39,7 +39,7 @@ protected:
         press(d, 1);
         return engine::HttpClient::getInstance().pendingRequests() > 0;
     }
-    static std::string text(const char* key) { return LocalizedString(key, ""); }
+    static std::string text(const char* key) { return base::LocalizedString(key, ""); }
     static std::string myCode() {
         return engine::SettingsStore::getInstance().getStringForKey(EditBoxDialog::kMyCodeKey, "");
     }
@@ -144,7 +144,7 @@ TEST_F(CouponDialogTest, ACodeWithUrlCharactersArrivesUnchanged) {
 }
 
 TEST_F(CouponDialogTest, TheOwnCodeIsFetchedOnceKeptAndNeverRedeemedHere) {
-    setOnlineConfigParam("showMyCode", "1");
+    services::setOnlineConfigParam("showMyCode", "1");
     holdAnswers = true;
     RefPtr<EditBoxDialog> d = openCoupon();
     EXPECT_EQ(d->getCodeLabel()->getString(), text("code_promote") + text("code_get_loading"));
@@ -177,7 +177,7 @@ TEST_F(CouponDialogTest, TheOwnCodeIsFetchedOnceKeptAndNeverRedeemedHere) {
 
 TEST_F(CouponDialogTest, WithoutTheSwitchNoOwnCodeIsAskedFor) {
     for (const char* value : {"", "0", "2", "yes"}) {
-        setOnlineConfigParam("showMyCode", value);
+        services::setOnlineConfigParam("showMyCode", value);
         RefPtr<EditBoxDialog> d = openCoupon();
         EXPECT_EQ(engine::HttpClient::getInstance().pendingRequests(), 0u) << value;
         EXPECT_EQ(d->getCodeLabel()->getString(), "") << value;
@@ -187,7 +187,7 @@ TEST_F(CouponDialogTest, WithoutTheSwitchNoOwnCodeIsAskedFor) {
 
 TEST_F(CouponDialogTest, NetworkFailuresPayNothingAndTheOwnCodeCanBeAskedAgain) {
     goOffline();
-    setOnlineConfigParam("showMyCode", "1");
+    services::setOnlineConfigParam("showMyCode", "1");
     profile->setCoinsCount(7);
     RefPtr<EditBoxDialog> d = openCoupon();
     waitForAnswers();
@@ -226,7 +226,7 @@ TEST_F(CouponDialogTest, OddAnswersNeverTakeCoinsOrStoreAnOwnCode) {
         {"-50", 10, text("code_get_fail"), ""},  // an award below nothing pays nothing
         {"25 coins", 35, text("code_get_fail"), ""},
     };
-    setOnlineConfigParam("showMyCode", "1");
+    services::setOnlineConfigParam("showMyCode", "1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         serveStub(c.body);

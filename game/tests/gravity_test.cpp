@@ -41,7 +41,7 @@ protected:
         fillPattern();
         // No move is counted here, so the settle step only releases input (no shuffle of a
         // board that has no move).
-        s->lastSettledStep = s->leftStep;
+        s->lastSettledStep = s->goals().movesLeft;
         return s;
     }
 
@@ -413,15 +413,15 @@ TEST_F(GravityTest, AStuckPortalEntranceLetsItsExitBeFedLikeAColumnStart) {
 TEST_F(GravityTest, FruitLeavesAtTheFruitExitAndCountsDown) {
     ASSERT_TRUE(open(kFruitLevel));
     put(4, 1, play::TYPE_FRUIT_XR);
-    scene->inMapFruitCount = 1;
+    scene->goals().fruitOnBoard = 1;
     RefPtr<Candy> fruit = scene->candies[4][1];
-    int leftBefore = scene->leftFruit[0], scoreBefore = scene->score;
+    int leftBefore = scene->goals().fruitLeft[0], scoreBefore = scene->goals().score;
     takeOff(4, 0);
     startPass();
     framesUntilLanded(fruit);
     ASSERT_FALSE(scene->isObjectValid(fruit.get())) << "taken off on landing at the exit";
-    EXPECT_EQ(scene->leftFruit[0], leftBefore - 1);
-    EXPECT_EQ(scene->score, scoreBefore + 10000);
+    EXPECT_EQ(scene->goals().fruitLeft[0], leftBefore - 1);
+    EXPECT_EQ(scene->goals().score, scoreBefore + 10000);
     EXPECT_EQ(effectCount("sounds/xr_down.wav"), 1);
     EXPECT_TRUE(settle());
 }
@@ -429,13 +429,13 @@ TEST_F(GravityTest, FruitLeavesAtTheFruitExitAndCountsDown) {
 TEST_F(GravityTest, FruitStandingOnTheExitLeavesAtTheStartOfAPass) {
     ASSERT_TRUE(open(kFruitLevel));
     put(4, 0, play::TYPE_FRUIT_CM);
-    scene->inMapFruitCount = 1;
-    int leftBefore = scene->leftFruit[1];
+    scene->goals().fruitOnBoard = 1;
+    int leftBefore = scene->goals().fruitLeft[1];
     RefPtr<Candy> fruit = scene->candies[4][0];
     startPass();
     ASSERT_NE(scene->candies[4][0], fruit) << "taken off at the start of the pass";
-    EXPECT_EQ(scene->leftFruit[1], leftBefore - 1);
-    EXPECT_EQ(scene->inMapFruitCount,
+    EXPECT_EQ(scene->goals().fruitLeft[1], leftBefore - 1);
+    EXPECT_EQ(scene->goals().fruitOnBoard,
               0 + (scene->candies[4][8] && scene->candies[4][8]->isTransportType()));
     EXPECT_TRUE(settle());
 }
@@ -454,20 +454,20 @@ class FruitRefillTest : public GravityTest,
 TEST_P(FruitRefillTest, TheNextRefillIsFruitWhileTooFewAreOnTheBoard) {
     const FruitRefillCase fc = GetParam();
     ASSERT_TRUE(open(kFruitLevel));
-    scene->levelMinFruitCount = 2;
-    scene->inMapFruitCount = 1;
-    scene->leftFruit[0] = fc.left0;
-    scene->leftFruit[1] = fc.left1;
+    scene->goals().fruitOnBoardMin = 2;
+    scene->goals().fruitOnBoard = 1;
+    scene->goals().fruitLeft[0] = fc.left0;
+    scene->goals().fruitLeft[1] = fc.left1;
     takeOff(0, 0);
     startPass();
     Candy* refill = scene->candies[0][8].get();
     ASSERT_TRUE(refill);
     if (fc.expectedType) {
         EXPECT_EQ(refill->type, fc.expectedType);
-        EXPECT_EQ(scene->inMapFruitCount, 2);
+        EXPECT_EQ(scene->goals().fruitOnBoard, 2);
     } else {
         EXPECT_TRUE(refill->isBasicType()) << refill->type;
-        EXPECT_EQ(scene->inMapFruitCount, 1);
+        EXPECT_EQ(scene->goals().fruitOnBoard, 1);
     }
     EXPECT_TRUE(settle());
 }
@@ -518,8 +518,8 @@ TEST_F(GravityTest, ARemovedCountdownBombIsReplaced) {
 
 TEST_F(GravityTest, FruitRefillsNeverCarryACountdown) {
     ASSERT_TRUE(open(kFruitLevel));
-    scene->levelMinFruitCount = 1;
-    scene->inMapFruitCount = 0;
+    scene->goals().fruitOnBoardMin = 1;
+    scene->goals().fruitOnBoard = 0;
     scene->pendingBombRefills = 1;
     scene->newBombCountDown = 5;
     takeOff(0, 0);
@@ -540,7 +540,7 @@ TEST_F(GravityTest, TimedLevelsRefillAboutOneTimePieceInFifty) {
     ASSERT_TRUE(open(kTimedLevel));
     int made = 0, timed = 0;
     for (int round = 0; round < 40; ++round) {
-        scene->lefttime = 120;
+        scene->goals().secondsLeft = 120;
         for (int y = 0; y < 9; ++y) takeOff(round % 9, y);
         startPass();
         for (int y = 0; y < 9; ++y)
@@ -595,12 +595,12 @@ TEST_F(GravityTest, ASecondWaveCountsAsComboTwoAndEndsWithPraise) {
     put(8, 0, c);
     RefPtr<Candy> dropping = scene->candies[6][1];
     takeOff(6, 0);
-    int scoreBefore = scene->score;
+    int scoreBefore = scene->goals().score;
     startPass();
     framesUntilLanded(dropping);
     ASSERT_FALSE(scene->isObjectValid(dropping.get())) << "the line it lands in is cleared";
     // Three plain pieces and the line bonus at combo 2: 3 x 60 + 60 x 2.
-    EXPECT_EQ(scene->score - scoreBefore, 300);
+    EXPECT_EQ(scene->goals().score - scoreBefore, 300);
     EXPECT_EQ(scene->lastDropCombo, 1);
 
     size_t overlays = scene->overlayLayer->getChildren().size();
@@ -647,12 +647,12 @@ TEST_F(GravityTest, ASlideThatMakesALineScoresItAsAFirstWave) {
     put(1, 5, 5);
     RefPtr<Candy> slider = scene->candies[3][5];
     takeOff(2, 4);
-    int scoreBefore = scene->score;
+    int scoreBefore = scene->goals().score;
     startPass();
     ASSERT_EQ(scene->candies[2][4], slider);
     framesUntilLanded(slider);
     ASSERT_FALSE(scene->isObjectValid(slider.get())) << "the line it lands in is cleared";
-    EXPECT_EQ(scene->score - scoreBefore, 3 * 60 + 60);
+    EXPECT_EQ(scene->goals().score - scoreBefore, 3 * 60 + 60);
     EXPECT_TRUE(settle());
 }
 
@@ -709,7 +709,7 @@ TEST_F(GravityTest, SameSeedSameRemovalsSameBoard) {
             startPass();
             if (!settle()) return std::string("stuck");
         }
-        return boardText() + std::to_string(scene->score);
+        return boardText() + std::to_string(scene->goals().score);
     };
     std::string first = run();
     std::string second = run();
@@ -764,12 +764,12 @@ TEST_F(GravityTest, SameSeedSameSwapsSameBoardAndScore) {
                 settle();
                 continue;
             }
-            int steps = scene->leftStep;
+            int steps = scene->goals().movesLeft;
             swap(x, y, d);
             if (!settle()) return std::string("stuck");
-            if (scene->leftStep == steps) return std::string("swaps do nothing");
+            if (scene->goals().movesLeft == steps) return std::string("swaps do nothing");
         }
-        return boardText() + "score " + std::to_string(scene->score);
+        return boardText() + "score " + std::to_string(scene->goals().score);
     };
     std::string first = run(42);
     for (const char* broken : {"no level", "stuck", "swaps do nothing"}) ASSERT_NE(first, broken);

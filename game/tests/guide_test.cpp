@@ -17,6 +17,7 @@ namespace {
 
 using engine::Vec2;
 using play::GameScene;
+using play::GuideLayer;
 
 class GuideTest : public scenetest::SceneTest {
 protected:
@@ -96,7 +97,7 @@ TEST_F(GuideTest, LevelOneShowsThreeSwapsAndThenAMessage) {
             guide()->tipPanel()->getChildByTag(GuideLayer::kTextTag));
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->getString(),
-                  LocalizedString(("guide_" + std::to_string(s.tip)).c_str(), ""));
+                  base::LocalizedString(("guide_" + std::to_string(s.tip)).c_str(), ""));
     }
     // The message goes with a tap anywhere, and with it the overlay.
     tap(0, 8);
@@ -135,10 +136,10 @@ TEST_P(GuideWalkTest, PlayingTheShownSwapsWalksLevelOneThroughItsTutorial) {
     int tip = 1;
     for (auto [x, y, dir] : swaps) {
         SCOPED_TRACE(testing::Message() << "swap at " << x << "," << y);
-        int moves = scene->leftStep;
+        int moves = scene->goals().movesLeft;
         swap(x, y, dir);
         ASSERT_TRUE(settle());
-        EXPECT_EQ(scene->leftStep, moves - 1) << "the preset pieces make a line";
+        EXPECT_EQ(scene->goals().movesLeft, moves - 1) << "the preset pieces make a line";
         ASSERT_TRUE(guide());
         EXPECT_EQ(guide()->current()->tipId, ++tip);
     }

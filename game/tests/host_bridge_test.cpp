@@ -34,7 +34,7 @@ class HostBridgeTest : public scenetest::SceneTest {
 protected:
     static std::vector<json> rewards() {
         std::vector<json> out;
-        std::ifstream in(analytics::eventLogPath());
+        std::ifstream in(services::analytics::eventLogPath());
         for (std::string line; std::getline(in, line);) {
             json j = json::parse(line);
             if (j["call"] == "GAVirtualCurrency::onReward") out.push_back(j["args"]);
@@ -88,20 +88,20 @@ TEST_F(HostBridgeTest, ARecommendedAppPaysOncePerKey) {
 }
 
 // A listener that may take itself or another one off the list while it is told.
-struct Listener : ShareCallback {
+struct Listener : services::ShareCallback {
     explicit Listener(std::vector<std::string>& log, std::string name)
         : log(log), name(std::move(name)) {
-        addShareCallback(this);
+        services::addShareCallback(this);
     }
-    ~Listener() override { removeShareCallback(this); }
+    ~Listener() override { services::removeShareCallback(this); }
     void onUmShared(int err, const char* des) override {
         log.push_back(name + ":" + std::to_string(err) + ":" + des +
                       (engine::mainThreadQueue().isMainThread() ? "" : ":off-main"));
-        if (removes) removeShareCallback(removes);
+        if (removes) services::removeShareCallback(removes);
     }
     std::vector<std::string>& log;
     std::string name;
-    ShareCallback* removes = nullptr;
+    services::ShareCallback* removes = nullptr;
 };
 
 TEST_F(HostBridgeTest, ShareResultsReachTheListenersInOrderOnTheMainThread) {
@@ -116,7 +116,7 @@ TEST_F(HostBridgeTest, ShareResultsReachTheListenersInOrderOnTheMainThread) {
                                              "d:200:分享 \"ok\" \\"}));
     log.clear();
     b.removes = nullptr;
-    notifyShareCallbacks(500, "x");
+    services::notifyShareCallbacks(500, "x");
     EXPECT_EQ(log, (std::vector<std::string>{"b:500:x", "d:500:x"}));
 }
 
@@ -141,9 +141,9 @@ TEST_F(HostBridgeTest, TheDesktopHostAnswersAShareWithACompletedOneAfterADelay) 
     std::vector<std::string> log;
     Listener listener(log, "win");
     shell::installDesktopHost();
-    SendMessageWithParams("startShare",
-                          {{"to_be_called", "onShared"}, {"content", "c"}, {"imagePath", ""}});
-    SendMessageWithParams("startAlarm", {{"delaySeconds", "1500"}});
+    services::SendMessageWithParams(
+        "startShare", {{"to_be_called", "onShared"}, {"content", "c"}, {"imagePath", ""}});
+    services::SendMessageWithParams("startAlarm", {{"delaySeconds", "1500"}});
     driver->advance(shell::kDesktopShareDelay / 2);
     EXPECT_TRUE(log.empty());
     driver->advance(shell::kDesktopShareDelay);
@@ -153,12 +153,13 @@ TEST_F(HostBridgeTest, TheDesktopHostAnswersAShareWithACompletedOneAfterADelay) 
 
 TEST_F(HostBridgeTest, MessagesAreTheBridgesJsonWithTextIntact) {
     std::vector<json> got;
-    setHostMessageSink([&got](const std::string& text) { got.push_back(json::parse(text)); });
+    services::setHostMessageSink(
+        [&got](const std::string& text) { got.push_back(json::parse(text)); });
     std::string content = "He said \"hi\" \\ C:\\x 中文 😀\nline";
-    SendMessageWithParams("startShare",
-                          {{"to_be_called", "onShared"}, {"content", content}, {"imagePath", ""}});
-    SendMessageWithParams("startFeedback", {});
-    setHostMessageSink({});
+    services::SendMessageWithParams(
+        "startShare", {{"to_be_called", "onShared"}, {"content", content}, {"imagePath", ""}});
+    services::SendMessageWithParams("startFeedback", {});
+    services::setHostMessageSink({});
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0],
               json({{"calling_method_name", "startShare"},
@@ -225,12 +226,13 @@ TEST_F(HostBridgeTest, OnlineConfigurationFromTheLocalFileThenTheService) {
         auto backend = std::make_unique<TableBackend>(answers);
         TableBackend* seen = backend.get();
         engine::HttpClient::getInstance().setBackend(std::move(backend));
-        g_pAnalytics->callFuncWithParam("updateOnlineConfig");
+        services::analytics::g_pAnalytics->callFuncWithParam("updateOnlineConfig");
         for (int i = 0; i < 3; ++i) drainMainQueue();
         ASSERT_EQ(seen->urls.size(), 1u);
         EXPECT_NE(seen->urls[0].find("/config.json"), std::string::npos);
-        for (auto& [key, value] : c.expected) EXPECT_EQ(getConfigParams(key), value) << key;
-        EXPECT_EQ(getConfigParams("neverSet"), "");
+        for (auto& [key, value] : c.expected)
+            EXPECT_EQ(services::getConfigParams(key), value) << key;
+        EXPECT_EQ(services::getConfigParams("neverSet"), "");
         engine::HttpClient::getInstance().setBackend(nullptr);
     }
 }
@@ -240,15 +242,16 @@ TEST(JniText, Utf8AndUtf16RoundTripAndBadBytesBecomeReplacementCharacters) {
     for (std::string text : {std::string("plain"), std::string("\"quoted\" \\ back\\slash"),
                              std::string("中文文本"), std::string("😀 outside the basic plane"),
                              std::string("nul \0 inside", 13), std::string()}) {
-        std::u16string wide = jnitext::utf8ToUtf16(text);
-        EXPECT_EQ(jnitext::utf16ToUtf8(wide.data(), wide.size()), text);
+        std::u16string wide = shell::jni::utf8ToUtf16(text);
+        EXPECT_EQ(shell::jni::utf16ToUtf8(wide.data(), wide.size()), text);
     }
-    EXPECT_EQ(jnitext::utf8ToUtf16("\xF0\x9F\x98\x80"), std::u16string(u"\xD83D\xDE00"));
-    EXPECT_EQ(jnitext::utf8ToUtf16("a\xFFz"), std::u16string(u"a\uFFFDz"));
-    EXPECT_EQ(jnitext::utf8ToUtf16("\xC0\xAF"), std::u16string(u"\uFFFD\uFFFD"));  // overlong "/"
-    EXPECT_EQ(jnitext::utf8ToUtf16("\xE4\xB8"), std::u16string(u"\uFFFD\uFFFD"));  // cut short
+    EXPECT_EQ(shell::jni::utf8ToUtf16("\xF0\x9F\x98\x80"), std::u16string(u"\xD83D\xDE00"));
+    EXPECT_EQ(shell::jni::utf8ToUtf16("a\xFFz"), std::u16string(u"a\uFFFDz"));
+    EXPECT_EQ(shell::jni::utf8ToUtf16("\xC0\xAF"),
+              std::u16string(u"\uFFFD\uFFFD"));  // overlong "/"
+    EXPECT_EQ(shell::jni::utf8ToUtf16("\xE4\xB8"), std::u16string(u"\uFFFD\uFFFD"));  // cut short
     std::u16string lone = u"a\xD800z";
-    EXPECT_EQ(jnitext::utf16ToUtf8(lone.data(), lone.size()), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(shell::jni::utf16ToUtf8(lone.data(), lone.size()), "a\xEF\xBF\xBDz");
 }
 #endif
 

@@ -188,7 +188,7 @@ TEST_F(InputTest, ATapSelectsAndATapOnANeighbourSwaps) {
         put(4, 2, 5);
         put(5, 0, 4);
         put(5, 2, 5);
-        int moves = scene->leftStep;
+        int moves = scene->goals().movesLeft;
         for (auto [x, y] : c.taps) tap(x, y);
         engine::RefPtr<play::Candy> selected = scene->selectedCandy;
         std::string at =
@@ -200,7 +200,7 @@ TEST_F(InputTest, ATapSelectsAndATapOnANeighbourSwaps) {
                 << "the selected piece shows it";
         }
         settle();
-        EXPECT_EQ(scene->leftStep, c.swaps ? moves - 1 : moves);
+        EXPECT_EQ(scene->goals().movesLeft, c.swaps ? moves - 1 : moves);
     }
 }
 
@@ -358,7 +358,7 @@ TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
     introduceAllBoosters();
     ASSERT_TRUE(openLevel(8));
     put(4, 4, play::TYPE_FRUIT_XR);
-    int moves = scene->leftStep;
+    int moves = scene->goals().movesLeft;
     press(1);
 
     driver->touchDown(cellCentre(4, 4));
@@ -375,7 +375,7 @@ TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
     EXPECT_TRUE(button(1)->isEnabled());
     driver->touchUp(cellCentre(3, 4));
     settle();
-    EXPECT_EQ(scene->leftStep, moves);
+    EXPECT_EQ(scene->goals().movesLeft, moves);
     EXPECT_EQ(scene->m_propType, 0) << "disarmed by the settle after its use";
 }
 
@@ -384,7 +384,7 @@ TEST_F(InputTest, FruitBoosterStripesAPlainPieceAndIgnoresSpecials) {
     ASSERT_TRUE(openLevel(8));
     put(4, 4, 2, play::POWER_S);
     put(3, 4, 3);
-    int moves = scene->leftStep;
+    int moves = scene->goals().movesLeft;
     press(2);
 
     tap(4, 4);
@@ -397,7 +397,7 @@ TEST_F(InputTest, FruitBoosterStripesAPlainPieceAndIgnoresSpecials) {
     EXPECT_EQ(scene->m_propType, 0);
     EXPECT_TRUE(button(2)->isEnabled());
     EXPECT_FALSE(scene->poping) << "no cascade starts";
-    EXPECT_EQ(scene->leftStep, moves);
+    EXPECT_EQ(scene->goals().movesLeft, moves);
 }
 
 TEST_F(InputTest, AnArmedBoosterShowsItAndIsPutAwayOrSwappedForFree) {

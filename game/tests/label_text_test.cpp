@@ -23,7 +23,7 @@ TEST(LabelTextTest, FormatsAsPrintfDoes) {
           Case{"01:05", "%02d:%02d", 1, 5}, Case{"120:59", "%02d:%02d", 120, 59},
           Case{"-5:00", "%02d:%02d", -5, 0}, Case{"100%", "%d%%", 100, 0},
           Case{"  7|  3", "%3d|%3d", 7, 3}, Case{"ff 1", "%x %d", 255, 1}}) {
-        setLabelFormat(label.get(), c.format, c.a, c.b);
+        base::setLabelFormat(label.get(), c.format, c.a, c.b);
         EXPECT_EQ(shown(), c.expected) << c.format;
     }
 }
@@ -33,7 +33,7 @@ TEST(LabelTextTest, LongTextIsCutAtTheBufferAsBefore) {
     ASSERT_TRUE(label);
     std::string format(300, 'a');
     format += "%d";
-    setLabelFormat(label.get(), format.c_str(), 5);
+    base::setLabelFormat(label.get(), format.c_str(), 5);
     EXPECT_EQ(label->getString(), std::string(255, 'a'));
 }
 

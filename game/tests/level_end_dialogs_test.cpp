@@ -81,8 +81,8 @@ protected:
 
 TEST_F(LevelEndDialogsTest, AWonLevelEndsInTheWinDialog) {
     ASSERT_TRUE(open(1));
-    scene->score = 2500;
-    scene->leftStep = 0;
+    scene->goals().score = 2500;
+    scene->goals().movesLeft = 0;
     ASSERT_TRUE(scene->judgeFinish());
     driver->advance(4.0);  // the result banner
     std::vector<ui::DialogLayer*> open = screens::openDialogs();
@@ -109,8 +109,8 @@ TEST_F(LevelEndDialogsTest, TheNewBestLineShowsOnlyWhenAStoredBestIsBeaten) {
         SCOPED_TRACE(testing::Message() << "stored best " << c.storedBest);
         ASSERT_TRUE(open(1));
         profile->setLevelMaxScore(1, c.storedBest);
-        scene->score = 2500;
-        scene->leftStep = 0;
+        scene->goals().score = 2500;
+        scene->goals().movesLeft = 0;
         ASSERT_TRUE(scene->judgeFinish());
         driver->advance(4.0);
         std::vector<ui::DialogLayer*> open = screens::openDialogs();
@@ -171,10 +171,10 @@ TEST_F(LevelEndDialogsTest, ASharedLevelIsRewardedOnce) {
         RefPtr<GameWinLayer> win = GameWinLayer::getLayer(1);
         ASSERT_TRUE(win);
         scene->addChild(win, 200);
-        notifyShareCallbacks(500, "cancelled");
+        services::notifyShareCallbacks(500, "cancelled");
         EXPECT_EQ(profile->getCoinsCount(), coins);
-        notifyShareCallbacks(200, "ok");
-        notifyShareCallbacks(200, "ok");
+        services::notifyShareCallbacks(200, "ok");
+        services::notifyShareCallbacks(200, "ok");
         EXPECT_EQ(profile->getCoinsCount(), coins + 3);
         EXPECT_TRUE(profile->isLevelShared(1));
         EXPECT_EQ(scene->lbCoins->getString(), std::to_string(coins + 3));
@@ -182,10 +182,10 @@ TEST_F(LevelEndDialogsTest, ASharedLevelIsRewardedOnce) {
     }
     // A later win dialog of the same level gives nothing more; once it is gone nobody listens.
     RefPtr<GameWinLayer> again = GameWinLayer::getLayer(1);
-    notifyShareCallbacks(200, "ok");
+    services::notifyShareCallbacks(200, "ok");
     EXPECT_EQ(profile->getCoinsCount(), coins + 3);
     again = nullptr;
-    EXPECT_TRUE(g_ShareCallbacks.empty());
+    EXPECT_TRUE(services::g_ShareCallbacks.empty());
 }
 
 TEST_F(LevelEndDialogsTest, FailDialogButtons) {
@@ -219,14 +219,14 @@ TEST_F(LevelEndDialogsTest, FailDialogButtons) {
 TEST_F(LevelEndDialogsTest, ContinueCostsFifteenCoins) {
     ASSERT_TRUE(open(1));
     profile->setCoinsCount(15);
-    scene->leftStep = 0;
+    scene->goals().movesLeft = 0;
     RefPtr<GameBackLayer> back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->getButtons()[0]->getTitleForState(engine::ControlState::Normal),
               "+5 moves (15 coins)");
     press(back.get(), 1);
     EXPECT_EQ(profile->getCoinsCount(), 0);
-    EXPECT_EQ(scene->leftStep, 5);
+    EXPECT_EQ(scene->goals().movesLeft, 5);
     EXPECT_EQ(back->getParent(), nullptr);
     EXPECT_EQ(usageEvents("add_five_step").back()["type"], "confirm_yes");
 }
@@ -234,12 +234,12 @@ TEST_F(LevelEndDialogsTest, ContinueCostsFifteenCoins) {
 TEST_F(LevelEndDialogsTest, FourteenCoinsOpenTheNoCoinsDialog) {
     ASSERT_TRUE(open(1));
     profile->setCoinsCount(14);
-    scene->leftStep = 0;
+    scene->goals().movesLeft = 0;
     RefPtr<GameBackLayer> back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
     ASSERT_TRUE(back);
     press(back.get(), 1);
     EXPECT_EQ(profile->getCoinsCount(), 14);
-    EXPECT_EQ(scene->leftStep, 0);
+    EXPECT_EQ(scene->goals().movesLeft, 0);
     EXPECT_EQ(back->getParent(), scene);
     EXPECT_EQ(screens::pendingDialogRequests(), std::vector<std::string>{"NoCoinsLayout"});
     EXPECT_EQ(usageEvents("add_five_step").back()["type"], "confirm_no");
@@ -259,11 +259,11 @@ TEST_F(LevelEndDialogsTest, FourteenCoinsOpenTheNoCoinsDialog) {
 TEST_F(LevelEndDialogsTest, ContinueInATimedLevelGivesTenSeconds) {
     ASSERT_TRUE(open(4));
     profile->setCoinsCount(20);
-    int before = scene->lefttime;
+    int before = scene->goals().secondsLeft;
     RefPtr<GameBackLayer> back = show(GameBackLayer::getLayer(2, scene->getLevelState()), 0);
     ASSERT_TRUE(back);
     press(back.get(), 1);
-    EXPECT_EQ(scene->lefttime, before + 10);
+    EXPECT_EQ(scene->goals().secondsLeft, before + 10);
     EXPECT_EQ(profile->getCoinsCount(), 5);
 }
 

@@ -35,7 +35,7 @@ TEST_F(LevelLoadingTest, EveryChapterOneLevelLoadsWithoutReadyMadeLines) {
         GameScene* s = openLevel(level);
         ASSERT_NE(s, nullptr) << "level " << level;
         EXPECT_FALSE(hasLine(*s)) << "level " << level << "\n" << boardText();
-        EXPECT_EQ(s->leftStep, s->levelItem->move);
+        EXPECT_EQ(s->goals().movesLeft, s->levelItem->move);
     }
 }
 
@@ -106,8 +106,8 @@ TEST_F(FixtureLoadingTest, IceLayers) {
     EXPECT_EQ(s->cells().ice[8][8], 3);
     EXPECT_EQ(s->cells().ice[8][7], 2);
     EXPECT_EQ(s->cells().ice[0][0], 1);
-    EXPECT_EQ(s->leftJelly, 3);
-    EXPECT_EQ(s->totalJelly, 3);
+    EXPECT_EQ(s->goals().iceLeft, 3);
+    EXPECT_EQ(s->goals().iceTotal, 3);
 }
 
 TEST_F(FixtureLoadingTest, BlockTiles) {
@@ -179,7 +179,7 @@ TEST_F(FixtureLoadingTest, PresetPieces) {
     }
     // A candy tile without properties places nothing, and no random piece either.
     EXPECT_EQ(s->candies[6][7], nullptr);
-    EXPECT_EQ(s->inMapFruitCount, 2);
+    EXPECT_EQ(s->goals().fruitOnBoard, 2);
     EXPECT_EQ(s->newBombCountDown, 20);  // the last bomb in scan order
 }
 
@@ -288,18 +288,18 @@ TEST_F(FixtureLoadingTest, PortalsAndFruitExits) {
 TEST_F(FixtureLoadingTest, LevelValuesFromTheRecord) {
     GameScene* s = openLevel(3);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->totalFruit[0], 4);
-    EXPECT_EQ(s->totalFruit[1], 3);
-    EXPECT_EQ(s->levelMinFruitCount, 2);  // 7 / 5 + 1
-    EXPECT_EQ(s->inMapFruitCount, 2);
-    EXPECT_EQ(s->leftStep, 25);
+    EXPECT_EQ(s->goals().fruitTotal[0], 4);
+    EXPECT_EQ(s->goals().fruitTotal[1], 3);
+    EXPECT_EQ(s->goals().fruitOnBoardMin, 2);  // 7 / 5 + 1
+    EXPECT_EQ(s->goals().fruitOnBoard, 2);
+    EXPECT_EQ(s->goals().movesLeft, 25);
     EXPECT_EQ(s->colorCount, 4);
 
     s = openLevel(5);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->leftTarget[0], 10);
-    EXPECT_EQ(s->leftTarget[1], 3);
-    EXPECT_EQ(s->levelMinFruitCount, 1);
+    EXPECT_EQ(s->goals().targetLeft[0], 10);
+    EXPECT_EQ(s->goals().targetLeft[1], 3);
+    EXPECT_EQ(s->goals().fruitOnBoardMin, 1);
 }
 
 TEST_F(FixtureLoadingTest, TheGoalPanelOfTheLevelsKindIsShown) {

@@ -55,7 +55,7 @@ TEST_F(LevelNumberTest, AWonLevelIsNamedByItsRecordThroughout) {
 
         EXPECT_EQ(profile->getLifeCount(), 5) << "no life lost, none made";
         EXPECT_EQ(profile->getMaxLevel(), c.maxLevelAfter);
-        EXPECT_EQ(profile->getLevelMaxScore(kNumber), s->score);
+        EXPECT_EQ(profile->getLevelMaxScore(kNumber), s->goals().score);
         EXPECT_EQ(profile->getLevelMaxScore(kPosition), 0);
         EXPECT_EQ(usageEvents("game_finish_score_40").size(), 1u);
         EXPECT_TRUE(usageEvents("game_finish_score_16").empty());
@@ -72,7 +72,7 @@ TEST_F(LevelNumberTest, AWonLevelIsNamedByItsRecordThroughout) {
 TEST_F(LevelNumberTest, ALostLevelIsReportedAndOfferedByItsRecordsNumber) {
     GameScene* s = open(kPosition);
     ASSERT_NE(s, nullptr);
-    s->leftStep = 0;  // no point scored: short of the one star
+    s->goals().movesLeft = 0;  // no point scored: short of the one star
     ASSERT_TRUE(s->judgeFinish());
     // Above level 4 a loss offers more moves first, with the snapshot of this level.
     ASSERT_EQ(dialogNames(), std::vector<std::string>{play::kContinueDialog});

@@ -96,7 +96,7 @@ protected:
         savedPaths_ = files.getSearchPaths();
         files.setSearchPaths({dir_.string()});
         base::setStringsLanguage("en");
-        PurgeLocalizedStringCached();
+        base::PurgeLocalizedStringCached();
         engine::setLogSink(
             [this](engine::LogPriority p, const std::string&, const std::string& line) {
                 if (p == engine::LogPriority::Error) errors_.push_back(line);
@@ -104,7 +104,7 @@ protected:
     }
     void TearDown() override {
         engine::setLogSink({});
-        PurgeLocalizedStringCached();
+        base::PurgeLocalizedStringCached();
         base::setStringsLanguage("en");
         engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
         std::filesystem::remove_all(dir_);
@@ -123,20 +123,20 @@ TEST_F(LocalizedStringTest, MissingOrEmptyValueGivesTheKeyItself) {
     write("Localized_en", "\"ok\" = \"Fine\";\n\"blank\" = \"\";\n");
     const char* missing = "no_such_key";
     const char* blank = "blank";
-    EXPECT_STREQ(LocalizedString("ok", nullptr), "Fine");
-    EXPECT_EQ(LocalizedString(missing, "comment ignored"), missing);
-    EXPECT_EQ(LocalizedString(blank, ""), blank);
+    EXPECT_STREQ(base::LocalizedString("ok", nullptr), "Fine");
+    EXPECT_EQ(base::LocalizedString(missing, "comment ignored"), missing);
+    EXPECT_EQ(base::LocalizedString(blank, ""), blank);
     EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(LocalizedStringTest, FileIsReadOnceUntilPurged) {
     write("Localized_en", "\"k\" = \"old\";\n");
-    const char* first = LocalizedString("k", "");
+    const char* first = base::LocalizedString("k", "");
     EXPECT_STREQ(first, "old");
     write("Localized_en", "\"k\" = \"new\";\n");
-    EXPECT_EQ(LocalizedString("k", ""), first) << "same text, file not read again";
-    PurgeLocalizedStringCached();
-    EXPECT_STREQ(LocalizedString("k", ""), "new");
+    EXPECT_EQ(base::LocalizedString("k", ""), first) << "same text, file not read again";
+    base::PurgeLocalizedStringCached();
+    EXPECT_STREQ(base::LocalizedString("k", ""), "new");
 }
 
 TEST_F(LocalizedStringTest, LanguagePicksTheFile) {
@@ -149,24 +149,25 @@ TEST_F(LocalizedStringTest, LanguagePicksTheFile) {
     for (Case c :
          {Case{"zh", "快消"}, Case{"en", "Brisk"}, Case{"fr", "Brisk"}, Case{"", "Brisk"}}) {
         base::setStringsLanguage(c.language);
-        PurgeLocalizedStringCached();
-        EXPECT_STREQ(LocalizedString("title", ""), c.title) << "language '" << c.language << "'";
+        base::PurgeLocalizedStringCached();
+        EXPECT_STREQ(base::LocalizedString("title", ""), c.title)
+            << "language '" << c.language << "'";
     }
 }
 
 TEST_F(LocalizedStringTest, MissingFileLogsOnceAndGivesKeys) {
     base::setStringsLanguage("zh");  // only the English file would exist
     write("Localized_en", "\"title\" = \"Brisk\";\n");
-    EXPECT_STREQ(LocalizedString("title", ""), "title");
-    EXPECT_STREQ(LocalizedString("other", ""), "other");
+    EXPECT_STREQ(base::LocalizedString("title", ""), "title");
+    EXPECT_STREQ(base::LocalizedString("other", ""), "other");
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("share/local/Localized_zh"), std::string::npos) << errors_[0];
 }
 
 TEST_F(LocalizedStringTest, FileWithoutEntriesLogsOnceAndGivesKeys) {
     write("Localized_en", "/* nothing yet */\n");
-    EXPECT_STREQ(LocalizedString("title", ""), "title");
-    EXPECT_STREQ(LocalizedString("title", ""), "title");
+    EXPECT_STREQ(base::LocalizedString("title", ""), "title");
+    EXPECT_STREQ(base::LocalizedString("title", ""), "title");
     EXPECT_EQ(errors_.size(), 1u);
 }
 
@@ -176,11 +177,11 @@ TEST(LocalizedStringFixtures, CommittedFixtureFilesLoad) {
     files.setSearchPaths({kFixtures + "/strings_zh", kFixtures + "/strings_en"});
     for (auto [lang, title] : {std::pair{"zh", "快消"}, std::pair{"en", "Brisk"}}) {
         base::setStringsLanguage(lang);
-        PurgeLocalizedStringCached();
-        EXPECT_STREQ(LocalizedString("title", ""), title);
+        base::PurgeLocalizedStringCached();
+        EXPECT_STREQ(base::LocalizedString("title", ""), title);
     }
-    EXPECT_STREQ(LocalizedString("greeting", ""), "Hello");
-    PurgeLocalizedStringCached();
+    EXPECT_STREQ(base::LocalizedString("greeting", ""), "Hello");
+    base::PurgeLocalizedStringCached();
     base::setStringsLanguage("en");
     files.setSearchPaths(saved);
 }

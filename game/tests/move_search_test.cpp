@@ -270,12 +270,12 @@ TEST_F(MoveSearchTest, AMoveWhosePassMovesNothingStillSearchesAndADeadBoardLoses
     for (Cell c : {Cell{3, 4}, {3, 3}, {4, 2}}) put(c.x, c.y, 6);
     // Swapped away, the movable blocker leaves no colour that could ever make a move.
     put(3, 2, TYPE_MOVABLE_BLOCKER, POWER_NONE);
-    const int steps = scene->leftStep;
+    const int steps = scene->goals().movesLeft;
     scene->lastSettledStep = steps;  // the intro's settle
 
     scene->swapCandy(scene->candyAt(4, 2), scene->candyAt(3, 2), false);
     wait(0.5);
-    EXPECT_EQ(scene->leftStep, steps - 1);
+    EXPECT_EQ(scene->goals().movesLeft, steps - 1);
     EXPECT_EQ(scene->lastSettledStep, steps - 1) << "the settle saw the move";
     EXPECT_EQ(scene->noSolutionCount, 1) << "the settle searched";
     EXPECT_EQ(banners(), 1u);
@@ -374,7 +374,7 @@ TEST_F(MoveSearchPlayTest, SwapThatGoesBackArmsTheHintAgain) {
     scene->cancelPromptCandys();
     swap(3, 3, 'u');
     ASSERT_TRUE(settle());
-    EXPECT_EQ(scene->leftStep, scene->levelItem->move) << "no move counted";
+    EXPECT_EQ(scene->goals().movesLeft, scene->levelItem->move) << "no move counted";
     EXPECT_EQ(blinking(), 3);
     EXPECT_EQ(scene->promptSlots[2]->getX(), 7);
     EXPECT_EQ(scene->promptSlots[2]->getY(), 2);
@@ -395,11 +395,11 @@ TEST_F(HintPlayTest, EveryHintOfALevelIsAMoveTheGameTakes) {
     while (!scene->isFinish) {
         auto [x, y, tx, ty] = scene->hintMove;
         ASSERT_GE(x, 0) << "a board with moves has a hint";
-        int left = scene->leftStep;
+        int left = scene->goals().movesLeft;
         swap(x, y, tx > x ? 'r' : tx < x ? 'l' : ty > y ? 'u' : 'd');
         ASSERT_TRUE(settle());
         // A colour bomb set off by the move counts one more.
-        ASSERT_LT(scene->leftStep, left)
+        ASSERT_LT(scene->goals().movesLeft, left)
             << "move " << played + 1 << " from (" << x << "," << y << ") went back";
         ++played;
     }

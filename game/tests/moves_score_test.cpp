@@ -67,13 +67,13 @@ TEST_F(MovesScoreTest, JudgeFinishWinsAndLosesByTheGoalTable) {
         SCOPED_TRACE(c.what);
         GameScene* s = open(c.level);
         ASSERT_NE(s, nullptr);
-        s->score = c.score;
-        (c.level == 4 ? s->lefttime : s->leftStep) = c.leftStep;
-        s->leftJelly = c.jelly;
-        s->leftFruit[0] = c.fruit0;
-        s->leftFruit[1] = c.fruit1;
+        s->goals().score = c.score;
+        (c.level == 4 ? s->goals().secondsLeft : s->goals().movesLeft) = c.leftStep;
+        s->goals().iceLeft = c.jelly;
+        s->goals().fruitLeft[0] = c.fruit0;
+        s->goals().fruitLeft[1] = c.fruit1;
         int targets[4] = {c.target0, c.target1, c.target2, c.target3};
-        for (int i = 0; i < 4; ++i) s->leftTarget[i] = targets[i];
+        for (int i = 0; i < 4; ++i) s->goals().targetLeft[i] = targets[i];
         size_t before = usageEvents("game_finish_score_" + std::to_string(c.level)).size();
 
         EXPECT_EQ(s->judgeFinish(), c.over);
@@ -99,8 +99,8 @@ TEST_F(MovesScoreTest, JudgeFinishWinsAndLosesByTheGoalTable) {
 TEST_F(MovesScoreTest, JudgeFinishDecidesOnceUntilMovesAreAdded) {
     GameScene* s = open(5);
     ASSERT_NE(s, nullptr);
-    s->score = 100;
-    s->leftStep = 0;
+    s->goals().score = 100;
+    s->goals().movesLeft = 0;
     s->usedStepCount = 20;
     s->usedPropCount = 2;
     ASSERT_TRUE(s->judgeFinish());
@@ -128,12 +128,12 @@ TEST_F(MovesScoreTest, JudgeFinishDecidesOnceUntilMovesAreAdded) {
     s->addStep(5);
     EXPECT_FALSE(s->isFinish);
     EXPECT_FALSE(s->finishJudged);
-    EXPECT_EQ(s->leftStep, 5);
+    EXPECT_EQ(s->goals().movesLeft, 5);
     EXPECT_EQ(s->addStepCount, 1);
     EXPECT_EQ(stepLabel(), "5");
     EXPECT_FALSE(s->judgeFinish());
-    s->leftStep = 0;
-    s->score = 1500;
+    s->goals().movesLeft = 0;
+    s->goals().score = 1500;
     EXPECT_TRUE(s->judgeFinish());
     EXPECT_EQ(usageEvents("game_finish_score_5").size(), 2u);
     EXPECT_EQ(s->getLevelState()->addStepCount, 1);
@@ -142,7 +142,7 @@ TEST_F(MovesScoreTest, JudgeFinishDecidesOnceUntilMovesAreAdded) {
 TEST_F(MovesScoreTest, LossOnAnEarlyLevelShowsTheBannerThenTheFailDialog) {
     GameScene* s = open(3);
     ASSERT_NE(s, nullptr);
-    s->leftStep = 0;
+    s->goals().movesLeft = 0;
     ASSERT_TRUE(s->judgeFinish());
     wait(0.1);
     EXPECT_EQ(overlayCount(), 1u) << "the fail banner comes at once";
@@ -156,7 +156,7 @@ TEST_F(MovesScoreTest, LossOnAnEarlyLevelShowsTheBannerThenTheFailDialog) {
 TEST_F(MovesScoreTest, GivingUpAtTheContinueOfferFailsWithoutASecondReport) {
     GameScene* s = open(6);
     ASSERT_NE(s, nullptr);
-    s->leftStep = 0;
+    s->goals().movesLeft = 0;
     ASSERT_TRUE(s->judgeFinish());
     size_t lines = analyticsLog().size();
     int coins = data::GameData::getInstance()->getCoinsCount();
@@ -175,15 +175,15 @@ TEST_F(MovesScoreTest, WinningTheNewestLevelReturnsTheLifeAndUnlocksTheNext) {
     GameScene* s = open(2);
     ASSERT_NE(s, nullptr);
     profile->setLifeCount(4);  // taken by the first swap
-    s->leftStep = 0;
-    s->leftJelly = 0;
-    s->score = 2500;
+    s->goals().movesLeft = 0;
+    s->goals().iceLeft = 0;
+    s->goals().score = 2500;
     ASSERT_TRUE(s->judgeFinish());
     EXPECT_EQ(profile->getLifeCount(), 5);
     EXPECT_EQ(profile->getMaxLevel(), 3);
     EXPECT_EQ(profile->getLevelMaxScore(2), 2500);
     EXPECT_EQ(gameCalls("GAAccount::setAccount"),
-              std::vector<json>{json::array({GAService::getDeviceId()})});
+              std::vector<json>{json::array({services::analytics::GAService::getDeviceId()})});
     EXPECT_EQ(gameCalls("GAAccount::setLevel"), std::vector<json>{json::array({3})});
 }
 
@@ -193,9 +193,9 @@ TEST_F(MovesScoreTest, WinningAnOlderLevelGivesNoLifeAndUnlocksNothing) {
     GameScene* s = open(2);
     ASSERT_NE(s, nullptr);
     profile->setLifeCount(3);
-    s->leftStep = 0;
-    s->leftJelly = 0;
-    s->score = 2500;
+    s->goals().movesLeft = 0;
+    s->goals().iceLeft = 0;
+    s->goals().score = 2500;
     ASSERT_TRUE(s->judgeFinish());
     EXPECT_EQ(profile->getLifeCount(), 3);
     EXPECT_EQ(profile->getMaxLevel(), 7);
@@ -215,8 +215,8 @@ TEST_F(MovesScoreTest, BestScoreIsReplacedOnlyWhenBeaten) {
         store.setStringForKey("score1",
                               "0" + std::to_string(c.stored));  // reads as the same number
         ASSERT_EQ(data::GameData::getInstance()->getLevelMaxScore(1), c.stored);
-        s->leftStep = 0;
-        s->score = c.score;
+        s->goals().movesLeft = 0;
+        s->goals().score = c.score;
         ASSERT_TRUE(s->judgeFinish());
         EXPECT_EQ(store.getStringForKey("score1"), c.after);
     }
@@ -235,8 +235,8 @@ TEST_F(MovesScoreTest, CoinsForAWinFollowColoursAndPiecesRemoved) {
         s->colorCount = c.colours;
         s->removedCount = c.removed;
         s->finishJudged = s->isFinish = false;
-        s->leftStep = 0;
-        s->score = s->levelItem->onestar;
+        s->goals().movesLeft = 0;
+        s->goals().score = s->levelItem->onestar;
         int before = data::GameData::getInstance()->getCoinsCount();
         // The coins are stored with the win; the dialog after the banner shows them.
         ASSERT_TRUE(s->judgeFinish());
@@ -257,7 +257,7 @@ TEST_F(MovesScoreTest, CoinsForAWinFollowColoursAndPiecesRemoved) {
 TEST_F(MovesScoreTest, CountedMovesLowerTheLabelAndWarnOnceAtFiveLeft) {
     GameScene* s = open(1);
     ASSERT_NE(s, nullptr);
-    s->leftStep = 7;
+    s->goals().movesLeft = 7;
     s->removeStep();
     EXPECT_EQ(warningCount(), 0u);
     s->removeStep();
@@ -270,24 +270,24 @@ TEST_F(MovesScoreTest, CountedMovesLowerTheLabelAndWarnOnceAtFiveLeft) {
     EXPECT_EQ(s->usedStepCount, 4);
     EXPECT_EQ(stepLabel(), "8");
 
-    s->leftStep = 0;
+    s->goals().movesLeft = 0;
     s->removeStep();
-    EXPECT_EQ(s->leftStep, 0);
+    EXPECT_EQ(s->goals().movesLeft, 0);
     EXPECT_EQ(s->usedStepCount, 4) << "no move is counted when none is left";
 }
 
 TEST_F(MovesScoreTest, TimedLevelsCountNoMovesAndWarnAtTenSeconds) {
     GameScene* s = open(4);
     ASSERT_NE(s, nullptr);
-    int moves = s->leftStep;
-    s->lefttime = 11;
+    int moves = s->goals().movesLeft;
+    s->goals().secondsLeft = 11;
     s->removeStep();
     EXPECT_EQ(warningCount(), 0u);
-    s->lefttime = 10;
+    s->goals().secondsLeft = 10;
     s->removeStep();
     s->removeStep();
     EXPECT_EQ(warningCount(), 1u);
-    EXPECT_EQ(s->leftStep, moves);
+    EXPECT_EQ(s->goals().movesLeft, moves);
     EXPECT_EQ(s->usedStepCount, 0);
 }
 
@@ -301,7 +301,7 @@ TEST_F(MovesScoreTest, ScoreFillsTheBarToTenPercentAboveThreeStars) {
     } cases[] = {{1650, 50.0f}, {1650, 100.0f}, {5000, 100.0f}};
     for (const Case& c : cases) {
         s->addScore(c.add);
-        EXPECT_FLOAT_EQ(s->progressBar->getPercentage(), c.percent) << s->score;
+        EXPECT_FLOAT_EQ(s->progressBar->getPercentage(), c.percent) << s->goals().score;
     }
     EXPECT_EQ(s->lbScore->getString(), "8300");
 }
@@ -309,7 +309,7 @@ TEST_F(MovesScoreTest, ScoreFillsTheBarToTenPercentAboveThreeStars) {
 TEST_F(MovesScoreTest, TimedClockCountsDownInMinutesAndSeconds) {
     GameScene* s = open(8);
     ASSERT_NE(s, nullptr);
-    s->lefttime = 62;
+    s->goals().secondsLeft = 62;
     startClock();
     wait(1.5);  // between two ticks
     EXPECT_EQ(stepLabel(), "01:01");
@@ -323,12 +323,12 @@ TEST_F(MovesScoreTest, TimedClockCountsDownInMinutesAndSeconds) {
 TEST_F(MovesScoreTest, TimedLevelIsJudgedOnceWhenTheClockStopsOnAStillBoard) {
     GameScene* s = open(8);
     ASSERT_NE(s, nullptr);
-    s->score = 1200;
-    s->lefttime = 2;
+    s->goals().score = 1200;
+    s->goals().secondsLeft = 2;
     startClock();
     wait(2.05);
     EXPECT_EQ(stepLabel(), "00:00");
-    EXPECT_EQ(s->lefttime, 0);
+    EXPECT_EQ(s->goals().secondsLeft, 0);
     EXPECT_TRUE(s->finishJudged) << "judged without any move since the last settle";
     EXPECT_FALSE(s->isScheduled(GameScene::kClockKey));
     wait(5.0);
@@ -340,17 +340,17 @@ TEST_F(MovesScoreTest, TimedLevelIsJudgedOnceWhenTheClockStopsOnAStillBoard) {
 TEST_F(MovesScoreTest, TimedLevelRunningOutDuringAMoveWaitsForTheBoardToStandStill) {
     GameScene* s = open(8);
     ASSERT_NE(s, nullptr);
-    s->lefttime = 1;
+    s->goals().secondsLeft = 1;
     startClock();
     s->poping = true;  // a swap going back, say: no settle follows it
     wait(1.5);
     EXPECT_TRUE(s->isFinish) << "input stops with the clock";
     EXPECT_FALSE(s->finishJudged);
-    s->lefttime = 5;  // a +5-seconds piece of that move: too late, the clock has stopped
+    s->goals().secondsLeft = 5;  // a +5-seconds piece of that move: too late, the clock has stopped
     s->poping = false;
     wait(0.1);
     EXPECT_TRUE(s->finishJudged);
-    EXPECT_EQ(s->lefttime, 0);
+    EXPECT_EQ(s->goals().secondsLeft, 0);
     EXPECT_EQ(usageEvents("game_finish_score_8").size(), 1u);
     wait(0.5);
     EXPECT_EQ(dialogNames(), std::vector<std::string>{play::kContinueDialog});
@@ -359,14 +359,14 @@ TEST_F(MovesScoreTest, TimedLevelRunningOutDuringAMoveWaitsForTheBoardToStandSti
 TEST_F(MovesScoreTest, ContinueInATimedLevelAddsTenSecondsAndRestartsTheClock) {
     GameScene* s = open(8);
     ASSERT_NE(s, nullptr);
-    s->lefttime = 1;
+    s->goals().secondsLeft = 1;
     startClock();
     wait(1.05);
     ASSERT_TRUE(s->finishJudged);
-    int moves = s->leftStep;
+    int moves = s->goals().movesLeft;
     s->addStep(5);
-    EXPECT_EQ(s->lefttime, 10);
-    EXPECT_EQ(s->leftStep, moves);
+    EXPECT_EQ(s->goals().secondsLeft, 10);
+    EXPECT_EQ(s->goals().movesLeft, moves);
     EXPECT_FALSE(s->isFinish);
     wait(1.5);
     EXPECT_EQ(stepLabel(), "00:09");
@@ -380,13 +380,13 @@ TEST_F(MovesScoreTest, LevelStateSnapshotsTheLevelInProgress) {
     ASSERT_NE(s, nullptr);
     board::LevelState* first = s->getLevelState();
     first->targetLeft[3] = 77;  // beyond the level's three targets: kept
-    s->score = 1234;
-    s->totalJelly = 6;
-    s->leftJelly = 2;
-    s->totalFruit[0] = 3;
-    s->leftFruit[0] = 1;
-    s->leftTarget[0] = 4;
-    s->leftTarget[2] = -1;
+    s->goals().score = 1234;
+    s->goals().iceTotal = 6;
+    s->goals().iceLeft = 2;
+    s->goals().fruitTotal[0] = 3;
+    s->goals().fruitLeft[0] = 1;
+    s->goals().targetLeft[0] = 4;
+    s->goals().targetLeft[2] = -1;
     s->removedCount = 321;
     board::LevelState* st = s->getLevelState();
     EXPECT_EQ(st, first);

@@ -20,7 +20,7 @@ TEST_F(NoDecodeTest, ALevelWithACombinationDecodesNoPicture) {
     put(5, 4, 2, play::POWER_H);
     swap(4, 4, 'r');
     EXPECT_TRUE(settle());
-    EXPECT_LT(scene->leftStep, 20);
+    EXPECT_LT(scene->goals().movesLeft, 20);
     EXPECT_EQ(engine::Texture::decodeCount(), before);
 }
 

@@ -29,7 +29,7 @@ protected:
     // Every line the analytics stand-ins wrote so far.
     static std::vector<json> analyticsLog() {
         std::vector<json> lines;
-        std::ifstream in(analytics::eventLogPath());
+        std::ifstream in(services::analytics::eventLogPath());
         for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
         return lines;
     }

@@ -322,9 +322,9 @@ TEST_F(ProfileTest, SoundHelpersFollowTheSwitches) {
         gd().setSoundOn(c.sound);
         audio.nullBackend()->clearHistory();
         logged.clear();
-        playEffectIfOn("sounds/button_click.wav");
-        playMusicIfOn("music/map.mp3");
-        playMusicIfOn("music/win.mp3", false);
+        services::playEffectIfOn("sounds/button_click.wav");
+        services::playMusicIfOn("music/map.mp3");
+        services::playMusicIfOn("music/win.mp3", false);
         EXPECT_EQ(audio.nullBackend()->history(), c.history);
         EXPECT_EQ(std::count(logged.begin(), logged.end(), c.musicLog), 2);
     }

@@ -34,7 +34,7 @@ void SceneTest::SetUp() {
     base::setUpResources(BRISK_RUNTIME_DIR, "en");
     // Usage-analytics events reach the event log through the stand-in plug-in.
     shell::registerUsageAnalyticsPlugin();
-    GameApplication::loadAnalyticsPlugin();
+    shell::GameApplication::loadAnalyticsPlugin();
     services::clearOnlineConfig();
     data::CandyGameData::getInstance()->reload();
     base::setClockOverride([] {

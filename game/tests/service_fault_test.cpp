@@ -77,7 +77,7 @@ protected:
     static std::string myCode() {
         return engine::SettingsStore::getInstance().getStringForKey(EditBoxDialog::kMyCodeKey, "");
     }
-    static std::string text(const char* key) { return LocalizedString(key, ""); }
+    static std::string text(const char* key) { return base::LocalizedString(key, ""); }
     std::string lastToast() {
         std::vector<std::string> t = toastTexts(*map);
         return t.empty() ? "" : t.back();
@@ -114,7 +114,7 @@ TEST_P(ServiceFaultCaseTest, CheckinFailsWithItsToastPaysNothingAndARetryPaysOnc
 }
 
 TEST_P(ServiceFaultCaseTest, CouponFailsWithItsToastPaysNothingAndARetryPaysOnce) {
-    setOnlineConfigParam("showMyCode", "1");
+    services::setOnlineConfigParam("showMyCode", "1");
     addCode("GIFT2345", 100, 1);
     FaultyServer bad(GetParam());
     services::setWebServiceBaseUrl(bad.url());
@@ -196,7 +196,7 @@ TEST_F(ServiceFaultTest, ASceneLeftWhileItsDialogWaitsIsFreedAndNothingIsPaid) {
     FaultyServer hang(Fault::Hang);
     services::setWebServiceBaseUrl(hang.url());
     profile->setCoinsCount(10);
-    setOnlineConfigParam("showMyCode", "1");
+    services::setOnlineConfigParam("showMyCode", "1");
     RefPtr<CheckinLayer> tasks = openTasks();
     press(tasks.get(), kActionTag);
     openCoupon();  // asks for the own code

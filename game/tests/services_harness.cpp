@@ -27,7 +27,7 @@ void ServicesTest::SetUp() {
     PlayTest::SetUp();
     screens::installScreenFlow();
     screens::clearPendingDialogRequests();
-    clearOnlineConfig();
+    services::clearOnlineConfig();
     profile = data::GameData::getInstance();
     profile->setGuideLevel(999);
 
@@ -61,7 +61,7 @@ void ServicesTest::TearDown() {
     web.reset();
     storage.reset();
     map = nullptr;
-    clearOnlineConfig();
+    services::clearOnlineConfig();
     screens::uninstallScreenFlow();
     PlayTest::TearDown();
 }

@@ -38,7 +38,7 @@ TEST_F(SpecialsTogetherTest, ThreeSpecialSwapsInARowOnTheShippedLevelOne) {
         engine::Random::shared().seed(seed);
         data::GameData::getInstance()->setGuideLevel(999);
         ASSERT_NE(openLevel(1), nullptr);  // the shipped catalogue and map
-        const int steps = scene->leftStep;
+        const int steps = scene->goals().movesLeft;
         for (const Pair& p : pairs) {
             put(4, 4, p.typeA, p.powerA);
             put(5, 4, p.typeB, p.powerB);
@@ -47,8 +47,8 @@ TEST_F(SpecialsTogetherTest, ThreeSpecialSwapsInARowOnTheShippedLevelOne) {
             expectBoardFull();
         }
         // A colour bomb fired by the cascade costs a move of its own.
-        EXPECT_LE(scene->leftStep, steps - 3);
-        EXPECT_GT(scene->score, 0);
+        EXPECT_LE(scene->goals().movesLeft, steps - 3);
+        EXPECT_GT(scene->goals().score, 0);
     }
 }
 
@@ -96,13 +96,13 @@ TEST_F(SpecialsTogetherTest, BonusWithThreeColourBombsAndTwoAreaBombsPlaysToTheR
             put(cells[i][0], cells[i][1], 1 + i % 3, i < 3 ? play::POWER_CS : play::POWER_BZ);
             specials.push_back(s->candies[cells[i][0]][cells[i][1]]);
         }
-        s->leftStep = 0;
-        const int before = s->score;
+        s->goals().movesLeft = 0;
+        const int before = s->goals().score;
         s->lastSettledStep = -100;
         s->onHintHide(nullptr);
         ASSERT_TRUE(driver->runUntil([s] { return s->finishJudged; }, 60));
         EXPECT_TRUE(s->bonusPhase);
-        EXPECT_GT(s->score, before);
+        EXPECT_GT(s->goals().score, before);
         for (const RefPtr<Candy>& c : specials)
             EXPECT_FALSE(s->isObjectValid(c.get())) << "each one fired";
         wait(5.0);  // the result and whatever the bonus left running play out

@@ -45,14 +45,14 @@ protected:
         PlayTest::SetUp();
         screens::installScreenFlow();
         screens::clearPendingDialogRequests();
-        clearOnlineConfig();
+        services::clearOnlineConfig();
         profile = data::GameData::getInstance();
         profile->setGuideLevel(999);
         overlay(scenetest::fixturePath("play"));
         engine::Director::getInstance().setFrameSize(frameSize);
     }
     void TearDown() override {
-        clearOnlineConfig();
+        services::clearOnlineConfig();
         screens::uninstallScreenFlow();
         PlayTest::TearDown();
     }
@@ -437,7 +437,7 @@ TEST_F(StartSettingsDialogsTest, ReminderSwitchIsKept) {
 TEST_F(StartSettingsDialogsTest, CouponEntryOnlyWhenTheConfigurationSaysExactlyOne) {
     screens::LevelLayer* map = runMap();
     for (const char* value : {"", "0", "2", "1 ", "true"}) {
-        setOnlineConfigParam("showCode", value);
+        services::setOnlineConfigParam("showCode", value);
         RefPtr<AboutLayer> about = show(map, AboutLayer::getLayer());
         ASSERT_TRUE(about);
         EXPECT_FALSE(about->layerButtons->getChildByTag(3)->isVisible()) << "'" << value << "'";
@@ -447,7 +447,7 @@ TEST_F(StartSettingsDialogsTest, CouponEntryOnlyWhenTheConfigurationSaysExactlyO
         EXPECT_EQ(about->getParent(), map);
         about->close();
     }
-    setOnlineConfigParam("showCode", "1");
+    services::setOnlineConfigParam("showCode", "1");
     RefPtr<AboutLayer> about = show(map, AboutLayer::getLayer());
     ASSERT_TRUE(about->layerButtons->getChildByTag(3)->isVisible());
     press(about.get(), 3);

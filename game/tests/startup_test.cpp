@@ -33,7 +33,7 @@ class StartupTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        setHostMessageSink(
+        services::setHostMessageSink(
             [this](const std::string& text) { messages.push_back(json::parse(text)); });
         engine::AudioEngine::getInstance().setBackend(nullptr);
         shell::StartConfig config;
@@ -42,7 +42,7 @@ protected:
         engine::Application::setDeviceLanguage("en");
     }
     void TearDown() override {
-        setHostMessageSink({});
+        services::setHostMessageSink({});
         screens::uninstallScreenFlow();
         engine::Application::setDeviceLanguage("");
         shell::registerUsageAnalyticsPlugin();
@@ -58,7 +58,7 @@ protected:
 
     static std::vector<json> records(const std::string& service) {
         std::vector<json> out;
-        std::ifstream in(analytics::eventLogPath());
+        std::ifstream in(services::analytics::eventLogPath());
         for (std::string line; std::getline(in, line);) {
             json j = json::parse(line);
             if (j["service"] == service) out.push_back(j);
@@ -126,11 +126,11 @@ TEST_F(StartupTest, WithoutTheAnalyticsPluginTheGameRunsAndUsageCallsAreSkipped)
     engine::PluginManager::getInstance().registerPlugin("UsageAnalytics", {});
     services::setOnlineConfigParam("showRate", "2");
     start();
-    EXPECT_EQ(g_pAnalytics, nullptr);
+    EXPECT_EQ(services::analytics::g_pAnalytics, nullptr);
     EXPECT_TRUE(records("usage").empty());
     EXPECT_FALSE(records("game").empty());
-    EXPECT_EQ(getConfigParams("showRate"), "");
-    analytics::logEvent("level_click_item", {{"__ct__", "1"}});
+    EXPECT_EQ(services::getConfigParams("showRate"), "");
+    services::analytics::logEvent("level_click_item", {{"__ct__", "1"}});
     EXPECT_TRUE(records("usage").empty());
     EXPECT_NE(dynamic_cast<screens::MainScene*>(screens::runningScreen()), nullptr);
     app().enterBackground();
@@ -251,7 +251,7 @@ TEST_F(StartupTest, SearchPathsStringsAndLogoFollowTheDeviceLanguage) {
         engine::Application::setDeviceLanguage(c.device);
         start();
         EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(), c.paths);
-        EXPECT_STREQ(LocalizedString("START", ""), c.start);
+        EXPECT_STREQ(base::LocalizedString("START", ""), c.start);
         std::string logo = engine::FileUtils::getInstance().fullPathForFilename("logo.png");
         EXPECT_NE(logo.find(std::string(c.logoFolder) + "logo.png"), std::string::npos) << logo;
     }
@@ -274,10 +274,10 @@ TEST_F(StartupTest, TheDesignIs320WideAndTallerScreensShowMoreHeight) {
 
 TEST_F(StartupTest, KeysAndIdsNeverReachTheEventLog) {
     start();
-    ASSERT_TRUE(g_pAnalytics);
-    g_pAnalytics->startSession("usage-key-7f3a");
-    GAService::onStart("game-id-91c2", "App Store");
-    std::ifstream in(analytics::eventLogPath());
+    ASSERT_TRUE(services::analytics::g_pAnalytics);
+    services::analytics::g_pAnalytics->startSession("usage-key-7f3a");
+    services::analytics::GAService::onStart("game-id-91c2", "App Store");
+    std::ifstream in(services::analytics::eventLogPath());
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all.find("usage-key-7f3a"), std::string::npos);
     EXPECT_EQ(all.find("game-id-91c2"), std::string::npos);

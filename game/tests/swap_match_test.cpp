@@ -75,14 +75,14 @@ TEST_F(SwapMatchTest, LineShapesClearTheirCellsAndEarnTheirSpecial) {
         layout(c.picture);
         if (c.movingX >= 0) scene->candyAt(c.movingX, c.movingY)->isMoving = 1;
         Before before = snapshot();
-        const int scoreBefore = scene->score;
+        const int scoreBefore = scene->goals().score;
 
         bool found = scene->getResult(scene->candyAt(c.cx, c.cy), c.combo);
 
         EXPECT_EQ(found, c.score > 0);
         EXPECT_EQ(hitsIn(before, int(c.picture[0].size()), int(c.picture.size())), c.hitPicture);
         EXPECT_EQ(code(scene->candyAt(c.cx, c.cy)), c.madeOnC);
-        EXPECT_EQ(scene->score - scoreBefore, c.score);
+        EXPECT_EQ(scene->goals().score - scoreBefore, c.score);
         if (found) {
             EXPECT_TRUE(played("pop" + std::to_string(std::min(c.combo, 5)) + ".wav"));
         }
@@ -93,7 +93,7 @@ TEST_F(SwapMatchTest, LineShapesClearTheirCellsAndEarnTheirSpecial) {
 TEST_F(SwapMatchTest, SwapThatMakesNothingGoesBackAndCostsNoMove) {
     ASSERT_TRUE(open());
     Before before = snapshot();
-    const int steps = scene->leftStep;
+    const int steps = scene->goals().movesLeft;
 
     scene->swapCandy(scene->candyAt(4, 4), scene->candyAt(5, 4), false);
     EXPECT_TRUE(scene->poping);
@@ -106,7 +106,7 @@ TEST_F(SwapMatchTest, SwapThatMakesNothingGoesBackAndCostsNoMove) {
         EXPECT_EQ(c->isMoving, 0);
         EXPECT_EQ(c->getPosition(), GameScene::xyToBoxPos(c->getX(), c->getY()));
     }
-    EXPECT_EQ(scene->leftStep, steps);
+    EXPECT_EQ(scene->goals().movesLeft, steps);
     EXPECT_FALSE(scene->poping);
     EXPECT_TRUE(played("swap_error.wav"));
 }
@@ -144,12 +144,12 @@ TEST_F(SwapMatchTest, SpecialStandsOnTheCellWhereTheMatchingPieceArrived) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(open());
         layout(c.picture);
-        const int steps = scene->leftStep, scoreBefore = scene->score;
+        const int steps = scene->goals().movesLeft, scoreBefore = scene->goals().score;
         swapNow(c.x, c.y, c.dir);
         EXPECT_EQ(code(scene->candyAt(c.sx, c.sy)), c.special);
         ASSERT_TRUE(settle());
-        EXPECT_EQ(scene->leftStep, steps - 1);
-        EXPECT_GT(scene->score, scoreBefore);
+        EXPECT_EQ(scene->goals().movesLeft, steps - 1);
+        EXPECT_GT(scene->goals().score, scoreBefore);
         EXPECT_FALSE(played("swap_error.wav"));
     }
 }
@@ -171,7 +171,7 @@ TEST_F(SwapMatchTest, ColourBombWithAPlainPieceFiresAndNeverSwapsBack) {
         if (c.otherType) put(5, 4, c.otherType, c.otherPower, 5);
         const int colour = scene->candyAt(5, 4)->type;
         Before before = snapshot();
-        const int steps = scene->leftStep;
+        const int steps = scene->goals().movesLeft;
 
         swapNow(4, 4, 'r');
         wait(0.3);  // the sparks have arrived; the bomb has not finished
@@ -183,9 +183,9 @@ TEST_F(SwapMatchTest, ColourBombWithAPlainPieceFiresAndNeverSwapsBack) {
                 const bool expectHit = p->type == colour || (x == 4 && y == 4);
                 EXPECT_EQ(p->removing, expectHit) << x << "," << y;
             }
-        EXPECT_EQ(scene->leftStep, steps);
+        EXPECT_EQ(scene->goals().movesLeft, steps);
         ASSERT_TRUE(settle());
-        EXPECT_EQ(scene->leftStep, steps - 1);
+        EXPECT_EQ(scene->goals().movesLeft, steps - 1);
         EXPECT_TRUE(played("cs.wav"));
         EXPECT_FALSE(played("swap_error.wav"));
     }
@@ -211,7 +211,7 @@ TEST_F(SwapMatchTest, FirstSwapOnTheHighestLevelTakesOneLifeEvenWhenItGoesBack) 
 
     // Each level start is reported once, as a level and as a mission.
     std::vector<std::string> begun;
-    std::ifstream log(analytics::eventLogPath());
+    std::ifstream log(services::analytics::eventLogPath());
     for (std::string line; std::getline(log, line);)
         if (line.find("GAMission::onBegin") != std::string::npos) begun.push_back(line);
     ASSERT_EQ(begun.size(), 4u);
@@ -225,7 +225,7 @@ TEST_F(SwapMatchTest, LineMadeByAFallingPieceScoresAsTheNextWave) {
     ASSERT_TRUE(open());
     // Column 0 clears three rows; the 2 from row 3 lands on row 0 beside two more.
     layout({"2..", ".1.", "1..", "122"});
-    const int scoreBefore = scene->score;
+    const int scoreBefore = scene->goals().score;
     swapNow(1, 2, 'l');
     wait(0.5);  // a fall of three rows takes 0.46 s
 
@@ -234,7 +234,7 @@ TEST_F(SwapMatchTest, LineMadeByAFallingPieceScoresAsTheNextWave) {
     EXPECT_EQ(label->getString(), std::to_string(3 * 60 + 2 * 60));
     EXPECT_TRUE(played("pop1.wav"));
     EXPECT_TRUE(played("pop2.wav"));
-    EXPECT_GE(scene->score - scoreBefore, (3 * 60 + 60) + (3 * 60 + 2 * 60));
+    EXPECT_GE(scene->goals().score - scoreBefore, (3 * 60 + 60) + (3 * 60 + 2 * 60));
     ASSERT_TRUE(settle());
 }
 
@@ -302,7 +302,7 @@ protected:
             int nx = x + (d == 'r'), ny = y + (d == 'u');
             scene->swapCandy(scene->candyAt(x, y), scene->candyAt(nx, ny), false);
             if (!settle()) return "did not settle";
-            trace << x << "," << y << d << " score " << scene->score << "\n";
+            trace << x << "," << y << d << " score " << scene->goals().score << "\n";
         }
         return trace.str() + boardText();
     }

@@ -39,7 +39,7 @@ void ScreenLayer::collectButton(engine::ControlButton* button, ButtonScheme sche
     }
     // The file holds the key as the title.
     std::string key = button->getTitleForState(engine::ControlState::Normal);
-    button->setTitleForState(LocalizedString(key.c_str(), ""), engine::ControlState::Normal);
+    button->setTitleForState(base::LocalizedString(key.c_str(), ""), engine::ControlState::Normal);
     addButton(button);
 }
 
@@ -49,7 +49,7 @@ void ScreenLayer::addButton(engine::ControlButton* button) {
 
 int ScreenLayer::clickHead(engine::Node* sender) {
     int tag = sender ? sender->getTag() : -1;
-    playEffectIfOn("sounds/button_click.wav");
+    services::playEffectIfOn("sounds/button_click.wav");
     ELOGD("Screens", "onButtonClicked tag: %d", tag);
     return tag;
 }
@@ -93,11 +93,11 @@ void ScreenLayer::forwardTouchCancelled(engine::Touch* touch) {
 }
 
 std::string localizedWithNumber(const char* key, int n) {
-    return replaceFirst(LocalizedString(key, ""), "%d", std::to_string(n));
+    return replaceFirst(base::LocalizedString(key, ""), "%d", std::to_string(n));
 }
 
 std::string localizedWithText(const char* key, const std::string& text) {
-    return replaceFirst(LocalizedString(key, ""), "%s", text);
+    return replaceFirst(base::LocalizedString(key, ""), "%s", text);
 }
 
 }  // namespace ui

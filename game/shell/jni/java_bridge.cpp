@@ -5,7 +5,7 @@
 #include "engine/base/log.h"
 #include "shell/jni/jni_text.h"
 
-namespace javabridge {
+namespace shell::jni {
 namespace {
 
 constexpr const char* kTag = "JavaBridge";
@@ -81,7 +81,7 @@ bool sendToHost(const std::string& json) {
         method = g_onMessage;
     }
     if (!e || !bridge || !method) return false;
-    jstring text = jnitext::toJava(e, json);
+    jstring text = toJava(e, json);
     if (!text) {
         e->ExceptionClear();
         ELOGE(kTag, "out of memory for a message to the host");
@@ -98,8 +98,6 @@ bool sendToHost(const std::string& json) {
     return true;
 }
 
-}  // namespace javabridge
-
 namespace {
 JavaVM* g_gaVm = nullptr;
 }
@@ -113,3 +111,5 @@ void GAJniHelper::globalDeInit() {
 JavaVM* GAJniHelper::getJavaVM() {
     return g_gaVm;
 }
+
+}  // namespace shell::jni

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace javabridge {
+namespace shell::jni {
 
 // From JNI_OnLoad: keeps the VM and a global reference to the bridge class.
 void setJavaVM(JavaVM* vm);
@@ -20,8 +20,6 @@ JNIEnv* env();
 // Calls HostBridge.onMessage(json); false (logged) when the class or method is missing or it threw.
 bool sendToHost(const std::string& json);
 
-}  // namespace javabridge
-
 // The game-analytics service's hold on the VM (its client library is not part of this build).
 class GAJniHelper {
 public:
@@ -29,3 +27,5 @@ public:
     static void globalDeInit();
     static JavaVM* getJavaVM();
 };
+
+}  // namespace shell::jni

@@ -1,6 +1,6 @@
 #include "shell/jni/jni_text.h"
 
-namespace jnitext {
+namespace shell::jni {
 
 std::string utf16ToUtf8(const char16_t* text, size_t length) {
     std::string out;
@@ -102,4 +102,4 @@ jstring toJava(JNIEnv* env, const std::string& utf8) {
                           static_cast<jsize>(text.size()));
 }
 
-}  // namespace jnitext
+}  // namespace shell::jni

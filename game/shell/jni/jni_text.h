@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace jnitext {
+namespace shell::jni {
 
 // A Java string as UTF-8 ("" for null); unpaired surrogates become U+FFFD.
 std::string toUtf8(JNIEnv* env, jstring s);
@@ -18,4 +18,4 @@ jstring toJava(JNIEnv* env, const std::string& utf8);
 std::string utf16ToUtf8(const char16_t* text, size_t length);
 std::u16string utf8ToUtf16(const std::string& utf8);
 
-}  // namespace jnitext
+}  // namespace shell::jni

@@ -31,15 +31,15 @@ shell::StartConfig g_start;
 extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
-    javabridge::setJavaVM(vm);
-    GAJniHelper::setJavaVM(vm);
+    shell::jni::setJavaVM(vm);
+    shell::jni::GAJniHelper::setJavaVM(vm);
     return JNI_VERSION_1_4;
 }
 
 JNIEXPORT void JNI_OnUnload(JavaVM* /*vm*/, void* /*reserved*/) {
     ELOGD("main", "JNI_OnUnload");
-    GAJniHelper::globalDeInit();
-    javabridge::release();
+    shell::jni::GAJniHelper::globalDeInit();
+    shell::jni::release();
 }
 
 // Where the assets are and where the player's data is kept; the device language. Before the
@@ -48,19 +48,19 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeSetPaths(JNIEnv*
                                                                          jstring assetRoot,
                                                                          jstring dataDir,
                                                                          jstring language) {
-    std::string data = jnitext::toUtf8(env, dataDir);
+    std::string data = shell::jni::toUtf8(env, dataDir);
     engine::FileUtils::getInstance().setWritablePath(data);
     engine::SettingsStore::getInstance().open(engine::FileUtils::asFolder(data) + "settings.db");
-    g_start.assetRoot = jnitext::toUtf8(env, assetRoot);
+    g_start.assetRoot = shell::jni::toUtf8(env, assetRoot);
     engine::Application::setTargetPlatform(engine::TargetPlatform::Android);
-    engine::Application::setDeviceLanguage(jnitext::toUtf8(env, language));
+    engine::Application::setDeviceLanguage(shell::jni::toUtf8(env, language));
 }
 
 // The renderer-initialisation hook: the surface was made (first time: the game starts).
 JNIEXPORT void JNICALL Java_org_quorvel_game_GameRenderer_nativeInit(JNIEnv*, jclass, jint w,
                                                                      jint h) {
     if (!engine::Director::getInstance().getOpenGLView())
-        shell::prepareGame(g_start, [](const std::string& json) { javabridge::sendToHost(json); });
+        shell::prepareGame(g_start, [](const std::string& json) { shell::jni::sendToHost(json); });
     shell::startGame(static_cast<int>(w), static_cast<int>(h));
 }
 
@@ -90,7 +90,7 @@ JNIEXPORT jstring JNICALL Java_org_quorvel_game_GameRenderer_nativeState(JNIEnv*
     j["onMainThread"] = engine::mainThreadQueue().isMainThread();
     j["safeAreaTop"] = director.getSafeAreaTop();
     j["safeAreaBottom"] = director.getSafeAreaBottom();
-    return jnitext::toJava(env, j.dump());
+    return shell::jni::toJava(env, j.dump());
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_addCoins(JNIEnv*, jclass, jint coins) {
@@ -99,7 +99,7 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_addCoins(JNIEnv*, jcla
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_awardApkCoins(JNIEnv* env, jclass,
                                                                         jstring key, jint coins) {
-    shell::hostAwardApkCoins(jnitext::toUtf8(env, key), static_cast<int>(coins));
+    shell::hostAwardApkCoins(shell::jni::toUtf8(env, key), static_cast<int>(coins));
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareStart(JNIEnv*, jclass) {
@@ -110,7 +110,7 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onShareComplete(JNIEnv
                                                                           jint platform, jint err,
                                                                           jstring des) {
     shell::hostShareComplete(static_cast<int>(platform), static_cast<int>(err),
-                             jnitext::toUtf8(env, des));
+                             shell::jni::toUtf8(env, des));
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_MainActivity_onActCreate(JNIEnv*, jclass) {

@@ -13,10 +13,10 @@
 
 namespace {
 
-class RecordingListener : public ShareCallback {
+class RecordingListener : public services::ShareCallback {
 public:
-    RecordingListener() { addShareCallback(this); }
-    ~RecordingListener() override { removeShareCallback(this); }
+    RecordingListener() { services::addShareCallback(this); }
+    ~RecordingListener() override { services::removeShareCallback(this); }
     void onUmShared(int err, const char* des) override {
         heard.push_back({{"err", err},
                          {"des", des},
@@ -34,16 +34,16 @@ extern "C" {
 JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_sendMessage(JNIEnv* env, jclass,
                                                                    jstring name,
                                                                    jobjectArray keyValues) {
-    MessageParams params;
+    services::MessageParams params;
     jsize n = keyValues ? env->GetArrayLength(keyValues) : 0;
     for (jsize i = 0; i + 1 < n; i += 2) {
         auto key = static_cast<jstring>(env->GetObjectArrayElement(keyValues, i));
         auto value = static_cast<jstring>(env->GetObjectArrayElement(keyValues, i + 1));
-        params[jnitext::toUtf8(env, key)] = jnitext::toUtf8(env, value);
+        params[shell::jni::toUtf8(env, key)] = shell::jni::toUtf8(env, value);
         env->DeleteLocalRef(key);
         env->DeleteLocalRef(value);
     }
-    SendMessageWithParams(jnitext::toUtf8(env, name), params);
+    services::SendMessageWithParams(shell::jni::toUtf8(env, name), params);
 }
 
 JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_setLives(JNIEnv*, jclass, jint lives) {
@@ -55,7 +55,7 @@ JNIEXPORT void JNICALL Java_org_quorvel_game_HostProbe_listenForShares(JNIEnv*, 
 }
 
 JNIEXPORT jstring JNICALL Java_org_quorvel_game_HostProbe_sharesHeard(JNIEnv* env, jclass) {
-    return jnitext::toJava(env, g_listener ? g_listener->heard.dump() : "[]");
+    return shell::jni::toJava(env, g_listener ? g_listener->heard.dump() : "[]");
 }
 
 }  // extern "C"

@@ -200,11 +200,11 @@ BoardView readBoard(const GameScene& scene) {
             c.movable = p->canMove();
         }
     v.kind = scene.levelKind();
-    v.leftJelly = scene.leftJelly;
+    v.leftJelly = scene.goals().iceLeft;
     v.colours = scene.colorCount;
-    for (int i = 0; i < 2; ++i) v.leftFruit[i] = scene.leftFruit[i];
+    for (int i = 0; i < 2; ++i) v.leftFruit[i] = scene.goals().fruitLeft[i];
     for (int i = 0; i < 4; ++i) {
-        v.leftTarget[i] = scene.leftTarget[i];
+        v.leftTarget[i] = scene.goals().targetLeft[i];
         v.targetCode[i] = scene.levelItem ? scene.levelItem->targetCode[i] : 0;
     }
     return v;

@@ -53,13 +53,14 @@ private:
 bool goalMet(const GameScene& s) {
     switch (s.levelKind()) {
         case 2:
-            return s.leftJelly == 0;
+            return s.goals().iceLeft == 0;
         case 3:
-            return s.leftFruit[0] <= 0 && s.leftFruit[1] <= 0;
+            return s.goals().fruitLeft[0] <= 0 && s.goals().fruitLeft[1] <= 0;
         case 5:
-            return s.leftTarget[0] <= 0 && s.leftTarget[1] <= 0 && s.leftTarget[2] <= 0;
+            return s.goals().targetLeft[0] <= 0 && s.goals().targetLeft[1] <= 0 &&
+                   s.goals().targetLeft[2] <= 0;
         default:
-            return s.score >= s.levelItem->onestar;
+            return s.goals().score >= s.levelItem->onestar;
     }
 }
 
@@ -69,8 +70,8 @@ void describe(const GameScene& s, RunResult& r) {
         r.why, sizeof r.why,
         "poping %d isFinish %d finishJudged %d bonusPhase %d leftStep %d lefttime %d falling %zu "
         "noSolution %d",
-        s.poping, s.isFinish, s.finishJudged, s.bonusPhase, s.leftStep, s.lefttime,
-        s.fallingPieces.size(), s.noSolutionCount);
+        s.poping, s.isFinish, s.finishJudged, s.bonusPhase, s.goals().movesLeft,
+        s.goals().secondsLeft, s.fallingPieces.size(), s.noSolutionCount);
 }
 
 }  // namespace
@@ -172,7 +173,7 @@ RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
     const bool timed = item.stageType == data::LevelItem::kTimed;
     auto noteGoal = [&] {
         if (r.movesLeftAtGoal >= 0 || !goalMet(*s)) return;
-        r.movesLeftAtGoal = timed ? s->lefttime : s->leftStep;
+        r.movesLeftAtGoal = timed ? s->goals().secondsLeft : s->goals().movesLeft;
         r.movesToGoal = r.movesPlayed;
     };
     int actions = 0, refusedInRow = 0;
@@ -205,7 +206,7 @@ RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
             r.fault = 2;
             break;
         }
-        const int stepBefore = s->leftStep, scoreBefore = s->score;
+        const int stepBefore = s->goals().movesLeft, scoreBefore = s->goals().score;
         engine::Vec2 from =
             s->pieceLayer->convertToWorldSpace(GameScene::xyToBoxPos(pick->x, pick->y));
         driver.drag(from, from + engine::Vec2(36.0f * float(pick->dx), 36.0f * float(pick->dy)), 4);
@@ -216,7 +217,7 @@ RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
             r.fault = 2;
             break;
         }
-        bool counted = timed ? s->score != scoreBefore : s->leftStep != stepBefore;
+        bool counted = timed ? s->goals().score != scoreBefore : s->goals().movesLeft != stepBefore;
         if (counted) {
             ++r.movesPlayed;
             refusedInRow = 0;
@@ -228,9 +229,10 @@ RunResult LabSession::play(int level, int seed, const PlayerModel& player) {
     }
     noteGoal();
     if (r.fault) describe(*s, r);
-    r.score = s->score;
+    r.score = s->goals().score;
     r.won = outcome.result() == 1;
-    if (r.won) r.stars = s->score >= item.threestar ? 3 : s->score >= item.twostar ? 2 : 1;
+    if (r.won)
+        r.stars = s->goals().score >= item.threestar ? 3 : s->goals().score >= item.twostar ? 2 : 1;
     if (!r.won) r.movesLeftAtGoal = -1;
     return r;
 }
