@@ -98,11 +98,16 @@ async function firstFrame(which) {
   const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
   const page = await context.newPage();
   try {
+    // The page says when it is done on its console: asking it from here (waitForFunction) would
+    // run the driver's script on the page's thread in the middle of the start it measures.
+    await page.addInitScript(() => {
+      const done = () => (window.Module && Module.briskFirstFrameAt && window.briskAllFilesAt) || window.bareFirstFrameAt;
+      const check = () => (done() ? console.debug("measure_web: drawn") : setTimeout(check, 10));
+      check();
+    });
+    const drawn = page.waitForEvent("console", { predicate: (m) => m.text() === "measure_web: drawn", timeout: 60000 });
     await page.goto({ game: game.url, bare: bare.url, other: other && other.url }[which]);
-    const isGame = which !== "bare";
-    const flag = isGame ? "window.Module && Module.briskFirstFrameAt" : "window.bareFirstFrameAt";
-    await page.waitForFunction(flag, null, { timeout: 60000, polling: 10 });
-    if (isGame) await page.waitForFunction("window.briskAllFilesAt", null, { timeout: 60000, polling: 10 });
+    await drawn;
     return await page.evaluate(() => {
       // What the title needs; the rest comes after (game-rest.data).
       const arrived = performance.getEntriesByType("resource")
@@ -111,6 +116,7 @@ async function firstFrame(which) {
         first: window.Module ? Module.briskFirstFrameAt : window.bareFirstFrameAt,
         files: arrived.length ? Math.max(...arrived) : 0,
         runtime: window.briskStartedAt || 0,
+        pictures: window.briskTitlePicturesAt || 0,
         rest: window.briskAllFilesAt || 0,
       };
     });
@@ -122,7 +128,7 @@ async function firstFrame(which) {
 if (only.includes("first")) {
   const builds = other ? ["game", "other"] : ["game"];
   const t = { bare: [] };
-  for (const b of builds) t[b] = { first: [], files: [], runtime: [], rest: [], start: [] };
+  for (const b of builds) t[b] = { first: [], files: [], runtime: [], pictures: [], rest: [], start: [] };
   for (let i = 0; i < runs; i++) {
     // In turns, each order reversed every other round, so that none always meets a warmer machine.
     const order = ["bare", ...builds];
@@ -136,6 +142,7 @@ if (only.includes("first")) {
       g.first.push(r.first);
       g.files.push(r.files);
       g.runtime.push(r.runtime);
+      g.pictures.push(r.pictures);
       g.rest.push(r.rest);
       g.start.push(r.first - r.runtime);
     }
@@ -149,7 +156,7 @@ if (only.includes("first")) {
     console.log(`  game ${name}`);
     console.log(`    first frame ${ms(median(g.first))} / ${ms(Math.min(...g.first))}   ${ratio.toFixed(2)} x the bare page`);
     console.log(`    the title's files arrived ${ms(median(g.files))}; runtime started ${ms(median(g.runtime))}; ` +
-      `every file in ${ms(median(g.rest))}`);
+      `the title's pictures decoded ${g.pictures.some((x) => x) ? ms(median(g.pictures)) : "(not told)"}; every file in ${ms(median(g.rest))}`);
     console.log(`    the runtime's start to the first frame (main() and the game's start) ${ms(median(g.start))} / ${ms(Math.min(...g.start))}`);
   }
 }
