@@ -8,7 +8,8 @@
 //   first    the first drawn frame after navigation, the game's against a bare WebGL page that
 //            draws one quad (bench/bare_webgl.html), in turns in one run, each in a fresh browser
 //            context (nothing cached); the game's time split into the arrival of the files the
-//            title needs, the runtime's start, the first frame and the rest of the files mounted.
+//            title needs, the title's pictures decoded, the runtime's start, the first frame and
+//            the rest of the files mounted.
 //            Median and minimum over the runs. --against: a second build (another branch's
 //            site) measured in the same turns, so two builds compare within one run.
 //   bytes    what a first visit moves over the wire (body bytes as the server sent them, the
