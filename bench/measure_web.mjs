@@ -8,7 +8,8 @@
 //   first    the first drawn frame after navigation, the game's against a bare WebGL page that
 //            draws one quad (bench/bare_webgl.html), in turns in one run, each in a fresh browser
 //            context (nothing cached); the game's time split into the arrival of the files the
-//            title needs, the runtime's start, the first frame and the rest of the files mounted.
+//            title needs, the title's pictures decoded, the runtime's start, the first frame and
+//            the rest of the files mounted.
 //            Median and minimum over the runs. --against: a second build (another branch's
 //            site) measured in the same turns, so two builds compare within one run.
 //   bytes    what a first visit moves over the wire (body bytes as the server sent them, the
@@ -98,11 +99,16 @@ async function firstFrame(which) {
   const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
   const page = await context.newPage();
   try {
+    // The page says when it is done on its console: asking it from here (waitForFunction) would
+    // run the driver's script on the page's thread in the middle of the start it measures.
+    await page.addInitScript(() => {
+      const done = () => (window.Module && Module.briskFirstFrameAt && window.briskAllFilesAt) || window.bareFirstFrameAt;
+      const check = () => (done() ? console.debug("measure_web: drawn") : setTimeout(check, 10));
+      check();
+    });
+    const drawn = page.waitForEvent("console", { predicate: (m) => m.text() === "measure_web: drawn", timeout: 60000 });
     await page.goto({ game: game.url, bare: bare.url, other: other && other.url }[which]);
-    const isGame = which !== "bare";
-    const flag = isGame ? "window.Module && Module.briskFirstFrameAt" : "window.bareFirstFrameAt";
-    await page.waitForFunction(flag, null, { timeout: 60000, polling: 10 });
-    if (isGame) await page.waitForFunction("window.briskAllFilesAt", null, { timeout: 60000, polling: 10 });
+    await drawn;
     return await page.evaluate(() => {
       // What the title needs; the rest comes after (game-rest.data).
       const arrived = performance.getEntriesByType("resource")
@@ -111,6 +117,7 @@ async function firstFrame(which) {
         first: window.Module ? Module.briskFirstFrameAt : window.bareFirstFrameAt,
         files: arrived.length ? Math.max(...arrived) : 0,
         runtime: window.briskStartedAt || 0,
+        pictures: window.briskTitlePicturesAt || 0,
         rest: window.briskAllFilesAt || 0,
       };
     });
@@ -122,7 +129,7 @@ async function firstFrame(which) {
 if (only.includes("first")) {
   const builds = other ? ["game", "other"] : ["game"];
   const t = { bare: [] };
-  for (const b of builds) t[b] = { first: [], files: [], runtime: [], rest: [], start: [] };
+  for (const b of builds) t[b] = { first: [], files: [], runtime: [], pictures: [], rest: [], start: [] };
   for (let i = 0; i < runs; i++) {
     // In turns, each order reversed every other round, so that none always meets a warmer machine.
     const order = ["bare", ...builds];
@@ -136,6 +143,7 @@ if (only.includes("first")) {
       g.first.push(r.first);
       g.files.push(r.files);
       g.runtime.push(r.runtime);
+      g.pictures.push(r.pictures);
       g.rest.push(r.rest);
       g.start.push(r.first - r.runtime);
     }
@@ -149,7 +157,7 @@ if (only.includes("first")) {
     console.log(`  game ${name}`);
     console.log(`    first frame ${ms(median(g.first))} / ${ms(Math.min(...g.first))}   ${ratio.toFixed(2)} x the bare page`);
     console.log(`    the title's files arrived ${ms(median(g.files))}; runtime started ${ms(median(g.runtime))}; ` +
-      `every file in ${ms(median(g.rest))}`);
+      `the title's pictures decoded ${g.pictures.some((x) => x) ? ms(median(g.pictures)) : "(not told)"}; every file in ${ms(median(g.rest))}`);
     console.log(`    the runtime's start to the first frame (main() and the game's start) ${ms(median(g.start))} / ${ms(Math.min(...g.start))}`);
   }
 }

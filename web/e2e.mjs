@@ -416,6 +416,27 @@ try {
     await slow.close();
   }
 
+  // The runtime's script comes through a script tag, which cannot say why it failed: the page
+  // asks again, and a script cut short is told from one that does not run.
+  for (const [what, answer, expected] of [
+    ["answers 404", (route) => route.fulfill({ status: 404, body: "not here" }), /game\.js failed: the server answered 404/],
+    ["comes cut short", async (route) => {
+      const whole = await (await route.fetch()).body();
+      await route.fulfill({ status: 200, body: whole.subarray(0, 5000), headers: { "Content-Type": "text/javascript" } });
+    }, /game\.js failed: it arrived incomplete or damaged/],
+  ]) {
+    const fresh = await browser.newContext({ viewport });
+    const p = await fresh.newPage();
+    await p.route("**/game.js", answer);
+    await p.goto(url);
+    const failed = await p.waitForFunction(() => {
+      const el = document.getElementById("status");
+      return el.classList.contains("failed") ? el.textContent : null;
+    }, null, { timeout: 30000 }).then((h) => h.jsonValue(), () => "");
+    check(expected.test(failed), `game.js that ${what} is said so (${failed || "nothing"})`);
+    await fresh.close();
+  }
+
   // Offline: the service worker kept the game on the first visit, so it starts without a server.
   await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 })
     .catch(() => {});

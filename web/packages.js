@@ -80,7 +80,12 @@
       return fail(e);
     }
     startMounted = true;
-    removeRunDependency("brisk game-start.data");
+    // main() once the title's pictures are decoded too (web/pictures.js, inlined into the page).
+    if (Module.briskWhenTitlePictures) {
+      Module.briskWhenTitlePictures(function() { removeRunDependency("brisk game-start.data"); });
+    } else {
+      removeRunDependency("brisk game-start.data");
+    }
   }
 
   Module.preRun = Module.preRun || [];

@@ -232,6 +232,21 @@ TEST_F(FileUtilsTest, WritablePathIsAFolderThatExists) {
     files.setWritablePath(dir + "/profile/nested");
     EXPECT_EQ(files.getWritablePath(), dir + "/profile/nested/");
     EXPECT_TRUE(fs::is_directory(dir + "/profile/nested"));
+    // Set again (a test's fresh temporary folder under the same name): made again.
+    fs::remove_all(dir + "/profile");
+    files.setWritablePath(dir + "/profile/nested");
+    EXPECT_EQ(files.getWritablePath(), dir + "/profile/nested/");
+    EXPECT_TRUE(fs::is_directory(dir + "/profile/nested"));
+    // A folder that cannot be made yet (a file in its way) is tried again at the next call.
+    std::ofstream(dir + "/blocker") << "x";
+    files.setWritablePath(dir + "/blocker/inner");
+    engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});
+    files.getWritablePath();
+    engine::setLogSink({});
+    EXPECT_FALSE(fs::is_directory(dir + "/blocker/inner"));
+    fs::remove(dir + "/blocker");
+    files.getWritablePath();
+    EXPECT_TRUE(fs::is_directory(dir + "/blocker/inner"));
 
     const char* saved = std::getenv("XDG_DATA_HOME");
     std::string savedValue = saved ? saved : "";

@@ -228,20 +228,24 @@ bool FileUtils::getDataFromFile(const std::string& name, std::vector<uint8_t>& o
 }
 
 std::string FileUtils::getWritablePath() const {
-    std::string path;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        path = writablePath_;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writablePathMade_) return writablePath_;
     std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) ELOGE(kTag, "cannot create writable folder %s: %s", path.c_str(), ec.message().c_str());
-    return path;
+    fs::create_directories(writablePath_, ec);
+    if (ec) {
+        // Tried again at the next call: the folder may become possible (a mount, a permission).
+        ELOGE(kTag, "cannot create writable folder %s: %s", writablePath_.c_str(),
+              ec.message().c_str());
+    } else {
+        writablePathMade_ = true;
+    }
+    return writablePath_;
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     writablePath_ = path.empty() ? defaultWritablePath() : asFolder(path);
+    writablePathMade_ = false;
 }
 
 }  // namespace engine

@@ -58,7 +58,8 @@ public:
     bool getDataFromFile(const std::string& name, std::vector<uint8_t>& out) const;
 
     // Folder for the player's data; ends with '/', created when missing. Defaults to
-    // $XDG_DATA_HOME/brisk/ or ~/.local/share/brisk/.
+    // $XDG_DATA_HOME/brisk/ or ~/.local/share/brisk/. Made once per path set: callers ask for it
+    // at every record they write, and in the browser each folder check crosses into JavaScript.
     std::string getWritablePath() const;
     // Tests and the headless runner point it at a temporary folder; "" restores the default.
     void setWritablePath(const std::string& path);
@@ -79,6 +80,7 @@ private:
     std::vector<std::string> searchPaths_;
     std::map<std::string, std::string> lookup_;
     std::string writablePath_;
+    mutable bool writablePathMade_ = false;
     mutable std::unordered_map<std::string, std::string> cache_;
 };
 
