@@ -381,9 +381,10 @@ TEST_F(ParticleTest, OwnRandomSourceSeededPerSystem) {
     EXPECT_NE(run(2), a);
 }
 
-// Particles are born (but for their life) and move only when drawn, by the steps they missed;
-// what is drawn must be what drawing every frame gives, bit for bit, also across a change of
-// the settings, and they die and the system goes when they would have.
+// Particles are born (but for their life) and move only when drawn, by the steps they missed,
+// and once emission ends they age only when drawn or counted; what is drawn must be what
+// drawing every frame gives, bit for bit, also across a change of the settings, and they die
+// and the system goes when they would have, counted on every frame or never.
 TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
     ParticleConfig c;
     c.totalParticles = 40;
@@ -409,9 +410,12 @@ TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
         const auto* p = reinterpret_cast<const unsigned char*>(quads.data());
         return std::vector<unsigned char>(p, p + quads.size() * sizeof(Quad));
     };
+    // While emitting, just after it ends and while the last particles play out.
+    const std::set<int> kLate = {20, 45, 46, 90, 91, 120};
     // Frames 0..150 of one emitter that moves and turns (free) or of one whose particles follow
     // it (relative); drawn every frame, or only on the frames in `drawAt`.
-    auto run = [&](ParticleSystem::PositionType type, const std::set<int>& drawAt) {
+    auto run = [&](ParticleSystem::PositionType type, const std::set<int>& drawAt,
+                   bool count = true) {
         auto ps = ParticleSystem::createWithConfig(c);
         ps->setPositionType(type);
         ps->setRandomSeed(11);
@@ -430,11 +434,10 @@ TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
                 ps->setAngle(45);
             }
             driver->step();
-            counts.push_back(ps->getParent() ? ps->getParticleCount() : -1);
+            counts.push_back(!ps->getParent() ? -1 : count ? ps->getParticleCount() : 0);
             if (drawAt.empty() || drawAt.count(frame)) {
                 std::vector<Quad> quads = drawn();
-                if (!drawAt.empty() || std::set<int>{20, 45, 46, 90}.count(frame))
-                    shown.push_back(bits(quads));
+                if (!drawAt.empty() || kLate.count(frame)) shown.push_back(bits(quads));
             }
         }
         if (ps->getParent()) ps->removeFromParent();
@@ -443,12 +446,18 @@ TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
     for (auto type : {ParticleSystem::PositionType::Free, ParticleSystem::PositionType::Relative}) {
         SCOPED_TRACE(type == ParticleSystem::PositionType::Free ? "free" : "relative");
         auto everyFrame = run(type, {});
-        auto late = run(type, {20, 45, 46, 90});
-        ASSERT_EQ(late.first.size(), 4u);
+        auto late = run(type, kLate);
+        ASSERT_EQ(late.first.size(), kLate.size());
         EXPECT_FALSE(late.first[0].empty());
         EXPECT_EQ(late.first, everyFrame.first);
         EXPECT_EQ(late.second, everyFrame.second);
         EXPECT_EQ(late.second.back(), -1) << "the finished system removed itself";
+        auto uncounted = run(type, kLate, false);
+        EXPECT_EQ(uncounted.first, everyFrame.first);
+        auto gone = [](const std::vector<int>& counts) {
+            return std::find(counts.begin(), counts.end(), -1) - counts.begin();
+        };
+        EXPECT_EQ(gone(uncounted.second), gone(everyFrame.second));
     }
 }
 

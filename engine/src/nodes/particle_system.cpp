@@ -179,6 +179,7 @@ void ParticleSystem::setSpriteFrame(RefPtr<SpriteFrame> frame) {
 }
 
 void ParticleSystem::setTotalParticles(int count) {
+    ageLives();  // which particles stay depends on their order
     config_.totalParticles = std::max(0, count);
     pool_.resize(static_cast<size_t>(config_.totalParticles));
     lives_.resize(pool_.size());
@@ -189,9 +190,13 @@ void ParticleSystem::setPositionType(PositionType type) {
     if (type == positionType_) return;
     positionType_ = type;
     count_ = 0;
+    agedTo_ = stepsTaken_;
 }
 
 void ParticleSystem::stopSystem() {
+    ageLives();
+    longest_ = 0;
+    for (size_t i = 0; i < count_; ++i) longest_ = std::max(longest_, lives_[i]);
     active_ = false;
     elapsed_ = config_.duration;
     emitCounter_ = 0;
@@ -202,6 +207,13 @@ void ParticleSystem::resetSystem() {
     elapsed_ = 0;
     emitCounter_ = 0;
     count_ = 0;
+    agedTo_ = stepsTaken_;
+}
+
+int ParticleSystem::getParticleCount() const {
+    // Counting is reading the lives: they catch up first, which changes nothing that shows.
+    const_cast<ParticleSystem*>(this)->ageLives();
+    return static_cast<int>(count_);
 }
 
 void ParticleSystem::setRandomSeed(uint64_t seed) {
@@ -225,7 +237,24 @@ void ParticleSystem::update(float dt) {
     const bool gravity = config_.gravity.x != 0 || config_.gravity.y != 0;
     steps_.push_back({dt, gravity ? linear(world(), config_.gravity) : Vec2()});
     ++stepsTaken_;
-    ageParticles(dt);
+    if (active_) {
+        ageLivesBy(dt);
+        agedTo_ = stepsTaken_;
+        trimSteps();
+    } else if (count_ > 0) {
+        longest_ -= dt;
+        if (longest_ <= 0) {
+            count_ = 0;
+            agedTo_ = stepsTaken_;
+            trimSteps();
+        } else if (steps_.size() >= trimAt_) {
+            ageLives();
+            trimSteps();
+        }
+    } else {
+        agedTo_ = stepsTaken_;
+        trimSteps();
+    }
 
     if (active_) {
         // Only the part of the frame that lies inside the duration emits.
@@ -384,12 +413,13 @@ void ParticleSystem::hatch(Particle& p) {
 }
 
 ParticleConfig& ParticleSystem::birthConfig() {
+    ageLives();
     for (size_t i = 0; i < count_; ++i)
         if (!pool_[i].hatched) hatch(pool_[i]);
     return config_;
 }
 
-void ParticleSystem::ageParticles(float dt) {
+void ParticleSystem::ageLivesBy(float dt) {
     // Four lives at a time: effects keep dozens of particles alive on every frame.
     using Lanes = float __attribute__((vector_size(16)));
     using Mask = int32_t __attribute__((vector_size(16)));
@@ -422,13 +452,26 @@ void ParticleSystem::ageParticles(float dt) {
             ++k;
         }
     }
+}
+
+void ParticleSystem::ageLives() {
+    if (count_ == 0) {
+        agedTo_ = stepsTaken_;
+        return;
+    }
+    for (; agedTo_ < stepsTaken_ && count_ > 0; ++agedTo_)
+        ageLivesBy(steps_[static_cast<size_t>(agedTo_ - stepsBase_)].dt);
+    agedTo_ = stepsTaken_;
+}
+
+void ParticleSystem::trimSteps() {
     // Steps every live particle has had are no longer needed; drop them a batch at a time.
     if (count_ == 0) {
         steps_.clear();
         stepsBase_ = stepsTaken_;
         trimAt_ = kTrimBatch;
     } else if (steps_.size() >= trimAt_) {
-        uint64_t oldest = stepsTaken_;
+        uint64_t oldest = agedTo_;
         for (size_t k = 0; k < count_; ++k) oldest = std::min(oldest, pool_[k].moved);
         const auto done = static_cast<std::ptrdiff_t>(oldest - stepsBase_);
         steps_.erase(steps_.begin(), steps_.begin() + done);
@@ -438,6 +481,7 @@ void ParticleSystem::ageParticles(float dt) {
 }
 
 void ParticleSystem::catchUp() {
+    ageLives();
     for (size_t i = 0; i < count_; ++i) {
         Particle& p = pool_[i];
         if (!p.hatched) hatch(p);

@@ -111,7 +111,7 @@ public:
     void resetSystem();
     // True while emitting.
     bool isActive() const { return active_; }
-    int getParticleCount() const { return static_cast<int>(count_); }
+    int getParticleCount() const;
     // Replaces the seed of this system's random source (the default differs per system and is
     // the same from run to run).
     void setRandomSeed(uint64_t seed);
@@ -162,8 +162,12 @@ private:
     // Hatches every waiting particle first: they are born as the settings were when they were
     // emitted.
     ParticleConfig& birthConfig();
-    // Ages the particles by one step and removes the dead; their motion waits for catchUp().
-    void ageParticles(float dt);
+    // Ages the lives by one step and removes the dead; their motion waits for catchUp().
+    void ageLivesBy(float dt);
+    // Gives the lives the steps they have not had yet (see agedTo_).
+    void ageLives();
+    // Drops the steps no live particle still needs.
+    void trimSteps();
     // Gives every live particle the motion of the steps it has not had yet.
     void catchUp();
     static uint64_t nextRandomState(uint64_t state);
@@ -181,6 +185,12 @@ private:
     std::vector<Step> steps_;
     uint64_t stepsBase_ = 0;
     uint64_t stepsTaken_ = 0;
+    // The lives have had the steps before agedTo_. While emitting they are aged on every step
+    // (a full pool holds births back); once emission has ended only the longest life is, since
+    // equal steps keep the lives in their order and the last to die ends the system, and the
+    // rest catch up, in the very same steps, when the particles are drawn or counted.
+    uint64_t agedTo_ = 0;
+    float longest_ = 0;
     // The steps are dropped a batch at a time, when steps_ reaches trimAt_.
     static constexpr size_t kTrimBatch = 64;
     size_t trimAt_ = kTrimBatch;
