@@ -26,10 +26,16 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback fn) {
         pendingUpdates_.push_back(std::move(e));
         return;
     }
-    updates_.push_back(std::move(e));
-    std::stable_sort(
-        updates_.begin(), updates_.end(),
-        [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+    insertUpdate(std::move(e));
+}
+
+void Scheduler::insertUpdate(UpdateEntry e) {
+    // updates_ is kept in order of priority, and by arrival within a priority: a newcomer goes
+    // behind every entry of its priority.
+    auto at = std::upper_bound(
+        updates_.begin(), updates_.end(), e.priority,
+        [](int priority, const UpdateEntry& entry) { return priority < entry.priority; });
+    updates_.insert(at, std::move(e));
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
@@ -147,14 +153,10 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::merge() {
-    // Moving leaves the pending slots empty, so clearing them destroys no callback. updates_ is
-    // kept sorted, so only newcomers call for a sort (a stable sort allocates).
+    // Moving leaves the pending slots empty, so clearing them destroys no callback.
     if (!pendingUpdates_.empty()) {
-        for (auto& e : pendingUpdates_) updates_.push_back(std::move(e));
+        for (auto& e : pendingUpdates_) insertUpdate(std::move(e));
         pendingUpdates_.clear();
-        std::stable_sort(
-            updates_.begin(), updates_.end(),
-            [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
     }
     if (!pendingTimers_.empty()) {
         for (auto& t : pendingTimers_) timers_.push_back(std::move(t));

@@ -72,6 +72,7 @@ private:
         bool removed = false;
         unsigned long seq = 0;
     };
+    void insertUpdate(UpdateEntry e);
 
     void add(Timer t);
     void merge();
