@@ -142,8 +142,11 @@ void ActionManager::update(float dt) {
         if (e->paused || e->actions.empty()) continue;
         if (e->actions.size() == 1) {
             // Most nodes run one action: hold it alive without filling the scratch list.
-            RefPtr<Action> a = e->actions.front();
-            if (a->getTarget() && !a->isDone()) step(e, a, dt);
+            Action* a = e->actions.front().get();
+            if (!a->getTarget() || a->isDone()) continue;
+            RefPtr<Action> keep(a);
+            a->advance(dt);
+            if (a->isDone() && a->getTarget()) finish(e, keep);
             continue;
         }
         scratch_.assign(e->actions.begin(), e->actions.end());
@@ -161,7 +164,10 @@ void ActionManager::update(float dt) {
 
 void ActionManager::step(Element* e, const RefPtr<Action>& a, float dt) {
     a->advance(dt);
-    if (!a->isDone() || !a->getTarget()) return;
+    if (a->isDone() && a->getTarget()) finish(e, a);
+}
+
+void ActionManager::finish(Element* e, const RefPtr<Action>& a) {
     Node* t = a->getTarget();
     // Elements leave only in compact(), so the action's node still has its element e.
     Element* owner = t == e->target ? e : find(t);

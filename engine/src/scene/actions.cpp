@@ -233,8 +233,10 @@ void Sequence::stop() {
     FiniteTimeAction::stop();
 }
 float Sequence::advance(float dt) {
+    // Whoever steps an action holds it (the action manager, or the composite or easing it is
+    // part of, which never lets its parts go before it dies), so a call inside that stops and
+    // drops it leaves it alive until the step returns.
     if (done_) return dt;
-    RefPtr<Sequence> self(this);  // a call inside may stop and drop this sequence
     elapsed_ += dt;
     while (current_ < actions_.size()) {
         Node* target = target_;
@@ -284,7 +286,6 @@ void Spawn::stop() {
 }
 float Spawn::advance(float dt) {
     if (done_) return dt;
-    RefPtr<Spawn> self(this);
     elapsed_ += dt;
     bool all = true;
     for (auto& a : actions_) {
@@ -326,7 +327,6 @@ void Repeat::stop() {
 }
 float Repeat::advance(float dt) {
     if (done_) return dt;
-    RefPtr<Repeat> self(this);
     if (!inner_ || times_ == 0) {
         done_ = true;
         return dt;
@@ -361,7 +361,6 @@ void RepeatForever::stop() {
 }
 float RepeatForever::advance(float dt) {
     if (!inner_) return 0;
-    RefPtr<RepeatForever> self(this);
     // Never loops more than a frame's worth: a zero-length inner action runs once per frame.
     for (int guard = 0; guard < 1000; ++guard) {
         Node* target = target_;

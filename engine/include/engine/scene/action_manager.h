@@ -45,6 +45,8 @@ private:
     Element* find(const Node* target) const;
     // Advances one action of e's node; a finished one leaves the node's list and stops.
     void step(Element* e, const RefPtr<Action>& a, float dt);
+    // A finished action leaves its node's list and stops.
+    void finish(Element* e, const RefPtr<Action>& a);
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;
