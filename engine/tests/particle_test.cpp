@@ -328,6 +328,43 @@ TEST_F(ParticleTest, GravityAndRadialAccelerationMoveParticles) {
     EXPECT_NEAR(spreadX, 50, 3);   // pushed away from the birth point along x
 }
 
+TEST_F(ParticleTest, FreeGravityTurnsAndScalesWithTheNodesAbove) {
+    // One particle falling under a chain of two nodes; the top one is turned, then scaled, and
+    // the particle's acceleration on the screen follows at once.
+    ParticleConfig c = stillConfig();
+    c.totalParticles = 1;
+    c.life = 5;
+    c.gravity = {0, -100};
+    auto top = Node::create();
+    auto middle = Node::create();
+    auto ps = ParticleSystem::createWithConfig(c);
+    scene->addChild(top);
+    top->addChild(middle);
+    middle->addChild(ps);
+    driver->runUntil([&] { return ps->getParticleCount() == 1; }, 1.0);
+    // The change of velocity over the next two frames, per second squared.
+    auto acceleration = [&] {
+        Vec2 p[3];
+        for (Vec2& at : p) {
+            driver->step();
+            at = centreOf(drawn().at(0));
+        }
+        const float dt = 1.0f / 60;
+        return (p[2] - p[1] * 2 + p[0]) / (dt * dt);
+    };
+    struct Step {
+        float rotation, scale;
+        Vec2 expected;
+    } steps[] = {{0, 1, {0, -100}}, {90, 1, {-100, 0}}, {90, 2, {-200, 0}}, {0, 1, {0, -100}}};
+    for (const Step& step : steps) {
+        top->setRotation(step.rotation);
+        top->setScale(step.scale);
+        Vec2 a = acceleration();
+        EXPECT_NEAR(a.x, step.expected.x, 5) << step.rotation << " " << step.scale;
+        EXPECT_NEAR(a.y, step.expected.y, 5) << step.rotation << " " << step.scale;
+    }
+}
+
 TEST_F(ParticleTest, PictureFromFrameOrFileOrTheBuiltInDot) {
     // A frame of a sheet: its rectangle of the sheet texture.
     auto sheet = Texture::createWithPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255));

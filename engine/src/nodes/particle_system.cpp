@@ -189,6 +189,7 @@ void ParticleSystem::setTotalParticles(int count) {
 void ParticleSystem::setPositionType(PositionType type) {
     if (type == positionType_) return;
     positionType_ = type;
+    pullKnown_ = false;
     count_ = 0;
     agedTo_ = stepsTaken_;
 }
@@ -235,7 +236,22 @@ void ParticleSystem::update(float dt) {
     // Age first, so slots freed this frame can be refilled in the same frame. No gravity is no
     // gravity in any frame.
     const bool gravity = config_.gravity.x != 0 || config_.gravity.y != 0;
-    steps_.push_back({dt, gravity ? linear(world(), config_.gravity) : Vec2()});
+    Vec2 pull;
+    if (gravity) {
+        // The gravity of a free system turns and scales with the emitter's world: asked anew
+        // only when that can have changed.
+        const AffineTransform& own = nodeToParentTransform();
+        const float ownLinear[4] = {own.a, own.b, own.c, own.d};
+        if (!pullKnown_ || pullEdits_ != Node::turnsAndScalesAbove() ||
+            std::memcmp(ownLinear, pullOwn_, sizeof ownLinear) != 0) {
+            pull_ = linear(world(), config_.gravity);
+            pullKnown_ = true;
+            pullEdits_ = Node::turnsAndScalesAbove();
+            std::memcpy(pullOwn_, ownLinear, sizeof ownLinear);
+        }
+        pull = pull_;
+    }
+    steps_.push_back({dt, pull});
     ++stepsTaken_;
     if (active_) {
         ageLivesBy(dt);

@@ -26,6 +26,7 @@ Node::~Node() {
     d.getScheduler().unscheduleAllForTarget(this);
     d.getActionManager().forgetTarget(this);
     d.getNotificationCenter().removeAllObservers(this);
+    if (!children_.empty()) ++turnsAndScalesAbove_;
     for (auto& c : children_) c->parent_ = nullptr;
 }
 
@@ -35,6 +36,7 @@ void Node::addChild(RefPtr<Node> child, int zOrder, int tag) {
     assert(child.get() != this && "addChild: a node cannot be its own child");
     if (!child || child->parent_) return;
     child->parent_ = this;
+    ++turnsAndScalesAbove_;
     child->zOrder_ = zOrder;
     if (tag != -1) child->tag_ = tag;
     child->orderOfArrival_ = ++g_arrival;
@@ -56,6 +58,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
+    ++turnsAndScalesAbove_;
     // onExit may have changed the children; search again.
     it = std::find_if(children_.begin(), children_.end(),
                       [&](const RefPtr<Node>& c) { return c.get() == child; });
@@ -73,6 +76,7 @@ void Node::removeAllChildren(bool cleanup) {
         if (running_) c->onExit();
         if (cleanup) c->cleanup();
         c->parent_ = nullptr;
+        ++turnsAndScalesAbove_;
     }
 }
 

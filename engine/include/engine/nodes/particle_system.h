@@ -58,7 +58,10 @@ public:
     void setAngleVar(float degrees) { birthConfig().angleVariance = degrees; }
     void setSpeed(float s) { birthConfig().speed = s; }
     void setSpeedVar(float v) { birthConfig().speedVariance = v; }
-    void setGravity(Vec2 g) { config_.gravity = g; }
+    void setGravity(Vec2 g) {
+        config_.gravity = g;
+        pullKnown_ = false;
+    }
     Vec2 getGravity() const { return config_.gravity; }
     void setRadialAccel(float a) { birthConfig().radialAccel = a; }
     void setRadialAccelVar(float v) { birthConfig().radialAccelVariance = v; }
@@ -196,6 +199,11 @@ private:
     size_t trimAt_ = kTrimBatch;
     // Where the emitter is in the world: free systems need it on every frame.
     WorldTransformCache toWorld_;
+    // The last step's gravity in the world, and what it was worked out from.
+    Vec2 pull_;
+    bool pullKnown_ = false;
+    uint64_t pullEdits_ = 0;
+    float pullOwn_[4] = {};
     RefPtr<Texture> texture_;
     Rect texRect_{0, 0, 1, 1};  // 0..1 texture coordinates, v from the top
     PositionType positionType_ = PositionType::Free;
