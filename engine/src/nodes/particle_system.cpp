@@ -1,6 +1,7 @@
 #include "engine/nodes/particle_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -237,17 +238,21 @@ void ParticleSystem::update(float dt) {
     // gravity in any frame.
     const bool gravity = config_.gravity.x != 0 || config_.gravity.y != 0;
     Vec2 pull;
-    if (gravity) {
+    // A step only moves particles alive at its start: without any, its gravity is never read.
+    if (gravity && count_ > 0) {
         // The gravity of a free system turns and scales with the emitter's world: asked anew
         // only when that can have changed.
         const AffineTransform& own = nodeToParentTransform();
-        const float ownLinear[4] = {own.a, own.b, own.c, own.d};
+        const uint32_t ownLinear[4] = {
+            std::bit_cast<uint32_t>(own.a), std::bit_cast<uint32_t>(own.b),
+            std::bit_cast<uint32_t>(own.c), std::bit_cast<uint32_t>(own.d)};
         if (!pullKnown_ || pullEdits_ != Node::turnsAndScalesAbove() ||
-            std::memcmp(ownLinear, pullOwn_, sizeof ownLinear) != 0) {
+            ownLinear[0] != pullOwn_[0] || ownLinear[1] != pullOwn_[1] ||
+            ownLinear[2] != pullOwn_[2] || ownLinear[3] != pullOwn_[3]) {
             pull_ = linear(world(), config_.gravity);
             pullKnown_ = true;
             pullEdits_ = Node::turnsAndScalesAbove();
-            std::memcpy(pullOwn_, ownLinear, sizeof ownLinear);
+            for (int k = 0; k < 4; ++k) pullOwn_[k] = ownLinear[k];
         }
         pull = pull_;
     }

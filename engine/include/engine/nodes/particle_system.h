@@ -203,7 +203,7 @@ private:
     Vec2 pull_;
     bool pullKnown_ = false;
     uint64_t pullEdits_ = 0;
-    float pullOwn_[4] = {};
+    uint32_t pullOwn_[4] = {};  // the bits of the linear part of the emitter's own transform
     RefPtr<Texture> texture_;
     Rect texRect_{0, 0, 1, 1};  // 0..1 texture coordinates, v from the top
     PositionType positionType_ = PositionType::Free;
