@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/base/rounding.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -109,21 +110,22 @@ void FadeTo::startWithTarget(Node* t) {
     from_ = t->getOpacity();
 }
 void FadeTo::update(float t) {
-    if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(lerp<float>(from_, to_, t))));
+    if (target_)
+        target_->setOpacity(static_cast<uint8_t>(roundHalfAway(lerp<float>(from_, to_, t))));
 }
 
 RefPtr<FadeIn> FadeIn::create(float d) {
     return RefPtr<FadeIn>(new FadeIn(d));
 }
 void FadeIn::update(float t) {
-    if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(255 * t)));
+    if (target_) target_->setOpacity(static_cast<uint8_t>(roundHalfAway(255 * t)));
 }
 
 RefPtr<FadeOut> FadeOut::create(float d) {
     return RefPtr<FadeOut>(new FadeOut(d));
 }
 void FadeOut::update(float t) {
-    if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(255 * (1 - t))));
+    if (target_) target_->setOpacity(static_cast<uint8_t>(roundHalfAway(255 * (1 - t))));
 }
 
 RefPtr<TintTo> TintTo::create(float d, Color3B to) {
@@ -136,7 +138,7 @@ void TintTo::startWithTarget(Node* t) {
 void TintTo::update(float t) {
     if (!target_) return;
     auto ch = [t](uint8_t a, uint8_t b) {
-        return static_cast<uint8_t>(std::lround(lerp<float>(a, b, t)));
+        return static_cast<uint8_t>(roundHalfAway(lerp<float>(a, b, t)));
     };
     target_->setColor({ch(from_.r, to_.r), ch(from_.g, to_.g), ch(from_.b, to_.b)});
 }
