@@ -55,13 +55,14 @@ private:
     static constexpr size_t kSpares = 256;
     std::vector<std::unique_ptr<Element>> spareElements_;
     std::vector<std::unordered_map<const Node*, Element*>::node_type> spareEntries_;
+    std::vector<std::vector<RefPtr<Action>>> spareLists_;
     std::vector<RefPtr<Action>> scratch_;
     bool updating_ = false;
+    // Some node's list became empty since the last compact().
     bool mayHaveEmpty_ = false;
     // The last element find() returned; elements only go in compact() and clear().
     mutable const Node* lastTarget_ = nullptr;
-    mutable Element* lastElement_ =
-        nullptr;  // an action left some element since the last compact()
+    mutable Element* lastElement_ = nullptr;
 };
 
 }  // namespace engine
