@@ -88,7 +88,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
         if (e.target == target) dirty_ |= mark(e);
     for (auto& e : pendingUpdates_)
         if (e.target == target) dirty_ |= mark(e);
-    if (!paused_.empty()) paused_.erase(target);
+    forgetPaused(target);
     compact();
 }
 
@@ -101,10 +101,25 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    paused_.insert(target);
+    // Every node starts paused until it enters the tree: the set's entries are kept for reuse.
+    if (spareEntries_.empty()) {
+        paused_.insert(target);
+        return;
+    }
+    auto entry = std::move(spareEntries_.back());
+    spareEntries_.pop_back();
+    entry.value() = target;
+    auto result = paused_.insert(std::move(entry));
+    if (!result.inserted) spareEntries_.push_back(std::move(result.node));
 }
 void Scheduler::resumeTarget(const void* target) {
-    paused_.erase(target);
+    forgetPaused(target);
+}
+void Scheduler::forgetPaused(const void* target) {
+    if (paused_.empty()) return;
+    auto entry = paused_.extract(target);
+    if (!entry.empty() && spareEntries_.size() < kSpareEntries)
+        spareEntries_.push_back(std::move(entry));
 }
 bool Scheduler::isTargetPaused(const void* target) const {
     return !paused_.empty() && paused_.count(target) != 0;
@@ -149,7 +164,7 @@ void Scheduler::update(float dt) {
     }
     updating_ = false;
     compact();
-    merge();
+    if (!pendingUpdates_.empty() || !pendingTimers_.empty()) merge();
 }
 
 void Scheduler::merge() {
