@@ -55,11 +55,16 @@ void Node::removeChild(Node* child, bool cleanup) {
                            [&](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     RefPtr<Node> keep = *it;  // keeps the child alive through onExit/cleanup
+    const auto at = static_cast<size_t>(it - children_.begin());
     if (running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
     ++turnsAndScalesAbove_;
-    // onExit may have changed the children; search again.
+    // onExit may have changed the children; search again unless the child is still where it was.
+    if (at < children_.size() && children_[at].get() == child) {
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
+        return;
+    }
     it = std::find_if(children_.begin(), children_.end(),
                       [&](const RefPtr<Node>& c) { return c.get() == child; });
     if (it != children_.end()) children_.erase(it);
