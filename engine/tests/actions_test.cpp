@@ -205,6 +205,27 @@ TEST_F(ActionsTest, SchedulerIntervalsDelaysAndPause) {
     EXPECT_EQ(every, 6);
 }
 
+TEST_F(ActionsTest, UpdatesRunByPriorityThenOrderOfScheduling) {
+    Scheduler& scheduler = Director::getInstance().getScheduler();
+    std::string order;
+    int keys[8];
+    auto add = [&](int key, int priority) {
+        scheduler.scheduleUpdate(&keys[key], priority, [&order, key, &scheduler, &keys](float) {
+            order += static_cast<char>('a' + key);
+            // Scheduled during an update: it waits for the next frame, placed as any other.
+            if (key == 0) scheduler.scheduleUpdate(&keys[7], -1, [&order](float) { order += 'h'; });
+        });
+    };
+    for (auto [key, priority] : {std::pair{0, 0}, {1, -1}, {2, 0}, {3, 1}, {4, -1}, {5, 0}})
+        add(key, priority);
+    scheduler.update(0.1f);
+    scheduler.update(0.1f);
+    for (int key = 0; key < 8; ++key) scheduler.unscheduleUpdate(&keys[key]);
+    EXPECT_EQ(order,
+              "beacfd"
+              "behacfd");
+}
+
 TEST_F(ActionsTest, TimerMayUnscheduleItselfAndScheduleAnother) {
     auto node = Node::create();
     scene->addChild(node);

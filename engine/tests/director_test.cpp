@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +94,43 @@ TEST_F(DirectorTest, ChildrenOrderedByZThenArrival) {
     EXPECT_EQ(tags, (std::vector<int>{1, 2, 4, 0, 3}));
     parent->reorderChild(kids[2].get(), 5);
     EXPECT_EQ(parent->getChildren().back()->getTag(), 2);
+}
+
+TEST_F(DirectorTest, RemovedChildLeavesEvenWhenItsExitChangesTheSiblings) {
+    // Children tagged 0..3 of a running parent; child 2 is removed, and on its way out it
+    // changes its siblings.
+    struct Leaving : Node {
+        std::function<void()> onLeave;
+        void onExit() override {
+            Node::onExit();
+            if (onLeave) onLeave();
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Node& parent)> change;
+        std::vector<int> left;
+    } cases[] = {
+        {"nothing", [](Node&) {}, {0, 1, 3}},
+        {"an earlier one leaves", [](Node& p) { p.removeChildByTag(0, true); }, {1, 3}},
+        {"a later one leaves", [](Node& p) { p.removeChildByTag(3, true); }, {0, 1}},
+        {"a new one comes", [](Node& p) { p.addChild(Node::create(), 0, 9); }, {0, 1, 3, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parent = Node::create();
+        scene->addChild(parent);
+        RefPtr<Leaving> leaving(new Leaving());
+        for (int tag = 0; tag < 4; ++tag)
+            parent->addChild(tag == 2 ? RefPtr<Node>(leaving) : Node::create(), 0, tag);
+        leaving->onLeave = [&c, p = parent.get()] { c.change(*p); };
+        parent->removeChild(leaving.get(), true);
+        std::vector<int> tags;
+        for (auto& child : parent->getChildren()) tags.push_back(child->getTag());
+        EXPECT_EQ(tags, c.left);
+        EXPECT_EQ(leaving->getParent(), nullptr);
+        parent->removeFromParent();
+    }
 }
 
 TEST_F(DirectorTest, CoordinateConversionWithAnchorScaleAndRotation) {

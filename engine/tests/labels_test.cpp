@@ -234,6 +234,37 @@ TEST_F(LabelsTest, KerningMovesTheSecondGlyph) {
     EXPECT_FLOAT_EQ(label->getContentSize().width, 13);
 }
 
+TEST_F(LabelsTest, OneLineIsLaidOutAsTheGeneralLayoutDoes) {
+    // A single line without a width takes a shorter way: its width must be what the general
+    // layout measures (it does when a line break follows) and its letters where the general
+    // layout puts them (it does when the line may wrap but never needs to). The 'x' has no
+    // glyph, so the kerning of its neighbours differs between measuring and placing.
+    for (const char* text : {"AVA", "AV xA BV\xe4\xb8\xad", "AxV", " AB "}) {
+        SCOPED_TRACE(text);
+        auto single = LabelBMFont::create(text, "tiny.fnt");
+        auto broken = LabelBMFont::create(std::string(text) + "\n", "tiny.fnt");
+        auto wide = LabelBMFont::create(text, "tiny.fnt", 1000);
+        EXPECT_EQ(single->getLineCount(), 1);
+        EXPECT_EQ(single->getContentSize().width, broken->getContentSize().width);
+        EXPECT_EQ(single->getContentSize().height, wide->getContentSize().height);
+        {
+            const auto& a = single->getLetters();
+            const auto& b = wide->getLetters();
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].code, b[i].code);
+                EXPECT_EQ(a[i].line, b[i].line);
+                EXPECT_EQ(a[i].texture, b[i].texture);
+                EXPECT_EQ(a[i].rect, b[i].rect);
+                EXPECT_EQ(a[i].u0, b[i].u0);
+                EXPECT_EQ(a[i].v0, b[i].v0);
+                EXPECT_EQ(a[i].u1, b[i].u1);
+                EXPECT_EQ(a[i].v1, b[i].v1);
+            }
+        }
+    }
+}
+
 TEST_F(LabelsTest, WidthWrapsBetweenWordsAndAligns) {
     auto label = LabelBMFont::create("AB BA B", "tiny.fnt", 14, TextHAlignment::Center);
     EXPECT_EQ(label->getLineCount(), 3) << "\"AB BA\" is 23 points";

@@ -328,6 +328,43 @@ TEST_F(ParticleTest, GravityAndRadialAccelerationMoveParticles) {
     EXPECT_NEAR(spreadX, 50, 3);   // pushed away from the birth point along x
 }
 
+TEST_F(ParticleTest, FreeGravityTurnsAndScalesWithTheNodesAbove) {
+    // One particle falling under a chain of two nodes; the top one is turned, then scaled, and
+    // the particle's acceleration on the screen follows at once.
+    ParticleConfig c = stillConfig();
+    c.totalParticles = 1;
+    c.life = 5;
+    c.gravity = {0, -100};
+    auto top = Node::create();
+    auto middle = Node::create();
+    auto ps = ParticleSystem::createWithConfig(c);
+    scene->addChild(top);
+    top->addChild(middle);
+    middle->addChild(ps);
+    driver->runUntil([&] { return ps->getParticleCount() == 1; }, 1.0);
+    // The change of velocity over the next two frames, per second squared.
+    auto acceleration = [&] {
+        Vec2 p[3];
+        for (Vec2& at : p) {
+            driver->step();
+            at = centreOf(drawn().at(0));
+        }
+        const float dt = 1.0f / 60;
+        return (p[2] - p[1] * 2 + p[0]) / (dt * dt);
+    };
+    struct Step {
+        float rotation, scale;
+        Vec2 expected;
+    } steps[] = {{0, 1, {0, -100}}, {90, 1, {-100, 0}}, {90, 2, {-200, 0}}, {0, 1, {0, -100}}};
+    for (const Step& step : steps) {
+        top->setRotation(step.rotation);
+        top->setScale(step.scale);
+        Vec2 a = acceleration();
+        EXPECT_NEAR(a.x, step.expected.x, 5) << step.rotation << " " << step.scale;
+        EXPECT_NEAR(a.y, step.expected.y, 5) << step.rotation << " " << step.scale;
+    }
+}
+
 TEST_F(ParticleTest, PictureFromFrameOrFileOrTheBuiltInDot) {
     // A frame of a sheet: its rectangle of the sheet texture.
     auto sheet = Texture::createWithPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255));
@@ -381,9 +418,10 @@ TEST_F(ParticleTest, OwnRandomSourceSeededPerSystem) {
     EXPECT_NE(run(2), a);
 }
 
-// Particles are born (but for their life) and move only when drawn, by the steps they missed;
-// what is drawn must be what drawing every frame gives, bit for bit, also across a change of
-// the settings, and they die and the system goes when they would have.
+// Particles are born (but for their life) and move only when drawn, by the steps they missed,
+// and once emission ends they age only when drawn or counted; what is drawn must be what
+// drawing every frame gives, bit for bit, also across a change of the settings, and they die
+// and the system goes when they would have, counted on every frame or never.
 TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
     ParticleConfig c;
     c.totalParticles = 40;
@@ -409,9 +447,12 @@ TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
         const auto* p = reinterpret_cast<const unsigned char*>(quads.data());
         return std::vector<unsigned char>(p, p + quads.size() * sizeof(Quad));
     };
+    // While emitting, just after it ends and while the last particles play out.
+    const std::set<int> kLate = {20, 45, 46, 90, 91, 120};
     // Frames 0..150 of one emitter that moves and turns (free) or of one whose particles follow
     // it (relative); drawn every frame, or only on the frames in `drawAt`.
-    auto run = [&](ParticleSystem::PositionType type, const std::set<int>& drawAt) {
+    auto run = [&](ParticleSystem::PositionType type, const std::set<int>& drawAt,
+                   bool count = true) {
         auto ps = ParticleSystem::createWithConfig(c);
         ps->setPositionType(type);
         ps->setRandomSeed(11);
@@ -430,11 +471,10 @@ TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
                 ps->setAngle(45);
             }
             driver->step();
-            counts.push_back(ps->getParent() ? ps->getParticleCount() : -1);
+            counts.push_back(!ps->getParent() ? -1 : count ? ps->getParticleCount() : 0);
             if (drawAt.empty() || drawAt.count(frame)) {
                 std::vector<Quad> quads = drawn();
-                if (!drawAt.empty() || std::set<int>{20, 45, 46, 90}.count(frame))
-                    shown.push_back(bits(quads));
+                if (!drawAt.empty() || kLate.count(frame)) shown.push_back(bits(quads));
             }
         }
         if (ps->getParent()) ps->removeFromParent();
@@ -443,12 +483,18 @@ TEST_F(ParticleTest, DrawnLateIsWhatDrawingEveryFrameShows) {
     for (auto type : {ParticleSystem::PositionType::Free, ParticleSystem::PositionType::Relative}) {
         SCOPED_TRACE(type == ParticleSystem::PositionType::Free ? "free" : "relative");
         auto everyFrame = run(type, {});
-        auto late = run(type, {20, 45, 46, 90});
-        ASSERT_EQ(late.first.size(), 4u);
+        auto late = run(type, kLate);
+        ASSERT_EQ(late.first.size(), kLate.size());
         EXPECT_FALSE(late.first[0].empty());
         EXPECT_EQ(late.first, everyFrame.first);
         EXPECT_EQ(late.second, everyFrame.second);
         EXPECT_EQ(late.second.back(), -1) << "the finished system removed itself";
+        auto uncounted = run(type, kLate, false);
+        EXPECT_EQ(uncounted.first, everyFrame.first);
+        auto gone = [](const std::vector<int>& counts) {
+            return std::find(counts.begin(), counts.end(), -1) - counts.begin();
+        };
+        EXPECT_EQ(gone(uncounted.second), gone(everyFrame.second));
     }
 }
 

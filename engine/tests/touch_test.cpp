@@ -102,6 +102,18 @@ TEST_F(TouchTest, HandlersAddedOrRemovedDuringDispatch) {
     EXPECT_EQ(log, (Log{"late:began", "late:ended"}));
 }
 
+TEST_F(TouchTest, PriorityChangedDuringDispatchOrdersTheNextTouch) {
+    Log log;
+    Recorder high("high", false, &log), low("low", false, &log);
+    low.onBegan = [&] { d().setPriority(&low, -100); };
+    d().addTargetedDelegate(&high, -10, true);
+    d().addTargetedDelegate(&low, 0, true);
+    driver->tap({0, 0});
+    low.onBegan = nullptr;
+    driver->tap({0, 0});
+    EXPECT_EQ(log, (Log{"high:began", "low:began", "low:began", "high:began"}));
+}
+
 TEST_F(TouchTest, BackKeyReachesRegisteredLayers) {
     struct BackLayer : Layer {
         int backs = 0;

@@ -15,13 +15,18 @@ bool TaskQueue::isMainThread() const {
 void TaskQueue::post(Task task) {
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.push_back(std::move(task));
+    waiting_.store(tasks_.size(), std::memory_order_release);
 }
 
 void TaskQueue::drain() {
+    // Nearly every frame finds nothing: it does not take the lock for that. A task posted while
+    // this looks is run by the next drain, as one posted just after it would be.
+    if (waiting_.load(std::memory_order_acquire) == 0) return;
     std::vector<Task> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         batch.swap(tasks_);
+        waiting_.store(0, std::memory_order_release);
     }
     for (auto& t : batch) {
         if (t) t();

@@ -1,6 +1,7 @@
 #include "engine/nodes/particle_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -179,6 +180,7 @@ void ParticleSystem::setSpriteFrame(RefPtr<SpriteFrame> frame) {
 }
 
 void ParticleSystem::setTotalParticles(int count) {
+    ageLives();  // which particles stay depends on their order
     config_.totalParticles = std::max(0, count);
     pool_.resize(static_cast<size_t>(config_.totalParticles));
     lives_.resize(pool_.size());
@@ -188,10 +190,15 @@ void ParticleSystem::setTotalParticles(int count) {
 void ParticleSystem::setPositionType(PositionType type) {
     if (type == positionType_) return;
     positionType_ = type;
+    pullKnown_ = false;
     count_ = 0;
+    agedTo_ = stepsTaken_;
 }
 
 void ParticleSystem::stopSystem() {
+    ageLives();
+    longest_ = 0;
+    for (size_t i = 0; i < count_; ++i) longest_ = std::max(longest_, lives_[i]);
     active_ = false;
     elapsed_ = config_.duration;
     emitCounter_ = 0;
@@ -202,6 +209,13 @@ void ParticleSystem::resetSystem() {
     elapsed_ = 0;
     emitCounter_ = 0;
     count_ = 0;
+    agedTo_ = stepsTaken_;
+}
+
+int ParticleSystem::getParticleCount() const {
+    // Counting is reading the lives: they catch up first, which changes nothing that shows.
+    const_cast<ParticleSystem*>(this)->ageLives();
+    return static_cast<int>(count_);
 }
 
 void ParticleSystem::setRandomSeed(uint64_t seed) {
@@ -223,9 +237,45 @@ void ParticleSystem::update(float dt) {
     // Age first, so slots freed this frame can be refilled in the same frame. No gravity is no
     // gravity in any frame.
     const bool gravity = config_.gravity.x != 0 || config_.gravity.y != 0;
-    steps_.push_back({dt, gravity ? linear(world(), config_.gravity) : Vec2()});
+    Vec2 pull;
+    // A step only moves particles alive at its start: without any, its gravity is never read.
+    if (gravity && count_ > 0) {
+        // The gravity of a free system turns and scales with the emitter's world: asked anew
+        // only when that can have changed.
+        const AffineTransform& own = nodeToParentTransform();
+        const uint32_t ownLinear[4] = {
+            std::bit_cast<uint32_t>(own.a), std::bit_cast<uint32_t>(own.b),
+            std::bit_cast<uint32_t>(own.c), std::bit_cast<uint32_t>(own.d)};
+        if (!pullKnown_ || pullEdits_ != Node::turnsAndScalesAbove() ||
+            ownLinear[0] != pullOwn_[0] || ownLinear[1] != pullOwn_[1] ||
+            ownLinear[2] != pullOwn_[2] || ownLinear[3] != pullOwn_[3]) {
+            pull_ = linear(world(), config_.gravity);
+            pullKnown_ = true;
+            pullEdits_ = Node::turnsAndScalesAbove();
+            for (int k = 0; k < 4; ++k) pullOwn_[k] = ownLinear[k];
+        }
+        pull = pull_;
+    }
+    steps_.push_back({dt, pull});
     ++stepsTaken_;
-    ageParticles(dt);
+    if (active_) {
+        ageLivesBy(dt);
+        agedTo_ = stepsTaken_;
+        trimSteps();
+    } else if (count_ > 0) {
+        longest_ -= dt;
+        if (longest_ <= 0) {
+            count_ = 0;
+            agedTo_ = stepsTaken_;
+            trimSteps();
+        } else if (steps_.size() >= trimAt_) {
+            ageLives();
+            trimSteps();
+        }
+    } else {
+        agedTo_ = stepsTaken_;
+        trimSteps();
+    }
 
     if (active_) {
         // Only the part of the frame that lies inside the duration emits.
@@ -384,12 +434,13 @@ void ParticleSystem::hatch(Particle& p) {
 }
 
 ParticleConfig& ParticleSystem::birthConfig() {
+    ageLives();
     for (size_t i = 0; i < count_; ++i)
         if (!pool_[i].hatched) hatch(pool_[i]);
     return config_;
 }
 
-void ParticleSystem::ageParticles(float dt) {
+void ParticleSystem::ageLivesBy(float dt) {
     // Four lives at a time: effects keep dozens of particles alive on every frame.
     using Lanes = float __attribute__((vector_size(16)));
     using Mask = int32_t __attribute__((vector_size(16)));
@@ -422,13 +473,26 @@ void ParticleSystem::ageParticles(float dt) {
             ++k;
         }
     }
+}
+
+void ParticleSystem::ageLives() {
+    if (count_ == 0) {
+        agedTo_ = stepsTaken_;
+        return;
+    }
+    for (; agedTo_ < stepsTaken_ && count_ > 0; ++agedTo_)
+        ageLivesBy(steps_[static_cast<size_t>(agedTo_ - stepsBase_)].dt);
+    agedTo_ = stepsTaken_;
+}
+
+void ParticleSystem::trimSteps() {
     // Steps every live particle has had are no longer needed; drop them a batch at a time.
     if (count_ == 0) {
         steps_.clear();
         stepsBase_ = stepsTaken_;
         trimAt_ = kTrimBatch;
     } else if (steps_.size() >= trimAt_) {
-        uint64_t oldest = stepsTaken_;
+        uint64_t oldest = agedTo_;
         for (size_t k = 0; k < count_; ++k) oldest = std::min(oldest, pool_[k].moved);
         const auto done = static_cast<std::ptrdiff_t>(oldest - stepsBase_);
         steps_.erase(steps_.begin(), steps_.begin() + done);
@@ -438,6 +502,7 @@ void ParticleSystem::ageParticles(float dt) {
 }
 
 void ParticleSystem::catchUp() {
+    ageLives();
     for (size_t i = 0; i < count_; ++i) {
         Particle& p = pool_[i];
         if (!p.hatched) hatch(p);

@@ -59,7 +59,7 @@ void ActionManager::removeAction(Action* action) {
     if (it == e->actions.end()) return;
     RefPtr<Action> keep = *it;
     e->actions.erase(it);
-    mayHaveEmpty_ = true;
+    mayHaveEmpty_ |= e->actions.empty();
     keep->stop();
     compact();
     // `keep` goes last: the action's death may release nodes that stop their own actions.
@@ -67,14 +67,21 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
-    if (!e) return;
+    if (!e || e->actions.empty()) return;
     // Moved out first and destroyed last: an action's death may release nodes that stop theirs.
-    auto old = std::move(e->actions);
-    e->actions.clear();
+    // The node keeps the room of a spare list, and the emptied one becomes the next spare.
+    std::vector<RefPtr<Action>> old;
+    if (!spareLists_.empty()) {
+        old = std::move(spareLists_.back());
+        spareLists_.pop_back();
+    }
+    old.swap(e->actions);
     mayHaveEmpty_ = true;
     for (auto& a : old)
         if (a->getTarget()) a->stop();
     compact();
+    old.clear();
+    if (spareLists_.size() < kSpares) spareLists_.push_back(std::move(old));
 }
 
 void ActionManager::forgetTarget(Node* target) {
@@ -142,8 +149,11 @@ void ActionManager::update(float dt) {
         if (e->paused || e->actions.empty()) continue;
         if (e->actions.size() == 1) {
             // Most nodes run one action: hold it alive without filling the scratch list.
-            RefPtr<Action> a = e->actions.front();
-            if (a->getTarget() && !a->isDone()) step(e, a, dt);
+            Action* a = e->actions.front().get();
+            if (!a->getTarget() || a->isDone()) continue;
+            RefPtr<Action> keep(a);
+            a->advance(dt);
+            if (a->isDone() && a->getTarget()) finish(e, keep);
             continue;
         }
         scratch_.assign(e->actions.begin(), e->actions.end());
@@ -161,14 +171,17 @@ void ActionManager::update(float dt) {
 
 void ActionManager::step(Element* e, const RefPtr<Action>& a, float dt) {
     a->advance(dt);
-    if (!a->isDone() || !a->getTarget()) return;
+    if (a->isDone() && a->getTarget()) finish(e, a);
+}
+
+void ActionManager::finish(Element* e, const RefPtr<Action>& a) {
     Node* t = a->getTarget();
     // Elements leave only in compact(), so the action's node still has its element e.
     Element* owner = t == e->target ? e : find(t);
     if (owner) {
         auto it = std::find(owner->actions.begin(), owner->actions.end(), a);
         if (it != owner->actions.end()) owner->actions.erase(it);
-        mayHaveEmpty_ = true;
+        mayHaveEmpty_ |= owner->actions.empty();
     }
     a->stop();
 }
@@ -178,6 +191,7 @@ void ActionManager::compact() {
     // the update loop holds element pointers: it compacts when it is done.
     if (updating_ || !mayHaveEmpty_) return;
     mayHaveEmpty_ = false;
+    // Set only when some list became empty, but a node may have been given an action since.
     bool any = false;
     for (auto& e : elements_) any |= e->actions.empty();
     if (!any) return;

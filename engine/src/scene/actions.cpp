@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/base/rounding.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -109,21 +110,22 @@ void FadeTo::startWithTarget(Node* t) {
     from_ = t->getOpacity();
 }
 void FadeTo::update(float t) {
-    if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(lerp<float>(from_, to_, t))));
+    if (target_)
+        target_->setOpacity(static_cast<uint8_t>(roundHalfAway(lerp<float>(from_, to_, t))));
 }
 
 RefPtr<FadeIn> FadeIn::create(float d) {
     return RefPtr<FadeIn>(new FadeIn(d));
 }
 void FadeIn::update(float t) {
-    if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(255 * t)));
+    if (target_) target_->setOpacity(static_cast<uint8_t>(roundHalfAway(255 * t)));
 }
 
 RefPtr<FadeOut> FadeOut::create(float d) {
     return RefPtr<FadeOut>(new FadeOut(d));
 }
 void FadeOut::update(float t) {
-    if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(255 * (1 - t))));
+    if (target_) target_->setOpacity(static_cast<uint8_t>(roundHalfAway(255 * (1 - t))));
 }
 
 RefPtr<TintTo> TintTo::create(float d, Color3B to) {
@@ -136,7 +138,7 @@ void TintTo::startWithTarget(Node* t) {
 void TintTo::update(float t) {
     if (!target_) return;
     auto ch = [t](uint8_t a, uint8_t b) {
-        return static_cast<uint8_t>(std::lround(lerp<float>(a, b, t)));
+        return static_cast<uint8_t>(roundHalfAway(lerp<float>(a, b, t)));
     };
     target_->setColor({ch(from_.r, to_.r), ch(from_.g, to_.g), ch(from_.b, to_.b)});
 }
@@ -233,8 +235,10 @@ void Sequence::stop() {
     FiniteTimeAction::stop();
 }
 float Sequence::advance(float dt) {
+    // Whoever steps an action holds it (the action manager, or the composite or easing it is
+    // part of, which never lets its parts go before it dies), so a call inside that stops and
+    // drops it leaves it alive until the step returns.
     if (done_) return dt;
-    RefPtr<Sequence> self(this);  // a call inside may stop and drop this sequence
     elapsed_ += dt;
     while (current_ < actions_.size()) {
         Node* target = target_;
@@ -284,7 +288,6 @@ void Spawn::stop() {
 }
 float Spawn::advance(float dt) {
     if (done_) return dt;
-    RefPtr<Spawn> self(this);
     elapsed_ += dt;
     bool all = true;
     for (auto& a : actions_) {
@@ -326,7 +329,6 @@ void Repeat::stop() {
 }
 float Repeat::advance(float dt) {
     if (done_) return dt;
-    RefPtr<Repeat> self(this);
     if (!inner_ || times_ == 0) {
         done_ = true;
         return dt;
@@ -361,7 +363,6 @@ void RepeatForever::stop() {
 }
 float RepeatForever::advance(float dt) {
     if (!inner_) return 0;
-    RefPtr<RepeatForever> self(this);
     // Never loops more than a frame's worth: a zero-length inner action runs once per frame.
     for (int guard = 0; guard < 1000; ++guard) {
         Node* target = target_;

@@ -26,6 +26,7 @@ Node::~Node() {
     d.getScheduler().unscheduleAllForTarget(this);
     d.getActionManager().forgetTarget(this);
     d.getNotificationCenter().removeAllObservers(this);
+    if (!children_.empty()) ++turnsAndScalesAbove_;
     for (auto& c : children_) c->parent_ = nullptr;
 }
 
@@ -35,6 +36,7 @@ void Node::addChild(RefPtr<Node> child, int zOrder, int tag) {
     assert(child.get() != this && "addChild: a node cannot be its own child");
     if (!child || child->parent_) return;
     child->parent_ = this;
+    ++turnsAndScalesAbove_;
     child->zOrder_ = zOrder;
     if (tag != -1) child->tag_ = tag;
     child->orderOfArrival_ = ++g_arrival;
@@ -53,10 +55,16 @@ void Node::removeChild(Node* child, bool cleanup) {
                            [&](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     RefPtr<Node> keep = *it;  // keeps the child alive through onExit/cleanup
+    const auto at = static_cast<size_t>(it - children_.begin());
     if (running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
-    // onExit may have changed the children; search again.
+    ++turnsAndScalesAbove_;
+    // onExit may have changed the children; search again unless the child is still where it was.
+    if (at < children_.size() && children_[at].get() == child) {
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
+        return;
+    }
     it = std::find_if(children_.begin(), children_.end(),
                       [&](const RefPtr<Node>& c) { return c.get() == child; });
     if (it != children_.end()) children_.erase(it);
@@ -73,6 +81,7 @@ void Node::removeAllChildren(bool cleanup) {
         if (running_) c->onExit();
         if (cleanup) c->cleanup();
         c->parent_ = nullptr;
+        ++turnsAndScalesAbove_;
     }
 }
 

@@ -26,10 +26,16 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback fn) {
         pendingUpdates_.push_back(std::move(e));
         return;
     }
-    updates_.push_back(std::move(e));
-    std::stable_sort(
-        updates_.begin(), updates_.end(),
-        [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+    insertUpdate(std::move(e));
+}
+
+void Scheduler::insertUpdate(UpdateEntry e) {
+    // updates_ is kept in order of priority, and by arrival within a priority: a newcomer goes
+    // behind every entry of its priority.
+    auto at = std::upper_bound(
+        updates_.begin(), updates_.end(), e.priority,
+        [](int priority, const UpdateEntry& entry) { return priority < entry.priority; });
+    updates_.insert(at, std::move(e));
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
@@ -82,7 +88,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
         if (e.target == target) dirty_ |= mark(e);
     for (auto& e : pendingUpdates_)
         if (e.target == target) dirty_ |= mark(e);
-    if (!paused_.empty()) paused_.erase(target);
+    forgetPaused(target);
     compact();
 }
 
@@ -95,10 +101,25 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    paused_.insert(target);
+    // Every node starts paused until it enters the tree: the set's entries are kept for reuse.
+    if (spareEntries_.empty()) {
+        paused_.insert(target);
+        return;
+    }
+    auto entry = std::move(spareEntries_.back());
+    spareEntries_.pop_back();
+    entry.value() = target;
+    auto result = paused_.insert(std::move(entry));
+    if (!result.inserted) spareEntries_.push_back(std::move(result.node));
 }
 void Scheduler::resumeTarget(const void* target) {
-    paused_.erase(target);
+    forgetPaused(target);
+}
+void Scheduler::forgetPaused(const void* target) {
+    if (paused_.empty()) return;
+    auto entry = paused_.extract(target);
+    if (!entry.empty() && spareEntries_.size() < kSpareEntries)
+        spareEntries_.push_back(std::move(entry));
 }
 bool Scheduler::isTargetPaused(const void* target) const {
     return !paused_.empty() && paused_.count(target) != 0;
@@ -143,18 +164,14 @@ void Scheduler::update(float dt) {
     }
     updating_ = false;
     compact();
-    merge();
+    if (!pendingUpdates_.empty() || !pendingTimers_.empty()) merge();
 }
 
 void Scheduler::merge() {
-    // Moving leaves the pending slots empty, so clearing them destroys no callback. updates_ is
-    // kept sorted, so only newcomers call for a sort (a stable sort allocates).
+    // Moving leaves the pending slots empty, so clearing them destroys no callback.
     if (!pendingUpdates_.empty()) {
-        for (auto& e : pendingUpdates_) updates_.push_back(std::move(e));
+        for (auto& e : pendingUpdates_) insertUpdate(std::move(e));
         pendingUpdates_.clear();
-        std::stable_sort(
-            updates_.begin(), updates_.end(),
-            [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
     }
     if (!pendingTimers_.empty()) {
         for (auto& t : pendingTimers_) timers_.push_back(std::move(t));

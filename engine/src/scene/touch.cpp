@@ -9,6 +9,7 @@ void TouchDispatcher::add(Handler h) {
     h.seq = ++seq_;
     if (dispatching_ > 0) {
         pending_.push_back(h);
+        changedWhileDispatching_ = true;
     } else {
         handlers_.push_back(h);
         sortHandlers();
@@ -38,7 +39,11 @@ void TouchDispatcher::removeDelegate(const void* d) {
         if (h.key() == d) h.removed = true;
     std::erase_if(pending_, [d](const Handler& h) { return h.key() == d; });
     for (auto& [id, list] : claims_) std::erase(list, d);
-    if (dispatching_ == 0) std::erase_if(handlers_, [](const Handler& h) { return h.removed; });
+    if (dispatching_ == 0) {
+        std::erase_if(handlers_, [](const Handler& h) { return h.removed; });
+    } else {
+        changedWhileDispatching_ = true;
+    }
 }
 
 void TouchDispatcher::setPriority(const void* d, int priority) {
@@ -46,7 +51,11 @@ void TouchDispatcher::setPriority(const void* d, int priority) {
         if (h.key() == d && !h.removed) h.priority = priority;
     for (auto& h : pending_)
         if (h.key() == d) h.priority = priority;
-    if (dispatching_ == 0) sortHandlers();
+    if (dispatching_ == 0) {
+        sortHandlers();
+    } else {
+        changedWhileDispatching_ = true;
+    }
 }
 
 bool TouchDispatcher::hasDelegate(const void* d) const {
@@ -61,7 +70,11 @@ void TouchDispatcher::removeAllDelegates() {
     for (auto& h : handlers_) h.removed = true;
     pending_.clear();
     claims_.clear();
-    if (dispatching_ == 0) handlers_.clear();
+    if (dispatching_ == 0) {
+        handlers_.clear();
+    } else {
+        changedWhileDispatching_ = true;
+    }
 }
 
 void TouchDispatcher::sortHandlers() {
@@ -73,6 +86,9 @@ void TouchDispatcher::sortHandlers() {
 }
 
 void TouchDispatcher::flushPending() {
+    // Outside a dispatch the list is kept tidy and sorted as it changes.
+    if (!changedWhileDispatching_) return;
+    changedWhileDispatching_ = false;
     std::erase_if(handlers_, [](const Handler& h) { return h.removed; });
     if (!pending_.empty()) {
         for (auto& h : pending_) handlers_.push_back(h);

@@ -8,6 +8,15 @@
 #include "engine/render/quad_helpers.h"
 
 namespace engine {
+namespace {
+// A glyph the font lacks is reported once per font file (not per configuration: a purged one's
+// address may be reused by another font); it takes no room.
+void reportMissingGlyph(const std::string& fntFile, char32_t c) {
+    static std::set<std::pair<std::string, char32_t>> reported;
+    if (reported.insert({fntFile, c}).second)
+        ELOGW("BMFont", "%s: no glyph for U+%04X", fntFile.c_str(), unsigned(c));
+}
+}  // namespace
 
 LabelBMFont::LabelBMFont() {
     anchorPoint_ = Vec2(0.5f, 0.5f);
@@ -71,14 +80,14 @@ void LabelBMFont::layout() {
     const float scale = config_->getScale();
     std::vector<char32_t> codes = decodeUtf8(text_);
 
-    // A glyph the font lacks is reported once per font file (not per configuration: a purged
-    // one's address may be reused by another font); it takes no room.
-    static std::set<std::pair<std::string, char32_t>> reported;
-    for (char32_t c : codes) {
-        if (c == U'\n' || c == U'\r' || config_->getChar(c)) continue;
-        if (reported.insert({fntFile_, c}).second)
-            ELOGW("BMFont", "%s: no glyph for U+%04X", fntFile_.c_str(), unsigned(c));
+    if (!codes.empty() && width_ == 0 && codes.size() <= kShortLine &&
+        std::find_if(codes.begin(), codes.end(),
+                     [](char32_t c) { return c == U'\n' || c == U'\r'; }) == codes.end()) {
+        layoutShortLine(codes);
+        return;
     }
+    for (char32_t c : codes)
+        if (c != U'\n' && c != U'\r' && !config_->getChar(c)) reportMissingGlyph(fntFile_, c);
 
     AdvanceFn adv = [this](char32_t p, char32_t c) { return advance(p, c); };
     std::vector<std::u32string> lines =
@@ -125,6 +134,57 @@ void LabelBMFont::layout() {
         }
     }
     setContentSize(Size(boxWidth, height));
+}
+
+void LabelBMFont::layoutShortLine(const std::vector<char32_t>& codes) {
+    // What layout() makes of one line it need not wrap, in the very same steps, with each
+    // glyph looked up once: labels such as scores change many times a second.
+    const float scale = config_->getScale();
+    const BMFontConfiguration::CharDef* defs[kShortLine];
+    float width = 0;
+    char32_t prev = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const char32_t c = codes[i];
+        defs[i] = config_->getChar(c);
+        if (!defs[i]) reportMissingGlyph(fntFile_, c);
+        if (defs[i]) {
+            float kern = prev ? float(config_->getKerning(prev, c)) : 0.0f;
+            width += (kern + float(defs[i]->xAdvance)) / scale;
+        }
+        prev = c;
+    }
+    lineCount_ = 1;
+    const float lineHeight = float(config_->getLineHeight()) / scale;
+    const float height = lineHeight * 1.0f;
+    const float top = height - lineHeight * 0.0f;
+    float pen = alignedOffset(alignment_, width - width);
+    prev = 0;
+    const auto& pages = config_->getPages();
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const BMFontConfiguration::CharDef* d = defs[i];
+        if (!d) continue;
+        const char32_t c = codes[i];
+        if (prev) pen += float(config_->getKerning(prev, c)) / scale;
+        prev = c;
+        if (d->rect.size.width > 0 && d->rect.size.height > 0) {
+            Letter l;
+            l.code = c;
+            l.line = 0;
+            float w = d->rect.size.width / scale, h = d->rect.size.height / scale;
+            float x = pen + float(d->xOffset) / scale;
+            float y = top - float(d->yOffset) / scale - h;
+            l.rect = Rect(x, y, w, h);
+            l.texture = size_t(d->page) < pages.size() ? pages[d->page].get() : nullptr;
+            detail::UvRect uv = detail::uvOf(l.texture, d->rect);
+            l.u0 = uv.u0;
+            l.v0 = uv.v0;
+            l.u1 = uv.u1;
+            l.v1 = uv.v1;
+            letters_.push_back(l);
+        }
+        pen += float(d->xAdvance) / scale;
+    }
+    setContentSize(Size(width, height));
 }
 
 void LabelBMFont::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {

@@ -2,6 +2,7 @@
 // The main-thread task queue: any thread may post; the Director drains it at the start of every
 // frame on the main (drawing) thread, in the order the tasks were posted.
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,8 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Task> tasks_;
+    // tasks_.size(), readable without the lock.
+    std::atomic<size_t> waiting_{0};
     std::thread::id mainThread_ = std::this_thread::get_id();
 };
 

@@ -58,7 +58,10 @@ public:
     void setAngleVar(float degrees) { birthConfig().angleVariance = degrees; }
     void setSpeed(float s) { birthConfig().speed = s; }
     void setSpeedVar(float v) { birthConfig().speedVariance = v; }
-    void setGravity(Vec2 g) { config_.gravity = g; }
+    void setGravity(Vec2 g) {
+        config_.gravity = g;
+        pullKnown_ = false;
+    }
     Vec2 getGravity() const { return config_.gravity; }
     void setRadialAccel(float a) { birthConfig().radialAccel = a; }
     void setRadialAccelVar(float v) { birthConfig().radialAccelVariance = v; }
@@ -111,7 +114,7 @@ public:
     void resetSystem();
     // True while emitting.
     bool isActive() const { return active_; }
-    int getParticleCount() const { return static_cast<int>(count_); }
+    int getParticleCount() const;
     // Replaces the seed of this system's random source (the default differs per system and is
     // the same from run to run).
     void setRandomSeed(uint64_t seed);
@@ -162,8 +165,12 @@ private:
     // Hatches every waiting particle first: they are born as the settings were when they were
     // emitted.
     ParticleConfig& birthConfig();
-    // Ages the particles by one step and removes the dead; their motion waits for catchUp().
-    void ageParticles(float dt);
+    // Ages the lives by one step and removes the dead; their motion waits for catchUp().
+    void ageLivesBy(float dt);
+    // Gives the lives the steps they have not had yet (see agedTo_).
+    void ageLives();
+    // Drops the steps no live particle still needs.
+    void trimSteps();
     // Gives every live particle the motion of the steps it has not had yet.
     void catchUp();
     static uint64_t nextRandomState(uint64_t state);
@@ -181,11 +188,22 @@ private:
     std::vector<Step> steps_;
     uint64_t stepsBase_ = 0;
     uint64_t stepsTaken_ = 0;
+    // The lives have had the steps before agedTo_. While emitting they are aged on every step
+    // (a full pool holds births back); once emission has ended only the longest life is, since
+    // equal steps keep the lives in their order and the last to die ends the system, and the
+    // rest catch up, in the very same steps, when the particles are drawn or counted.
+    uint64_t agedTo_ = 0;
+    float longest_ = 0;
     // The steps are dropped a batch at a time, when steps_ reaches trimAt_.
     static constexpr size_t kTrimBatch = 64;
     size_t trimAt_ = kTrimBatch;
     // Where the emitter is in the world: free systems need it on every frame.
     WorldTransformCache toWorld_;
+    // The last step's gravity in the world, and what it was worked out from.
+    Vec2 pull_;
+    bool pullKnown_ = false;
+    uint64_t pullEdits_ = 0;
+    uint32_t pullOwn_[4] = {};  // the bits of the linear part of the emitter's own transform
     RefPtr<Texture> texture_;
     Rect texRect_{0, 0, 1, 1};  // 0..1 texture coordinates, v from the top
     PositionType positionType_ = PositionType::Free;

@@ -45,6 +45,8 @@ private:
     Element* find(const Node* target) const;
     // Advances one action of e's node; a finished one leaves the node's list and stops.
     void step(Element* e, const RefPtr<Action>& a, float dt);
+    // A finished action leaves its node's list and stops.
+    void finish(Element* e, const RefPtr<Action>& a);
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;
@@ -53,13 +55,14 @@ private:
     static constexpr size_t kSpares = 256;
     std::vector<std::unique_ptr<Element>> spareElements_;
     std::vector<std::unordered_map<const Node*, Element*>::node_type> spareEntries_;
+    std::vector<std::vector<RefPtr<Action>>> spareLists_;
     std::vector<RefPtr<Action>> scratch_;
     bool updating_ = false;
+    // Some node's list became empty since the last compact().
     bool mayHaveEmpty_ = false;
     // The last element find() returned; elements only go in compact() and clear().
     mutable const Node* lastTarget_ = nullptr;
-    mutable Element* lastElement_ =
-        nullptr;  // an action left some element since the last compact()
+    mutable Element* lastElement_ = nullptr;
 };
 
 }  // namespace engine

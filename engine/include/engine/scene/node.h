@@ -84,6 +84,7 @@ public:
         scaleX_ = sx;
         scaleY_ = sy;
         transformDirty_ = true;
+        if (!children_.empty()) ++turnsAndScalesAbove_;
     }
     void setScaleX(float s) { setScale(s, scaleY_); }
     void setScaleY(float s) { setScale(scaleX_, s); }
@@ -95,6 +96,7 @@ public:
     void setRotation(float degrees) {
         rotation_ = degrees;
         transformDirty_ = true;
+        if (!children_.empty()) ++turnsAndScalesAbove_;
     }
     float getRotation() const { return rotation_; }
 
@@ -110,6 +112,10 @@ public:
         nodeToParentTransform();
         return transformStamp_;
     }
+    // Changes whenever a node with children is scaled or turned and whenever any node changes
+    // parent: while it stands still, the scale and turn a node gets from its parents (the linear
+    // part of its world transform, computed by the same steps) cannot have changed.
+    static uint64_t turnsAndScalesAbove() { return turnsAndScalesAbove_; }
     AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
     Vec2 convertToNodeSpace(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const;
@@ -194,6 +200,7 @@ protected:
     bool running_ = false;
     mutable AffineTransform transform_;
     mutable uint64_t transformStamp_ = 0;
+    static inline uint64_t turnsAndScalesAbove_ = 0;
 
     int tag_ = -1;
     unsigned long orderOfArrival_ = 0;

@@ -72,6 +72,8 @@ private:
         bool removed = false;
         unsigned long seq = 0;
     };
+    void insertUpdate(UpdateEntry e);
+    void forgetPaused(const void* target);
 
     void add(Timer t);
     void merge();
@@ -86,6 +88,8 @@ private:
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<Timer> pendingTimers_;
     std::unordered_set<const void*> paused_;
+    static constexpr size_t kSpareEntries = 256;
+    std::vector<std::unordered_set<const void*>::node_type> spareEntries_;
     // Callbacks of dropped entries, destroyed by compact() after the lists are consistent.
     std::vector<Callback> dead_;
     bool updating_ = false;

@@ -96,6 +96,9 @@ private:
     std::map<int, std::vector<const void*>> claims_;
     unsigned long seq_ = 0;
     int dispatching_ = 0;
+    // Something changed while dispatching (an addition, a removal, a priority): the list is
+    // tidied and sorted again when the dispatch ends, and only then.
+    bool changedWhileDispatching_ = false;
     bool enabled_ = true;
 };
 

@@ -51,6 +51,9 @@ public:
 protected:
     LabelBMFont();
     void layout();
+    // One line without a width to wrap at, of at most kShortLine characters.
+    static constexpr size_t kShortLine = 64;
+    void layoutShortLine(const std::vector<char32_t>& codes);
     // Advance of `c` after `prev` in points, kerning included; 0 for a glyph the font lacks.
     float advance(char32_t prev, char32_t c) const;
 
