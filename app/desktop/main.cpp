@@ -93,9 +93,6 @@ void saveWindowPlace(const engine::WindowPlace& place) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Decoded pictures are freed once uploaded; a fixed threshold keeps such large blocks mapped
-    // on their own, so they go back to the system at once instead of staying in the heap.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     engine::DesktopOptions options;
     int level = 0;  // none: the title screen
     std::string assets = install::defaultAssetRoot(BRISK_RUNTIME_DIR);
@@ -161,6 +158,12 @@ int main(int argc, char** argv) {
     options.beforeBackground = shell::pauseForBackground;
     engine::DesktopApp app;
     if (!app.open(options)) return 1;
+    // Decoded pictures are freed once uploaded; a fixed threshold keeps such large blocks mapped
+    // on their own, so they go back to the system at once instead of staying in the heap. Set
+    // only once the window and context are made: Mesa allocates and frees large blocks while it
+    // sets up, and with a fixed threshold each became a fresh mapping, faulted page by page
+    // (about 5 ms of the first frame on llvmpipe).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     shell::StartConfig start;
     start.assetRoot = assets;
