@@ -69,7 +69,7 @@ RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std:
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
-    if (pixels_.empty() && !encoded_.empty()) decode();
+    if (pixels_.empty() && isFromFile()) decode();
     return pixels_;
 }
 
@@ -85,8 +85,20 @@ std::string Texture::decodeInto() const {
     // Runs on worker threads too, where an escaping exception would end the process: a picture
     // too large for the memory left is one that does not decode.
     try {
-        error = webp_ ? "WebP is decoded by the browser only"
-                      : decodePng(encoded_.data(), encoded_.size(), pixels_);
+        std::vector<uint8_t> reread;
+        const std::vector<uint8_t>* bytes = &encoded_;
+        if (encoded_.empty() && rereadable_) {
+            // Freed once uploaded: the file gives the same bytes again (assets do not change
+            // while the game runs; one that did is a picture that no longer decodes).
+            if (!FileUtils::getInstance().getDataFromFile(sourcePath_, reread)) reread.clear();
+            bytes = &reread;
+        }
+        if (webp_)
+            error = "WebP is decoded by the browser only";
+        else if (bytes->empty())
+            error = "cannot read " + sourcePath_ + " again";
+        else
+            error = decodePng(bytes->data(), bytes->size(), pixels_);
         if (error.empty() && pixels_.size() != size) error = "size differs from its header";
     } catch (const std::exception& e) {
         error = std::string("decoding failed: ") + e.what();
@@ -106,7 +118,7 @@ std::string Texture::decodeInto() const {
 void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     std::vector<Texture*> todo;
     for (Texture* t : textures)
-        if (t && t->pixels_.empty() && !t->encoded_.empty() &&
+        if (t && t->pixels_.empty() && t->isFromFile() &&
             std::find(todo.begin(), todo.end(), t) == todo.end())
             todo.push_back(t);
     unsigned cores = std::thread::hardware_concurrency();
@@ -118,8 +130,10 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
         return;
     }
     // Largest first, so that the threads finish together.
-    std::sort(todo.begin(), todo.end(),
-              [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
+    std::sort(todo.begin(), todo.end(), [](Texture* a, Texture* b) {
+        return static_cast<size_t>(a->width_) * a->height_ >
+               static_cast<size_t>(b->width_) * b->height_;
+    });
     std::vector<std::string> errors(todo.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -135,13 +149,18 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
 }
 
 void Texture::releasePixels() {
-    if (encoded_.empty()) return;
+    if (!isFromFile()) return;
     pixels_.clear();
     pixels_.shrink_to_fit();
+    if (!sourcePath_.empty() && !webp_ && !encoded_.empty()) {
+        encoded_.clear();
+        encoded_.shrink_to_fit();
+        rereadable_ = true;
+    }
 }
 
 void Texture::releaseUpload() {
-    if (encoded_.empty() || !handle) return;
+    if (!isFromFile() || !handle) return;
     if (g_releaseHook) g_releaseHook(this);
     handle = 0;
     uploadedVersion = 0;
@@ -159,6 +178,7 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     pixels_ = std::move(rgba);
     encoded_.clear();
     encoded_.shrink_to_fit();
+    rereadable_ = false;
     webp_ = false;
     ++version_;
 }
