@@ -1,5 +1,9 @@
 #include "engine/render/texture.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -27,6 +31,22 @@ void reportFailure(const Texture& t, const std::string& error) {
     if (failureHandler()) failureHandler()(t);
 }
 void (*g_fileReadHook)(const Texture&) = nullptr;
+
+// The cores this process may run on: a process held to a few of the machine's cores gains
+// nothing from more decoding threads, and each one costs its start and an arena of its own.
+unsigned usableCores() {
+#if defined(__EMSCRIPTEN__)
+    return 1;  // no worker threads in the browser build
+#else
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+#endif
+}
 }  // namespace
 
 void Texture::setDecodeFailureHandler(std::function<void(const Texture&)> handler) {
@@ -121,10 +141,7 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
         if (t && t->pixels_.empty() && t->isFromFile() &&
             std::find(todo.begin(), todo.end(), t) == todo.end())
             todo.push_back(t);
-    unsigned cores = std::thread::hardware_concurrency();
-#ifdef __EMSCRIPTEN__
-    cores = 1;  // no worker threads in the browser build
-#endif
+    const unsigned cores = usableCores();
     if (todo.size() < 2 || cores < 2) {
         for (Texture* t : todo) t->decode();
         return;
