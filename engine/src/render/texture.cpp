@@ -20,6 +20,7 @@ unsigned g_nextId = 1;
 void (*g_releaseHook)(Texture*) = nullptr;
 unsigned g_sizeChanges = 0;
 unsigned g_decodes = 0;
+unsigned g_decodeThreads = 0;
 
 std::function<void(const Texture&)>& failureHandler() {
     static std::function<void(const Texture&)> handler;
@@ -141,7 +142,7 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
         if (t && t->pixels_.empty() && t->isFromFile() &&
             std::find(todo.begin(), todo.end(), t) == todo.end())
             todo.push_back(t);
-    const unsigned cores = usableCores();
+    const unsigned cores = decodeThreads();
     if (todo.size() < 2 || cores < 2) {
         for (Texture* t : todo) t->decode();
         return;
@@ -163,6 +164,14 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     g_decodes += static_cast<unsigned>(todo.size());
     for (size_t i = 0; i < todo.size(); ++i)
         if (!errors[i].empty()) reportFailure(*todo[i], errors[i]);
+}
+
+void Texture::setDecodeThreads(unsigned threads) {
+    g_decodeThreads = threads;
+}
+
+unsigned Texture::decodeThreads() {
+    return g_decodeThreads ? std::min(g_decodeThreads, usableCores()) : usableCores();
 }
 
 void Texture::releasePixels() {

@@ -54,6 +54,10 @@ public:
     // Decodes those of `textures` that are not decoded yet, several at once on worker threads
     // (a frame that opens a screen uploads a handful of large pictures together).
     static void decodeTogether(const std::vector<Texture*>& textures);
+    // The most threads decodeTogether uses, the calling one included; 0 (the default): one for
+    // each core the process may run on.
+    static void setDecodeThreads(unsigned threads);
+    static unsigned decodeThreads();
     // Replaces the pixels (labels that re-render); the renderer uploads again.
     void updatePixels(int width, int height, std::vector<uint8_t> rgba);
     // Bumped by every change of the pixels; renderers compare it with what they uploaded.
