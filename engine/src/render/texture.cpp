@@ -35,7 +35,7 @@ void (*g_fileReadHook)(const Texture&) = nullptr;
 
 // The cores this process may run on: a process held to a few of the machine's cores gains
 // nothing from more decoding threads, and each one costs its start and an arena of its own.
-unsigned usableCores() {
+unsigned countUsableCores() {
 #if defined(__EMSCRIPTEN__)
     return 1;  // no worker threads in the browser build
 #else
@@ -47,6 +47,12 @@ unsigned usableCores() {
 #endif
     return std::max(1u, std::thread::hardware_concurrency());
 #endif
+}
+
+// Asked by the renderer every frame: counted once.
+unsigned usableCores() {
+    static const unsigned cores = countUsableCores();
+    return cores;
 }
 }  // namespace
 
