@@ -1,7 +1,7 @@
 // The floor under the desktop window's first frame: the same SDL window and GLES2 context as the
-// game's, one shader program, one 64 x 64 texture, one quad, one buffer swap. bench/measure.py
-// launches it beside `brisk` with the same probe, to show what Xvfb, SDL and Mesa cost before
-// any game code runs. A measuring aid only.
+// game's, one shader program, a 1 x 1 and a 64 x 64 texture, one quad, one buffer swap.
+// bench/measure.py launches it beside `brisk` with the same probe, to show what Xvfb, SDL and
+// Mesa cost before any game code runs. A measuring aid only.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -42,6 +42,15 @@ int main(int argc, char** argv) {
     glBindAttribLocation(program, 1, "t");
     glLinkProgram(program);
     glUseProgram(program);
+    // The renderer's set-up ends with a 1 x 1 texture, and its frame clears before it uploads:
+    // the same order here, so that the probe's steps compare one by one.
+    static const unsigned char white[4] = {255, 255, 255, 255};
+    GLuint blank = 0;
+    glGenTextures(1, &blank);
+    glBindTexture(GL_TEXTURE_2D, blank);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     static unsigned char pixels[64 * 64 * 4];
     for (int i = 0; i < 64 * 64 * 4; ++i) pixels[i] = (unsigned char)i;
@@ -55,15 +64,14 @@ int main(int argc, char** argv) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 
     static const float quad[] = {-1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, 1, 1, 1, 1};
+    static const unsigned short corners[] = {0, 1, 2, 2, 1, 3};
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, quad);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, quad + 2);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, corners);
     SDL_GL_SwapWindow(window);  // the probe ends the process here
     return 0;
 }

@@ -4,7 +4,9 @@
 // anonymous memory, then ends the process. With $BRISK_PROBE_MARKS set it also prints, at the
 // first frame, when the steps towards it began and ended ("probe: mark NAME WALL_MS CPU_MS":
 // wall time since launch and the drawing thread's CPU time), from the first call of each of
-// the functions below. A measuring aid only; the game never loads it.
+// the functions below. With $BRISK_PROBE_SMAPS set to a file name it copies /proc/self/smaps
+// there at the end, for a breakdown of the memory by mapping. A measuring aid only; the game
+// never loads it.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -107,6 +109,18 @@ void glDrawElements(unsigned mode, int count, unsigned type, const void* indices
     mark("draw-end");
 }
 
+static void copySmaps(void) {
+    const char* to = getenv("BRISK_PROBE_SMAPS");
+    if (!to || !*to) return;
+    FILE* in = fopen("/proc/self/smaps", "r");
+    FILE* out = fopen(to, "w");
+    char buf[65536];
+    size_t n;
+    while (in && out && (n = fread(buf, 1, sizeof buf, in)) > 0) fwrite(buf, 1, n, out);
+    if (in) fclose(in);
+    if (out) fclose(out);
+}
+
 static void printStatus(void) {
     FILE* f = fopen("/proc/self/status", "r");
     if (!f) return;
@@ -140,6 +154,7 @@ void SDL_GL_SwapWindow(void* window) {
     const char* limit = getenv("BRISK_PROBE_FRAMES");
     if (frames >= (limit ? atol(limit) : 1)) {
         printStatus();
+        copySmaps();
         fflush(stderr);
         _exit(0);
     }

@@ -310,14 +310,17 @@ def main():
             print(f"| {name} | {fmt(game)} | {fmt(floor)} | {fmt(game - floor)} | <= {target} |")
     if STEPS:
         print()
-        print("| the window's first frame, step by step (median) | drawing thread CPU ms | wall ms |")
-        print("|---|---|---|")
-        for name, cpu, wall in STEPS:
-            print(f"| {name} | {fmt(cpu)} | {fmt(wall)} |")
+        print("| the window's first frame, step by step (median) | drawing thread CPU ms | wall ms "
+              "| bare window: CPU ms | wall ms |")
+        print("|---|---|---|---|---|")
+        for name, cpu, wall, bare in STEPS:
+            b = f"{fmt(bare[0])} | {fmt(bare[1])}" if bare else "- | -"
+            print(f"| {name} | {fmt(cpu)} | {fmt(wall)} | {b} |")
 
 
 # The steps to the window's first frame, between the probe's marks (bench/first_frame_probe.c),
-# and what the window runs measured of them: (step, CPU ms of the drawing thread, wall ms).
+# and what the window runs measured of them: (step, CPU ms of the drawing thread, wall ms, the bare
+# window's (CPU ms, wall ms) of the same step or None).
 STEPS = []
 # The window's figures beside the bare window's: (measure, Brisk, bare window, target share).
 SHARES = []
@@ -334,6 +337,21 @@ WINDOW_STEPS = [
     ("  of which the first draw (llvmpipe compiles its code)", "draw-begin", "draw-end"),
     ("buffer swap", "swap-begin", "swap-end"),
 ]
+
+
+def probe_marks(err):
+    """The probe's marks of one launch: {name: (wall ms, drawing thread CPU ms)}."""
+    return {l.split()[2]: (float(l.split()[3]), float(l.split()[4]))
+            for l in err.splitlines() if l.startswith("probe: mark")}
+
+
+def step_medians(marks, begin, end):
+    """(CPU ms, wall ms) from mark begin to end, median over the launches; None if one lacks them."""
+    if not marks or not all((begin == "launch" or begin in m) and end in m for m in marks):
+        return None
+    since = lambda m, k: m[begin][k] if begin != "launch" else 0.0
+    return (statistics.median(m[end][1] - since(m, 1) for m in marks),
+            statistics.median(m[end][0] - since(m, 0) for m in marks))
 
 
 def window(args):
@@ -361,30 +379,31 @@ def window(args):
     exe = os.path.join(args.build, "app", "brisk")
     rows = []
     try:
-        firsts, cpus, marks, bareFirsts, bareCpus = [], [], [], [], []
+        firsts, cpus, marks, bareFirsts, bareCpus, bareMarks = [], [], [], [], [], []
         for i in range(max(5, args.runs // 2) + 1):
             _, _, _, _, err = run_once([exe, "--size", "320x568"], args.cpu,
                                        env=dict(env, BRISK_PROBE_FRAMES="1", BRISK_PROBE_MARKS="1"))
-            _, _, _, _, bareErr = run_once([bare], args.cpu, env=dict(env, BRISK_PROBE_FRAMES="1"))
+            _, _, _, _, bareErr = run_once([bare], args.cpu,
+                                           env=dict(env, BRISK_PROBE_FRAMES="1", BRISK_PROBE_MARKS="1"))
             if i == 0:
                 continue  # the first launch creates the profile; a player's later ones do not
             firsts += [float(l.split()[3]) for l in err.splitlines() if l.startswith("probe: first frame")]
             cpus += [float(l.split()[2]) for l in err.splitlines() if l.startswith("probe: cpu")]
             bareFirsts += [float(l.split()[3]) for l in bareErr.splitlines() if l.startswith("probe: first frame")]
             bareCpus += [float(l.split()[2]) for l in bareErr.splitlines() if l.startswith("probe: cpu")]
-            marks.append({l.split()[2]: (float(l.split()[3]), float(l.split()[4]))
-                          for l in err.splitlines() if l.startswith("probe: mark")})
+            marks.append(probe_marks(err))
+            bareMarks.append(probe_marks(bareErr))
         rows.append(("desktop window: launch to first drawn frame (title), wall ms", *summary(firsts)))
         rows.append(("the same, CPU ms of the process (all threads)", *summary(cpus)))
         rows.append(("a bare SDL window with a GLES2 context, one quad drawn (bench/bare_window.c), wall ms",
                      *summary(bareFirsts)))
         rows.append(("the same, CPU ms of the process", *summary(bareCpus)))
-        # Where the drawing thread's time goes, median over the runs.
+        # Where the drawing thread's time goes, median over the runs, beside the bare window's
+        # same steps (its set-up, the white texture and the game's title have no twin there).
         for name, begin, end in WINDOW_STEPS:
-            if all((begin == "launch" or begin in m) and end in m for m in marks):
-                since = lambda m, k: m[begin][k] if begin != "launch" else 0.0
-                STEPS.append((name, statistics.median(m[end][1] - since(m, 1) for m in marks),
-                              statistics.median(m[end][0] - since(m, 0) for m in marks)))
+            game = step_medians(marks, begin, end)
+            if game:
+                STEPS.append((name, *game, step_medians(bareMarks, begin, end)))
         def status(err, field):
             values = [int(l.split()[2]) for l in err.splitlines() if l.startswith(f"probe: {field}")]
             return values[0] if values else 0

@@ -27,6 +27,7 @@
 #include "engine/io/http_client.h"
 #include "engine/io/settings_store.h"
 #include "engine/platform/sdl/desktop_app.h"
+#include "engine/render/texture.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/view.h"
@@ -93,9 +94,6 @@ void saveWindowPlace(const engine::WindowPlace& place) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Decoded pictures are freed once uploaded; a fixed threshold keeps such large blocks mapped
-    // on their own, so they go back to the system at once instead of staying in the heap.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     engine::DesktopOptions options;
     int level = 0;  // none: the title screen
     std::string assets = install::defaultAssetRoot(BRISK_RUNTIME_DIR);
@@ -152,7 +150,18 @@ int main(int argc, char** argv) {
     auto http = std::make_unique<engine::CurlHttpBackend>(false);
     engine::CurlHttpBackend* httpWorker = http.get();
     engine::HttpClient::getInstance().setBackend(std::move(http));
+    // The first frame decodes its pictures one after another, each freed once uploaded, so the
+    // heap hands the next picture (and the driver's copy) memory already faulted in: on
+    // llvmpipe, fresh pages for every picture and every copy cost about 3 ms more CPU than the
+    // decoding threads save on two cores. Then decoded pictures go back to the system at once
+    // (a fixed mmap threshold keeps their large blocks mapped on their own) and later screens
+    // decode on every core. Mesa's own set-up, which allocates and frees large blocks, is not
+    // given fresh mappings for them either.
+    engine::Texture::setDecodeThreads(1);
     options.afterFirstFrame = [httpWorker] {
+        engine::Texture::setDecodeThreads(0);
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
         httpWorker->start();
         engine::AudioEngine::getInstance().setLateBackend(engine::createBestAudioBackend());
     };

@@ -3,7 +3,11 @@
 // decode reads as transparent pixels of the header's size.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +63,46 @@ TEST(TextureDecode, SizeComesFromTheHeaderAndPixelsOnFirstUseAgainAfterRelease) 
     EXPECT_FALSE(t->hasDecodedPixels());
     EXPECT_EQ(t->pixels()[5 * 4 + 1], 10);
     EXPECT_EQ(Texture::decodeCount(), before + 2);
+}
+
+// A picture read from a file gives its encoded bytes back with its pixels and reads the file
+// again when it must decode once more; a file gone by then is a picture that does not decode.
+TEST(TextureDecode, PictureOfAFileReadsItAgainAfterRelease) {
+    namespace fs = std::filesystem;
+    struct Folder {
+        fs::path path = fs::temp_directory_path() / ("brisk_reread_" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder() { fs::remove_all(path); }
+    } folder;
+    const std::vector<uint8_t> png = smallPng();
+    const std::string file = (folder.path / "small.png").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+    }
+    auto t = Texture::createFromEncoded(png, "small.png");
+    ASSERT_TRUE(t);
+    t->setSourcePath(file);
+    const std::vector<uint8_t> first = t->pixels();
+    t->releasePixels();
+    EXPECT_TRUE(t->isFromFile());
+    EXPECT_EQ(t->pixels(), first);
+
+    Errors errors;
+    t->releasePixels();
+    fs::remove(file);
+    std::vector<Texture*> one = {t.get(), t.get()};
+    Texture::decodeTogether(one);
+    EXPECT_EQ(t->pixels(), std::vector<uint8_t>(24, 0));
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find(file), std::string::npos) << errors.lines[0];
+
+    // Pixels set in memory replace the file's picture for good.
+    t->updatePixels(1, 1, {9, 9, 9, 9});
+    t->releasePixels();
+    EXPECT_FALSE(t->isFromFile());
+    EXPECT_EQ(t->pixels(), (std::vector<uint8_t>{9, 9, 9, 9}));
 }
 
 TEST(TextureDecode, PixelsMadeInMemoryAreNeverReleased) {

@@ -1,5 +1,9 @@
 #include "engine/render/texture.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -16,6 +20,7 @@ unsigned g_nextId = 1;
 void (*g_releaseHook)(Texture*) = nullptr;
 unsigned g_sizeChanges = 0;
 unsigned g_decodes = 0;
+unsigned g_decodeThreads = 0;
 
 std::function<void(const Texture&)>& failureHandler() {
     static std::function<void(const Texture&)> handler;
@@ -27,6 +32,28 @@ void reportFailure(const Texture& t, const std::string& error) {
     if (failureHandler()) failureHandler()(t);
 }
 void (*g_fileReadHook)(const Texture&) = nullptr;
+
+// The cores this process may run on: a process held to a few of the machine's cores gains
+// nothing from more decoding threads, and each one costs its start and an arena of its own.
+unsigned countUsableCores() {
+#if defined(__EMSCRIPTEN__)
+    return 1;  // no worker threads in the browser build
+#else
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+#endif
+}
+
+// Asked by the renderer every frame: counted once.
+unsigned usableCores() {
+    static const unsigned cores = countUsableCores();
+    return cores;
+}
 }  // namespace
 
 void Texture::setDecodeFailureHandler(std::function<void(const Texture&)> handler) {
@@ -69,7 +96,7 @@ RefPtr<Texture> Texture::createFromEncoded(std::vector<uint8_t> data, const std:
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
-    if (pixels_.empty() && !encoded_.empty()) decode();
+    if (pixels_.empty() && isFromFile()) decode();
     return pixels_;
 }
 
@@ -85,8 +112,20 @@ std::string Texture::decodeInto() const {
     // Runs on worker threads too, where an escaping exception would end the process: a picture
     // too large for the memory left is one that does not decode.
     try {
-        error = webp_ ? "WebP is decoded by the browser only"
-                      : decodePng(encoded_.data(), encoded_.size(), pixels_);
+        std::vector<uint8_t> reread;
+        const std::vector<uint8_t>* bytes = &encoded_;
+        if (encoded_.empty() && rereadable_) {
+            // Freed once uploaded: the file gives the same bytes again (assets do not change
+            // while the game runs; one that did is a picture that no longer decodes).
+            if (!FileUtils::getInstance().getDataFromFile(sourcePath_, reread)) reread.clear();
+            bytes = &reread;
+        }
+        if (webp_)
+            error = "WebP is decoded by the browser only";
+        else if (bytes->empty())
+            error = "cannot read " + sourcePath_ + " again";
+        else
+            error = decodePng(bytes->data(), bytes->size(), pixels_);
         if (error.empty() && pixels_.size() != size) error = "size differs from its header";
     } catch (const std::exception& e) {
         error = std::string("decoding failed: ") + e.what();
@@ -106,20 +145,19 @@ std::string Texture::decodeInto() const {
 void Texture::decodeTogether(const std::vector<Texture*>& textures) {
     std::vector<Texture*> todo;
     for (Texture* t : textures)
-        if (t && t->pixels_.empty() && !t->encoded_.empty() &&
+        if (t && t->pixels_.empty() && t->isFromFile() &&
             std::find(todo.begin(), todo.end(), t) == todo.end())
             todo.push_back(t);
-    unsigned cores = std::thread::hardware_concurrency();
-#ifdef __EMSCRIPTEN__
-    cores = 1;  // no worker threads in the browser build
-#endif
+    const unsigned cores = decodeThreads();
     if (todo.size() < 2 || cores < 2) {
         for (Texture* t : todo) t->decode();
         return;
     }
     // Largest first, so that the threads finish together.
-    std::sort(todo.begin(), todo.end(),
-              [](Texture* a, Texture* b) { return a->encoded_.size() > b->encoded_.size(); });
+    std::sort(todo.begin(), todo.end(), [](Texture* a, Texture* b) {
+        return static_cast<size_t>(a->width_) * a->height_ >
+               static_cast<size_t>(b->width_) * b->height_;
+    });
     std::vector<std::string> errors(todo.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -134,14 +172,27 @@ void Texture::decodeTogether(const std::vector<Texture*>& textures) {
         if (!errors[i].empty()) reportFailure(*todo[i], errors[i]);
 }
 
+void Texture::setDecodeThreads(unsigned threads) {
+    g_decodeThreads = threads;
+}
+
+unsigned Texture::decodeThreads() {
+    return g_decodeThreads ? std::min(g_decodeThreads, usableCores()) : usableCores();
+}
+
 void Texture::releasePixels() {
-    if (encoded_.empty()) return;
+    if (!isFromFile()) return;
     pixels_.clear();
     pixels_.shrink_to_fit();
+    if (!sourcePath_.empty() && !webp_ && !encoded_.empty()) {
+        encoded_.clear();
+        encoded_.shrink_to_fit();
+        rereadable_ = true;
+    }
 }
 
 void Texture::releaseUpload() {
-    if (encoded_.empty() || !handle) return;
+    if (!isFromFile() || !handle) return;
     if (g_releaseHook) g_releaseHook(this);
     handle = 0;
     uploadedVersion = 0;
@@ -159,6 +210,7 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     pixels_ = std::move(rgba);
     encoded_.clear();
     encoded_.shrink_to_fit();
+    rereadable_ = false;
     webp_ = false;
     ++version_;
 }

@@ -35,14 +35,17 @@ public:
     Size getContentSize() const { return {width_ / scale_, height_ / scale_}; }
     const std::string& getName() const { return name_; }
     const std::vector<uint8_t>& pixels() const;
-    // Frees the decoded pixels of a picture that can decode them again (after an upload).
+    // Frees the decoded pixels of a picture that can decode them again (after an upload); one
+    // read from a file (a source path) frees its encoded bytes too and reads them again if it
+    // must decode once more, so a picture held by the driver costs nothing here.
     void releasePixels();
     // Gives the renderer's copy back, for a picture that can decode again: the next draw that
     // uses it decodes and uploads it anew.
     void releaseUpload();
     bool hasDecodedPixels() const { return !pixels_.empty(); }
-    // Still the picture of a file: encoded bytes that no pixel update has replaced.
-    bool isFromFile() const { return !encoded_.empty(); }
+    // Still the picture of a file: encoded bytes (kept, or to be read again from its source
+    // path) that no pixel update has replaced.
+    bool isFromFile() const { return !encoded_.empty() || rereadable_; }
     // The file it was read from (resolved path), when a cache loaded it from one.
     const std::string& sourcePath() const { return sourcePath_; }
     void setSourcePath(std::string path) { sourcePath_ = std::move(path); }
@@ -51,6 +54,10 @@ public:
     // Decodes those of `textures` that are not decoded yet, several at once on worker threads
     // (a frame that opens a screen uploads a handful of large pictures together).
     static void decodeTogether(const std::vector<Texture*>& textures);
+    // The most threads decodeTogether uses, the calling one included; 0 (the default): one for
+    // each core the process may run on.
+    static void setDecodeThreads(unsigned threads);
+    static unsigned decodeThreads();
     // Replaces the pixels (labels that re-render); the renderer uploads again.
     void updatePixels(int width, int height, std::vector<uint8_t> rgba);
     // Bumped by every change of the pixels; renderers compare it with what they uploaded.
@@ -88,7 +95,8 @@ private:
     // Fills pixels_; an error message when the bytes do not decode (then transparent pixels).
     std::string decodeInto() const;
     mutable std::vector<uint8_t> pixels_;
-    std::vector<uint8_t> encoded_;  // empty: pixels_ is the only copy
+    std::vector<uint8_t> encoded_;  // empty: pixels_ is the only copy, unless rereadable_
+    bool rereadable_ = false;       // encoded_ freed; sourcePath_ gives the bytes again
     bool webp_ = false;
     std::string sourcePath_;
     unsigned version_ = 1;

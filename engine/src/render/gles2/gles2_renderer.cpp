@@ -374,15 +374,18 @@ void Gles2Renderer::render(const DrawList& list) {
         glUniform1i(p->texture, 0);
     }
 
-    // Pictures this frame uploads for the first time are decoded together.
+    // Pictures this frame uploads for the first time are decoded together. With one decoding
+    // thread each decodes as it is uploaded instead, and is freed before the next decodes.
     m.pending.clear();
-    for (const DrawCommand& c : list.commands())
-        if (c.texture &&
-            (!c.texture->handle || c.texture->uploadedVersion != c.texture->version()) &&
-            !c.texture->hasDecodedPixels() &&
-            m.pictureState(*c.texture) == PictureUploader::Picture::DecodeHere)
-            m.pending.push_back(c.texture);
-    if (m.pending.size() > 1) Texture::decodeTogether(m.pending);
+    if (Texture::decodeThreads() > 1) {
+        for (const DrawCommand& c : list.commands())
+            if (c.texture &&
+                (!c.texture->handle || c.texture->uploadedVersion != c.texture->version()) &&
+                !c.texture->hasDecodedPixels() &&
+                m.pictureState(*c.texture) == PictureUploader::Picture::DecodeHere)
+                m.pending.push_back(c.texture);
+        if (m.pending.size() > 1) Texture::decodeTogether(m.pending);
+    }
 
     const Program* program = nullptr;
     int blend = -1;
