@@ -1,10 +1,11 @@
 #pragma once
 // The level scene of the swap-mode game: view and controller over the board's rules. The rules
-// and the cells' data are in board/ (cells, pieces, lines, move search, what clearing a cell
-// does, the judgement); the scene keeps the cells in a board::Cells, draws each piece as a Candy
-// (the sprite of a board::Piece) in its grid, and runs the rule steps as animations. Its member
-// functions are split over the files of play/: pieces, level loading, one file per rule step,
-// moves and score, bonus, input, tutorial.
+// and the board's state are in board/ (cells, the pieces in them, lines, move search, what
+// clearing a cell does, the judgement); the scene keeps the cells in a board::Cells and the
+// pieces in a board::Pieces, draws each piece as a Candy (the sprite of a board::BoardPiece) in
+// a grid of views kept in step with the pieces, and runs the rule steps as animations. Its
+// member functions are split over the files of play/: pieces, level loading, one file per rule
+// step, moves and score, bonus, input, tutorial.
 
 #include <array>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "board/level_judgement.h"
 #include "board/level_state.h"
 #include "board/occupants.h"
+#include "board/pieces.h"
 #include "board/tmx_map.h"
 #include "data/level_item.h"
 #include "engine/nodes/clipping_node.h"
@@ -79,16 +81,22 @@ public:
     const board::Cells& cells() const { return cells_; }
     // The cells to change in place, for a test or a tool that lays out its own board.
     board::Cells& stageCells() { return cells_; }
-    // A piece is valid while it is placed on the board and not on its way out. Inline: the
-    // rules ask it for every cell several times a move.
+    // The pieces in their cells.
+    const board::Pieces& pieces() const { return pieces_; }
+    // A piece is valid while it stands in its cell and is not on its way out.
     bool isObjectValid(const Candy* candy) const {
-        if (!candy || candy->removing || !candy->getParent()) return false;
-        const int x = candy->getX(), y = candy->getY();
-        return isValidXY(x, y) && candies[x][y].get() == candy;
+        return candy && pieces_.stands(&candy->piece());
     }
-    Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? candies[x][y].get() : nullptr; }
+    // The view of the piece listed in the cell (also one that has moved on or gone), or nullptr.
+    Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? views_[x][y].get() : nullptr; }
+    // Lists a piece and its view in the cell in place of what was there (nullptr empties it);
+    // the piece's own cell is left as it is.
+    void listInCell(int x, int y, const engine::RefPtr<Candy>& candy);
+    // Takes the piece listed in the cell off at once, without any animation, for a test or a tool
+    // that lays out its own board.
+    void takeOffCell(int x, int y);
     // The pieces as the board's rules read them.
-    board::Occupants occupants() const;
+    board::Occupants occupants() const { return pieces_.occupants(); }
     void updateTargetShow();
 
     // --- level loading ---
@@ -193,13 +201,8 @@ public:
     static constexpr int kTagFall = 102, kTagTeleport = 103, kTagSlide = 104;
     // Seconds of a fall over `distance` points.
     static float fallDuration(float distance);
-    // A valid piece stands on the cell: isObjectValid for the piece of a known cell, here so that
-    // the gravity passes, which ask it for every cell at every landing, have it inlined.
-    bool hasPieceAt(int x, int y) const {
-        if (!isValidXY(x, y)) return false;
-        const Candy* c = candies[x][y].get();
-        return c && !c->removing && c->getParent() && c->getX() == x && c->getY() == y;
-    }
+    // A valid piece stands on the cell: isObjectValid for the piece of a known cell.
+    bool hasPieceAt(int x, int y) const { return pieces_.standsAt(x, y); }
     // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
     // gets that piece slid in; false when none.
     template <typename MayMove>
@@ -374,8 +377,6 @@ public:
     // so a tutorial the player has finished is not forced on them again.
     void onGuidedLevelWon();
 
-    // Board state: the pieces drawn in their cells.
-    Grid<engine::RefPtr<Candy>> candies{};
     engine::RefPtr<Candy> bearCandy;
 
     // Bound from the UI file.
@@ -449,7 +450,11 @@ protected:
     GameScene();
 
 private:
+    // Board state: the cells, the pieces in them, and the view of each listed piece (the same
+    // cells as pieces_, changed only together with it).
     board::Cells cells_;
+    board::Pieces pieces_;
+    Grid<engine::RefPtr<Candy>> views_{};
 
     // Bound from the UI file.
     engine::RefPtr<engine::Layer> gameLayer, layerStars;

@@ -36,11 +36,10 @@ void GameScene::trackFalling(Candy* piece) {
 
 void GameScene::placeInCell(Candy* piece, int x, int y) {
     RefPtr<Candy> keep(piece);
-    int ox = piece->getX(), oy = piece->getY();
-    if (isValidXY(ox, oy) && candies[ox][oy].get() == piece) candies[ox][oy].reset();
-    piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
-    piece->isMoving = 1;
-    candies[x][y] = keep;
+    const int ox = piece->getX(), oy = piece->getY();
+    if (isValidXY(ox, oy) && views_[ox][oy].get() == piece) views_[ox][oy].reset();
+    pieces_.moveTo(piece->pieceHandle(), x, y);
+    views_[x][y] = keep;
 }
 
 void GameScene::startFall(Candy* piece, int combo) {
@@ -82,8 +81,8 @@ bool GameScene::clearResult(int x, int top, int bottom, int combo) {
         int j = i + 1;
         while (j <= top && !hasPieceAt(x, j)) ++j;
         if (j <= top) {
-            Candy* piece = candies[x][j].get();
-            if (!piece->canMove())
+            Candy* piece = candyAt(x, j);
+            if (!piece->piece().canMove())
                 continue;  // a blocker holds up the column; the cells below wait for slides
             if (piece->getActionByTag(kTagSlide) || piece->getActionByTag(kTagTeleport)) {
                 piece->stopActionByTag(kTagSlide);
@@ -130,7 +129,7 @@ bool GameScene::portalCanPass(int x, int top) const {
     const int ex = pair->entrance.x, ey = pair->entrance.y;
     if (!isValidCandyXY(ex, ey)) return false;
     // A locked piece or a blocker standing on the entrance stays there, like in a fall.
-    return !hasPieceAt(ex, ey) || candies[ex][ey]->canMove();
+    return !hasPieceAt(ex, ey) || candyAt(ex, ey)->piece().canMove();
 }
 
 bool GameScene::teleportFromPortal(int x, int top, int combo) {
@@ -138,8 +137,8 @@ bool GameScene::teleportFromPortal(int x, int top, int combo) {
     if (!pair) return false;
     const int ex = pair->entrance.x, ey = pair->entrance.y;
     if (!hasPieceAt(ex, ey) || hasPieceAt(x, top)) return false;
-    Candy* piece = candies[ex][ey].get();
-    if (piece->isMoving || !piece->canMove()) return false;
+    Candy* piece = candyAt(ex, ey);
+    if (piece->piece().moving || !piece->piece().canMove()) return false;
     placeInCell(piece, x, top);
     trackFalling(piece);
     engine::Vec2 exit = xyToBoxPos(x, top);
@@ -182,7 +181,7 @@ void GameScene::onClearEnd(Candy* piece, int combo) {
         }
     }
 
-    piece->isMoving = 0;
+    piece->piece().moving = false;
     // Only this piece can stand on its cell; other entries there are stale.
     std::erase_if(fallingPieces, [piece, x, y](const RefPtr<Candy>& c) {
         return c.get() == piece || (c->getX() == x && c->getY() == y);
@@ -246,7 +245,7 @@ void GameScene::onClearEndFinish(int combo) {
 
 void GameScene::moveCandy(int fx, int fy, int tx, int ty, int combo) {
     if (!hasPieceAt(fx, fy)) return;
-    Candy* piece = candies[fx][fy].get();
+    Candy* piece = candyAt(fx, fy);
     RefPtr<Candy> keep(piece);
     placeInCell(piece, tx, ty);
     engine::Vec2 to = xyToBoxPos(tx, ty);
@@ -278,8 +277,9 @@ template <typename MayMove>
 bool GameScene::slideIntoHole(const MayMove& mayMove) {
     auto candidate = [this, &mayMove](int cx, int cy) -> Candy* {
         if (!isValidCandyXY(cx, cy) || !hasPieceAt(cx, cy)) return nullptr;
-        Candy* c = candies[cx][cy].get();
-        if (!c->canMove() || isSegmentBottom(cells_.markers[cx][cy]) || c->isMoving || !mayMove(c))
+        Candy* c = candyAt(cx, cy);
+        if (!c->piece().canMove() || isSegmentBottom(cells_.markers[cx][cy]) || c->piece().moving ||
+            !mayMove(c))
             return nullptr;
         return c;
     };
@@ -300,15 +300,7 @@ bool GameScene::slideIntoHole(const MayMove& mayMove) {
 }
 
 bool GameScene::hasEmptyBoardCell() const {
-    // hasPieceAt without its bounds checks: it runs at every landing.
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y) {
-            if (cells_.ice[x][y] <= 0) continue;
-            const Candy* c = candies[x][y].get();
-            if (!c || c->removing || !c->getParent() || c->getX() != x || c->getY() != y)
-                return true;
-        }
-    return false;
+    return pieces_.hasEmptyBoardCell(cells_);
 }
 
 bool GameScene::isUpperCanProduce(int x, int y) {
@@ -316,7 +308,7 @@ bool GameScene::isUpperCanProduce(int x, int y) {
     for (int j = y + 1; j < kBoardSize; ++j) {
         int m = cells_.markers[x][j];
         if (isSegmentBottom(m)) return false;
-        if (hasPieceAt(x, j) && !candies[x][j]->canMove()) return false;
+        if (hasPieceAt(x, j) && !candyAt(x, j)->piece().canMove()) return false;
         if (isFedTop(m)) return true;
     }
     return false;

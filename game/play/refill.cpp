@@ -62,10 +62,10 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     int above = top + 1 + c;
     piece->setPosition(static_cast<float>((x + 0.5) * kCellSize),
                        static_cast<float>((above + 0.5) * kCellSize));
-    piece->isMoving = 1;
+    piece->piece().moving = true;
     piece->setCountDown(newBombCountDown);
-    piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(i));
-    candies[x][i] = piece;
+    piece->setCell(x, i);
+    listInCell(x, i, piece);
 
     int n = above - i;
     float rows = static_cast<float>(n);
@@ -77,7 +77,7 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     fall->setTag(kTagFall);
     piece->runAction(fall);
     trackFalling(piece.get());
-    if (pieceLayer) pieceLayer->addChild(piece);
+    if (pieceLayer) piece->showOn(*pieceLayer);
 }
 
 bool GameScene::fillStrandedHoles(int combo) {
@@ -93,9 +93,9 @@ bool GameScene::fillStrandedHoles(int combo) {
             if (!piece) continue;
             engine::Vec2 at = xyToBoxPos(x, y);
             piece->setPosition(at);
-            piece->isMoving = 1;
-            piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
-            candies[x][y] = piece;
+            piece->piece().moving = true;
+            piece->setCell(x, y);
+            listInCell(x, y, piece);
             ELOGD("GameScene", "fillStrandedHoles x: %d, y: %d", x, y);
             // Lands at once, like a piece coming out of a portal; it only grows into view.
             RefPtr<Candy> keep = piece;
@@ -107,7 +107,7 @@ bool GameScene::fillStrandedHoles(int combo) {
             piece->runAction(engine::ScaleTo::create(0.2f, 1.0f));
             piece->runAction(land);
             trackFalling(piece.get());
-            if (pieceLayer) pieceLayer->addChild(piece);
+            if (pieceLayer) piece->showOn(*pieceLayer);
             filled = true;
         }
     }
@@ -116,13 +116,13 @@ bool GameScene::fillStrandedHoles(int combo) {
 
 bool GameScene::removeXR(int x, int y) {
     if (!hasPieceAt(x, y) || cells_.markers[x][y] != MARKER_FRUIT_END) return false;
-    Candy* piece = candies[x][y].get();
-    if (!piece->isTransportType() || piece->isMoving) return false;
-    int kind = piece->type == TYPE_FRUIT_XR ? 0 : 1;
+    Candy* piece = candyAt(x, y);
+    if (!piece->piece().isTransportType() || piece->piece().moving) return false;
+    int kind = piece->piece().type == TYPE_FRUIT_XR ? 0 : 1;
     RefPtr<Candy> keep(piece);
     removeCandy(x, y);
     // Count the fruit only once it has really left the cell.
-    if (candies[x][y].get() == piece) return false;
+    if (candyAt(x, y) == piece) return false;
     --inMapFruitCount;
     if (leftFruit[kind] > 0) --leftFruit[kind];
     showScore(x, y, 1, 10000);
@@ -151,7 +151,8 @@ void GameScene::fireSecondStageBombs() {
             }
             for (int i = bx - reach; i <= bx + reach; ++i)
                 for (int j = by - reach; j <= by + reach; ++j)
-                    if (hasPieceAt(i, j) && candies[i][j]->canBePowerPop()) popChain(bx, by, i, j);
+                    if (hasPieceAt(i, j) && candyAt(i, j)->piece().canBePowerPop())
+                        popChain(bx, by, i, j);
         }
     };
     fire(small, 1, "share/candy/share/particle/baozhuangbaozha1.plist");

@@ -24,7 +24,7 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
     const int ox = a.x, oy = a.y;
     auto hitIfPoppable = [&](int i, int j) {
         Candy* p = candyAt(i, j);
-        if (p && p->canBePowerPop()) popChain(ox, oy, i, j);
+        if (p && p->piece().canBePowerPop()) popChain(ox, oy, i, j);
     };
     const engine::Vec2 origin = xyToBoxPos(ox, oy);
 
@@ -61,7 +61,8 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
         for (int i = 0; i < kBoardSize; ++i)
             for (int j = 0; j < kBoardSize; ++j) {
                 Candy* p = candyAt(i, j);
-                if (!p || (p->type != colourA && p->type != colourB) || !p->canBePowerPop())
+                if (!p || (p->piece().type != colourA && p->piece().type != colourB) ||
+                    !p->piece().canBePowerPop())
                     continue;
                 if (engine::ParticleSystem* spark =
                         addCellEffect("share/candy/share/particle/caiseguanghuan.plist", area.pos))
@@ -78,7 +79,7 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
             clearResult(1);
             return;
         }
-        big->gridPos = engine::Vec2(float(ox), float(oy));
+        big->setCell(ox, oy);
         big->setPosition(a.pos);
         effectLayer->addChild(big);
         big->runAction(engine::Sequence::create(
@@ -93,7 +94,7 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
         for (int i = 0; i < kBoardSize; ++i)
             for (int j = 0; j < kBoardSize; ++j) {
                 Candy* p = candyAt(i, j);
-                if (!isObjectValid(p) || p->isMoving || p->type != colour) continue;
+                if (!isObjectValid(p) || p->piece().moving || p->piece().type != colour) continue;
                 const bool column = n % 2 == 0;
                 p->setType(colour, column ? POWER_S : POWER_H);
                 if (column) {
@@ -114,7 +115,7 @@ void GameScene::onCandyHBiged(Candy* piece) {
     for (int i = 0; i < kBoardSize; ++i)
         for (int j = y - 1; j <= y + 1; ++j) {
             Candy* p = candyAt(i, j);
-            if (p && p->canBePowerPop()) popChain(x, y, i, j);
+            if (p && p->piece().canBePowerPop()) popChain(x, y, i, j);
         }
     RefPtr<Candy> keep(piece);
     piece->runAction(engine::Sequence::create(
@@ -123,9 +124,9 @@ void GameScene::onCandyHBiged(Candy* piece) {
 }
 
 void GameScene::onCandyHPoped(Candy* piece) {
-    RefPtr<Candy> column = Candy::create(piece->type, POWER_S);
+    RefPtr<Candy> column = Candy::create(piece->piece().type, POWER_S);
     if (column && effectLayer) {
-        column->gridPos = piece->gridPos;
+        column->setCell(piece->getX(), piece->getY());
         column->setPosition(piece->getPosition());
         effectLayer->addChild(column);
         column->runAction(engine::Sequence::create(
@@ -143,7 +144,7 @@ void GameScene::onCandySBiged(Candy* piece) {
     for (int j = 0; j < kBoardSize; ++j)
         for (int i = x - 1; i <= x + 1; ++i) {
             Candy* p = candyAt(i, j);
-            if (p && p->canBePowerPop()) popChain(x, y, i, j);
+            if (p && p->piece().canBePowerPop()) popChain(x, y, i, j);
         }
     RefPtr<Candy> keep(piece);
     piece->runAction(engine::Sequence::create(
