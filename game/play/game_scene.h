@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/cells.h"
+#include "board/gravity.h"
 #include "board/level_judgement.h"
 #include "board/level_state.h"
 #include "board/occupants.h"
@@ -186,14 +187,14 @@ public:
     // Each delayed call of the scene gets its own scheduler key.
     std::string nextDelayKey(const char* what);
 
-    // --- gravity, refill and transports (play/gravity.cpp, play/refill.cpp) ---
+    // --- gravity, refill and transports (play/gravity.cpp, play/refill.cpp; the steps in
+    // board/gravity) ---
     bool clearResult(int combo);
-    bool clearResult(int x, int top, int bottom, int combo);
     void onClearEnd(Candy* piece, int combo);
     void onClearEndFinish(int combo);
-    void moveCandy(int fx, int fy, int tx, int ty, int combo);
+    // The slides into holes of a pass: a still piece first; once nothing falls, one that runs
+    // only a looping animation. True when one slid.
     bool checkMove();
-    bool isUpperCanProduce(int x, int y);
     // A board cell holds no piece that stands there.
     bool hasEmptyBoardCell() const;
     bool removeXR(int x, int y);
@@ -203,31 +204,26 @@ public:
     static float fallDuration(float distance);
     // A valid piece stands on the cell: isObjectValid for the piece of a known cell.
     bool hasPieceAt(int x, int y) const { return pieces_.standsAt(x, y); }
-    // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
-    // gets that piece slid in; false when none.
-    template <typename MayMove>
-    bool slideIntoHole(const MayMove& mayMove);
     // Animation tags of a hint's motion and of a countdown bomb's pulse.
     static constexpr int kHintTag = 101, kCountdownPulseTag = 106;
     // Lists a piece in fallingPieces once.
     void trackFalling(Candy* piece);
-    // Moves a piece to another cell of the grid and sets its moving flag.
-    void placeInCell(Candy* piece, int x, int y);
+    // Shows the moves of a gravity step, in order: each view follows its piece to its new cell
+    // and runs its fall, teleport, slide or entrance, ending in onClearEnd with `combo`.
+    void showMoves(const board::PieceMoves& moves, int combo);
+    void showSlide(const board::PieceMove& move, int combo);
     // Eased fall from where the piece is shown to the centre of its cell, ending in onClearEnd.
     void startFall(Candy* piece, int combo);
-    // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none
-    // moved.
-    bool teleportFromPortal(int x, int top, int combo);
-    // The exit's entrance can pass pieces now or later: it is a board cell, empty or holding a
-    // piece that can move. False for a locked piece or a blocker on it, or no entrance at all.
-    bool portalCanPass(int x, int top) const;
     // While a tutorial runs, a new piece takes the first colour from `type` on that completes no
     // line where it lands, so no cascade the guide did not plan moves the pieces its next step
     // shows; otherwise, and for fruit and elements, `type` itself. Draws nothing from the random
     // stream, so play without a tutorial is unchanged.
     int tutorialSafeColour(int x, int y, int type) const;
-    // The c-th new piece of a segment pass, for cell (x, i), starting above the segment top.
-    void createRefillCandy(int x, int i, int top, int c, int combo);
+    // The piece coming in at a column segment's top for cell (x, y), shown above the segment at
+    // `enterRow` later; its view waits in enteringViews_. Empty when it has no picture.
+    board::Pieces::Handle newRefillPiece(int x, int y);
+    // A plain piece for a hole nothing else reaches.
+    board::Pieces::Handle newHolePiece(int x, int y);
     // Once a wave has nothing left to move: a new plain piece in every board cell still empty,
     // landing with `combo`; false when there was none.
     bool fillStrandedHoles(int combo);
@@ -455,6 +451,8 @@ private:
     board::Cells cells_;
     board::Pieces pieces_;
     Grid<engine::RefPtr<Candy>> views_{};
+    // The views of the new pieces of a gravity step, until the step's moves are shown.
+    std::vector<engine::RefPtr<Candy>> enteringViews_;
 
     // Bound from the UI file.
     engine::RefPtr<engine::Layer> gameLayer, layerStars;

@@ -27,7 +27,7 @@ int GameScene::tutorialSafeColour(int x, int y, int type) const {
     return type;
 }
 
-void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
+board::Pieces::Handle GameScene::newRefillPiece(int x, int i) {
     int colours = std::max(colorCount, 1);
     int type = tutorialSafeColour(
         x, i, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
@@ -58,60 +58,24 @@ void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
     }
 
     RefPtr<Candy> piece = Candy::create(type, power);
-    if (!piece) return;
-    int above = top + 1 + c;
-    piece->setPosition(static_cast<float>((x + 0.5) * kCellSize),
-                       static_cast<float>((above + 0.5) * kCellSize));
-    piece->piece().moving = true;
+    if (!piece) return nullptr;
     piece->setCountDown(newBombCountDown);
-    piece->setCell(x, i);
-    listInCell(x, i, piece);
-
-    int n = above - i;
-    float rows = static_cast<float>(n);
-    RefPtr<Candy> keep = piece;
-    auto fall = engine::Sequence::create(
-        {engine::EaseSineIn::create(
-             engine::MoveBy::create(0.2f * rows / (0.1f * rows + 1), {0, -kCellSize * rows})),
-         engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
-    fall->setTag(kTagFall);
-    piece->runAction(fall);
-    trackFalling(piece.get());
     if (pieceLayer) piece->showOn(*pieceLayer);
+    enteringViews_.push_back(piece);
+    return piece->pieceHandle();
 }
 
-bool GameScene::fillStrandedHoles(int combo) {
-    bool filled = false;
+board::Pieces::Handle GameScene::newHolePiece(int x, int y) {
     int colours = std::max(colorCount, 1);
-    for (int x = 0; x < kBoardSize; ++x) {
-        for (int y = 0; y < kBoardSize; ++y) {
-            if (!isValidCandyXY(x, y) || hasPieceAt(x, y)) continue;
-            // A plain colour: fruit, timers and bombs come in from the columns' tops only.
-            int type = tutorialSafeColour(
-                x, y, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
-            RefPtr<Candy> piece = Candy::create(type, POWER_NONE);
-            if (!piece) continue;
-            engine::Vec2 at = xyToBoxPos(x, y);
-            piece->setPosition(at);
-            piece->piece().moving = true;
-            piece->setCell(x, y);
-            listInCell(x, y, piece);
-            ELOGD("GameScene", "fillStrandedHoles x: %d, y: %d", x, y);
-            // Lands at once, like a piece coming out of a portal; it only grows into view.
-            RefPtr<Candy> keep = piece;
-            auto land = engine::Sequence::create(
-                {engine::Place::create(at),
-                 engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
-            land->setTag(kTagTeleport);
-            piece->setScale(0.2f);
-            piece->runAction(engine::ScaleTo::create(0.2f, 1.0f));
-            piece->runAction(land);
-            trackFalling(piece.get());
-            if (pieceLayer) piece->showOn(*pieceLayer);
-            filled = true;
-        }
-    }
-    return filled;
+    // A plain colour: fruit, timers and bombs come in from the columns' tops only.
+    int type = tutorialSafeColour(
+        x, y, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
+    RefPtr<Candy> piece = Candy::create(type, POWER_NONE);
+    if (!piece) return nullptr;
+    piece->setPosition(xyToBoxPos(x, y));
+    if (pieceLayer) piece->showOn(*pieceLayer);
+    enteringViews_.push_back(piece);
+    return piece->pieceHandle();
 }
 
 bool GameScene::removeXR(int x, int y) {

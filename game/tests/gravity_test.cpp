@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/gravity.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/random.h"
@@ -212,8 +213,8 @@ TEST_F(GravityTest, CellsUnderABlockerAreFedByADiagonalSlideFromTheRightFirst) {
     RefPtr<Candy> left = scene->candyAt(1, 5);
     RefPtr<Candy> blocker = scene->candyAt(2, 5);
     ASSERT_TRUE(blocker && blocker->piece().type == play::TYPE_BLOCKER);
-    EXPECT_FALSE(scene->isUpperCanProduce(2, 4));
-    EXPECT_TRUE(scene->isUpperCanProduce(3, 4));
+    EXPECT_FALSE(board::isFedFromAbove(scene->pieces(), scene->cells(), 2, 4));
+    EXPECT_TRUE(board::isFedFromAbove(scene->pieces(), scene->cells(), 3, 4));
 
     takeOff(2, 4);
     startPass();
