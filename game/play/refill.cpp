@@ -1,12 +1,12 @@
-// What the gravity pass brings in and takes out: new pieces above a "start" cell (fruit, the
-// +5-seconds piece, replacement countdown bombs), new pieces in cells nothing else can reach,
-// fruit leaving at a fruit exit, and the second stage of the area bombs once the board is still.
+// What the gravity pass brings in and takes out: the views of the new pieces above a "start" cell
+// and in cells nothing else can reach (their codes from board/new_piece_codes), fruit leaving at
+// a fruit exit, and the second stage of the area bombs once the board is still.
 #include <algorithm>
 #include <utility>
 
 #include "board/fresh_colours.h"
+#include "board/new_piece_codes.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/scene/actions.h"
 #include "play/game_scene.h"
@@ -28,36 +28,18 @@ int GameScene::tutorialSafeColour(int x, int y, int type) const {
 }
 
 board::Pieces::Handle GameScene::newRefillPiece(int x, int i) {
-    int colours = std::max(colorCount, 1);
-    int type = tutorialSafeColour(
-        x, i, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
-    int stageType = levelItem ? levelItem->stageType : 0;
-
-    if (stageType == data::LevelItem::kFruit &&
-        inMapFruitCount < std::min(leftFruit[0] + leftFruit[1], levelMinFruitCount)) {
-        int fruit = 0;
-        if (leftFruit[0] > 0 && leftFruit[1] > 0)
-            fruit = TYPE_FRUIT_XR + static_cast<int>(engine::arc4random() % 2);
-        else if (leftFruit[0] > 0)
-            fruit = TYPE_FRUIT_XR;
-        else if (leftFruit[1] > 0)
-            fruit = TYPE_FRUIT_CM;
-        if (fruit) {
-            type = fruit;
-            ++inMapFruitCount;
-        }
-    }
-
-    int power = POWER_NONE;
-    if (stageType == data::LevelItem::kTimed && engine::Random::shared().fraction() > 0.98)
-        power = POWER_TIME;
-    // Fruit stays plain: a countdown bomb is a coloured piece, so the replacement waits for one.
-    if (pendingBombRefills > 0 && type <= 6) {
-        --pendingBombRefills;
-        power = POWER_DL;
-    }
-
-    RefPtr<Candy> piece = Candy::create(type, power);
+    board::RefillLevel level;
+    level.colourCount = colorCount;
+    level.fruit = levelKind() == data::LevelItem::kFruit;
+    level.timed = levelKind() == data::LevelItem::kTimed;
+    level.fruitLeft[0] = leftFruit[0];
+    level.fruitLeft[1] = leftFruit[1];
+    level.fruitInPlay = levelMinFruitCount;
+    board::RefillCounts counts{inMapFruitCount, pendingBombRefills};
+    const board::Piece codes = board::refillCodes(level, counts);
+    inMapFruitCount = counts.fruitOnBoard;
+    pendingBombRefills = counts.bombsToReplace;
+    RefPtr<Candy> piece = Candy::create(tutorialSafeColour(x, i, codes.type), codes.power);
     if (!piece) return nullptr;
     piece->setCountDown(newBombCountDown);
     if (pieceLayer) piece->showOn(*pieceLayer);
@@ -66,11 +48,8 @@ board::Pieces::Handle GameScene::newRefillPiece(int x, int i) {
 }
 
 board::Pieces::Handle GameScene::newHolePiece(int x, int y) {
-    int colours = std::max(colorCount, 1);
-    // A plain colour: fruit, timers and bombs come in from the columns' tops only.
-    int type = tutorialSafeColour(
-        x, y, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
-    RefPtr<Candy> piece = Candy::create(type, POWER_NONE);
+    const board::Piece codes = board::holeCodes(colorCount);
+    RefPtr<Candy> piece = Candy::create(tutorialSafeColour(x, y, codes.type), codes.power);
     if (!piece) return nullptr;
     piece->setPosition(xyToBoxPos(x, y));
     if (pieceLayer) piece->showOn(*pieceLayer);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "board/gravity.h"
+#include "board/new_piece_codes.h"
 #include "board/pieces.h"
+#include "engine/base/random.h"
 
 namespace {
 
@@ -336,6 +338,84 @@ TEST(BoardGravity, EveryHoleLeftGetsANewPieceInPlace) {
     EXPECT_EQ(board.text(), "fB/af/");
     moves.clear();
     EXPECT_FALSE(fillStrandedHoles(board.pieces, board.cells, fresh, moves));
+}
+
+TEST(BoardNewPieces, WhatComesInAtAColumnsTop) {
+    struct Case {
+        const char* name;
+        RefillLevel level;
+        RefillCounts counts;
+        int lowestType, highestType, power;
+        RefillCounts after;
+    } cases[] = {
+        {"a colour of the level", {3}, {}, 1, 3, POWER_NONE, {}},
+        {"fruit while the board holds fewer than the level keeps in play",
+         {5, true, false, {2, 1}, 2},
+         {1, 0},
+         TYPE_FRUIT_XR,
+         TYPE_FRUIT_CM,
+         POWER_NONE,
+         {2, 0}},
+        {"only the kind still to come",
+         {5, true, false, {0, 3}, 2},
+         {0, 0},
+         TYPE_FRUIT_CM,
+         TYPE_FRUIT_CM,
+         POWER_NONE,
+         {1, 0}},
+        {"no more fruit than is left to bring down",
+         {5, true, false, {1, 0}, 3},
+         {1, 0},
+         1,
+         5,
+         POWER_NONE,
+         {1, 0}},
+        {"a destroyed countdown bomb comes back", {4}, {0, 2}, 1, 4, POWER_DL, {0, 1}},
+        {"but never as fruit",
+         {4, true, false, {1, 0}, 1},
+         {0, 1},
+         TYPE_FRUIT_XR,
+         TYPE_FRUIT_XR,
+         POWER_NONE,
+         {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint64_t seed = 1; seed <= 20; ++seed) {
+            engine::Random::shared().seed(seed);
+            RefillCounts counts = c.counts;
+            const Piece p = refillCodes(c.level, counts);
+            EXPECT_GE(p.type, c.lowestType);
+            EXPECT_LE(p.type, c.highestType);
+            EXPECT_FALSE(p.type > 6 && p.type < TYPE_FRUIT_XR);
+            EXPECT_EQ(p.power, c.power);
+            EXPECT_EQ(counts.fruitOnBoard, c.after.fruitOnBoard);
+            EXPECT_EQ(counts.bombsToReplace, c.after.bombsToReplace);
+        }
+    }
+}
+
+TEST(BoardNewPieces, TheSameSeedBringsTheSamePieces) {
+    const RefillLevel timed{6, false, true};
+    auto draw = [&](uint64_t seed) {
+        engine::Random::shared().seed(seed);
+        std::vector<int> out;
+        RefillCounts counts;
+        int timers = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const Piece p = refillCodes(timed, counts);
+            out.push_back(p.type * 100 + p.power);
+            timers += p.power == POWER_TIME;
+            out.push_back(holeCodes(6).type);
+        }
+        out.push_back(timers);
+        return out;
+    };
+    const std::vector<int> first = draw(7);
+    EXPECT_EQ(draw(7), first);
+    // About one in fifty refills of a timed level carries five seconds.
+    EXPECT_GT(first.back(), 15);
+    EXPECT_LT(first.back(), 70);
 }
 
 }  // namespace
