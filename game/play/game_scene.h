@@ -1,11 +1,12 @@
 #pragma once
 // The level scene of the swap-mode game: view and controller over the board's rules. The rules
 // and the board's state are in board/ (cells, the pieces in them, lines, move search, what
-// clearing a cell does, the judgement); the scene keeps the cells in a board::Cells and the
-// pieces in a board::Pieces, draws each piece as a Candy (the sprite of a board::BoardPiece) in
-// a grid of views kept in step with the pieces, and runs the rule steps as animations. Its
-// member functions are split over the files of play/: pieces, level loading, one file per rule
-// step, moves and score, bonus, input, tutorial.
+// clearing a cell does, gravity's steps, the judgement); the scene keeps the cells in a
+// board::Cells and the pieces in a board::Pieces, draws each piece as a Candy (the sprite of a
+// board::BoardPiece) in a grid of views kept in step with the pieces, and runs the rule steps
+// as animations (gravity's moves as falls, teleports, slides and entrances). Its member
+// functions are split over the files of play/: pieces, level loading, one file per rule step,
+// moves and score, bonus, input, tutorial.
 
 #include <array>
 #include <functional>
