@@ -454,6 +454,9 @@ private:
     Grid<engine::RefPtr<Candy>> views_{};
     // The views of the new pieces of a gravity step, until the step's moves are shown.
     std::vector<engine::RefPtr<Candy>> enteringViews_;
+    // The moves of the last gravity step, kept for their room: a step runs at every landing, and
+    // showing its moves starts only animations, never another step.
+    board::PieceMoves gravityMoves_;
 
     // Bound from the UI file.
     engine::RefPtr<engine::Layer> gameLayer, layerStars;

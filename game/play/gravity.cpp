@@ -88,10 +88,10 @@ bool GameScene::clearResult(int combo) {
     // The column passes and the slides act only on empty board cells, and act only by filling
     // them: on a board without one (most landings of a cascade) the pass would do nothing.
     if (hasEmptyBoardCell()) {
-        board::PieceMoves moves;
+        gravityMoves_.clear();
         SceneNewPieces fresh(*this);
-        bool moved = board::fillColumns(pieces_, cells_, fresh, moves);
-        showMoves(moves, combo);
+        bool moved = board::fillColumns(pieces_, cells_, fresh, gravityMoves_);
+        showMoves(gravityMoves_, combo);
         if (checkMove()) moved = true;
         if (moved) return false;
     }
@@ -187,10 +187,10 @@ void GameScene::showMoves(const board::PieceMoves& moves, int combo) {
 }
 
 bool GameScene::fillStrandedHoles(int combo) {
-    board::PieceMoves moves;
+    gravityMoves_.clear();
     SceneNewPieces fresh(*this);
-    const bool filled = board::fillStrandedHoles(pieces_, cells_, fresh, moves);
-    showMoves(moves, combo);
+    const bool filled = board::fillStrandedHoles(pieces_, cells_, fresh, gravityMoves_);
+    showMoves(gravityMoves_, combo);
     return filled;
 }
 
