@@ -213,6 +213,8 @@ public:
     // and runs its fall, teleport, slide or entrance, ending in onClearEnd with `combo`.
     void showMoves(const board::PieceMoves& moves, int combo);
     void showSlide(const board::PieceMove& move, int combo);
+    // The view of a moved piece goes with it from its old cell to its new one.
+    engine::RefPtr<Candy> moveView(const board::PieceMove& move);
     // Eased fall from where the piece is shown to the centre of its cell, ending in onClearEnd.
     void startFall(Candy* piece, int combo);
     // While a tutorial runs, a new piece takes the first colour from `type` on that completes no

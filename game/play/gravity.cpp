@@ -6,6 +6,7 @@
 // are in refill.cpp.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/essential_assets.h"
 #include "board/gravity.h"
@@ -100,14 +101,6 @@ bool GameScene::clearResult(int combo) {
 }
 
 void GameScene::showMoves(const board::PieceMoves& moves, int combo) {
-    // The views follow their pieces in the order the pieces moved, so each cell's view is the
-    // one of its piece when the next move is shown.
-    auto follow = [this](const PieceMove& m) {
-        RefPtr<Candy> view = views_[m.from.x][m.from.y];
-        if (view && &view->piece() == m.piece.get()) views_[m.from.x][m.from.y].reset();
-        views_[m.to.x][m.to.y] = view;
-        return view;
-    };
     auto entering = [this](const PieceMove& m) {
         for (auto it = enteringViews_.begin(); it != enteringViews_.end(); ++it)
             if (&(*it)->piece() == m.piece.get()) {
@@ -127,7 +120,7 @@ void GameScene::showMoves(const board::PieceMoves& moves, int combo) {
                     piece->stopActionByTag(kTagTeleport);
                     piece->setPosition(xyToBoxPos(m.from.x, m.from.y));
                 }
-                follow(m);
+                moveView(m);
                 trackFalling(piece);
                 // Already on its way: it takes the new target.
                 if (m.wasFalling) piece->stopActionByTag(kTagFall);
@@ -135,7 +128,7 @@ void GameScene::showMoves(const board::PieceMoves& moves, int combo) {
                 break;
             }
             case PieceMove::Kind::Teleport: {
-                RefPtr<Candy> piece = follow(m);
+                RefPtr<Candy> piece = moveView(m);
                 trackFalling(piece.get());
                 engine::Vec2 exit = xyToBoxPos(m.to.x, m.to.y);
                 piece->setPosition(exit);
@@ -194,10 +187,16 @@ bool GameScene::fillStrandedHoles(int combo) {
     return filled;
 }
 
+RefPtr<Candy> GameScene::moveView(const PieceMove& m) {
+    // The piece stood in `from`, so the view there is its own: the views follow their pieces in
+    // the order the pieces moved.
+    RefPtr<Candy> view = std::move(views_[m.from.x][m.from.y]);
+    views_[m.to.x][m.to.y] = view;
+    return view;
+}
+
 void GameScene::showSlide(const PieceMove& m, int combo) {
-    RefPtr<Candy> piece = views_[m.from.x][m.from.y];
-    if (piece && &piece->piece() == m.piece.get()) views_[m.from.x][m.from.y].reset();
-    views_[m.to.x][m.to.y] = piece;
+    RefPtr<Candy> piece = moveView(m);
     engine::Vec2 to = xyToBoxPos(m.to.x, m.to.y);
     float duration = std::fabs(to.y - piece->getPosition().y) / 245.0f;
     auto slide = engine::Sequence::create(
