@@ -236,17 +236,17 @@ struct Runner {
         };
         s += "{\"board\":";
         grid([&](int x, int y) {
-            play::Candy* c = g ? g->candies[x][y].get() : nullptr;
+            play::Candy* c = g ? g->candyAt(x, y) : nullptr;
             if (!c) {
                 s += "null";
                 return;
             }
             s += "{\"countdown\":";
-            number(c->countdown);
+            number(c->piece().countdown);
             s += ",\"power\":";
-            number(c->power);
+            number(c->piece().power);
             s += ",\"type\":";
-            number(c->type);
+            number(c->piece().type);
             s += '}';
         });
         s += ",\"coins\":";
@@ -377,12 +377,9 @@ struct Runner {
             GameScene* g = scene();
             if (!g) return fail(raw, "no level is open");
             if (!g->isValidCandyXY(x, y)) return fail(raw, "not a board cell");
-            if (engine::RefPtr<play::Candy> old = g->candies[x][y]) {
-                g->candies[x][y].reset();
-                old->removeFromParent();
-            }
+            g->takeOffCell(x, y);
             g->addCandy(x, y, type, power, countdown);
-            if (!g->candies[x][y]) return fail(raw, "that type and power have no picture");
+            if (!g->candyAt(x, y)) return fail(raw, "that type and power have no picture");
             return true;
         }
         if (cmd == "swap" || cmd == "tap") {

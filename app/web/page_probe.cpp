@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -103,18 +104,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_member_centre(const char* name
 namespace webapp {
 namespace {
 
-int basicTypeAt(play::GameScene* s, int x, int y) {
-    play::Candy* c = s->candyAt(x, y);
-    return c && c->isBasicType() ? c->type : 0;
+// The colour listed in each cell (0 for none or no colour), to try swaps on.
+using Colours = std::array<std::array<int, 9>, 9>;
+
+Colours coloursOf(const play::GameScene& s) {
+    Colours out{};
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            const play::Candy* c = s.candyAt(x, y);
+            out[x][y] = c && c->piece().isBasicType() ? c->piece().type : 0;
+        }
+    return out;
+}
+
+int colourAt(const Colours& colours, int x, int y) {
+    return x >= 0 && x < 9 && y >= 0 && y < 9 ? colours[x][y] : 0;
 }
 
 // The pieces of `type` a line through the cell would clear: 0 unless three or more in a row or
 // a column.
-int lineThrough(play::GameScene* s, int x, int y, int type) {
+int lineThrough(const Colours& colours, int x, int y, int type) {
     if (type == 0) return 0;
     auto run = [&](int dx, int dy) {
         int n = 0;
-        for (int i = 1; basicTypeAt(s, x + dx * i, y + dy * i) == type; ++i) ++n;
+        for (int i = 1; colourAt(colours, x + dx * i, y + dy * i) == type; ++i) ++n;
         return n;
     };
     int across = run(-1, 0) + run(1, 0), up = run(0, -1) + run(0, 1);
@@ -139,20 +152,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brisk_find_swap() {
     if (!s || !s->isInputAccepted()) return answer;
     int best = 0;
     play::Candy *bestA = nullptr, *bestB = nullptr;
+    webapp::Colours colours = webapp::coloursOf(*s);
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 play::Candy* p = s->candyAt(x, y);
                 play::Candy* q = s->candyAt(x + dx, y + dy);
-                if (!p || !q || !p->canMove() || !q->canMove() || !s->isObjectValid(p) ||
-                    !s->isObjectValid(q))
+                if (!p || !q || !p->piece().canMove() || !q->piece().canMove() ||
+                    !s->isObjectValid(p) || !s->isObjectValid(q))
                     continue;
-                // Tried on the grid itself, then put back.
-                std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
-                int cleared =
-                    webapp::lineThrough(s, x, y, webapp::basicTypeAt(s, x, y)) +
-                    webapp::lineThrough(s, x + dx, y + dy, webapp::basicTypeAt(s, x + dx, y + dy));
-                std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
+                // Tried on the colours, then put back.
+                std::swap(colours[x][y], colours[x + dx][y + dy]);
+                int cleared = webapp::lineThrough(colours, x, y, colours[x][y]) +
+                              webapp::lineThrough(colours, x + dx, y + dy, colours[x + dx][y + dy]);
+                std::swap(colours[x][y], colours[x + dx][y + dy]);
                 if (cleared > best) {
                     best = cleared;
                     bestA = p;

@@ -3,6 +3,7 @@
 // a level opened and run until it takes input, and the first swap that makes a line.
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -86,43 +87,56 @@ private:
     GameScene* scene_ = nullptr;
 };
 
-inline int typeAt(GameScene* s, int x, int y) {
-    Candy* c = s->candyAt(x, y);
-    return c && c->isBasicType() ? c->type : 0;
+// The colour listed in each cell (0 for none or no colour), to try swaps on.
+using Colours = std::array<std::array<int, 9>, 9>;
+
+inline Colours coloursOf(const GameScene& s) {
+    Colours out{};
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            const Candy* c = s.candyAt(x, y);
+            out[x][y] = c && c->piece().isBasicType() ? c->piece().type : 0;
+        }
+    return out;
 }
 
-inline bool lineThrough(GameScene* s, int x, int y, int k) {
+inline int typeAt(const Colours& colours, int x, int y) {
+    return x >= 0 && x < 9 && y >= 0 && y < 9 ? colours[x][y] : 0;
+}
+
+inline bool lineThrough(const Colours& colours, int x, int y, int k) {
     if (k == 0) return false;
     auto run = [&](int dx, int dy) {
         int n = 0;
-        for (int i = 1; typeAt(s, x + dx * i, y + dy * i) == k; ++i) ++n;
+        for (int i = 1; typeAt(colours, x + dx * i, y + dy * i) == k; ++i) ++n;
         return n;
     };
     return run(-1, 0) + run(1, 0) >= 2 || run(0, -1) + run(0, 1) >= 2;
 }
 
 inline bool isSpecial(const Candy* c) {
-    return c->power >= play::POWER_BZ && c->power <= play::POWER_H;
+    return c->piece().power >= play::POWER_BZ && c->piece().power <= play::POWER_H;
 }
 
 // The first swap, in board order, that makes a line or sets off specials.
 inline bool findSwap(GameScene* s, Candy*& a, Candy*& b) {
+    Colours colours = coloursOf(*s);
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 Candy* p = s->candyAt(x, y);
                 Candy* q = s->candyAt(x + dx, y + dy);
-                if (!p || !q || !p->canMove() || !q->canMove() || !s->isObjectValid(p) ||
-                    !s->isObjectValid(q))
+                if (!p || !q || !p->piece().canMove() || !q->piece().canMove() ||
+                    !s->isObjectValid(p) || !s->isObjectValid(q))
                     continue;
                 bool fires = (isSpecial(p) && isSpecial(q)) ||
-                             (p->power == play::POWER_CS && q->isBasicType()) ||
-                             (q->power == play::POWER_CS && p->isBasicType());
-                // Try the exchange on the grid itself, then put it back.
-                std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
-                bool line = lineThrough(s, x, y, typeAt(s, x, y)) ||
-                            lineThrough(s, x + dx, y + dy, typeAt(s, x + dx, y + dy));
-                std::swap(s->candies[x][y], s->candies[x + dx][y + dy]);
+                             (p->piece().power == play::POWER_CS && q->piece().isBasicType()) ||
+                             (q->piece().power == play::POWER_CS && p->piece().isBasicType());
+                // Try the exchange on the colours, then put it back.
+                std::swap(colours[x][y], colours[x + dx][y + dy]);
+                bool line = lineThrough(colours, x, y, colours[x][y]) ||
+                            lineThrough(colours, x + dx, y + dy, colours[x + dx][y + dy]);
+                std::swap(colours[x][y], colours[x + dx][y + dy]);
                 if (fires || line) {
                     a = p;
                     b = q;

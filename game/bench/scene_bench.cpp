@@ -49,7 +49,7 @@ bool middlePair(GameScene* s, int& x, int& y) {
             for (int cy = 4 - r; cy <= 4 + r; ++cy) {
                 Candy* a = s->candyAt(cx, cy);
                 Candy* b = s->candyAt(cx + 1, cy);
-                if (a && b && a->canMove() && b->canMove()) {
+                if (a && b && a->piece().canMove() && b->piece().canMove()) {
                     x = cx;
                     y = cy;
                     return true;
@@ -72,12 +72,7 @@ void BM_BusiestFrame(benchmark::State& state) {
             state.SkipWithError("no level or no pair of pieces");
             return;
         }
-        for (int i : {0, 1}) {
-            if (engine::RefPtr<Candy> old = scene->candies[x + i][y]) {
-                scene->candies[x + i][y].reset();
-                old->removeFromParent();
-            }
-        }
+        for (int i : {0, 1}) scene->takeOffCell(x + i, y);
         scene->addCandy(x, y, 1, play::POWER_CS);
         scene->addCandy(x + 1, y, 2, play::POWER_H);
         scene->goals().movesLeft = 50;

@@ -2,11 +2,6 @@
 
 namespace board {
 
-bool Piece::canMove() const {
-    if (type >= 100) return false;
-    return power != POWER_LOCK && power != POWER_COVER && power != POWER_LOCK_COVER;
-}
-
 bool Piece::canBePowerPop() const {
     return type <= 10 || (type >= 100 && type <= 106) || type == TYPE_MOVABLE_BLOCKER;
 }

@@ -45,8 +45,12 @@ struct Piece {
     int power = POWER_NONE;
     int countdown = -1;  // moves left of a countdown bomb; -1 for any other piece
 
-    // Can be swapped and can fall: no fixed element, not locked or covered.
-    bool canMove() const;
+    // Can be swapped and can fall: no fixed element, not locked or covered. Inline: gravity asks
+    // it of every piece it reaches.
+    bool canMove() const {
+        return type < 100 && power != POWER_LOCK && power != POWER_COVER &&
+               power != POWER_LOCK_COVER;
+    }
     // One of the six colours.
     bool isBasicType() const { return type >= 1 && type <= 6; }
     // Fruit, which leaves the board at a fruit exit.

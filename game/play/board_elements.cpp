@@ -24,9 +24,9 @@ bool GameScene::boardIsStill() const {
     if (!fallingPieces.empty() || pendingHits > 0 || elementPass_ || !pendingAreaBombs.empty() ||
         !pendingBigAreaBombs.empty() || isScheduled(kSearchKey) || timeUpSettlePending_)
         return false;
-    for (const auto& column : candies)
+    for (const auto& column : views_)
         for (const RefPtr<Candy>& c : column)
-            if (c && c->isMoving) return false;
+            if (c && c->piece().moving) return false;
     return true;
 }
 
@@ -96,8 +96,8 @@ void GameScene::onHintHide(engine::Node* node) {
 bool GameScene::countDownBombs() {
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
-            Candy* bomb = candies[x][y].get();
-            if (!isObjectValid(bomb) || bomb->power != POWER_DL) continue;
+            Candy* bomb = candyAt(x, y);
+            if (!isObjectValid(bomb) || bomb->piece().power != POWER_DL) continue;
             const board::CountdownTick tick = board::tickCountdown(bomb->getCountDown());
             if (tick.pulses && !bomb->getActionByTag(kCountdownPulseTag)) {
                 RefPtr<engine::Action> pulse = engine::RepeatForever::create(
@@ -121,9 +121,9 @@ bool GameScene::countDownBombs() {
 }
 
 bool GameScene::hasPieceOfType(int type, int otherType) const {
-    for (const auto& column : candies)
+    for (const auto& column : views_)
         for (const RefPtr<Candy>& c : column)
-            if (c && (c->type == type || c->type == otherType)) return true;
+            if (c && (c->piece().type == type || c->piece().type == otherType)) return true;
     return false;
 }
 
@@ -131,7 +131,7 @@ void GameScene::addQKL() {
     // Most boards have no chocolate: the picture of the board is taken only where one could spread.
     if (!hasPieceOfType(TYPE_CHOCOLATE, TYPE_CHOCOLATE_SOURCE)) return;
     if (const std::optional<board::CellPos> at = board::chocolateSpreadTarget(cells_, occupants()))
-        candies[at->x][at->y]->setType(TYPE_CHOCOLATE, POWER_BLOCK);
+        candyAt(at->x, at->y)->setType(TYPE_CHOCOLATE, POWER_BLOCK);
 }
 
 bool GameScene::checkMachine() {
@@ -139,7 +139,7 @@ bool GameScene::checkMachine() {
     const std::optional<board::CellPos> at = board::machineTarget(cells_, occupants());
     if (!at) return false;
     poping = true;
-    RefPtr<Candy> piece(candies[at->x][at->y]);
+    RefPtr<Candy> piece(candyAt(at->x, at->y));
     piece->runAction(engine::Sequence::create(
         {engine::FadeOut::create(0.3f),
          engine::CallFunc::create([this, piece] { onCheckMachineChangeType(piece.get()); }),
@@ -156,25 +156,25 @@ void GameScene::onCheckMachineChangeType(Candy* piece) {
 bool GameScene::checkBear() {
     if (!bearCandy) return false;
     Candy* bear = bearCandy.get();
-    if (bear->power != POWER_BLOCK) {
-        --bear->stateCounter;
-        if (bear->stateCounter < 1) bear->setType(TYPE_BEAR, POWER_BLOCK);
+    if (bear->piece().power != POWER_BLOCK) {
+        --bear->piece().stateCounter;
+        if (bear->piece().stateCounter < 1) bear->setType(TYPE_BEAR, POWER_BLOCK);
         return false;
     }
 
     const int bx = bear->getX(), by = bear->getY();
     // Only the bear itself jumps; a bear that is no longer in its cell stays put.
-    if (!isValidXY(bx, by) || candies[bx][by].get() != bear || !isObjectValid(bear)) return true;
+    if (!isValidXY(bx, by) || candyAt(bx, by) != bear || !isObjectValid(bear)) return true;
 
     const std::optional<board::CellPos> landing = board::drawBearLanding(occupants());
     if (!landing) return true;
 
     const int tx = landing->x, ty = landing->y;
-    RefPtr<Candy> target(candies[tx][ty]);
-    target->removeFromParent();
-    candies[tx][ty] = bearCandy;
-    candies[bx][by].reset();
-    bear->gridPos = engine::Vec2(static_cast<float>(tx), static_cast<float>(ty));
+    RefPtr<Candy> target(candyAt(tx, ty));
+    target->leaveLayer();
+    listInCell(tx, ty, bearCandy);
+    listInCell(bx, by, nullptr);
+    bear->setCell(tx, ty);
     bear->runAction(engine::Sequence::create(
         {engine::MoveTo::create(0.5f, xyToBoxPos(tx, ty)),
          engine::CallFunc::create([this](engine::Node* n) { onBearMoved(n); })}));

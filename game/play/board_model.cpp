@@ -14,23 +14,27 @@ engine::Vec2 GameScene::xyToBoxPos(int x, int y) {
 }
 
 void GameScene::addCandy(int x, int y, int type, int power, int countdown) {
-    if (!isValidXY(x, y) || candies[x][y]) return;
+    if (!isValidXY(x, y) || views_[x][y]) return;
     RefPtr<Candy> candy = Candy::create(type, power);
     if (!candy) return;
-    candy->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+    candy->setCell(x, y);
     candy->setCountDown(countdown);
     candy->setPosition(xyToBoxPos(x, y));
-    if (pieceLayer) pieceLayer->addChild(candy);
-    candies[x][y] = candy;
+    if (pieceLayer) candy->showOn(*pieceLayer);
+    listInCell(x, y, candy);
 }
 
-board::Occupants GameScene::occupants() const {
-    board::Occupants out;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y)
-            if (const Candy* c = candies[x][y].get())
-                out[x][y] = {*c, true, isObjectValid(c), c->isMoving != 0};
-    return out;
+void GameScene::takeOffCell(int x, int y) {
+    if (!isValidXY(x, y)) return;
+    if (RefPtr<Candy> old = views_[x][y]) {
+        listInCell(x, y, nullptr);
+        old->leaveLayer();
+    }
+}
+
+void GameScene::listInCell(int x, int y, const RefPtr<Candy>& candy) {
+    pieces_.list(x, y, candy ? candy->pieceHandle() : nullptr);
+    views_[x][y] = candy;
 }
 
 namespace {

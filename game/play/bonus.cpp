@@ -94,7 +94,8 @@ bool GameScene::awardTime() {
 bool GameScene::hasPowerCandy() {
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y)
-            if (Candy* c = candies[x][y].get(); c && !c->removing && isBonusSpecial(c->power))
+            if (Candy* c = candyAt(x, y);
+                c && !c->piece().leaving && isBonusSpecial(c->piece().power))
                 return true;
     return false;
 }
@@ -137,11 +138,11 @@ bool GameScene::popAllPower(engine::Node* node) {
     int fired = 0;
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
-            Candy* c = candies[x][y].get();
+            Candy* c = candyAt(x, y);
             // A special already set off by an earlier one is on its way out, and the second stage
             // of an area bomb explodes when the board settles; neither fires here.
             if (!isObjectValid(c) || pending(c)) continue;
-            if (fireSpecial(x, y, c->power)) ++fired;
+            if (fireSpecial(x, y, c->piece().power)) ++fired;
         }
     }
     if (fired > 0) {
@@ -161,10 +162,10 @@ void GameScene::popAwardDropCandy() {
     const float H = engine::Director::getInstance().getVisibleSize().height;
     for (size_t k = 0; k < landings.size(); ++k) {
         const int i = static_cast<int>(k), x = landings[k].x, y = landings[k].y;
-        RefPtr<Candy> award = Candy::create(candies[x][y]->type, POWER_AWARD);
+        RefPtr<Candy> award = Candy::create(candyAt(x, y)->piece().type, POWER_AWARD);
         if (!award) continue;
         engine::Vec2 centre = xyToBoxPos(x, y);
-        award->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+        award->setCell(x, y);
         award->setPosition(centre.x, H);
         float h = (H - centre.y) / kCellSize;
         float duration = (1 + 0.1f * static_cast<float>(i)) / (1 + 0.1f * h);
@@ -192,21 +193,21 @@ void GameScene::onPowerDroped(Candy* piece) {
     int x = award->getX(), y = award->getY();
     showBonusMovesLeft(awardPieces.empty() ? 0 : --bonusMovesShown_);
     removeCandy(x, y);
-    showScore(x, y, award->type, 3000);
+    showScore(x, y, award->piece().type, 3000);
 }
 
 void GameScene::popAwardHSCandy() {
     const int n = std::min(goals_.movesLeft, 3);
     std::vector<RefPtr<Candy>> picked;
     for (const board::CellPos& c : board::drawDistinctCells(board::colourCells(occupants()), n))
-        picked.push_back(candies[c.x][c.y]);
+        picked.push_back(candyAt(c.x, c.y));
     // Every turn uses a move, with or without a piece to convert, so the award steps end.
     for (int i = 0; i < n; ++i) {
         removeStep();
         if (picked.empty()) continue;
         RefPtr<Candy> piece = picked.back();
         picked.pop_back();
-        if (!isObjectValid(piece.get()) || piece->isMoving) continue;
+        if (!isObjectValid(piece.get()) || piece->piece().moving) continue;
         piece->runAction(engine::Sequence::create(
             {engine::DelayTime::create(0.1f * static_cast<float>(i)),
              engine::CallFunc::create([this, piece] { onChangeType(piece.get()); })}));
@@ -221,17 +222,17 @@ void GameScene::popAwardHSCandy() {
 void GameScene::onChangeType(Candy* piece) {
     if (!isObjectValid(piece)) return;
     // The parity of the moves left once the whole award step has used its moves.
-    piece->setType(piece->type, board::bonusStripePower(goals_.movesLeft));
-    showScore(piece->getX(), piece->getY(), piece->type, 3000);
+    piece->setType(piece->piece().type, board::bonusStripePower(goals_.movesLeft));
+    showScore(piece->getX(), piece->getY(), piece->piece().type, 3000);
 }
 
 void GameScene::onPowerPop(Candy* piece) {
     if (!isObjectValid(piece)) return;
     int x = piece->getX(), y = piece->getY();
-    ELOGD("GameScene", "onPowerPop power: %d, x: %d, y: %d", piece->power, x, y);
-    if (piece->power == POWER_H) {
+    ELOGD("GameScene", "onPowerPop power: %d, x: %d, y: %d", piece->piece().power, x, y);
+    if (piece->piece().power == POWER_H) {
         popH(x, y);
-    } else if (piece->power == POWER_S) {
+    } else if (piece->piece().power == POWER_S) {
         popS(x, y);
     }
 }

@@ -31,8 +31,8 @@ RefPtr<Candy> Candy::create(int type, int power) {
 Candy::~Candy() = default;
 
 bool Candy::init(int t, int p) {
-    type = t;
-    power = p;
+    piece_->type = t;
+    piece_->power = p;
     RefPtr<engine::SpriteFrame> frame = frameNamed(getSpriteName(t, p));
     if (!frame) return false;
     setSpriteFrame(frame);
@@ -93,9 +93,14 @@ std::string Candy::getSpriteName(int t, int p) {
     }
 }
 
+void Candy::showOn(engine::Node& layer) {
+    layer.addChild(this);
+    piece_->shown = true;
+}
+
 void Candy::setType(int t, int p) {
-    type = t;
-    power = p;
+    piece_->type = t;
+    piece_->power = p;
     if (RefPtr<engine::SpriteFrame> frame = frameNamed(getSpriteName(t, p))) setSpriteFrame(frame);
     engine::Size size = getContentSize();
     engine::Vec2 centre(size.width / 2, size.height / 2);
@@ -113,7 +118,7 @@ void Candy::setType(int t, int p) {
             countDownLabel.reset();
             addOverlay(p == POWER_H ? "images/super_light_h.png" : "images/super_light_s.png", -1);
             // The stripes themselves go over the piece, so it reads as striped in its direction.
-            if (isBasicType())
+            if (piece_->isBasicType())
                 addOverlay(base::formatInt(p == POWER_H ? "stripes%d_h.png" : "stripes%d_s.png", t),
                            1);
             break;
@@ -137,12 +142,12 @@ void Candy::setType(int t, int p) {
 void Candy::setToNormal() {
     removeAllChildren();
     countDownLabel.reset();
-    power = POWER_NONE;
+    piece_->power = POWER_NONE;
 }
 
 void Candy::setCountDown(int n) {
-    countdown = n;
-    if (n < 0 || power != POWER_DL) return;
+    piece_->countdown = n;
+    if (n < 0 || piece_->power != POWER_DL) return;
     if (!countDownLabel) {
         countDownLabel = engine::LabelBMFont::create("", kCountdownFont);
         if (!countDownLabel) return;
@@ -156,14 +161,19 @@ void Candy::setCountDown(int n) {
 }
 
 void Candy::remove() {
-    removing = true;
+    piece_->leaving = true;
     runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::FadeIn::create(0.3f), engine::ScaleTo::create(0.3f, 0.0f)}),
          engine::CallFunc::create([this] { onRemoveMe(); })}));
 }
 
-void Candy::onRemoveMe() {
+void Candy::leaveLayer() {
+    piece_->shown = false;
     removeFromParent(true);
+}
+
+void Candy::onRemoveMe() {
+    leaveLayer();
 }
 
 }  // namespace play

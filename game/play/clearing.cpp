@@ -55,10 +55,11 @@ std::string GameScene::nextDelayKey(const char* what) {
 
 int GameScene::removeCandy(int x, int y, bool withScore) {
     Candy* piece = candyAt(x, y);
-    if (!piece || piece->isMoving) return 0;
-    const int K = piece->type, P = piece->power, stage = piece->stateCounter;
+    if (!piece || piece->piece().moving) return 0;
+    const int K = piece->piece().type, P = piece->piece().power,
+              stage = piece->piece().stateCounter;
 
-    const board::Piece cleared = *piece;
+    const board::Piece cleared = piece->piece();
     int score = board::pointsForClearing(cleared);
     if (const int icePoints = cells_.breakIce(x, y)) {
         const engine::Vec2 tile(float(x), float(posYToTileCoorY(y)));
@@ -77,14 +78,14 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
     }
     if (!bonusPhase && P == POWER_TIME) goals_.secondsLeft += 5;
 
-    if (m_propType == 0 && piece->isBasicType() && !board::isWrapped(P)) {
+    if (m_propType == 0 && piece->piece().isBasicType() && !board::isWrapped(P)) {
         static constexpr int kAround[4][2] = {
             {0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // up, right, down, left
         for (const auto& d : kAround) {
             const int nx = x + d[0], ny = y + d[1];
             Candy* n = candyAt(nx, ny);
             if (!n) continue;
-            switch (board::neighbourHit(*n)) {
+            switch (board::neighbourHit(n->piece())) {
                 case board::NeighbourHit::Cleared: {
                     // A neighbour that shows its own score has booked it already; adding it here
                     // too would count it twice.
@@ -93,14 +94,14 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
                     break;
                 }
                 case board::NeighbourHit::LosesLayer:
-                    n->setType(n->type - 1, POWER_BLOCK);
+                    n->setType(n->piece().type - 1, POWER_BLOCK);
                     break;
                 case board::NeighbourHit::Opens:
                     n->setType(board::kBoxContents[engine::arc4random() % 5], POWER_BLOCK);
                     break;
                 case board::NeighbourHit::FallsAsleep:
                     n->setType(TYPE_BEAR, POWER_SLEEP);
-                    n->stateCounter = 3;
+                    n->piece().stateCounter = 3;
                     break;
                 case board::NeighbourHit::None:
                     break;
@@ -120,8 +121,8 @@ int GameScene::removeCandy(int x, int y, bool withScore) {
         else
             piece->setType(left->type, left->power);
     } else {
-        RefPtr<Candy> gone = candies[x][y];
-        candies[x][y].reset();
+        RefPtr<Candy> gone = candyAt(x, y);
+        listInCell(x, y, nullptr);
         // A hint's motion, a blink or a pulse (second-stage bomb, countdown bomb) would fight the
         // vanishing animation. Other actions stay: this may run inside the piece's own swap
         // callback.
@@ -177,7 +178,7 @@ void GameScene::showScore(int x, int y, int type, int points) {
 void GameScene::hitReach(int x, int y, const std::vector<board::CellPos>& reach) {
     for (const board::CellPos& c : reach) {
         Candy* p = candyAt(c.x, c.y);
-        if (p && p->canBePowerPop()) popChain(x, y, c.x, c.y);
+        if (p && p->piece().canBePowerPop()) popChain(x, y, c.x, c.y);
     }
 }
 
@@ -186,12 +187,12 @@ void GameScene::popChain(int thisX, int thisY, int x, int y) {
     if (!isObjectValid(piece)) return;
     // A falling piece is out of reach, as it is for removeCandy; firing a falling special would
     // leave it on the board, ready to fire again.
-    if (piece->isMoving) return;
-    if ((x == thisX && y == thisY) || piece->canRemove()) {
+    if (piece->piece().moving) return;
+    if ((x == thisX && y == thisY) || piece->piece().canRemove()) {
         removeCandy(x, y, true);
         return;
     }
-    fireSpecial(x, y, piece->power);  // the +5 seconds piece and the fixed elements stay
+    fireSpecial(x, y, piece->piece().power);  // the +5 seconds piece and the fixed elements stay
 }
 
 bool GameScene::fireSpecial(int x, int y, int power) {
@@ -216,7 +217,7 @@ bool GameScene::fireSpecial(int x, int y, int power) {
 void GameScene::popH(int x, int y) {
     Candy* piece = candyAt(x, y);
     if (!piece) return;
-    const int k = piece->type;
+    const int k = piece->piece().type;
     ELOGD(kTag, "popH x: %d, y: %d, type: %d", x, y, k);
     addCellEffect("share/candy/share/particle/hengbaozha.plist", xyToBoxPos(x, y), k);
     removeCandy(x, y, true);
@@ -227,7 +228,7 @@ void GameScene::popH(int x, int y) {
 void GameScene::popS(int x, int y) {
     Candy* piece = candyAt(x, y);
     if (!piece) return;
-    const int k = piece->type;
+    const int k = piece->piece().type;
     ELOGD(kTag, "popS x: %d, y: %d, type: %d", x, y, k);
     addCellEffect("share/candy/share/particle/shubaozha.plist", xyToBoxPos(x, y), k);
     removeCandy(x, y, true);
@@ -236,29 +237,29 @@ void GameScene::popS(int x, int y) {
 }
 
 Candy* GameScene::placeSecondStageBomb(int x, int y, int type, std::vector<RefPtr<Candy>>& list) {
-    if (!isValidXY(x, y) || candies[x][y] || !pieceLayer) return nullptr;
+    if (!isValidXY(x, y) || candyAt(x, y) || !pieceLayer) return nullptr;
     RefPtr<Candy> bomb = Candy::create(type, POWER_BZ);
     if (!bomb) return nullptr;
-    bomb->stateCounter = 1;
-    bomb->gridPos = engine::Vec2(float(x), float(y));
+    bomb->piece().stateCounter = 1;
+    bomb->setCell(x, y);
     bomb->setPosition(xyToBoxPos(x, y));
     engine::Action* blink =
         bomb->runAction(engine::RepeatForever::create(engine::Blink::create(1.0f, 1)));
     blink->setTag(kSecondStageBlinkTag);
-    pieceLayer->addChild(bomb);
+    bomb->showOn(*pieceLayer);
     list.push_back(bomb);
-    candies[x][y] = bomb;
+    listInCell(x, y, bomb);
     return bomb.get();
 }
 
 void GameScene::popBZ(int x, int y) {
     Candy* piece = candyAt(x, y);
     if (!piece) return;
-    const int k = piece->type;
+    const int k = piece->piece().type;
     // A second stage that goes off early (matched or hit before the settle) is its bomb's last
     // explosion. Leaving yet another second stage let a cascade feed itself for ever: on a board
     // of few colours, every landing matched the new bomb again.
-    const bool lastExplosion = piece->stateCounter == 1;
+    const bool lastExplosion = piece->piece().stateCounter == 1;
     ELOGD(kTag, "popBZ x: %d, y: %d, type: %d", x, y, k);
     addCellEffect("share/candy/share/particle/baozhuangbaozha1.plist", xyToBoxPos(x, y), k);
     removeCandy(x, y, true);

@@ -1,11 +1,13 @@
 #pragma once
 // The level scene of the swap-mode game: view and controller over the board's rules. The rules
-// and the cells' data are in board/ (cells, pieces, lines, move search, what clearing a cell
-// does, where the specials strike, the board elements' turns, the bonus's picks, the goal
-// counters and the judgement); the scene keeps the cells in a board::Cells and the counters in a
-// board::Goals, draws each piece as a Candy (the sprite of a board::Piece) in its grid, and runs
-// the rule steps as animations. Its member functions are split over the files of play/: pieces,
-// level loading, one file per rule step, moves and score, bonus, input, tutorial.
+// and the board's state are in board/ (cells, the pieces in them, lines, move search, what
+// clearing a cell does, where the specials strike, gravity's steps, the board elements' turns,
+// the bonus's picks, the goal counters and the judgement); the scene keeps the cells in a
+// board::Cells, the pieces in a board::Pieces and the counters in a board::Goals, draws each
+// piece as a Candy (the sprite of a board::BoardPiece) in a grid of views kept in step with the
+// pieces, and runs the rule steps as animations (gravity's moves as falls, teleports, slides and
+// entrances). Its member functions are split over the files of play/: pieces, level loading, one
+// file per rule step, moves and score, bonus, input, tutorial.
 
 #include <array>
 #include <functional>
@@ -15,9 +17,11 @@
 
 #include "board/cells.h"
 #include "board/goals.h"
+#include "board/gravity.h"
 #include "board/level_judgement.h"
 #include "board/level_state.h"
 #include "board/occupants.h"
+#include "board/pieces.h"
 #include "board/tmx_map.h"
 #include "data/level_item.h"
 #include "engine/nodes/clipping_node.h"
@@ -81,16 +85,22 @@ public:
     const board::Cells& cells() const { return cells_; }
     // The cells to change in place, for a test or a tool that lays out its own board.
     board::Cells& stageCells() { return cells_; }
-    // A piece is valid while it is placed on the board and not on its way out. Inline: the
-    // rules ask it for every cell several times a move.
+    // The pieces in their cells.
+    const board::Pieces& pieces() const { return pieces_; }
+    // A piece is valid while it stands in its cell and is not on its way out.
     bool isObjectValid(const Candy* candy) const {
-        if (!candy || candy->removing || !candy->getParent()) return false;
-        const int x = candy->getX(), y = candy->getY();
-        return isValidXY(x, y) && candies[x][y].get() == candy;
+        return candy && pieces_.stands(&candy->piece());
     }
-    Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? candies[x][y].get() : nullptr; }
+    // The view of the piece listed in the cell (also one that has moved on or gone), or nullptr.
+    Candy* candyAt(int x, int y) const { return isValidXY(x, y) ? views_[x][y].get() : nullptr; }
+    // Lists a piece and its view in the cell in place of what was there (nullptr empties it);
+    // the piece's own cell is left as it is.
+    void listInCell(int x, int y, const engine::RefPtr<Candy>& candy);
+    // Takes the piece listed in the cell off at once, without any animation, for a test or a tool
+    // that lays out its own board.
+    void takeOffCell(int x, int y);
     // The pieces as the board's rules read them.
-    board::Occupants occupants() const;
+    board::Occupants occupants() const { return pieces_.occupants(); }
     void updateTargetShow();
 
     // --- level loading ---
@@ -182,14 +192,14 @@ public:
     // Each delayed call of the scene gets its own scheduler key.
     std::string nextDelayKey(const char* what);
 
-    // --- gravity, refill and transports (play/gravity.cpp, play/refill.cpp) ---
+    // --- gravity, refill and transports (play/gravity.cpp, play/refill.cpp; the steps in
+    // board/gravity) ---
     bool clearResult(int combo);
-    bool clearResult(int x, int top, int bottom, int combo);
     void onClearEnd(Candy* piece, int combo);
     void onClearEndFinish(int combo);
-    void moveCandy(int fx, int fy, int tx, int ty, int combo);
+    // The slides into holes of a pass: a still piece first; once nothing falls, one that runs
+    // only a looping animation. True when one slid.
     bool checkMove();
-    bool isUpperCanProduce(int x, int y);
     // A board cell holds no piece that stands there.
     bool hasEmptyBoardCell() const;
     bool removeXR(int x, int y);
@@ -197,38 +207,30 @@ public:
     static constexpr int kTagFall = 102, kTagTeleport = 103, kTagSlide = 104;
     // Seconds of a fall over `distance` points.
     static float fallDuration(float distance);
-    // A valid piece stands on the cell: isObjectValid for the piece of a known cell, here so that
-    // the gravity passes, which ask it for every cell at every landing, have it inlined.
-    bool hasPieceAt(int x, int y) const {
-        if (!isValidXY(x, y)) return false;
-        const Candy* c = candies[x][y].get();
-        return c && !c->removing && c->getParent() && c->getX() == x && c->getY() == y;
-    }
-    // The first hole (column-major) with a neighbour up-right, else up-left, that mayMove allows
-    // gets that piece slid in; false when none.
-    template <typename MayMove>
-    bool slideIntoHole(const MayMove& mayMove);
+    // A valid piece stands on the cell: isObjectValid for the piece of a known cell.
+    bool hasPieceAt(int x, int y) const { return pieces_.standsAt(x, y); }
     // Animation tags of a hint's motion and of a countdown bomb's pulse.
     static constexpr int kHintTag = 101, kCountdownPulseTag = 106;
     // Lists a piece in fallingPieces once.
     void trackFalling(Candy* piece);
-    // Moves a piece to another cell of the grid and sets its moving flag.
-    void placeInCell(Candy* piece, int x, int y);
+    // Shows the moves of a gravity step, in order: each view follows its piece to its new cell
+    // and runs its fall, teleport, slide or entrance, ending in onClearEnd with `combo`.
+    void showMoves(const board::PieceMoves& moves, int combo);
+    void showSlide(const board::PieceMove& move, int combo);
+    // The view of a moved piece goes with it from its old cell to its new one.
+    engine::RefPtr<Candy> moveView(const board::PieceMove& move);
     // Eased fall from where the piece is shown to the centre of its cell, ending in onClearEnd.
     void startFall(Candy* piece, int combo);
-    // Passes the piece of the entrance paired with exit (x, top) to the exit; false when none
-    // moved.
-    bool teleportFromPortal(int x, int top, int combo);
-    // The exit's entrance can pass pieces now or later: it is a board cell, empty or holding a
-    // piece that can move. False for a locked piece or a blocker on it, or no entrance at all.
-    bool portalCanPass(int x, int top) const;
     // While a tutorial runs, a new piece takes the first colour from `type` on that completes no
     // line where it lands, so no cascade the guide did not plan moves the pieces its next step
     // shows; otherwise, and for fruit and elements, `type` itself. Draws nothing from the random
     // stream, so play without a tutorial is unchanged.
     int tutorialSafeColour(int x, int y, int type) const;
-    // The c-th new piece of a segment pass, for cell (x, i), starting above the segment top.
-    void createRefillCandy(int x, int i, int top, int c, int combo);
+    // The piece coming in at a column segment's top for cell (x, y), shown above the segment at
+    // `enterRow` later; its view waits in enteringViews_. Empty when it has no picture.
+    board::Pieces::Handle newRefillPiece(int x, int y);
+    // A plain piece for a hole nothing else reaches.
+    board::Pieces::Handle newHolePiece(int x, int y);
     // Once a wave has nothing left to move: a new plain piece in every board cell still empty,
     // landing with `combo`; false when there was none.
     bool fillStrandedHoles(int combo);
@@ -380,8 +382,6 @@ public:
     // so a tutorial the player has finished is not forced on them again.
     void onGuidedLevelWon();
 
-    // Board state: the pieces drawn in their cells.
-    Grid<engine::RefPtr<Candy>> candies{};
     engine::RefPtr<Candy> bearCandy;
 
     // Bound from the UI file.
@@ -445,8 +445,17 @@ protected:
     GameScene();
 
 private:
+    // Board state: the cells, the goal counters, the pieces in the cells and the view of each
+    // listed piece (the same cells as pieces_, changed only together with it).
     board::Cells cells_;
     board::Goals goals_;
+    board::Pieces pieces_;
+    Grid<engine::RefPtr<Candy>> views_{};
+    // The views of the new pieces of a gravity step, until the step's moves are shown.
+    std::vector<engine::RefPtr<Candy>> enteringViews_;
+    // The moves of the last gravity step, kept for their room: a step runs at every landing, and
+    // showing its moves starts only animations, never another step.
+    board::PieceMoves gravityMoves_;
 
     // Bound from the UI file.
     engine::RefPtr<engine::Layer> gameLayer, layerStars;

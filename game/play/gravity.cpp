@@ -1,13 +1,15 @@
 // Falling, sliding, portals and the cascade loop: every clearing ends with a gravity pass, each
 // landing piece looks for new lines and starts the next pass, and when nothing moves any more
-// the wave ends (second-stage area bombs, praise, the settle step). Driven only by the end
-// callbacks of the pieces' animations; refill pieces, fruit exits and the second-stage bombs
+// the wave ends (second-stage area bombs, praise, the settle step). The board's steps
+// (board/gravity) decide what moves where; this shows their moves and is driven only by the
+// end callbacks of the pieces' animations. New pieces, fruit exits and the second-stage bombs
 // are in refill.cpp.
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <utility>
 
 #include "base/essential_assets.h"
+#include "board/gravity.h"
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
 #include "play/game_scene.h"
@@ -18,9 +20,42 @@ namespace play {
 
 using engine::RefPtr;
 
-using board::isFedTop;
-using board::isSegmentBottom;
-using board::isSegmentTop;
+using board::PieceMove;
+
+namespace {
+
+// The new pieces of a step, made by the scene.
+class SceneNewPieces final : public board::NewPieces {
+public:
+    explicit SceneNewPieces(GameScene& scene) : scene_(scene) {}
+    board::Pieces::Handle atSegmentTop(int x, int y) override {
+        return scene_.newRefillPiece(x, y);
+    }
+    board::Pieces::Handle inHole(int x, int y) override { return scene_.newHolePiece(x, y); }
+
+private:
+    GameScene& scene_;
+};
+
+// Slides: only a piece that runs no animation, or (as a last resort) one that runs only a
+// looping one.
+class SlideWhen final : public board::SlideFilter {
+public:
+    SlideWhen(const GameScene& scene, bool loopingToo) : scene_(scene), loopingToo_(loopingToo) {}
+    bool maySlide(const board::BoardPiece& piece) const override {
+        const Candy* c = scene_.candyAt(piece.cell.x, piece.cell.y);
+        if (!loopingToo_) return c->getNumberOfRunningActions() == 0;
+        return c->getNumberOfRunningActions() ==
+               c->getNumberOfRunningActionsByTag(GameScene::kCountdownPulseTag) +
+                   c->getNumberOfRunningActionsByTag(GameScene::kHintTag);
+    }
+
+private:
+    const GameScene& scene_;
+    bool loopingToo_;
+};
+
+}  // namespace
 
 float GameScene::fallDuration(float distance) {
     // 0.2 s per row, slowing the speed-up over long falls: one row 0.18 s, nine rows 0.95 s.
@@ -32,15 +67,6 @@ void GameScene::trackFalling(Candy* piece) {
         if (c.get() == piece) return;
     fallingPieces.emplace_back(piece);
     fallingCount = static_cast<int>(fallingPieces.size());
-}
-
-void GameScene::placeInCell(Candy* piece, int x, int y) {
-    RefPtr<Candy> keep(piece);
-    int ox = piece->getX(), oy = piece->getY();
-    if (isValidXY(ox, oy) && candies[ox][oy].get() == piece) candies[ox][oy].reset();
-    piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
-    piece->isMoving = 1;
-    candies[x][y] = keep;
 }
 
 void GameScene::startFall(Candy* piece, int combo) {
@@ -63,10 +89,10 @@ bool GameScene::clearResult(int combo) {
     // The column passes and the slides act only on empty board cells, and act only by filling
     // them: on a board without one (most landings of a cascade) the pass would do nothing.
     if (hasEmptyBoardCell()) {
-        bool moved = false;
-        for (int x = 0; x < kBoardSize; ++x)
-            for (const board::ColumnSegment& segment : cells_.segmentsOfColumn(x))
-                moved = clearResult(x, segment.top, segment.bottom, combo) || moved;
+        gravityMoves_.clear();
+        SceneNewPieces fresh(*this);
+        bool moved = board::fillColumns(pieces_, cells_, fresh, gravityMoves_);
+        showMoves(gravityMoves_, combo);
         if (checkMove()) moved = true;
         if (moved) return false;
     }
@@ -74,83 +100,110 @@ bool GameScene::clearResult(int combo) {
     return true;
 }
 
-bool GameScene::clearResult(int x, int top, int bottom, int combo) {
-    bool moved = false;
-    int created = 0;
-    for (int i = bottom; i <= top; ++i) {
-        if (!isValidCandyXY(x, i) || hasPieceAt(x, i)) continue;
-        int j = i + 1;
-        while (j <= top && !hasPieceAt(x, j)) ++j;
-        if (j <= top) {
-            Candy* piece = candies[x][j].get();
-            if (!piece->canMove())
-                continue;  // a blocker holds up the column; the cells below wait for slides
-            if (piece->getActionByTag(kTagSlide) || piece->getActionByTag(kTagTeleport)) {
-                piece->stopActionByTag(kTagSlide);
-                piece->stopActionByTag(kTagTeleport);
-                piece->setPosition(xyToBoxPos(x, j));
+void GameScene::showMoves(const board::PieceMoves& moves, int combo) {
+    auto entering = [this](const PieceMove& m) {
+        for (auto it = enteringViews_.begin(); it != enteringViews_.end(); ++it)
+            if (&(*it)->piece() == m.piece.get()) {
+                RefPtr<Candy> view = *it;
+                enteringViews_.erase(it);
+                views_[m.to.x][m.to.y] = view;
+                return view;
             }
-            placeInCell(piece, x, i);
-            trackFalling(piece);
-            if (piece->getActionByTag(kTagFall)) {
-                // Already on its way: give it the new target; a later pass does the rest of the
-                // segment.
-                piece->stopActionByTag(kTagFall);
-                startFall(piece, combo);
-                return true;
-            }
-            startFall(piece, combo);
-            moved = true;
-            continue;
-        }
-        switch (cells_.markers[x][top]) {
-            case MARKER_PORTAL_OUT:
-                if (teleportFromPortal(x, top, combo)) {
-                    moved = true;
-                } else if (!portalCanPass(x, top)) {
-                    // Nothing will come through: the exit is fed like a column start meanwhile.
-                    createRefillCandy(x, i, top, created++, combo);
-                    moved = true;
+        return RefPtr<Candy>();
+    };
+    for (const PieceMove& m : moves) {
+        switch (m.kind) {
+            case PieceMove::Kind::Fall: {
+                Candy* piece = views_[m.from.x][m.from.y].get();
+                if (m.wasPassing) {
+                    piece->stopActionByTag(kTagSlide);
+                    piece->stopActionByTag(kTagTeleport);
+                    piece->setPosition(xyToBoxPos(m.from.x, m.from.y));
                 }
+                moveView(m);
+                trackFalling(piece);
+                // Already on its way: it takes the new target.
+                if (m.wasFalling) piece->stopActionByTag(kTagFall);
+                startFall(piece, combo);
                 break;
-            case MARKER_START:
-                createRefillCandy(x, i, top, created++, combo);
-                moved = true;
+            }
+            case PieceMove::Kind::Teleport: {
+                RefPtr<Candy> piece = moveView(m);
+                trackFalling(piece.get());
+                engine::Vec2 exit = xyToBoxPos(m.to.x, m.to.y);
+                piece->setPosition(exit);
+                auto teleport = engine::Sequence::create(
+                    {engine::Place::create(exit), engine::CallFunc::create([this, piece, combo] {
+                         onClearEnd(piece.get(), combo);
+                     })});
+                teleport->setTag(kTagTeleport);
+                piece->runAction(teleport);
                 break;
-            default:
-                break;  // "begin" and unmarked tops are not fed
+            }
+            case PieceMove::Kind::Slide:
+                showSlide(m, combo);
+                break;
+            case PieceMove::Kind::Enter: {
+                RefPtr<Candy> piece = entering(m);
+                // From its row above the segment's top.
+                piece->setPosition(static_cast<float>((m.to.x + 0.5) * kCellSize),
+                                   static_cast<float>((m.enterRow + 0.5) * kCellSize));
+                const float rows = static_cast<float>(m.enterRow - m.to.y);
+                auto fall = engine::Sequence::create(
+                    {engine::EaseSineIn::create(engine::MoveBy::create(
+                         0.2f * rows / (0.1f * rows + 1), {0, -kCellSize * rows})),
+                     engine::CallFunc::create(
+                         [this, piece, combo] { onClearEnd(piece.get(), combo); })});
+                fall->setTag(kTagFall);
+                piece->runAction(fall);
+                trackFalling(piece.get());
+                break;
+            }
+            case PieceMove::Kind::Appear: {
+                RefPtr<Candy> piece = entering(m);
+                ELOGD("GameScene", "fillStrandedHoles x: %d, y: %d", m.to.x, m.to.y);
+                // Lands at once, like a piece coming out of a portal; it only grows into view.
+                engine::Vec2 at = xyToBoxPos(m.to.x, m.to.y);
+                auto land = engine::Sequence::create(
+                    {engine::Place::create(at), engine::CallFunc::create([this, piece, combo] {
+                         onClearEnd(piece.get(), combo);
+                     })});
+                land->setTag(kTagTeleport);
+                piece->setScale(0.2f);
+                piece->runAction(engine::ScaleTo::create(0.2f, 1.0f));
+                piece->runAction(land);
+                trackFalling(piece.get());
+                break;
+            }
         }
     }
-    return moved;
 }
 
-bool GameScene::portalCanPass(int x, int top) const {
-    const board::PortalPair* pair = cells_.portalOfExit(x, top);
-    if (!pair) return false;
-    const int ex = pair->entrance.x, ey = pair->entrance.y;
-    if (!isValidCandyXY(ex, ey)) return false;
-    // A locked piece or a blocker standing on the entrance stays there, like in a fall.
-    return !hasPieceAt(ex, ey) || candies[ex][ey]->canMove();
+bool GameScene::fillStrandedHoles(int combo) {
+    gravityMoves_.clear();
+    SceneNewPieces fresh(*this);
+    const bool filled = board::fillStrandedHoles(pieces_, cells_, fresh, gravityMoves_);
+    showMoves(gravityMoves_, combo);
+    return filled;
 }
 
-bool GameScene::teleportFromPortal(int x, int top, int combo) {
-    const board::PortalPair* pair = cells_.portalOfExit(x, top);
-    if (!pair) return false;
-    const int ex = pair->entrance.x, ey = pair->entrance.y;
-    if (!hasPieceAt(ex, ey) || hasPieceAt(x, top)) return false;
-    Candy* piece = candies[ex][ey].get();
-    if (piece->isMoving || !piece->canMove()) return false;
-    placeInCell(piece, x, top);
-    trackFalling(piece);
-    engine::Vec2 exit = xyToBoxPos(x, top);
-    piece->setPosition(exit);
-    RefPtr<Candy> keep(piece);
-    auto teleport = engine::Sequence::create(
-        {engine::Place::create(exit),
-         engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
-    teleport->setTag(kTagTeleport);
-    piece->runAction(teleport);
-    return true;
+RefPtr<Candy> GameScene::moveView(const PieceMove& m) {
+    // The piece stood in `from`, so the view there is its own: the views follow their pieces in
+    // the order the pieces moved.
+    RefPtr<Candy> view = std::move(views_[m.from.x][m.from.y]);
+    views_[m.to.x][m.to.y] = view;
+    return view;
+}
+
+void GameScene::showSlide(const PieceMove& m, int combo) {
+    RefPtr<Candy> piece = moveView(m);
+    engine::Vec2 to = xyToBoxPos(m.to.x, m.to.y);
+    float duration = std::fabs(to.y - piece->getPosition().y) / 245.0f;
+    auto slide = engine::Sequence::create(
+        {engine::MoveTo::create(duration, to),
+         engine::CallFunc::create([this, piece, combo] { onClearEnd(piece.get(), combo); })});
+    slide->setTag(kTagSlide);
+    piece->runAction(slide);
 }
 
 void GameScene::onClearEnd(Candy* piece, int combo) {
@@ -159,6 +212,7 @@ void GameScene::onClearEnd(Candy* piece, int combo) {
     piece->stopActionByTag(kTagFall);
     piece->stopActionByTag(kTagTeleport);
     piece->stopActionByTag(kTagSlide);
+    piece->piece().motion = board::Motion::None;
 
     if (!isObjectValid(piece)) {
         // Taken off the board while moving: forget it and let the wave finish without it.
@@ -171,18 +225,12 @@ void GameScene::onClearEnd(Candy* piece, int combo) {
     int x = piece->getX(), y = piece->getY();
     piece->setPosition(xyToBoxPos(x, y));
 
-    if (!isSegmentBottom(cells_.markers[x][y])) {
-        for (int tx : {x - 1, x + 1}) {
-            int ty = y - 1;
-            if (!isValidCandyXY(tx, ty) || hasPieceAt(tx, ty) || isFedTop(cells_.markers[tx][ty]))
-                continue;
-            if (isUpperCanProduce(tx, ty)) continue;
-            moveCandy(x, y, tx, ty, combo);
-            return;
-        }
+    if (const std::optional<PieceMove> slide = board::slideOnLanding(pieces_, cells_, x, y)) {
+        showSlide(*slide, combo);
+        return;
     }
 
-    piece->isMoving = 0;
+    piece->piece().moving = false;
     // Only this piece can stand on its cell; other entries there are stale.
     std::erase_if(fallingPieces, [piece, x, y](const RefPtr<Candy>& c) {
         return c.get() == piece || (c->getX() == x && c->getY() == y);
@@ -244,82 +292,27 @@ void GameScene::onClearEndFinish(int combo) {
     clearResult(depth + 1);
 }
 
-void GameScene::moveCandy(int fx, int fy, int tx, int ty, int combo) {
-    if (!hasPieceAt(fx, fy)) return;
-    Candy* piece = candies[fx][fy].get();
-    RefPtr<Candy> keep(piece);
-    placeInCell(piece, tx, ty);
-    engine::Vec2 to = xyToBoxPos(tx, ty);
-    float duration = std::fabs(to.y - piece->getPosition().y) / 245.0f;
-    auto slide = engine::Sequence::create(
-        {engine::MoveTo::create(duration, to),
-         engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
-    slide->setTag(kTagSlide);
-    piece->runAction(slide);
-}
-
 bool GameScene::checkMove() {
     // Only a piece that runs no animation slides into a hole. The pulse of a countdown bomb and
     // the blink of a hint never end by themselves, so a piece that runs nothing else slides as a
     // last resort, once no still piece can fill any hole and nothing falls: otherwise the hole
     // would stay for as long as the bomb lives. The blink of a second-stage bomb is not waited
     // out this way: the bomb fires when the wave ends, and its cell refills.
-    auto still = [](const Candy* c) { return c->getNumberOfRunningActions() == 0; };
-    auto onlyLooping = [](const Candy* c) {
-        return c->getNumberOfRunningActions() ==
-               c->getNumberOfRunningActionsByTag(kCountdownPulseTag) +
-                   c->getNumberOfRunningActionsByTag(kHintTag);
-    };
-    if (slideIntoHole(still)) return true;
-    return fallingPieces.empty() && slideIntoHole(onlyLooping);
-}
-
-template <typename MayMove>
-bool GameScene::slideIntoHole(const MayMove& mayMove) {
-    auto candidate = [this, &mayMove](int cx, int cy) -> Candy* {
-        if (!isValidCandyXY(cx, cy) || !hasPieceAt(cx, cy)) return nullptr;
-        Candy* c = candies[cx][cy].get();
-        if (!c->canMove() || isSegmentBottom(cells_.markers[cx][cy]) || c->isMoving || !mayMove(c))
-            return nullptr;
-        return c;
-    };
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y) {
-            if (!isValidCandyXY(x, y) || hasPieceAt(x, y) || isFedTop(cells_.markers[x][y]))
-                continue;
-            if (isUpperCanProduce(x, y)) continue;
-            Candy* c = candidate(x + 1, y + 1);
-            if (!c) c = candidate(x - 1, y + 1);
-            if (!c) continue;
-            trackFalling(c);
+    for (bool loopingToo : {false, true}) {
+        if (loopingToo && !fallingPieces.empty()) break;
+        if (const std::optional<PieceMove> slide =
+                board::slideIntoHole(pieces_, cells_, SlideWhen(*this, loopingToo))) {
+            trackFalling(views_[slide->from.x][slide->from.y].get());
             // A slide that fills a hole the cascade left scores its lines as a first wave.
-            moveCandy(c->getX(), c->getY(), x, y, 0);
+            showSlide(*slide, 0);
             return true;
         }
+    }
     return false;
 }
 
 bool GameScene::hasEmptyBoardCell() const {
-    // hasPieceAt without its bounds checks: it runs at every landing.
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y) {
-            if (cells_.ice[x][y] <= 0) continue;
-            const Candy* c = candies[x][y].get();
-            if (!c || c->removing || !c->getParent() || c->getX() != x || c->getY() != y)
-                return true;
-        }
-    return false;
-}
-
-bool GameScene::isUpperCanProduce(int x, int y) {
-    if (!isValidCandyXY(x, y)) return false;
-    for (int j = y + 1; j < kBoardSize; ++j) {
-        int m = cells_.markers[x][j];
-        if (isSegmentBottom(m)) return false;
-        if (hasPieceAt(x, j) && !candies[x][j]->canMove()) return false;
-        if (isFedTop(m)) return true;
-    }
-    return false;
+    return pieces_.hasEmptyBoardCell(cells_);
 }
 
 }  // namespace play

@@ -49,12 +49,12 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
     int y = static_cast<int>(std::floor((pos.y - o.y) / cell));
     ELOGD("GameScene", "processClick x: %d, y: %d", x, y);
     if (!isValidXY(x, y)) return;
-    touchCandy = candies[x][y];
+    touchCandy = candyAt(x, y);
     if (!touchCandy) return;
     ELOGD("GameScene", "touchCandy: x: %d, y :%d, m_propType: %d", touchCandy->getX(),
           touchCandy->getY(), m_propType);
 
-    if (m_propType == 1 && !touchCandy->isTransportType()) {
+    if (m_propType == 1 && !touchCandy->piece().isTransportType()) {
         if (!chargeBooster(1)) {
             touchCandy = nullptr;
             return;
@@ -69,14 +69,15 @@ void GameScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
         touchCandy = nullptr;
         updatePropButtonEnable(1, true);
         services::analytics::GAItem::onUse("hammer", 1);
-    } else if (m_propType == 2 && touchCandy->isBasicType() && touchCandy->power == POWER_NONE) {
+    } else if (m_propType == 2 && touchCandy->piece().isBasicType() &&
+               touchCandy->piece().power == POWER_NONE) {
         if (!chargeBooster(2)) {
             touchCandy = nullptr;
             return;
         }
         ELOGD("GameScene", "PROP_FRUIT");
         clearSelection();
-        touchCandy->setType(touchCandy->type, POWER_H);
+        touchCandy->setType(touchCandy->piece().type, POWER_H);
         touchCandy = nullptr;
         m_propType = 0;
         showArmedBooster();
@@ -91,7 +92,7 @@ void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
     if (!touchCandy || touchSwapped || !isInputAccepted() || goals_.secondsLeft <= 0 ||
         touches.empty())
         return;
-    if (!isObjectValid(touchCandy.get()) || !touchCandy->canMove()) return;
+    if (!isObjectValid(touchCandy.get()) || !touchCandy->piece().canMove()) return;
 
     engine::Touch* touch = touches.front();
     Vec2 d = touch->getLocation() - touch->getStartLocation();
@@ -109,9 +110,9 @@ void GameScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
     int nx = touchCandy->getX() + dx, ny = touchCandy->getY() + dy;
     // One swap per touch: the rest of this drag does nothing.
     touchSwapped = true;
-    if (!isValidXY(nx, ny) || !candies[nx][ny]) return;
+    if (!isValidXY(nx, ny) || !candyAt(nx, ny)) return;
     clearSelection();
-    swapCandy(touchCandy.get(), candies[nx][ny].get(), false);
+    swapCandy(touchCandy.get(), candyAt(nx, ny), false);
 }
 
 void GameScene::touchesEnded(const std::vector<engine::Touch*>&) {
@@ -131,13 +132,13 @@ void GameScene::onPieceTapped(Candy* piece) {
     engine::RefPtr<Candy> selected = selectedCandy;
     clearSelection();
     if (selected.get() == piece) return;  // a second tap on the selected piece lets it go
-    if (isObjectValid(selected.get()) && selected->canMove() && piece->canMove() &&
+    if (isObjectValid(selected.get()) && selected->piece().canMove() && piece->piece().canMove() &&
         std::abs(selected->getX() - piece->getX()) + std::abs(selected->getY() - piece->getY()) ==
             1) {
         swapCandy(selected.get(), piece, false);
         return;
     }
-    if (!piece->canMove()) return;
+    if (!piece->piece().canMove()) return;
     // Its own motion would fight the hint's on the same piece; the next settle arms a new hint.
     cancelPromptCandys();
     selectedCandy = piece;

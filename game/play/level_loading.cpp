@@ -291,7 +291,8 @@ void GameScene::placeProgressBarAndStars() {
 
 // Every cell from the map's layers, then the columns in use centred on the screen.
 void GameScene::readBoardFromMap() {
-    for (auto& col : candies) col.fill(nullptr);
+    pieces_.clear();
+    for (auto& col : views_) col.fill(nullptr);
     cells_.clear();
     int firstColumn = 9, endColumn = -1;
 
@@ -416,7 +417,7 @@ void GameScene::readCell(int x, int ty) {
         if (type) {
             blockLayer->removeTileAt(tile);
             addCandy(x, y, type, power);
-            if (type == TYPE_BEAR) bearCandy = candies[x][y];
+            if (type == TYPE_BEAR) bearCandy = candyAt(x, y);
         }
     }
 
@@ -438,7 +439,7 @@ void GameScene::readCell(int x, int ty) {
     }
 
     if (cells_.ice[x][y] <= 0) {
-        candies[x][y] = nullptr;
+        listInCell(x, y, nullptr);
         return;
     }
 

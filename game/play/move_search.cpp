@@ -94,7 +94,7 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
     cancelPromptCandys();
     Candy* hinted[3] = {a, b, c};
     for (Candy* p : hinted)
-        if (!p || p->isMoving) return;
+        if (!p || p->piece().moving) return;
     for (int i = 0; i < 3; ++i) {
         // A piece of an earlier hint must not keep a slot number that now names another piece.
         if (Candy* old = promptSlots[i].get(); old && old != a && old != b && old != c)
@@ -147,7 +147,7 @@ void GameScene::cancelPromptCandys() {
     };
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
-            Candy* c = candies[x][y].get();
+            Candy* c = candyAt(x, y);
             if (!c || !hinted(c) || !c->getActionByTag(kHintTag)) continue;
             settleBack(c);
             ELOGD(kTag, "cancelPromptCandys: %d, %d", x, y);
@@ -173,15 +173,15 @@ void GameScene::shuffleCandys() {
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             if (!isValidCandyXY(x, y)) continue;
-            Candy* c = candies[x][y].get();
+            Candy* c = candyAt(x, y);
             if (!isObjectValid(c)) continue;
 
-            if (c->isBasicType() && c->power == POWER_NONE) {
+            if (c->piece().isBasicType() && c->piece().power == POWER_NONE) {
                 const std::vector<int> allowed =
                     board::coloursMakingNoLine(pieces, x, y, colorCount);
                 if (!allowed.empty()) {
                     c->setType(allowed[engine::arc4random() % allowed.size()], POWER_NONE);
-                    pieces[x][y].piece = *c;
+                    pieces[x][y].piece = c->piece();
                 }
             }
 

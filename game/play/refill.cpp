@@ -1,12 +1,12 @@
-// What the gravity pass brings in and takes out: new pieces above a "start" cell (fruit, the
-// +5-seconds piece, replacement countdown bombs), new pieces in cells nothing else can reach,
-// fruit leaving at a fruit exit, and the second stage of the area bombs once the board is still.
+// What the gravity pass brings in and takes out: the views of the new pieces above a "start" cell
+// and in cells nothing else can reach (their codes from board/new_piece_codes), fruit leaving at
+// a fruit exit, and the second stage of the area bombs once the board is still.
 #include <algorithm>
 #include <utility>
 
 #include "board/fresh_colours.h"
+#include "board/new_piece_codes.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/scene/actions.h"
 #include "play/game_scene.h"
@@ -27,103 +27,45 @@ int GameScene::tutorialSafeColour(int x, int y, int type) const {
     return type;
 }
 
-void GameScene::createRefillCandy(int x, int i, int top, int c, int combo) {
-    int colours = std::max(colorCount, 1);
-    int type = tutorialSafeColour(
-        x, i, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
-    int stageType = levelItem ? levelItem->stageType : 0;
-
-    if (stageType == data::LevelItem::kFruit &&
-        goals_.fruitOnBoard <
-            std::min(goals_.fruitLeft[0] + goals_.fruitLeft[1], goals_.fruitOnBoardMin)) {
-        int fruit = 0;
-        if (goals_.fruitLeft[0] > 0 && goals_.fruitLeft[1] > 0)
-            fruit = TYPE_FRUIT_XR + static_cast<int>(engine::arc4random() % 2);
-        else if (goals_.fruitLeft[0] > 0)
-            fruit = TYPE_FRUIT_XR;
-        else if (goals_.fruitLeft[1] > 0)
-            fruit = TYPE_FRUIT_CM;
-        if (fruit) {
-            type = fruit;
-            ++goals_.fruitOnBoard;
-        }
-    }
-
-    int power = POWER_NONE;
-    if (stageType == data::LevelItem::kTimed && engine::Random::shared().fraction() > 0.98)
-        power = POWER_TIME;
-    // Fruit stays plain: a countdown bomb is a coloured piece, so the replacement waits for one.
-    if (pendingBombRefills > 0 && type <= 6) {
-        --pendingBombRefills;
-        power = POWER_DL;
-    }
-
-    RefPtr<Candy> piece = Candy::create(type, power);
-    if (!piece) return;
-    int above = top + 1 + c;
-    piece->setPosition(static_cast<float>((x + 0.5) * kCellSize),
-                       static_cast<float>((above + 0.5) * kCellSize));
-    piece->isMoving = 1;
+board::Pieces::Handle GameScene::newRefillPiece(int x, int i) {
+    board::RefillLevel level;
+    level.colourCount = colorCount;
+    level.fruit = levelKind() == data::LevelItem::kFruit;
+    level.timed = levelKind() == data::LevelItem::kTimed;
+    level.fruitLeft[0] = goals_.fruitLeft[0];
+    level.fruitLeft[1] = goals_.fruitLeft[1];
+    level.fruitInPlay = goals_.fruitOnBoardMin;
+    board::RefillCounts counts{goals_.fruitOnBoard, pendingBombRefills};
+    const board::Piece codes = board::refillCodes(level, counts);
+    goals_.fruitOnBoard = counts.fruitOnBoard;
+    pendingBombRefills = counts.bombsToReplace;
+    RefPtr<Candy> piece = Candy::create(tutorialSafeColour(x, i, codes.type), codes.power);
+    if (!piece) return nullptr;
     piece->setCountDown(newBombCountDown);
-    piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(i));
-    candies[x][i] = piece;
-
-    int n = above - i;
-    float rows = static_cast<float>(n);
-    RefPtr<Candy> keep = piece;
-    auto fall = engine::Sequence::create(
-        {engine::EaseSineIn::create(
-             engine::MoveBy::create(0.2f * rows / (0.1f * rows + 1), {0, -kCellSize * rows})),
-         engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
-    fall->setTag(kTagFall);
-    piece->runAction(fall);
-    trackFalling(piece.get());
-    if (pieceLayer) pieceLayer->addChild(piece);
+    if (pieceLayer) piece->showOn(*pieceLayer);
+    enteringViews_.push_back(piece);
+    return piece->pieceHandle();
 }
 
-bool GameScene::fillStrandedHoles(int combo) {
-    bool filled = false;
-    int colours = std::max(colorCount, 1);
-    for (int x = 0; x < kBoardSize; ++x) {
-        for (int y = 0; y < kBoardSize; ++y) {
-            if (!isValidCandyXY(x, y) || hasPieceAt(x, y)) continue;
-            // A plain colour: fruit, timers and bombs come in from the columns' tops only.
-            int type = tutorialSafeColour(
-                x, y, static_cast<int>(engine::arc4random() % static_cast<uint32_t>(colours)) + 1);
-            RefPtr<Candy> piece = Candy::create(type, POWER_NONE);
-            if (!piece) continue;
-            engine::Vec2 at = xyToBoxPos(x, y);
-            piece->setPosition(at);
-            piece->isMoving = 1;
-            piece->gridPos = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
-            candies[x][y] = piece;
-            ELOGD("GameScene", "fillStrandedHoles x: %d, y: %d", x, y);
-            // Lands at once, like a piece coming out of a portal; it only grows into view.
-            RefPtr<Candy> keep = piece;
-            auto land = engine::Sequence::create(
-                {engine::Place::create(at),
-                 engine::CallFunc::create([this, keep, combo] { onClearEnd(keep.get(), combo); })});
-            land->setTag(kTagTeleport);
-            piece->setScale(0.2f);
-            piece->runAction(engine::ScaleTo::create(0.2f, 1.0f));
-            piece->runAction(land);
-            trackFalling(piece.get());
-            if (pieceLayer) pieceLayer->addChild(piece);
-            filled = true;
-        }
-    }
-    return filled;
+board::Pieces::Handle GameScene::newHolePiece(int x, int y) {
+    const board::Piece codes = board::holeCodes(colorCount);
+    RefPtr<Candy> piece = Candy::create(tutorialSafeColour(x, y, codes.type), codes.power);
+    if (!piece) return nullptr;
+    piece->setPosition(xyToBoxPos(x, y));
+    if (pieceLayer) piece->showOn(*pieceLayer);
+    enteringViews_.push_back(piece);
+    return piece->pieceHandle();
 }
 
 bool GameScene::removeXR(int x, int y) {
     if (!hasPieceAt(x, y) || cells_.markers[x][y] != MARKER_FRUIT_END) return false;
-    Candy* piece = candies[x][y].get();
-    if (!piece->isTransportType() || piece->isMoving) return false;
-    int kind = piece->type == TYPE_FRUIT_XR ? 0 : 1;
+    Candy* piece = candyAt(x, y);
+    if (!piece->piece().isTransportType() || piece->piece().moving) return false;
+    int kind = piece->piece().type == TYPE_FRUIT_XR ? 0 : 1;
     RefPtr<Candy> keep(piece);
     removeCandy(x, y);
     // Count the fruit only once it has really left the cell.
-    if (candies[x][y].get() == piece) return false;
+    if (candyAt(x, y) == piece) return false;
     --goals_.fruitOnBoard;
     if (goals_.fruitLeft[kind] > 0) --goals_.fruitLeft[kind];
     showScore(x, y, 1, 10000);
@@ -152,7 +94,8 @@ void GameScene::fireSecondStageBombs() {
             }
             for (int i = bx - reach; i <= bx + reach; ++i)
                 for (int j = by - reach; j <= by + reach; ++j)
-                    if (hasPieceAt(i, j) && candies[i][j]->canBePowerPop()) popChain(bx, by, i, j);
+                    if (hasPieceAt(i, j) && candyAt(i, j)->piece().canBePowerPop())
+                        popChain(bx, by, i, j);
         }
     };
     fire(small, 1, "share/candy/share/particle/baozhuangbaozha1.plist");

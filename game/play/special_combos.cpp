@@ -43,7 +43,7 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
         // Each hit may set off more, so every cell is looked at as it stands when its turn comes.
         for (const board::CellPos& c : board::wholeBoardReach()) {
             Candy* p = candyAt(c.x, c.y);
-            if (!p || !board::takenByColourBlast(*p, colourA, colourB)) continue;
+            if (!p || !board::takenByColourBlast(p->piece(), colourA, colourB)) continue;
             if (engine::ParticleSystem* spark =
                     addCellEffect("share/candy/share/particle/caiseguanghuan.plist", area.pos))
                 spark->runAction(
@@ -58,7 +58,7 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
             clearResult(1);
             return;
         }
-        big->gridPos = engine::Vec2(float(ox), float(oy));
+        big->setCell(ox, oy);
         big->setPosition(a.pos);
         effectLayer->addChild(big);
         big->runAction(engine::Sequence::create(
@@ -72,7 +72,7 @@ void GameScene::combineSpecials(const SwapPiece& a, const SwapPiece& b) {
         int n = 0;
         for (const board::CellPos& c : board::wholeBoardReach()) {
             Candy* p = candyAt(c.x, c.y);
-            if (!isObjectValid(p) || p->isMoving || p->type != colour) continue;
+            if (!isObjectValid(p) || p->piece().moving || p->piece().type != colour) continue;
             const int stripe = board::convertedStripePower(n);
             p->setType(colour, stripe);
             hitReach(ox, oy, stripe == POWER_S ? board::columnReach(c.x) : board::rowReach(c.y));
@@ -94,9 +94,9 @@ void GameScene::onCandyHBiged(Candy* piece) {
 }
 
 void GameScene::onCandyHPoped(Candy* piece) {
-    RefPtr<Candy> column = Candy::create(piece->type, POWER_S);
+    RefPtr<Candy> column = Candy::create(piece->piece().type, POWER_S);
     if (column && effectLayer) {
-        column->gridPos = piece->gridPos;
+        column->setCell(piece->getX(), piece->getY());
         column->setPosition(piece->getPosition());
         effectLayer->addChild(column);
         column->runAction(engine::Sequence::create(

@@ -36,17 +36,15 @@ constexpr float kSwapBackPause = 0.1f;
 }  // namespace
 
 void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
-    if (!isObjectValid(a) || !isObjectValid(b) || !a->canMove() || !b->canMove()) return;
+    if (!isObjectValid(a) || !isObjectValid(b) || !a->piece().canMove() || !b->piece().canMove())
+        return;
     poping = true;
     clearSelection();
     cancelPromptCandys();
-    a->isMoving = 1;
-    b->isMoving = 1;
-
     RefPtr<Candy> pa(a), pb(b);
-    std::swap(a->gridPos, b->gridPos);
-    candies[a->getX()][a->getY()] = pa;
-    candies[b->getX()][b->getY()] = pb;
+    pieces_.swap(a->pieceHandle(), b->pieceHandle());
+    views_[a->getX()][a->getY()] = pa;
+    views_[b->getX()][b->getY()] = pb;
     ELOGD(kTag, "swapCandy candy: x,y: %d,%d", a->getX(), a->getY());
 
     engine::Vec2 from = a->getPosition();
@@ -77,7 +75,7 @@ void GameScene::swapCandy(Candy* a, Candy* b, bool recover) {
 
 void GameScene::onSwapRecoverEnd(Candy* a, Candy* b) {
     for (Candy* c : {a, b}) {
-        c->isMoving = 0;
+        c->piece().moving = false;
         c->setPosition(xyToBoxPos(c->getX(), c->getY()));
     }
     poping = false;
@@ -89,20 +87,21 @@ void GameScene::onSwapRecoverEnd(Candy* a, Candy* b) {
 
 void GameScene::onSwapEnd(Candy* a, Candy* b) {
     ELOGD(kTag, "onSwapEnd");
-    a->isMoving = 0;
-    b->isMoving = 0;
+    a->piece().moving = false;
+    b->piece().moving = false;
     if (!isObjectValid(a) || !isObjectValid(b)) {
         // Something took a piece off the board during the swap: let the board settle normally.
         clearResult(1);
         return;
     }
 
-    const board::SwapOutcome outcome = board::swapOutcome(*a, *b);
+    const board::SwapOutcome outcome = board::swapOutcome(a->piece(), b->piece());
     if (outcome == board::SwapOutcome::CombineSpecials) {
         ELOGD(kTag, "onSwapEnd two candy power > 0");
-        if (a->power == POWER_CS && b->power == POWER_CS) ELOGD(kTag, "onSwapEnd double POWER_CS");
-        SwapPiece pa{a->type, a->power, a->getX(), a->getY(), a->getPosition()};
-        SwapPiece pb{b->type, b->power, b->getX(), b->getY(), b->getPosition()};
+        if (a->piece().power == POWER_CS && b->piece().power == POWER_CS)
+            ELOGD(kTag, "onSwapEnd double POWER_CS");
+        SwapPiece pa{a->piece().type, a->piece().power, a->getX(), a->getY(), a->getPosition()};
+        SwapPiece pb{b->piece().type, b->piece().power, b->getX(), b->getY(), b->getPosition()};
         removeCandy(pa.x, pa.y, true);
         removeCandy(pb.x, pb.y, true);
         // The move is counted before its pass starts: a pass that moves nothing settles the board
@@ -115,7 +114,7 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
         Candy* bomb = outcome == board::SwapOutcome::FirstIsBomb ? a : b;
         Candy* other = bomb == a ? b : a;
         services::playEffectIfOn("sounds/cs.wav");
-        popCS(bomb->getX(), bomb->getY(), other->type);
+        popCS(bomb->getX(), bomb->getY(), other->piece().type);
         return;
     }
 
@@ -132,19 +131,19 @@ void GameScene::onSwapEnd(Candy* a, Candy* b) {
 }
 
 bool GameScene::getResult(Candy* c, int combo) {
-    if (!c || !c->isBasicType() || !isObjectValid(c)) return false;
-    const int x = c->getX(), y = c->getY(), k = c->type;
+    if (!c || !c->piece().isBasicType() || !isObjectValid(c)) return false;
+    const int x = c->getX(), y = c->getY(), k = c->piece().type;
     // The pieces still falling or swapping join no line yet.
     const board::Lines lines = board::runsThrough(x, y, [&](int i, int j) {
         Candy* o = candyAt(i, j);
-        return o && !o->isMoving && o->type == k;
+        return o && !o->piece().moving && o->piece().type == k;
     });
 
     int lineScore = 0;
     auto clearCell = [&](int i, int j) {
         Candy* p = candyAt(i, j);
         if (!p) return;
-        switch (p->power) {
+        switch (p->piece().power) {
             case POWER_NONE:
             case POWER_DL:
             case POWER_TIME:
@@ -175,9 +174,9 @@ bool GameScene::getResult(Candy* c, int combo) {
     const int power = lines.special();
     if (power != POWER_NONE) ELOGD(kTag, "getResult create %s", powerName(power));
     lineScore += lines.points(combo);
-    if (power != POWER_NONE && !candies[x][y]) {
+    if (power != POWER_NONE && !candyAt(x, y)) {
         addCandy(x, y, k, power);
-        if (candies[x][y]) services::playEffectIfOn("sounds/teshu_candy.wav");
+        if (candyAt(x, y)) services::playEffectIfOn("sounds/teshu_candy.wav");
     }
 
     if (lineScore > 0) showScore(x, y, k, lineScore);

@@ -189,7 +189,7 @@ bool KeyboardNavigator::levelKey(GameScene& level, const engine::KeyEvent& key) 
         const bool boosterArmed = level.m_propType != 0;
         tap(at);
         play::Candy* piece = level.candyAt(cursorX_, cursorY_);
-        picked_ = !boosterArmed && level.isInputAccepted() && piece && piece->canMove();
+        picked_ = !boosterArmed && level.isInputAccepted() && piece && piece->piece().canMove();
     }
     showCursor(level);
     return true;

@@ -53,7 +53,7 @@ protected:
     static constexpr Cell kHintCells[3] = {{8, 0}, {8, 1}, {7, 2}};
     bool hintArmed() const {
         for (Cell c : kHintCells)
-            if (!scene->candies[c.x][c.y]->getActionByTag(101)) return false;
+            if (!scene->candyAt(c.x, c.y)->getActionByTag(101)) return false;
         return true;
     }
 
@@ -63,12 +63,12 @@ protected:
         scene->onHintHide(nullptr);
     }
 
-    Candy* at(int x, int y) const { return scene->candies[x][y].get(); }
+    Candy* at(int x, int y) const { return scene->candyAt(x, y); }
     std::set<Cell> cellsOfType(int type) const {
         std::set<Cell> out;
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
-                if (at(x, y) && at(x, y)->type == type) out.insert({x, y});
+                if (at(x, y) && at(x, y)->piece().type == type) out.insert({x, y});
         return out;
     }
     int count(const std::string& line) const {
@@ -117,7 +117,7 @@ TEST_F(BoardElementsTest, SettleRemovesThePraiseAndClearsTheMoveState) {
     open();
     engine::RefPtr<engine::Sprite> praise = engine::Sprite::create();
     scene->overlayLayer->addChild(praise);
-    scene->touchCandy = scene->candies[0][0];
+    scene->touchCandy = scene->candyAt(0, 0);
     scene->lastDropCombo = 3;
     settleAfterMove();
     EXPECT_EQ(count("GameScene::onHintHide"), 1);
@@ -282,7 +282,7 @@ TEST_F(BoardElementsTest, ChocolateSpreadsToTheFirstPlainNeighbourOfTheFirstChoc
         for (Cell a : after)
             if (!before.count(a)) turned.push_back(a);
         EXPECT_EQ(turned, c.expected) << boardText();
-        for (Cell t : turned) EXPECT_EQ(at(t.x, t.y)->power, POWER_BLOCK);
+        for (Cell t : turned) EXPECT_EQ(at(t.x, t.y)->piece().power, POWER_BLOCK);
     }
 }
 
@@ -305,19 +305,19 @@ TEST_F(BoardElementsTest, MachineTurnsOneNeighbourIntoAnObstacleAndDelaysTheSear
     putOwn(3, 7, POWER_H);  // up: a special, passed over
     put(6, 6, TYPE_MACHINE, POWER_BLOCK);
     Candy* target = at(4, 6);  // right
-    int typeBefore = target->type;
+    int typeBefore = target->piece().type;
 
     settleAfterMove();
     EXPECT_TRUE(scene->poping) << "no swap while the machine works";
     EXPECT_FALSE(hintArmed());
     wait(0.2);
-    EXPECT_EQ(target->type, typeBefore);
+    EXPECT_EQ(target->piece().type, typeBefore);
     EXPECT_LT(target->getOpacity(), 255);
     wait(0.2);
     EXPECT_TRUE(scene->poping) << "input waits for the search";
     const std::set<int> obstacles = {100, 101, 102, TYPE_CHOCOLATE, TYPE_MOVABLE_BLOCKER};
-    EXPECT_TRUE(obstacles.count(target->type)) << target->type;
-    EXPECT_EQ(target->power, POWER_BLOCK);
+    EXPECT_TRUE(obstacles.count(target->piece().type)) << target->piece().type;
+    EXPECT_EQ(target->piece().power, POWER_BLOCK);
     EXPECT_EQ(at(4, 6), target);
     EXPECT_FALSE(hintArmed());
     wait(0.7);
@@ -325,7 +325,8 @@ TEST_F(BoardElementsTest, MachineTurnsOneNeighbourIntoAnObstacleAndDelaysTheSear
     EXPECT_FALSE(scene->poping);
     EXPECT_EQ(target->getOpacity(), 255);
     // One machine a settle: the second one's neighbours are untouched.
-    for (Cell n : {Cell{6, 7}, {7, 6}, {6, 5}, {5, 6}}) EXPECT_EQ(at(n.x, n.y)->power, POWER_NONE);
+    for (Cell n : {Cell{6, 7}, {7, 6}, {6, 5}, {5, 6}})
+        EXPECT_EQ(at(n.x, n.y)->piece().power, POWER_NONE);
 }
 
 TEST_F(BoardElementsTest, MachineWithoutPlainNeighbourDoesNothing) {
@@ -351,8 +352,8 @@ TEST_F(BoardElementsTest, BearJumpsOntoTheOnlyPlainPiece) {
     putOwn(5, 5, POWER_CS);
     putOwn(6, 2, POWER_NONE);
     put(1, 1, TYPE_BEAR, POWER_BLOCK);
-    scene->bearCandy = scene->candies[1][1];
-    engine::RefPtr<Candy> eaten = scene->candies[6][2];
+    scene->bearCandy = scene->candyAt(1, 1);
+    engine::RefPtr<Candy> eaten = scene->candyAt(6, 2);
     Candy* bear = at(1, 1);
 
     settleAfterMove();
@@ -375,7 +376,7 @@ TEST_F(BoardElementsTest, BearJumpsOntoTheOnlyPlainPiece) {
 
     // No plain piece left (the column's new piece made special too): the bear stays where it is,
     // and still the search waits.
-    if (at(1, 8)->isBasicType()) put(1, 8, at(1, 8)->type, POWER_S);
+    if (at(1, 8)->piece().isBasicType()) put(1, 8, at(1, 8)->piece().type, POWER_S);
     settleAfterMove();
     EXPECT_EQ(at(6, 2), bear);
     EXPECT_TRUE(scene->poping);
@@ -385,11 +386,12 @@ TEST_F(BoardElementsTest, BearJumpsOntoTheOnlyPlainPiece) {
 TEST_F(BoardElementsTest, BearLandsOnAPlainPieceAndTheSearchWaits) {
     open();
     put(4, 4, TYPE_BEAR, POWER_BLOCK);
-    scene->bearCandy = scene->candies[4][4];
+    scene->bearCandy = scene->candyAt(4, 4);
     std::set<Cell> plain;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
-            if (at(x, y)->isBasicType() && at(x, y)->power == POWER_NONE) plain.insert({x, y});
+            if (at(x, y)->piece().isBasicType() && at(x, y)->piece().power == POWER_NONE)
+                plain.insert({x, y});
     settleAfterMove();
     Cell landed{scene->bearCandy->getX(), scene->bearCandy->getY()};
     EXPECT_TRUE(plain.count(landed));
@@ -409,13 +411,13 @@ TEST_F(BoardElementsTest, BearLandsOnAPlainPieceAndTheSearchWaits) {
 TEST_F(BoardElementsTest, SleepingBearWakesAtTheThirdSettleAndJumpsFromTheFourth) {
     open();
     put(4, 4, TYPE_BEAR, POWER_SLEEP);
-    scene->bearCandy = scene->candies[4][4];
-    scene->bearCandy->stateCounter = 3;
+    scene->bearCandy = scene->candyAt(4, 4);
+    scene->bearCandy->piece().stateCounter = 3;
     const int expectedPower[] = {POWER_SLEEP, POWER_SLEEP, POWER_BLOCK};
     for (int i = 0; i < 3; ++i) {
         settleAfterMove();
         EXPECT_EQ(at(4, 4), scene->bearCandy.get()) << "settle " << i + 1;
-        EXPECT_EQ(scene->bearCandy->power, expectedPower[i]) << "settle " << i + 1;
+        EXPECT_EQ(scene->bearCandy->piece().power, expectedPower[i]) << "settle " << i + 1;
         EXPECT_TRUE(hintArmed()) << "a sleeping bear does not delay the search";
         scene->cancelPromptCandys();
     }
@@ -455,16 +457,16 @@ TEST_F(BoardElementsMoveTest, ChocolateSpreadsAfterAMoveUnlessOneWasDestroyed) {
 TEST_F(BoardElementsMoveTest, BearBesideAMatchSleepsThreeSettles) {
     open();
     put(7, 1, TYPE_BEAR, POWER_BLOCK);
-    scene->bearCandy = scene->candies[7][1];
+    scene->bearCandy = scene->candyAt(7, 1);
     Candy* bear = at(7, 1);
     playCornerMove();
     // Put to sleep by the match; its own settle counts as the first.
-    EXPECT_EQ(bear->power, POWER_SLEEP);
-    EXPECT_EQ(bear->stateCounter, 2);
+    EXPECT_EQ(bear->piece().power, POWER_SLEEP);
+    EXPECT_EQ(bear->piece().stateCounter, 2);
     settleAfterMove();
-    EXPECT_EQ(bear->power, POWER_SLEEP);
+    EXPECT_EQ(bear->piece().power, POWER_SLEEP);
     settleAfterMove();
-    EXPECT_EQ(bear->power, POWER_BLOCK) << "awake at the third settle";
+    EXPECT_EQ(bear->piece().power, POWER_BLOCK) << "awake at the third settle";
     EXPECT_EQ(at(7, 1), bear) << "but it does not jump yet";
     settleAfterMove();
     EXPECT_NE(at(7, 1), bear);
@@ -479,7 +481,7 @@ TEST_F(BoardElementsMoveTest, TheBearsOldCellIsFilledBeforeInputComesBack) {
         SCOPED_TRACE(level == 1 ? "moves level" : "timed level");
         open(level);
         put(4, 4, TYPE_BEAR, POWER_BLOCK);
-        scene->bearCandy = scene->candies[4][4];
+        scene->bearCandy = scene->candyAt(4, 4);
         Candy* bear = at(4, 4);
         swap(7, 2, 'r');
         ASSERT_TRUE(settle());
@@ -513,7 +515,7 @@ TEST_F(BoardElementsMoveTest, MachineActsAfterAMoveAndTheHintFollows) {
     put(2, 6, TYPE_MACHINE, POWER_BLOCK);
     Candy* up = at(2, 7);
     playCornerMove();
-    EXPECT_EQ(up->power, POWER_BLOCK) << boardText();
+    EXPECT_EQ(up->piece().power, POWER_BLOCK) << boardText();
     EXPECT_FALSE(scene->poping);
     int armed = 0;
     for (const auto& p : scene->promptSlots)

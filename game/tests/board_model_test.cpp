@@ -56,25 +56,24 @@ TEST_F(BoardModelTest, HolesAndCellsOffTheBoardAreNotPieceCells) {
                  {0, 4, false}, {8, 4, false}, {-1, 4, false}, {4, 9, false}};
     for (const Case& c : cases)
         EXPECT_EQ(s->isValidCandyXY(c.x, c.y), c.valid) << c.x << "," << c.y;
-    EXPECT_EQ(s->candies[4][4], nullptr);
-    EXPECT_EQ(s->candies[0][4], nullptr);
+    EXPECT_EQ(s->candyAt(4, 4), nullptr);
+    EXPECT_EQ(s->candyAt(0, 4), nullptr);
 }
 
 TEST_F(BoardModelTest, AddCandyOnAnOccupiedCellKeepsTheFirstPiece) {
     GameScene* s = openLevel(4);
     ASSERT_NE(s, nullptr);
-    engine::RefPtr<Candy> first = s->candies[3][3];
+    engine::RefPtr<Candy> first = s->candyAt(3, 3);
     ASSERT_TRUE(first);
     size_t pieces = s->pieceLayer->getChildrenCount();
     s->addCandy(3, 3, 99, play::POWER_NONE);
-    EXPECT_EQ(s->candies[3][3], first);
+    EXPECT_EQ(s->candyAt(3, 3), first);
     EXPECT_EQ(s->pieceLayer->getChildrenCount(), pieces);
 
     // An empty cell: placed at the cell centre with its grid position and countdown.
-    s->candies[3][3].reset();
-    first->removeFromParent();
+    s->takeOffCell(3, 3);
     s->addCandy(3, 3, 2, play::POWER_DL, 9);
-    Candy* bomb = s->candies[3][3].get();
+    Candy* bomb = s->candyAt(3, 3);
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->getParent(), s->pieceLayer.get());
     EXPECT_EQ(bomb->getPosition(), GameScene::xyToBoxPos(3, 3));
@@ -84,9 +83,9 @@ TEST_F(BoardModelTest, AddCandyOnAnOccupiedCellKeepsTheFirstPiece) {
     EXPECT_EQ(bomb->countDownLabel->getString(), "9");
 
     // A pair without a picture places nothing.
-    s->candies[3][3].reset();
+    s->listInCell(3, 3, nullptr);
     s->addCandy(3, 3, 108, play::POWER_BLOCK);
-    EXPECT_EQ(s->candies[3][3], nullptr);
+    EXPECT_EQ(s->candyAt(3, 3), nullptr);
 }
 
 TEST_F(BoardModelTest, IceGoalShowsBrokenLayersOfAll) {
@@ -132,17 +131,17 @@ TEST_F(BoardModelTest, PiecesLeavingTheBoardAreNotValid) {
     GameScene* s = openLevel(4);
     ASSERT_NE(s, nullptr);
     wait(0.1);  // enter the scene, so the removal animation runs
-    engine::RefPtr<Candy> placed = s->candies[2][2];
+    engine::RefPtr<Candy> placed = s->candyAt(2, 2);
     ASSERT_TRUE(placed);
     EXPECT_TRUE(s->isObjectValid(placed.get()));
     EXPECT_FALSE(s->isObjectValid(nullptr));
 
-    engine::RefPtr<Candy> removing = s->candies[5][5];
+    engine::RefPtr<Candy> removing = s->candyAt(5, 5);
     removing->remove();
     EXPECT_FALSE(s->isObjectValid(removing.get()));  // still in its cell, but on its way out
 
-    engine::RefPtr<Candy> taken = s->candies[6][6];
-    s->candies[6][6].reset();
+    engine::RefPtr<Candy> taken = s->candyAt(6, 6);
+    s->listInCell(6, 6, nullptr);
     EXPECT_FALSE(s->isObjectValid(taken.get()));  // no longer the piece of its cell
 
     wait(0.5);
@@ -150,8 +149,8 @@ TEST_F(BoardModelTest, PiecesLeavingTheBoardAreNotValid) {
     EXPECT_FALSE(s->isObjectValid(removing.get()));
 
     // A piece whose cell holds another piece.
-    engine::RefPtr<Candy> moved = s->candies[1][1];
-    moved->gridPos = engine::Vec2(2, 2);
+    engine::RefPtr<Candy> moved = s->candyAt(1, 1);
+    moved->setCell(2, 2);
     EXPECT_FALSE(s->isObjectValid(moved.get()));
 }
 

@@ -19,20 +19,24 @@ protected:
     void clearSpecials() {
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
-                if (Candy* c = scene->candies[x][y].get(); c && c->power >= 1 && c->power <= 4)
-                    put(x, y, c->type, play::POWER_NONE);
+                if (Candy* c = scene->candyAt(x, y);
+                    c && c->piece().power >= 1 && c->piece().power <= 4)
+                    put(x, y, c->piece().type, play::POWER_NONE);
     }
     std::vector<Candy*> awardPieces() const {
         std::vector<Candy*> out;
         for (auto& c : scene->effectLayer->getChildren())
-            if (auto* p = dynamic_cast<Candy*>(c.get()); p && p->power == play::POWER_AWARD)
+            if (auto* p = dynamic_cast<Candy*>(c.get()); p && p->piece().power == play::POWER_AWARD)
                 out.push_back(p);
         return out;
     }
     int countPower(int power) const {
         int n = 0;
-        for (auto& col : scene->candies)
-            for (auto& c : col) n += c && c->power == power;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) {
+                const Candy* c = scene->candyAt(x, y);
+                n += c && c->piece().power == power;
+            }
         return n;
     }
     std::string stepLabel() const { return scene->lbLeftStep->getString(); }
@@ -134,8 +138,7 @@ TEST_F(BonusTest, AwardPiecesStopAtTheNumberOfOccupiedCells) {
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
             if (!(x == 3 && y <= 1)) {
-                s->candies[x][y]->removeFromParent();
-                s->candies[x][y].reset();
+                s->takeOffCell(x, y);
             }
     s->goals().iceLeft = 0;
     s->goals().movesLeft = 6;
@@ -177,8 +180,8 @@ TEST_F(BonusTest, ScoreLevelFiresTheSpecialsLeftAfterTheBanner) {
     EXPECT_EQ(countPower(play::POWER_H) + countPower(play::POWER_S), 2);
     wait(0.2);
     engine::setLogSink({});
-    EXPECT_FALSE(s->isObjectValid(s->candies[1][1].get()) &&
-                 s->candies[1][1]->power == play::POWER_H);
+    EXPECT_FALSE(s->isObjectValid(s->candyAt(1, 1)) &&
+                 s->candyAt(1, 1)->piece().power == play::POWER_H);
     EXPECT_GE(pops.size(), 2u);
 }
 

@@ -70,7 +70,7 @@ TEST_F(ClearingTest, MatchedPieceDamagesItsNeighbours) {
         EXPECT_EQ(code(scene->candyAt(1, 1)), c.after);
         EXPECT_EQ(scene->goals().score - scoreBefore, 240 + c.extraScore);
         if (c.type == TYPE_BEAR) {
-            EXPECT_EQ(scene->candyAt(1, 1)->stateCounter, 3);
+            EXPECT_EQ(scene->candyAt(1, 1)->piece().stateCounter, 3);
         }
         EXPECT_EQ(scene->qklRemoved, c.type == TYPE_CHOCOLATE);
     }
@@ -85,8 +85,8 @@ TEST_F(ClearingTest, MatchedPieceOpensABoxIntoABlockerChocolateOrMovableBlocker)
         ASSERT_TRUE(scene->getResult(scene->candyAt(1, 0), 1));
         Candy* box = scene->candyAt(1, 1);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->power, POWER_BLOCK);
-        seen.insert(box->type);
+        EXPECT_EQ(box->piece().power, POWER_BLOCK);
+        seen.insert(box->piece().type);
     }
     for (int t : seen) EXPECT_TRUE(t == 99 || t == 100 || t == 101 || t == 102 || t == 106) << t;
     EXPECT_GT(seen.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(ClearingTest, DirectHitScoresAndChangesThePiece) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(open());
         put(4, 4, c.type, c.power, 5);
-        scene->candyAt(4, 4)->isMoving = c.moving;
+        scene->candyAt(4, 4)->piece().moving = c.moving;
         const int scoreBefore = scene->goals().score, removedBefore = scene->removedCount;
 
         EXPECT_EQ(scene->removeCandy(4, 4, true), c.score);
@@ -188,7 +188,7 @@ TEST_F(ClearingTest, RemovedPiecesCountTowardsCollectionTargets) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(open(kCollect));
         put(4, 4, c.type, c.power);
-        scene->candyAt(4, 4)->stateCounter = c.stateCounter;
+        scene->candyAt(4, 4)->piece().stateCounter = c.stateCounter;
         int before[4];
         std::copy(scene->goals().targetLeft, scene->goals().targetLeft + 4, before);
         scene->removeCandy(4, 4, false);
@@ -285,7 +285,7 @@ TEST_F(ClearingTest, AreaBombLeavesABlinkingSecondStageThatExplodesOnceMoreWhenM
     RefPtr<Candy> second = scene->pendingAreaBombs[0];
     EXPECT_EQ(scene->candyAt(4, 4), second.get());
     EXPECT_EQ(code(second.get()), "1:1");
-    EXPECT_EQ(second->stateCounter, 1);
+    EXPECT_EQ(second->piece().stateCounter, 1);
     EXPECT_NE(second->getActionByTag(GameScene::kSecondStageBlinkTag), nullptr);
     EXPECT_EQ(scene->goals().targetLeft[3], areaTarget - 1);
 
@@ -313,15 +313,15 @@ TEST_F(ClearingTest, SecondStagesHittingEachOtherAllGoAndLeaveNoNewOnes) {
     for (int x = 2; x <= 5; ++x)
         for (int y = 3; y <= 4; ++y) {
             put(x, y, 1 + (x + y) % 3, POWER_BZ);
-            scene->candyAt(x, y)->stateCounter = 1;
-            scene->pendingAreaBombs.push_back(scene->candies[x][y]);
+            scene->candyAt(x, y)->piece().stateCounter = 1;
+            scene->pendingAreaBombs.push_back(scene->candyAt(x, y));
         }
     put(6, 4, 2, POWER_BZ);
     scene->popBZ(6, 4);
     int bombs = 0;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
-            if (Candy* c = scene->candyAt(x, y); c && c->power == POWER_BZ) {
+            if (Candy* c = scene->candyAt(x, y); c && c->piece().power == POWER_BZ) {
                 ++bombs;
                 EXPECT_EQ(x, 6) << "only the first-stage bomb leaves a second stage";
                 EXPECT_EQ(y, 4);
@@ -341,28 +341,28 @@ TEST_F(ClearingTest, ColourBombHitsEveryPieceOfItsColourAfterItsSparksAndThenCos
     scene->popCS(4, 4, 5);
 
     wait(0.2);  // sparks on their way
-    EXPECT_TRUE(before.pieces[4][4]->removing);
+    EXPECT_TRUE(before.pieces[4][4]->piece().leaving);
     // A target taken off before its spark arrives is not acted on, nor what stands there now.
     RefPtr<Candy> early = before.pieces[0][1];
-    ASSERT_EQ(early->type, 5);
+    ASSERT_EQ(early->piece().type, 5);
     scene->removeCandy(0, 1);
     put(0, 1, 2, POWER_S);
-    RefPtr<Candy> newcomer = scene->candies[0][1];
+    RefPtr<Candy> newcomer = scene->candyAt(0, 1);
 
     wait(0.15);
     int hitCount = 0;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) {
             const RefPtr<Candy>& p = before.pieces[x][y];
-            if (p->type == 5) {
+            if (p->piece().type == 5) {
                 ++hitCount;
-                EXPECT_TRUE(p->removing) << x << "," << y;
+                EXPECT_TRUE(p->piece().leaving) << x << "," << y;
             } else if (x != 4 || y != 4) {
-                EXPECT_FALSE(p->removing) << x << "," << y;
+                EXPECT_FALSE(p->piece().leaving) << x << "," << y;
             }
         }
     EXPECT_GT(hitCount, 10);
-    EXPECT_FALSE(newcomer->removing);
+    EXPECT_FALSE(newcomer->piece().leaving);
     EXPECT_EQ(scene->goals().movesLeft, steps);
     wait(0.1);
     EXPECT_EQ(scene->goals().movesLeft, steps - 1);
@@ -474,7 +474,7 @@ TEST_F(ClearingTest, TwoAreaBombsLeaveABigSecondStageOnTheOrigin) {
     ASSERT_EQ(scene->pendingBigAreaBombs.size(), 1u);
     Candy* big = scene->pendingBigAreaBombs[0].get();
     EXPECT_EQ(code(big), "2:1") << "the dragged piece's colour";
-    EXPECT_EQ(big->stateCounter, 1);
+    EXPECT_EQ(big->piece().stateCounter, 1);
     EXPECT_EQ(big->getX(), 5);
     EXPECT_TRUE(scene->pendingAreaBombs.empty());
 }
@@ -494,15 +494,15 @@ TEST_F(ClearingTest, AreaBombWithColourBombHitsTheBombsColourAndOneRandomColour)
             for (int y = 0; y < 9; ++y) {
                 const RefPtr<Candy>& p = before.pieces[x][y];
                 if ((x == 4 || x == 5) && y == 4) continue;
-                if (p->removing) hitColours.insert(p->type);
+                if (p->piece().leaving) hitColours.insert(p->piece().type);
             }
         ASSERT_TRUE(hitColours.count(3)) << "seed " << seed;
         ASSERT_LE(hitColours.size(), 2u) << "seed " << seed;
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 const RefPtr<Candy>& p = before.pieces[x][y];
-                if (hitColours.count(p->type)) {
-                    EXPECT_TRUE(p->removing) << x << "," << y;
+                if (hitColours.count(p->piece().type)) {
+                    EXPECT_TRUE(p->piece().leaving) << x << "," << y;
                 }
             }
         EXPECT_EQ(scene->goals().targetLeft[3], target - 1);

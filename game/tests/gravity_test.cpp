@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/gravity.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/random.h"
@@ -52,18 +53,16 @@ protected:
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 if (!scene->isValidCandyXY(x, y)) continue;
-                Candy* c = scene->candies[x][y].get();
-                if (c && !c->canMove()) continue;  // blockers from the map stay
+                Candy* c = scene->candyAt(x, y);
+                if (c && !c->piece().canMove()) continue;  // blockers from the map stay
                 put(x, y, patternColour(x, y));
             }
     }
 
     // Takes a piece off the way a clearing would, without its vanishing animation.
     void takeOff(int x, int y) {
-        RefPtr<Candy> c = scene->candies[x][y];
-        ASSERT_TRUE(c) << "(" << x << "," << y << ") is empty";
-        scene->candies[x][y].reset();
-        c->removeFromParent();
+        ASSERT_TRUE(scene->candyAt(x, y)) << "(" << x << "," << y << ") is empty";
+        scene->takeOffCell(x, y);
     }
 
     // Plays the end of a move: the board is busy until the cascade settles.
@@ -76,7 +75,7 @@ protected:
     int framesUntilLanded(const RefPtr<Candy>& c, int limit = 600) {
         for (int f = 1; f <= limit; ++f) {
             driver->step();
-            if (!c->isMoving || !scene->isObjectValid(c.get())) return f;
+            if (!c->piece().moving || !scene->isObjectValid(c.get())) return f;
         }
         return -1;
     }
@@ -85,16 +84,16 @@ protected:
 
     std::vector<RefPtr<Candy>> allPieces() const {
         std::vector<RefPtr<Candy>> out;
-        for (auto& column : scene->candies)
-            for (auto& c : column)
-                if (c) out.push_back(c);
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (Candy* c = scene->candyAt(x, y)) out.push_back(c);
         return out;
     }
 
     bool boardFull() const {
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
-                if (scene->isValidCandyXY(x, y) && !scene->candies[x][y]) return false;
+                if (scene->isValidCandyXY(x, y) && !scene->candyAt(x, y)) return false;
         return true;
     }
 
@@ -124,22 +123,22 @@ class FallTimingTest : public GravityTest, public ::testing::WithParamInterface<
 TEST_P(FallTimingTest, PiecesAndRefillsFallTheirRowsInTheirTime) {
     const FallCase fc = GetParam();
     ASSERT_TRUE(open(kBlockerLevel));
-    RefPtr<Candy> mover = fc.rows < 9 ? scene->candies[7][fc.rows] : nullptr;
+    RefPtr<Candy> mover = fc.rows < 9 ? scene->candyAt(7, fc.rows) : nullptr;
     for (int y = 0; y < fc.rows; ++y) takeOff(7, y);
     startPass();
 
     // Refills start stacked above the segment top, one row per new piece, and all fall n rows.
-    RefPtr<Candy> firstRefill = scene->candies[7][9 - fc.rows];
+    RefPtr<Candy> firstRefill = scene->candyAt(7, 9 - fc.rows);
     ASSERT_TRUE(firstRefill);
     for (int c = 0; c < fc.rows; ++c) {
-        Candy* refill = scene->candies[7][9 - fc.rows + c].get();
+        Candy* refill = scene->candyAt(7, 9 - fc.rows + c);
         ASSERT_TRUE(refill);
         EXPECT_FLOAT_EQ(refill->getPosition().y, (9 + c + 0.5f) * 35) << "refill " << c;
         EXPECT_TRUE(refill->getActionByTag(GameScene::kTagFall));
     }
     if (mover) {
-        EXPECT_EQ(scene->candies[7][0], mover);
-        EXPECT_TRUE(mover->isMoving);
+        EXPECT_EQ(scene->candyAt(7, 0), mover);
+        EXPECT_TRUE(mover->piece().moving);
         EXPECT_TRUE(mover->getActionByTag(GameScene::kTagFall));
     }
 
@@ -174,12 +173,12 @@ TEST_F(GravityTest, PiecesFallThroughHolesInTheirColumn) {
     // A ring around a 3 x 3 hole (rows 3..5 of columns 3..5), columns bridged across it.
     ASSERT_TRUE(open(kBlockerLevel, "share/candy/share/map/ring.tmx"));
     ASSERT_FALSE(scene->isValidCandyXY(4, 4));
-    RefPtr<Candy> above = scene->candies[4][6];
-    RefPtr<Candy> below = scene->candies[4][2];
+    RefPtr<Candy> above = scene->candyAt(4, 6);
+    RefPtr<Candy> below = scene->candyAt(4, 2);
     takeOff(4, 1);
     startPass();
-    EXPECT_EQ(scene->candies[4][1], below);
-    EXPECT_EQ(scene->candies[4][2], above) << "the piece above the hole drops across it";
+    EXPECT_EQ(scene->candyAt(4, 1), below);
+    EXPECT_EQ(scene->candyAt(4, 2), above) << "the piece above the hole drops across it";
     // From row 6 to row 2 is four rows of fall.
     EXPECT_NEAR(framesUntilLanded(above), frames(GameScene::fallDuration(4 * 35)), 1);
     EXPECT_TRUE(settle());
@@ -188,21 +187,21 @@ TEST_F(GravityTest, PiecesFallThroughHolesInTheirColumn) {
 
 TEST_F(GravityTest, AFallingPieceGetsANewTargetWhenACellBelowEmpties) {
     ASSERT_TRUE(open(kBlockerLevel));
-    RefPtr<Candy> top = scene->candies[6][8];
+    RefPtr<Candy> top = scene->candyAt(6, 8);
     takeOff(6, 4);
     startPass();
-    ASSERT_EQ(scene->candies[6][7], top);
+    ASSERT_EQ(scene->candyAt(6, 7), top);
     driver->advance(0.05);
     // Another hole opens under the falling pieces: the next pass retargets them.
     takeOff(6, 0);
     scene->clearResult(1);
-    EXPECT_EQ(
-        scene->fallingPieces.size(),
-        static_cast<size_t>(std::count_if(scene->fallingPieces.begin(), scene->fallingPieces.end(),
-                                          [](const RefPtr<Candy>& c) { return c->isMoving; })));
+    EXPECT_EQ(scene->fallingPieces.size(),
+              static_cast<size_t>(
+                  std::count_if(scene->fallingPieces.begin(), scene->fallingPieces.end(),
+                                [](const RefPtr<Candy>& c) { return c->piece().moving; })));
     EXPECT_TRUE(settle());
     EXPECT_TRUE(boardFull()) << boardText();
-    EXPECT_EQ(scene->candies[6][6], top) << "two rows down in all";
+    EXPECT_EQ(scene->candyAt(6, 6), top) << "two rows down in all";
     EXPECT_TRUE(scene->fallingPieces.empty());
 }
 
@@ -210,35 +209,35 @@ TEST_F(GravityTest, AFallingPieceGetsANewTargetWhenACellBelowEmpties) {
 
 TEST_F(GravityTest, CellsUnderABlockerAreFedByADiagonalSlideFromTheRightFirst) {
     ASSERT_TRUE(open(kBlockerLevel));
-    RefPtr<Candy> right = scene->candies[3][5];
-    RefPtr<Candy> left = scene->candies[1][5];
-    RefPtr<Candy> blocker = scene->candies[2][5];
-    ASSERT_TRUE(blocker && blocker->type == play::TYPE_BLOCKER);
-    EXPECT_FALSE(scene->isUpperCanProduce(2, 4));
-    EXPECT_TRUE(scene->isUpperCanProduce(3, 4));
+    RefPtr<Candy> right = scene->candyAt(3, 5);
+    RefPtr<Candy> left = scene->candyAt(1, 5);
+    RefPtr<Candy> blocker = scene->candyAt(2, 5);
+    ASSERT_TRUE(blocker && blocker->piece().type == play::TYPE_BLOCKER);
+    EXPECT_FALSE(board::isFedFromAbove(scene->pieces(), scene->cells(), 2, 4));
+    EXPECT_TRUE(board::isFedFromAbove(scene->pieces(), scene->cells(), 3, 4));
 
     takeOff(2, 4);
     startPass();
-    ASSERT_EQ(scene->candies[2][4], right);
+    ASSERT_EQ(scene->candyAt(2, 4), right);
     EXPECT_TRUE(right->getActionByTag(GameScene::kTagSlide));
-    EXPECT_FALSE(scene->candies[3][5]) << "the slid piece's cell waits for the next pass";
+    EXPECT_FALSE(scene->candyAt(3, 5)) << "the slid piece's cell waits for the next pass";
     // One row of slide: 1/7 s, not eased.
     EXPECT_NEAR(framesUntilLanded(right), frames(1.0 / 7), 1);
     EXPECT_TRUE(settle());
     EXPECT_TRUE(boardFull()) << boardText();
-    EXPECT_EQ(scene->candies[2][5], blocker);
-    EXPECT_EQ(scene->candies[1][5], left);
+    EXPECT_EQ(scene->candyAt(2, 5), blocker);
+    EXPECT_EQ(scene->candyAt(1, 5), left);
 }
 
 TEST_F(GravityTest, AColumnUnderABlockerCompactsThenTakesASlide) {
     ASSERT_TRUE(open(kBlockerLevel));
     std::vector<RefPtr<Candy>> column;
-    for (int y = 1; y < 5; ++y) column.push_back(scene->candies[2][y]);
+    for (int y = 1; y < 5; ++y) column.push_back(scene->candyAt(2, y));
     takeOff(2, 0);
     startPass();
     EXPECT_TRUE(settle());
-    for (int y = 0; y < 4; ++y) EXPECT_EQ(scene->candies[2][y], column[y]) << "row " << y;
-    EXPECT_TRUE(scene->candies[2][4]);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(scene->candyAt(2, y), column[y]) << "row " << y;
+    EXPECT_TRUE(scene->candyAt(2, 4));
     EXPECT_TRUE(boardFull()) << boardText();
 }
 
@@ -252,18 +251,18 @@ TEST_F(GravityTest, APulsingOrBlinkingBombDoesNotSlideWhileAStillPieceCan) {
         if (pulsing) {
             put(3, 5, patternColour(3, 5), play::POWER_DL, 3);
             scene->countDownBombs();  // starts its pulse
-            ASSERT_TRUE(scene->candies[3][5]->getActionByTag(GameScene::kCountdownPulseTag));
+            ASSERT_TRUE(scene->candyAt(3, 5)->getActionByTag(GameScene::kCountdownPulseTag));
         } else {
             takeOff(3, 5);
             ASSERT_TRUE(
                 scene->placeSecondStageBomb(3, 5, patternColour(3, 5), scene->pendingAreaBombs));
         }
-        RefPtr<Candy> bomb = scene->candies[3][5];
-        RefPtr<Candy> left = scene->candies[1][5];
+        RefPtr<Candy> bomb = scene->candyAt(3, 5);
+        RefPtr<Candy> left = scene->candyAt(1, 5);
         takeOff(2, 4);
         startPass();
-        EXPECT_EQ(scene->candies[2][4], left);
-        EXPECT_EQ(scene->candies[3][5], bomb);
+        EXPECT_EQ(scene->candyAt(2, 4), left);
+        EXPECT_EQ(scene->candyAt(3, 5), bomb);
         EXPECT_TRUE(settle());
         EXPECT_TRUE(boardFull()) << boardText();
     }
@@ -273,11 +272,11 @@ TEST_F(GravityTest, AHoleOnlyPulsingBombsCanReachIsStillFilled) {
     ASSERT_TRUE(open(kBlockerLevel));
     for (int x : {1, 3}) put(x, 5, patternColour(x, 5), play::POWER_DL, 3);
     scene->countDownBombs();
-    RefPtr<Candy> upRight = scene->candies[3][5];
+    RefPtr<Candy> upRight = scene->candyAt(3, 5);
     takeOff(2, 4);
     startPass();
     EXPECT_TRUE(settle());
-    EXPECT_EQ(scene->candies[2][4], upRight);
+    EXPECT_EQ(scene->candyAt(2, 4), upRight);
     EXPECT_TRUE(boardFull()) << boardText();
 }
 
@@ -298,15 +297,15 @@ TEST_F(GravityTest, AHoleNothingCanReachGetsANewPieceInPlace) {
         EXPECT_TRUE(settle());
         EXPECT_TRUE(boardFull()) << boardText();
         EXPECT_TRUE(scene->fallingPieces.empty());
-        RefPtr<Candy> filled = scene->candies[2][4];
+        RefPtr<Candy> filled = scene->candyAt(2, 4);
         ASSERT_TRUE(filled);
         EXPECT_FALSE(old.count(filled.get())) << "a new piece";
-        EXPECT_TRUE(filled->isBasicType());
-        EXPECT_EQ(filled->power, play::POWER_NONE);
+        EXPECT_TRUE(filled->piece().isBasicType());
+        EXPECT_EQ(filled->piece().power, play::POWER_NONE);
         wait(0.3);
         EXPECT_EQ(filled->getScale(), 1.0f);
         EXPECT_EQ(filled->getPosition(), GameScene::xyToBoxPos(2, 4));
-        EXPECT_EQ(scene->candies[2][5]->type, play::TYPE_BLOCKER);
+        EXPECT_EQ(scene->candyAt(2, 5)->piece().type, play::TYPE_BLOCKER);
     }
 }
 
@@ -318,23 +317,23 @@ TEST_F(GravityTest, ABeginColumnIsNeverRefilledOnlySlidInto) {
     std::set<Candy*> old;
     for (auto& c : before) old.insert(c.get());
     std::set<Candy*> column;
-    for (int y = 2; y <= 6; ++y) column.insert(scene->candies[2][y].get());
-    RefPtr<Candy> upRight = scene->candies[3][6];
+    for (int y = 2; y <= 6; ++y) column.insert(scene->candyAt(2, y));
+    RefPtr<Candy> upRight = scene->candyAt(3, 6);
 
     takeOff(2, 0);
     takeOff(2, 1);
     startPass();
     // The column drops two rows; the lower of the two holes at its top is slid into at once
     // from the up-right neighbour.
-    EXPECT_EQ(scene->candies[2][5], upRight);
+    EXPECT_EQ(scene->candyAt(2, 5), upRight);
     EXPECT_TRUE(upRight->getActionByTag(GameScene::kTagSlide));
     EXPECT_TRUE(settle());
     int kept = 0;
     for (int y = 0; y <= 6; ++y) {
-        ASSERT_TRUE(scene->candies[2][y]) << "row " << y << "\n" << boardText();
-        EXPECT_TRUE(old.count(scene->candies[2][y].get()))
+        ASSERT_TRUE(scene->candyAt(2, y)) << "row " << y << "\n" << boardText();
+        EXPECT_TRUE(old.count(scene->candyAt(2, y)))
             << "new piece in the begin column at row " << y;
-        kept += static_cast<int>(column.count(scene->candies[2][y].get()));
+        kept += static_cast<int>(column.count(scene->candyAt(2, y)));
     }
     EXPECT_EQ(kept, 5);
     EXPECT_TRUE(boardFull()) << boardText();
@@ -346,23 +345,23 @@ TEST_F(GravityTest, APortalPassesTheEntrancePieceToItsExitAtOnce) {
     ASSERT_TRUE(open(kPortalLevel));
     EXPECT_EQ(scene->cells().markers[4][5], play::MARKER_PORTAL_IN);
     EXPECT_EQ(scene->cells().markers[4][3], play::MARKER_PORTAL_OUT);
-    RefPtr<Candy> entrance = scene->candies[4][5];
-    RefPtr<Candy> aboveEntrance = scene->candies[4][6];
-    std::vector<RefPtr<Candy>> lower = {scene->candies[4][1], scene->candies[4][2],
-                                        scene->candies[4][3]};
+    RefPtr<Candy> entrance = scene->candyAt(4, 5);
+    RefPtr<Candy> aboveEntrance = scene->candyAt(4, 6);
+    std::vector<RefPtr<Candy>> lower = {scene->candyAt(4, 1), scene->candyAt(4, 2),
+                                        scene->candyAt(4, 3)};
 
     takeOff(4, 0);
     startPass();
-    for (int y = 0; y < 3; ++y) EXPECT_EQ(scene->candies[4][y], lower[y]);
-    ASSERT_EQ(scene->candies[4][3], entrance);
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(scene->candyAt(4, y), lower[y]);
+    ASSERT_EQ(scene->candyAt(4, 3), entrance);
     EXPECT_EQ(entrance->getPosition(), GameScene::xyToBoxPos(4, 3)) << "shown at the exit at once";
     EXPECT_TRUE(entrance->getActionByTag(GameScene::kTagTeleport));
-    EXPECT_EQ(scene->candies[4][5], aboveEntrance) << "the upper part falls onto the entrance";
+    EXPECT_EQ(scene->candyAt(4, 5), aboveEntrance) << "the upper part falls onto the entrance";
 
     EXPECT_TRUE(settle());
     EXPECT_TRUE(boardFull()) << boardText();
-    EXPECT_EQ(scene->candies[4][3], entrance);
-    EXPECT_FALSE(scene->candies[4][4]) << "the hole stays a hole";
+    EXPECT_EQ(scene->candyAt(4, 3), entrance);
+    EXPECT_FALSE(scene->candyAt(4, 4)) << "the hole stays a hole";
 }
 
 // An entrance holding a piece that cannot move passes nothing: its exit is fed like a column
@@ -383,7 +382,7 @@ TEST_F(GravityTest, AStuckPortalEntranceLetsItsExitBeFedLikeAColumnStart) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(open(kPortalLevel));
         put(4, 5, c.type, c.power);
-        RefPtr<Candy> stuck = scene->candies[4][5];
+        RefPtr<Candy> stuck = scene->candyAt(4, 5);
         std::vector<RefPtr<Candy>> before = allPieces();  // kept alive: no address is reused
         std::set<Candy*> old;
         for (auto& p : before) old.insert(p.get());
@@ -392,18 +391,18 @@ TEST_F(GravityTest, AStuckPortalEntranceLetsItsExitBeFedLikeAColumnStart) {
         startPass();
         EXPECT_TRUE(settle());
         EXPECT_TRUE(boardFull()) << boardText();
-        EXPECT_EQ(scene->candies[4][5], stuck) << "the entrance keeps its piece";
-        ASSERT_TRUE(scene->candies[4][3]);
-        EXPECT_FALSE(old.count(scene->candies[4][3].get())) << "a new piece at the exit";
+        EXPECT_EQ(scene->candyAt(4, 5), stuck) << "the entrance keeps its piece";
+        ASSERT_TRUE(scene->candyAt(4, 3));
+        EXPECT_FALSE(old.count(scene->candyAt(4, 3))) << "a new piece at the exit";
     }
 
     // The lock gone (the last case), the entrance's piece goes through again.
-    RefPtr<Candy> freed = scene->candies[4][5];
+    RefPtr<Candy> freed = scene->candyAt(4, 5);
     freed->setToNormal();
     takeOff(4, 0);
     startPass();
-    EXPECT_NE(scene->candies[4][5], freed);
-    EXPECT_EQ(scene->candies[4][3], freed) << "passed to the exit";
+    EXPECT_NE(scene->candyAt(4, 5), freed);
+    EXPECT_EQ(scene->candyAt(4, 3), freed) << "passed to the exit";
     EXPECT_TRUE(settle());
     EXPECT_TRUE(boardFull()) << boardText();
 }
@@ -414,7 +413,7 @@ TEST_F(GravityTest, FruitLeavesAtTheFruitExitAndCountsDown) {
     ASSERT_TRUE(open(kFruitLevel));
     put(4, 1, play::TYPE_FRUIT_XR);
     scene->goals().fruitOnBoard = 1;
-    RefPtr<Candy> fruit = scene->candies[4][1];
+    RefPtr<Candy> fruit = scene->candyAt(4, 1);
     int leftBefore = scene->goals().fruitLeft[0], scoreBefore = scene->goals().score;
     takeOff(4, 0);
     startPass();
@@ -431,12 +430,12 @@ TEST_F(GravityTest, FruitStandingOnTheExitLeavesAtTheStartOfAPass) {
     put(4, 0, play::TYPE_FRUIT_CM);
     scene->goals().fruitOnBoard = 1;
     int leftBefore = scene->goals().fruitLeft[1];
-    RefPtr<Candy> fruit = scene->candies[4][0];
+    RefPtr<Candy> fruit = scene->candyAt(4, 0);
     startPass();
-    ASSERT_NE(scene->candies[4][0], fruit) << "taken off at the start of the pass";
+    ASSERT_NE(scene->candyAt(4, 0), fruit) << "taken off at the start of the pass";
     EXPECT_EQ(scene->goals().fruitLeft[1], leftBefore - 1);
     EXPECT_EQ(scene->goals().fruitOnBoard,
-              0 + (scene->candies[4][8] && scene->candies[4][8]->isTransportType()));
+              0 + (scene->candyAt(4, 8) && scene->candyAt(4, 8)->piece().isTransportType()));
     EXPECT_TRUE(settle());
 }
 
@@ -460,13 +459,13 @@ TEST_P(FruitRefillTest, TheNextRefillIsFruitWhileTooFewAreOnTheBoard) {
     scene->goals().fruitLeft[1] = fc.left1;
     takeOff(0, 0);
     startPass();
-    Candy* refill = scene->candies[0][8].get();
+    Candy* refill = scene->candyAt(0, 8);
     ASSERT_TRUE(refill);
     if (fc.expectedType) {
-        EXPECT_EQ(refill->type, fc.expectedType);
+        EXPECT_EQ(refill->piece().type, fc.expectedType);
         EXPECT_EQ(scene->goals().fruitOnBoard, 2);
     } else {
-        EXPECT_TRUE(refill->isBasicType()) << refill->type;
+        EXPECT_TRUE(refill->piece().isBasicType()) << refill->piece().type;
         EXPECT_EQ(scene->goals().fruitOnBoard, 1);
     }
     EXPECT_TRUE(settle());
@@ -492,12 +491,12 @@ TEST_F(GravityTest, DestroyedCountdownBombsComeBackInTheNextRefills) {
     for (int y = 0; y < 3; ++y) takeOff(0, y);
     startPass();
     // Cells 6, 7, 8 are refilled bottom first: the first two new pieces are the bombs.
-    for (int y = 6; y < 9; ++y) ASSERT_TRUE(scene->candies[0][y]);
-    EXPECT_EQ(scene->candies[0][6]->power, play::POWER_DL);
-    EXPECT_EQ(scene->candies[0][6]->getCountDown(), 7);
-    EXPECT_TRUE(scene->candies[0][6]->countDownLabel);
-    EXPECT_EQ(scene->candies[0][7]->power, play::POWER_DL);
-    EXPECT_EQ(scene->candies[0][8]->power, play::POWER_NONE);
+    for (int y = 6; y < 9; ++y) ASSERT_TRUE(scene->candyAt(0, y));
+    EXPECT_EQ(scene->candyAt(0, 6)->piece().power, play::POWER_DL);
+    EXPECT_EQ(scene->candyAt(0, 6)->getCountDown(), 7);
+    EXPECT_TRUE(scene->candyAt(0, 6)->countDownLabel);
+    EXPECT_EQ(scene->candyAt(0, 7)->piece().power, play::POWER_DL);
+    EXPECT_EQ(scene->candyAt(0, 8)->piece().power, play::POWER_NONE);
     EXPECT_EQ(scene->pendingBombRefills, 0);
     EXPECT_TRUE(settle());
 }
@@ -510,9 +509,9 @@ TEST_F(GravityTest, ARemovedCountdownBombIsReplaced) {
     scene->removeCandy(5, 0);
     ASSERT_GT(scene->pendingBombRefills, 0);
     scene->clearResult(1);
-    ASSERT_TRUE(scene->candies[5][8]);
-    EXPECT_EQ(scene->candies[5][8]->power, play::POWER_DL);
-    EXPECT_EQ(scene->candies[5][8]->getCountDown(), 9);
+    ASSERT_TRUE(scene->candyAt(5, 8));
+    EXPECT_EQ(scene->candyAt(5, 8)->piece().power, play::POWER_DL);
+    EXPECT_EQ(scene->candyAt(5, 8)->getCountDown(), 9);
     EXPECT_TRUE(settle());
 }
 
@@ -525,13 +524,14 @@ TEST_F(GravityTest, FruitRefillsNeverCarryACountdown) {
     takeOff(0, 0);
     takeOff(0, 1);
     startPass();
-    Candy* fruit = scene->candies[0][7].get();
-    Candy* next = scene->candies[0][8].get();
+    Candy* fruit = scene->candyAt(0, 7);
+    Candy* next = scene->candyAt(0, 8);
     ASSERT_TRUE(fruit && next);
-    EXPECT_TRUE(fruit->isTransportType());
-    EXPECT_EQ(fruit->power, play::POWER_NONE);
-    EXPECT_TRUE(next->isBasicType());
-    EXPECT_EQ(next->power, play::POWER_DL) << "the replacement bomb waits for a coloured piece";
+    EXPECT_TRUE(fruit->piece().isTransportType());
+    EXPECT_EQ(fruit->piece().power, play::POWER_NONE);
+    EXPECT_TRUE(next->piece().isBasicType());
+    EXPECT_EQ(next->piece().power, play::POWER_DL)
+        << "the replacement bomb waits for a coloured piece";
     EXPECT_EQ(scene->pendingBombRefills, 0);
     EXPECT_TRUE(settle());
 }
@@ -544,9 +544,9 @@ TEST_F(GravityTest, TimedLevelsRefillAboutOneTimePieceInFifty) {
         for (int y = 0; y < 9; ++y) takeOff(round % 9, y);
         startPass();
         for (int y = 0; y < 9; ++y)
-            if (Candy* c = scene->candies[round % 9][y].get()) {
+            if (Candy* c = scene->candyAt(round % 9, y)) {
                 ++made;
-                timed += c->power == play::POWER_TIME;
+                timed += c->piece().power == play::POWER_TIME;
             }
         ASSERT_TRUE(settle());
         fillPattern();
@@ -572,8 +572,8 @@ TEST_F(GravityTest, CellsUnderChocolateCoveredColumnTopsAreFilled) {
     startPass();
     EXPECT_TRUE(settle());
     EXPECT_TRUE(boardFull()) << boardText();
-    EXPECT_EQ(scene->candies[0][8]->type, play::TYPE_CHOCOLATE) << "the elements stay";
-    EXPECT_EQ(scene->candies[0][4]->type, play::TYPE_MACHINE);
+    EXPECT_EQ(scene->candyAt(0, 8)->piece().type, play::TYPE_CHOCOLATE) << "the elements stay";
+    EXPECT_EQ(scene->candyAt(0, 4)->piece().type, play::TYPE_MACHINE);
 }
 
 TEST_F(GravityTest, AWaveWithoutLinesEndsWithoutPraise) {
@@ -593,7 +593,7 @@ TEST_F(GravityTest, ASecondWaveCountsAsComboTwoAndEndsWithPraise) {
     int c = patternColour(6, 1);
     put(7, 0, c);
     put(8, 0, c);
-    RefPtr<Candy> dropping = scene->candies[6][1];
+    RefPtr<Candy> dropping = scene->candyAt(6, 1);
     takeOff(6, 0);
     int scoreBefore = scene->goals().score;
     startPass();
@@ -645,11 +645,11 @@ TEST_F(GravityTest, ASlideThatMakesALineScoresItAsAFirstWave) {
     put(3, 4, 2);
     put(2, 3, 3);
     put(1, 5, 5);
-    RefPtr<Candy> slider = scene->candies[3][5];
+    RefPtr<Candy> slider = scene->candyAt(3, 5);
     takeOff(2, 4);
     int scoreBefore = scene->goals().score;
     startPass();
-    ASSERT_EQ(scene->candies[2][4], slider);
+    ASSERT_EQ(scene->candyAt(2, 4), slider);
     framesUntilLanded(slider);
     ASSERT_FALSE(scene->isObjectValid(slider.get())) << "the line it lands in is cleared";
     EXPECT_EQ(scene->goals().score - scoreBefore, 3 * 60 + 60);
@@ -659,11 +659,11 @@ TEST_F(GravityTest, ASlideThatMakesALineScoresItAsAFirstWave) {
 TEST_F(GravityTest, PendingSecondStageBombsExplodeOnceTheBoardIsStill) {
     ASSERT_TRUE(open(kBlockerLevel));
     put(6, 4, 3, play::POWER_BZ);
-    RefPtr<Candy> bomb = scene->candies[6][4];
-    bomb->stateCounter = 1;
+    RefPtr<Candy> bomb = scene->candyAt(6, 4);
+    bomb->piece().stateCounter = 1;
     scene->pendingAreaBombs.push_back(bomb);
     // A listed bomb that has left the board is dropped, never acted on.
-    RefPtr<Candy> gone = scene->candies[0][8];
+    RefPtr<Candy> gone = scene->candyAt(0, 8);
     takeOff(0, 8);
     scene->pendingAreaBombs.insert(scene->pendingAreaBombs.begin(), gone);
 
@@ -685,8 +685,8 @@ TEST_F(GravityTest, AFallingPieceTakenOffTheBoardDoesNotHoldTheWaveOpen) {
     takeOff(8, 0);
     startPass();
     driver->step();
-    RefPtr<Candy> falling = scene->candies[8][4];
-    ASSERT_TRUE(falling && falling->isMoving);
+    RefPtr<Candy> falling = scene->candyAt(8, 4);
+    ASSERT_TRUE(falling && falling->piece().moving);
     takeOff(8, 4);
     EXPECT_TRUE(settle(3));
     EXPECT_TRUE(scene->fallingPieces.empty());
@@ -704,7 +704,7 @@ TEST_F(GravityTest, SameSeedSameRemovalsSameBoard) {
             int x = static_cast<int>(engine::arc4random() % 7),
                 y = static_cast<int>(engine::arc4random() % 9);
             for (int i = 0; i < 3; ++i)
-                if (scene->candies[x + i][y] && scene->candies[x + i][y]->canMove())
+                if (scene->candyAt(x + i, y) && scene->candyAt(x + i, y)->piece().canMove())
                     takeOff(x + i, y);
             startPass();
             if (!settle()) return std::string("stuck");
@@ -719,9 +719,15 @@ TEST_F(GravityTest, SameSeedSameRemovalsSameBoard) {
 
 // The first swap in board order that makes a line of plain colours.
 bool findLineSwap(GameScene* s, int& x, int& y, char& dir) {
-    auto typeAt = [s](int i, int j) {
-        Candy* c = s->candyAt(i, j);
-        return c && c->isBasicType() ? c->type : 0;
+    // The colours listed, to try each swap on.
+    play::Grid<int> colours{};
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+            const Candy* c = s->candyAt(i, j);
+            colours[i][j] = c && c->piece().isBasicType() ? c->piece().type : 0;
+        }
+    auto typeAt = [&colours](int i, int j) {
+        return i >= 0 && i < 9 && j >= 0 && j < 9 ? colours[i][j] : 0;
     };
     auto lineThrough = [&](int i, int j) {
         int k = typeAt(i, j);
@@ -739,10 +745,10 @@ bool findLineSwap(GameScene* s, int& x, int& y, char& dir) {
                 int ni = d == 'r' ? i + 1 : i, nj = d == 'u' ? j + 1 : j;
                 Candy* a = s->candyAt(i, j);
                 Candy* b = s->candyAt(ni, nj);
-                if (!a || !b || !a->canMove() || !b->canMove()) continue;
-                std::swap(s->candies[i][j], s->candies[ni][nj]);
+                if (!a || !b || !a->piece().canMove() || !b->piece().canMove()) continue;
+                std::swap(colours[i][j], colours[ni][nj]);
                 bool line = lineThrough(i, j) || lineThrough(ni, nj);
-                std::swap(s->candies[i][j], s->candies[ni][nj]);
+                std::swap(colours[i][j], colours[ni][nj]);
                 if (line) {
                     x = i, y = j, dir = d;
                     return true;

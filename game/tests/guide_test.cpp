@@ -118,7 +118,7 @@ TEST_F(GuideTest, DuringASwapStepOnlyTouchesInsideTheCutOutReachTheBoard) {
     for (auto [x, y] : {std::pair{6, 6}, {7, 4}, {6, 5}}) {
         SCOPED_TRACE(testing::Message() << "inside at " << x << "," << y);
         driver->touchDown(cellCentre(x, y));
-        EXPECT_EQ(scene->touchCandy.get(), scene->candies[x][y].get());
+        EXPECT_EQ(scene->touchCandy.get(), scene->candyAt(x, y));
         driver->touchUp(cellCentre(x, y));
     }
     EXPECT_EQ(guide()->current()->tipId, 1) << "touches alone do not advance a swap step";
@@ -247,7 +247,7 @@ TEST_F(GuideTest, NoHintWhileTheHandShowsAMove) {
         int n = 0;
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
-                if (play::Candy* c = scene->candies[x][y].get())
+                if (play::Candy* c = scene->candyAt(x, y))
                     n += c->getActionByTag(GameScene::kHintTag) != nullptr;
         return n;
     };

@@ -134,7 +134,7 @@ TEST_F(InputTest, DragsSwapPastHalfADrawnCellAlongTheirMainDirection) {
         SCOPED_TRACE(testing::Message() << "drag " << raw.x << "," << raw.y << " cells");
         logs.clear();
         Vec2 from = cellCentre(4, 4);
-        engine::RefPtr<play::Candy> piece = scene->candies[4][4];
+        engine::RefPtr<play::Candy> piece = scene->candyAt(4, 4);
         driver->touchDown(from);
         EXPECT_EQ(scene->touchCandy, piece);
         driver->touchMove(from + c.d);
@@ -145,14 +145,14 @@ TEST_F(InputTest, DragsSwapPastHalfADrawnCellAlongTheirMainDirection) {
             EXPECT_EQ(logged(c.move), 1);
             // The swap has begun: the piece already belongs to its neighbour's cell.
             EXPECT_TRUE(scene->poping);
-            EXPECT_NE(scene->candies[4][4], piece);
+            EXPECT_NE(scene->candyAt(4, 4), piece);
             driver->touchMove(from + c.d + c.d);  // the rest of the drag changes nothing
             EXPECT_EQ(logged("move right") + logged("move left") + logged("move up") +
                           logged("move down"),
                       1);
         } else {
             EXPECT_FALSE(scene->poping);
-            EXPECT_EQ(scene->candies[4][4], piece);
+            EXPECT_EQ(scene->candyAt(4, 4), piece);
         }
         driver->touchUp(from + c.d);
         EXPECT_EQ(scene->touchCandy, nullptr);
@@ -211,7 +211,7 @@ TEST_F(InputTest, ATwitchIsATapAndASwapLetsTheSelectionGo) {
     driver->touchDown(from);
     driver->touchMove(from + Vec2(0.3f * cell, -0.2f * cell));
     driver->touchUp(from + Vec2(0.3f * cell, -0.2f * cell));
-    ASSERT_EQ(scene->selectedCandy, scene->candies[4][4])
+    ASSERT_EQ(scene->selectedCandy, scene->candyAt(4, 4))
         << "a small slip of the finger still selects";
     engine::RefPtr<play::Candy> piece = scene->selectedCandy;
     swap(2, 2, 'r');
@@ -226,11 +226,11 @@ TEST_F(InputTest, DragsOffTheBoardOrIntoAHoleSwapNothing) {
     const std::tuple<int, int, char> drags[] = {{8, 8, 'r'}, {8, 8, 'u'}, {0, 8, 'l'}, {1, 6, 'l'}};
     for (auto [x, y, dir] : drags) {
         SCOPED_TRACE(testing::Message() << x << "," << y << " " << dir);
-        engine::RefPtr<play::Candy> piece = scene->candies[x][y];
+        engine::RefPtr<play::Candy> piece = scene->candyAt(x, y);
         ASSERT_TRUE(piece);
         swap(x, y, dir);
         EXPECT_FALSE(scene->poping);
-        EXPECT_EQ(scene->candies[x][y], piece);
+        EXPECT_EQ(scene->candyAt(x, y), piece);
     }
 }
 
@@ -249,7 +249,7 @@ TEST_F(InputTest, TouchesOffTheBoardOrWhileAMovePlaysSelectNothing) {
     driver->touchUp(cellCentre(4, 4));
     scene->poping = false;
     driver->touchDown(cellCentre(0, 8));
-    EXPECT_EQ(scene->touchCandy.get(), scene->candies[0][8].get()) << "a corner cell of the board";
+    EXPECT_EQ(scene->touchCandy.get(), scene->candyAt(0, 8)) << "a corner cell of the board";
     driver->touchUp(cellCentre(0, 8));
 }
 
@@ -323,9 +323,9 @@ TEST_F(InputTest, ABoosterNeedsItsPriceInCoinsToArmAndToBeUsed) {
     profile().setCoinsCount(15);
     press(1);
     profile().setCoinsCount(5);
-    engine::RefPtr<play::Candy> piece = scene->candies[4][4];
+    engine::RefPtr<play::Candy> piece = scene->candyAt(4, 4);
     tap(4, 4);
-    EXPECT_EQ(scene->candies[4][4], piece) << "nothing smashed";
+    EXPECT_EQ(scene->candyAt(4, 4), piece) << "nothing smashed";
     EXPECT_EQ(scene->m_propType, 0);
     EXPECT_EQ(profile().getCoinsCount(), 5);
     EXPECT_EQ(requests().back(), "noCoins");
@@ -362,11 +362,11 @@ TEST_F(InputTest, HammerSmashesAPieceWithoutAMoveButSelectsFruit) {
     press(1);
 
     driver->touchDown(cellCentre(4, 4));
-    EXPECT_EQ(scene->touchCandy.get(), scene->candies[4][4].get()) << "the fruit is selected";
+    EXPECT_EQ(scene->touchCandy.get(), scene->candyAt(4, 4)) << "the fruit is selected";
     EXPECT_EQ(scene->m_propType, 1);
     EXPECT_FALSE(scene->poping);
     driver->touchUp(cellCentre(4, 4));
-    EXPECT_EQ(scene->candies[4][4]->type, play::TYPE_FRUIT_XR);
+    EXPECT_EQ(scene->candyAt(4, 4)->piece().type, play::TYPE_FRUIT_XR);
     EXPECT_EQ(logged("PROP_HAMMER"), 0);
 
     driver->touchDown(cellCentre(3, 4));
@@ -388,12 +388,12 @@ TEST_F(InputTest, FruitBoosterStripesAPlainPieceAndIgnoresSpecials) {
     press(2);
 
     tap(4, 4);
-    EXPECT_EQ(scene->candies[4][4]->power, play::POWER_S) << "a special stays as it is";
+    EXPECT_EQ(scene->candyAt(4, 4)->piece().power, play::POWER_S) << "a special stays as it is";
     EXPECT_EQ(scene->m_propType, 2) << "and the booster stays armed";
 
     tap(3, 4);
-    EXPECT_EQ(scene->candies[3][4]->type, 3);
-    EXPECT_EQ(scene->candies[3][4]->power, play::POWER_H);
+    EXPECT_EQ(scene->candyAt(3, 4)->piece().type, 3);
+    EXPECT_EQ(scene->candyAt(3, 4)->piece().power, play::POWER_H);
     EXPECT_EQ(scene->m_propType, 0);
     EXPECT_TRUE(button(2)->isEnabled());
     EXPECT_FALSE(scene->poping) << "no cascade starts";

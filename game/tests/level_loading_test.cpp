@@ -19,11 +19,11 @@ class LevelLoadingTest : public SceneTest {};
 bool hasLine(const GameScene& s) {
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) {
-            Candy* c = s.candies[x][y].get();
-            if (!c || !c->isBasicType()) continue;
+            Candy* c = s.candyAt(x, y);
+            if (!c || !c->piece().isBasicType()) continue;
             auto same = [&](int dx, int dy) {
                 Candy* o = s.candyAt(x + dx, y + dy);
-                return o && o->type == c->type;
+                return o && o->piece().type == c->piece().type;
             };
             if ((same(1, 0) && same(2, 0)) || (same(0, 1) && same(0, 2))) return true;
         }
@@ -122,18 +122,19 @@ TEST_F(FixtureLoadingTest, BlockTiles) {
         {0, 2, 109, POWER_BLOCK}, {1, 2, 110, POWER_BLOCK},
     };
     for (const Case& c : cases) {
-        Candy* p = s->candies[c.x][c.y].get();
+        Candy* p = s->candyAt(c.x, c.y);
         ASSERT_NE(p, nullptr) << c.x << "," << c.y;
-        EXPECT_EQ(p->type, c.type) << c.x << "," << c.y;
-        EXPECT_EQ(p->power, c.power) << c.x << "," << c.y;
-        EXPECT_EQ(p->gridPos, engine::Vec2(c.x, c.y));
+        EXPECT_EQ(p->piece().type, c.type) << c.x << "," << c.y;
+        EXPECT_EQ(p->piece().power, c.power) << c.x << "," << c.y;
+        EXPECT_EQ(p->getX(), c.x);
+        EXPECT_EQ(p->getY(), c.y);
     }
-    EXPECT_EQ(s->bearCandy, s->candies[0][2]);
+    EXPECT_EQ(s->bearCandy, s->candyAt(0, 2));
     // Placed tiles leave the layer; a GID the table does not know stays and places nothing.
     for (int x = 0; x < 9; ++x) EXPECT_EQ(s->blockLayer->getTileGIDAt(engine::Vec2(x, 7)), 0u) << x;
     EXPECT_EQ(s->blockLayer->getTileGIDAt(engine::Vec2(6, 6)), 3u);
-    ASSERT_TRUE(s->candies[6][2]);
-    EXPECT_EQ(s->candies[6][2]->power, POWER_NONE);
+    ASSERT_TRUE(s->candyAt(6, 2));
+    EXPECT_EQ(s->candyAt(6, 2)->piece().power, POWER_NONE);
 }
 
 TEST_F(FixtureLoadingTest, LocksAndCoversGoOnRandomPieces) {
@@ -144,10 +145,10 @@ TEST_F(FixtureLoadingTest, LocksAndCoversGoOnRandomPieces) {
         int x, power;
     } cases[] = {{2, POWER_LOCK}, {3, POWER_COVER}, {4, POWER_LOCK_COVER}, {5, POWER_LOCK_COVER}};
     for (const Case& c : cases) {
-        Candy* p = s->candies[c.x][2].get();
+        Candy* p = s->candyAt(c.x, 2);
         ASSERT_NE(p, nullptr) << c.x;
-        EXPECT_EQ(p->power, c.power) << c.x;
-        EXPECT_TRUE(p->type >= 1 && p->type <= 3) << c.x << ": " << p->type;
+        EXPECT_EQ(p->piece().power, c.power) << c.x;
+        EXPECT_TRUE(p->piece().type >= 1 && p->piece().type <= 3) << c.x << ": " << p->piece().type;
         EXPECT_EQ(s->blockLayer->getTileGIDAt(engine::Vec2(c.x, 6)), 0u) << c.x;
         EXPECT_EQ(s->candyLayer->getTileGIDAt(engine::Vec2(c.x, 6)), 0u) << c.x;
     }
@@ -170,15 +171,15 @@ TEST_F(FixtureLoadingTest, PresetPieces) {
         {8, 2, POWER_DL, 20},
     };
     for (const Case& c : row7) {
-        Candy* p = s->candies[c.x][7].get();
+        Candy* p = s->candyAt(c.x, 7);
         ASSERT_NE(p, nullptr) << c.x;
-        EXPECT_EQ(p->type, c.type) << c.x;
-        EXPECT_EQ(p->power, c.power) << c.x;
+        EXPECT_EQ(p->piece().type, c.type) << c.x;
+        EXPECT_EQ(p->piece().power, c.power) << c.x;
         EXPECT_EQ(p->getCountDown(), c.countdown) << c.x;
         EXPECT_EQ(s->candyLayer->getTileGIDAt(engine::Vec2(c.x, 1)), 0u) << c.x;
     }
     // A candy tile without properties places nothing, and no random piece either.
-    EXPECT_EQ(s->candies[6][7], nullptr);
+    EXPECT_EQ(s->candyAt(6, 7), nullptr);
     EXPECT_EQ(s->goals().fruitOnBoard, 2);
     EXPECT_EQ(s->newBombCountDown, 20);  // the last bomb in scan order
 }
@@ -190,13 +191,13 @@ TEST_F(FixtureLoadingTest, RandomColoursAvoidLinesWithThePairsLeftAndAbove) {
         engine::Random::shared().seed(seed);
         GameScene* s = openLevel(1);
         ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(s->candies[2][4]);
-        EXPECT_EQ(s->candies[2][4]->type, 3) << "seed " << seed;
+        ASSERT_TRUE(s->candyAt(2, 4));
+        EXPECT_EQ(s->candyAt(2, 4)->piece().type, 3) << "seed " << seed;
         for (int x = 0; x < 9; ++x) {
             for (int y = 0; y < 9; ++y) {
-                Candy* c = s->candies[x][y].get();
-                if (y != 7 && c && c->power == POWER_NONE && c->isBasicType()) {
-                    EXPECT_LE(c->type, 3) << x << "," << y;
+                Candy* c = s->candyAt(x, y);
+                if (y != 7 && c && c->piece().power == POWER_NONE && c->piece().isBasicType()) {
+                    EXPECT_LE(c->piece().type, 3) << x << "," << y;
                 }
             }
         }

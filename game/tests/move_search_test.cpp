@@ -172,24 +172,24 @@ TEST_F(MoveSearchTest, ColourBombsAndSpecialPairsAreNoMove) {
 
     std::vector<Candy*> pieces;
     for (int x = 0; x < 9; ++x)
-        for (int y = 0; y < 9; ++y) pieces.push_back(scene->candies[x][y].get());
+        for (int y = 0; y < 9; ++y) pieces.push_back(scene->candyAt(x, y));
     wait(2.1);
     EXPECT_EQ(banners(), before);
     EXPECT_EQ(count("shuffleCandys"), 1);
     int recoloured = 0;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) {
-            Candy* c = scene->candies[x][y].get();
+            Candy* c = scene->candyAt(x, y);
             ASSERT_EQ(c, pieces[x * 9 + y]) << "no piece changes cell";
-            EXPECT_GE(c->type, 1);
-            EXPECT_LE(c->type, 6);
-            recoloured += c->power == POWER_NONE && c->type != baseColour(x, y);
+            EXPECT_GE(c->piece().type, 1);
+            EXPECT_LE(c->piece().type, 6);
+            recoloured += c->piece().power == POWER_NONE && c->piece().type != baseColour(x, y);
         }
     EXPECT_GT(recoloured, 20);
-    EXPECT_EQ(scene->candies[4][4]->power, POWER_CS);
-    EXPECT_EQ(scene->candies[4][4]->type, baseColour(4, 4));
-    EXPECT_EQ(scene->candies[1][1]->power, POWER_H);
-    EXPECT_EQ(scene->candies[1][1]->type, baseColour(1, 1));
+    EXPECT_EQ(scene->candyAt(4, 4)->piece().power, POWER_CS);
+    EXPECT_EQ(scene->candyAt(4, 4)->piece().type, baseColour(4, 4));
+    EXPECT_EQ(scene->candyAt(1, 1)->piece().power, POWER_H);
+    EXPECT_EQ(scene->candyAt(1, 1)->piece().type, baseColour(1, 1));
 
     // The search follows 1.0 s after the shuffle; the pieces are back by then.
     wait(1.0);
@@ -197,7 +197,7 @@ TEST_F(MoveSearchTest, ColourBombsAndSpecialPairsAreNoMove) {
     EXPECT_FALSE(scene->poping);
     EXPECT_EQ(hinted().size(), 3u);
     for (int x = 0; x < 9; ++x)
-        for (int y = 0; y < 9; ++y) EXPECT_EQ(scene->candies[x][y]->getOpacity(), 255);
+        for (int y = 0; y < 9; ++y) EXPECT_EQ(scene->candyAt(x, y)->getOpacity(), 255);
 }
 
 TEST_F(MoveSearchTest, ShuffledPlainBoardHasNoLineOfThree) {
@@ -206,15 +206,15 @@ TEST_F(MoveSearchTest, ShuffledPlainBoardHasNoLineOfThree) {
     // Each piece avoids the colour of the two already shuffled pieces below it and to its left.
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) {
-            int t = scene->candies[x][y]->type;
+            int t = scene->candyAt(x, y)->piece().type;
             EXPECT_LE(t, scene->colorCount);
             if (x >= 2) {
-                EXPECT_FALSE(scene->candies[x - 1][y]->type == t &&
-                             scene->candies[x - 2][y]->type == t);
+                EXPECT_FALSE(scene->candyAt(x - 1, y)->piece().type == t &&
+                             scene->candyAt(x - 2, y)->piece().type == t);
             }
             if (y >= 2) {
-                EXPECT_FALSE(scene->candies[x][y - 1]->type == t &&
-                             scene->candies[x][y - 2]->type == t);
+                EXPECT_FALSE(scene->candyAt(x, y - 1)->piece().type == t &&
+                             scene->candyAt(x, y - 2)->piece().type == t);
             }
         }
 }

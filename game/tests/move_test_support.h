@@ -45,7 +45,7 @@ protected:
     }
 
     static std::string code(const Candy* c) {
-        return c ? std::to_string(c->type) + ":" + std::to_string(c->power) : ".";
+        return c ? std::to_string(c->piece().type) + ":" + std::to_string(c->piece().power) : ".";
     }
 
     // Places pieces from a picture whose last line is row 0 and first column is column 0
@@ -85,9 +85,11 @@ protected:
 
     Before snapshot() const {
         Before b;
-        b.pieces = scene->candies;
         for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) b.codes[x][y] = code(scene->candies[x][y].get());
+            for (int y = 0; y < 9; ++y) {
+                b.pieces[x][y] = scene->candyAt(x, y);
+                b.codes[x][y] = code(scene->candyAt(x, y));
+            }
         return b;
     }
 
@@ -98,8 +100,8 @@ protected:
         for (int y = 8; y >= 0; --y) {
             for (int x = 0; x < 9; ++x) {
                 const RefPtr<Candy>& p = before.pieces[x][y];
-                bool hit =
-                    p && (p->removing || !p->getParent() || code(p.get()) != before.codes[x][y]);
+                bool hit = p && (p->piece().leaving || !p->getParent() ||
+                                 code(p.get()) != before.codes[x][y]);
                 out += hit ? 'x' : '.';
             }
             out += '\n';

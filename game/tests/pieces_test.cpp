@@ -80,13 +80,13 @@ TEST_F(PiecesTest, CreateShowsThePictureOrFails) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(frameOf(plain.get()), "candy3.png");
     EXPECT_EQ(plain->getChildrenCount(), 0u);
-    EXPECT_EQ(plain->countdown, -1);
+    EXPECT_EQ(plain->piece().countdown, -1);
     EXPECT_EQ(plain->promptSlot, -1);
     EXPECT_EQ(plain->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
 
     engine::RefPtr<Candy> bomb = Candy::create(4, POWER_CS);
     ASSERT_TRUE(bomb);
-    EXPECT_EQ(bomb->type, 4);  // keeps the colour of the match that made it
+    EXPECT_EQ(bomb->piece().type, 4);  // keeps the colour of the match that made it
     EXPECT_EQ(frameOf(bomb.get()), "candy8.png");
 
     EXPECT_FALSE(Candy::create(108, POWER_BLOCK));
@@ -119,8 +119,8 @@ TEST_F(PiecesTest, SetTypeReplacesOverlays) {
     c->setType(5, POWER_S);
     c->setToNormal();
     EXPECT_TRUE(overlays(*c).empty());
-    EXPECT_EQ(c->power, POWER_NONE);
-    EXPECT_EQ(c->type, 5);
+    EXPECT_EQ(c->piece().power, POWER_NONE);
+    EXPECT_EQ(c->piece().type, 5);
 
     struct Case {
         int power;
@@ -214,11 +214,11 @@ TEST(PiecePredicates, ByTypeAndPower) {
 TEST(PieceGrid, IndexFromGridPosition) {
     struct Bare : Candy {};
     Bare p;
-    p.gridPos = engine::Vec2(2, 7);
+    p.setCell(2, 7);
     EXPECT_EQ(p.getX(), 2);
     EXPECT_EQ(p.getY(), 7);
     EXPECT_EQ(p.getIdx(), 25);
-    p.gridPos = engine::Vec2(8.9f, 0.5f);  // truncated
+    p.setCell(8, 0);
     EXPECT_EQ(p.getIdx(), 72);
 }
 
@@ -229,7 +229,7 @@ TEST_F(PiecesTest, RemoveFadesOutThenLeavesItsParent) {
     root->addChild(c);
     wait(0.1);
     c->remove();
-    EXPECT_TRUE(c->removing);
+    EXPECT_TRUE(c->piece().leaving);
     wait(0.2);
     EXPECT_EQ(c->getParent(), root.get());
     EXPECT_LT(c->getScaleX(), 1.0f);

@@ -89,12 +89,9 @@ GameScene* SceneTest::openLevel(int n, const std::string& mapPath) {
 void SceneTest::put(int x, int y, int type, int power, int countdown) {
     ASSERT_TRUE(scene && scene->isValidCandyXY(x, y))
         << "(" << x << "," << y << ") is not a board cell";
-    if (engine::RefPtr<play::Candy> old = scene->candies[x][y]) {
-        scene->candies[x][y].reset();
-        old->removeFromParent();
-    }
+    scene->takeOffCell(x, y);
     scene->addCandy(x, y, type, power, countdown);
-    ASSERT_TRUE(scene->candies[x][y]) << "no picture for " << type << ":" << power;
+    ASSERT_TRUE(scene->candyAt(x, y)) << "no picture for " << type << ":" << power;
 }
 
 engine::Vec2 SceneTest::cellCentre(int x, int y) const {
@@ -126,8 +123,8 @@ std::string SceneTest::boardText() const {
             if (x) out << ' ';
             if (!scene->isValidCandyXY(x, y)) {
                 out << '#';
-            } else if (play::Candy* c = scene->candies[x][y].get()) {
-                out << c->type << ':' << c->power;
+            } else if (play::Candy* c = scene->candyAt(x, y)) {
+                out << c->piece().type << ':' << c->piece().power;
             } else {
                 out << '.';
             }

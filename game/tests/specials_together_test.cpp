@@ -59,10 +59,11 @@ TEST_F(SpecialsTogetherTest, SparksWhoseTargetsLeftTheBoardMeanwhileHitNothing) 
     std::vector<std::pair<int, int>> targets;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
-            if (Candy* c = s->candyAt(x, y); c && c->type == 2 && c->power == play::POWER_NONE)
+            if (Candy* c = s->candyAt(x, y);
+                c && c->piece().type == 2 && c->piece().power == play::POWER_NONE)
                 targets.emplace_back(x, y);
     ASSERT_GE(targets.size(), 5u);
-    RefPtr<Candy> stays = s->candies[targets[4].first][targets[4].second];
+    RefPtr<Candy> stays = s->candyAt(targets[4].first, targets[4].second);
     s->popCS(4, 4, 2);
     // Taken off at once, as by another effect: the sparks are all that hold them now, and the
     // last of them lets go while the scheduler drops the sparks' timers.
@@ -75,9 +76,9 @@ TEST_F(SpecialsTogetherTest, SparksWhoseTargetsLeftTheBoardMeanwhileHitNothing) 
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(s->candyAt(targets[i].first, targets[i].second), replacements[i])
             << "the new piece is not hit";
-        EXPECT_FALSE(replacements[i]->removing);
+        EXPECT_FALSE(replacements[i]->piece().leaving);
     }
-    EXPECT_TRUE(stays->removing) << "a target still on the board is hit";
+    EXPECT_TRUE(stays->piece().leaving) << "a target still on the board is hit";
 }
 
 TEST_F(SpecialsTogetherTest, BonusWithThreeColourBombsAndTwoAreaBombsPlaysToTheResult) {
@@ -88,13 +89,14 @@ TEST_F(SpecialsTogetherTest, BonusWithThreeColourBombsAndTwoAreaBombsPlaysToTheR
         ASSERT_NE(s, nullptr);
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
-                if (Candy* c = s->candies[x][y].get(); c && c->power >= 1 && c->power <= 4)
-                    put(x, y, c->type, play::POWER_NONE);
+                if (Candy* c = s->candyAt(x, y);
+                    c && c->piece().power >= 1 && c->piece().power <= 4)
+                    put(x, y, c->piece().type, play::POWER_NONE);
         const int cells[5][2] = {{1, 1}, {4, 7}, {7, 3}, {2, 5}, {6, 6}};
         std::vector<RefPtr<Candy>> specials;
         for (int i = 0; i < 5; ++i) {
             put(cells[i][0], cells[i][1], 1 + i % 3, i < 3 ? play::POWER_CS : play::POWER_BZ);
-            specials.push_back(s->candies[cells[i][0]][cells[i][1]]);
+            specials.push_back(s->candyAt(cells[i][0], cells[i][1]));
         }
         s->goals().movesLeft = 0;
         const int before = s->goals().score;

@@ -73,7 +73,7 @@ TEST_F(SwapMatchTest, LineShapesClearTheirCellsAndEarnTheirSpecial) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(open());
         layout(c.picture);
-        if (c.movingX >= 0) scene->candyAt(c.movingX, c.movingY)->isMoving = 1;
+        if (c.movingX >= 0) scene->candyAt(c.movingX, c.movingY)->piece().moving = true;
         Before before = snapshot();
         const int scoreBefore = scene->goals().score;
 
@@ -101,9 +101,9 @@ TEST_F(SwapMatchTest, SwapThatMakesNothingGoesBackAndCostsNoMove) {
     EXPECT_TRUE(scene->poping) << "input stays blocked until the pieces are back";
     wait(0.2);  // there 0.2 s, back 0.2 s, pause 0.1 s
 
-    EXPECT_EQ(scene->candies, before.pieces);
+    EXPECT_EQ(snapshot().pieces, before.pieces);
     for (Candy* c : {scene->candyAt(4, 4), scene->candyAt(5, 4)}) {
-        EXPECT_EQ(c->isMoving, 0);
+        EXPECT_FALSE(c->piece().moving);
         EXPECT_EQ(c->getPosition(), GameScene::xyToBoxPos(c->getX(), c->getY()));
     }
     EXPECT_EQ(scene->goals().movesLeft, steps);
@@ -120,7 +120,7 @@ TEST_F(SwapMatchTest, BoardElementsAndLockedPiecesDoNotSwap) {
     scene->swapCandy(scene->candyAt(5, 4), scene->candyAt(6, 4), false);
     EXPECT_FALSE(scene->poping);
     EXPECT_FALSE(scene->levelStarted);
-    EXPECT_EQ(scene->candies, before.pieces);
+    EXPECT_EQ(snapshot().pieces, before.pieces);
 }
 
 struct MadeCase {
@@ -169,7 +169,7 @@ TEST_F(SwapMatchTest, ColourBombWithAPlainPieceFiresAndNeverSwapsBack) {
         ASSERT_TRUE(open());
         put(4, 4, 1, POWER_CS);
         if (c.otherType) put(5, 4, c.otherType, c.otherPower, 5);
-        const int colour = scene->candyAt(5, 4)->type;
+        const int colour = scene->candyAt(5, 4)->piece().type;
         Before before = snapshot();
         const int steps = scene->goals().movesLeft;
 
@@ -180,8 +180,8 @@ TEST_F(SwapMatchTest, ColourBombWithAPlainPieceFiresAndNeverSwapsBack) {
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 const RefPtr<Candy>& p = before.pieces[x][y];
-                const bool expectHit = p->type == colour || (x == 4 && y == 4);
-                EXPECT_EQ(p->removing, expectHit) << x << "," << y;
+                const bool expectHit = p->piece().type == colour || (x == 4 && y == 4);
+                EXPECT_EQ(p->piece().leaving, expectHit) << x << "," << y;
             }
         EXPECT_EQ(scene->goals().movesLeft, steps);
         ASSERT_TRUE(settle());
@@ -244,11 +244,11 @@ TEST_F(SwapMatchTest, SecondStageBombFallsAndExplodesWhenTheBoardStandsStill) {
     swapNow(2, 2, 'd');
     ASSERT_EQ(scene->pendingAreaBombs.size(), 1u);
     RefPtr<Candy> bomb = scene->pendingAreaBombs[0];
-    EXPECT_EQ(bomb->stateCounter, 1);
+    EXPECT_EQ(bomb->piece().stateCounter, 1);
 
     ASSERT_TRUE(settle());
     EXPECT_TRUE(scene->pendingAreaBombs.empty());
-    EXPECT_TRUE(bomb->removing);
+    EXPECT_TRUE(bomb->piece().leaving);
     EXPECT_EQ(bomb->getX(), 1);
     EXPECT_EQ(bomb->getY(), 0) << "it fell into the hole its first explosion left below it";
 }
@@ -264,7 +264,7 @@ protected:
             else if (x == bx && y == by)
                 x = ax, y = ay;
             Candy* c = scene->candyAt(x, y);
-            return c && c->isBasicType() ? c->type : -1;
+            return c && c->piece().isBasicType() ? c->piece().type : -1;
         };
         auto lineAt = [&](int x, int y, int ax, int ay, int bx, int by) {
             int k = typeAt(x, y, ax, ay, bx, by);
@@ -282,7 +282,7 @@ protected:
                     int nx = x + (d == 'r'), ny = y + (d == 'u');
                     Candy* a = scene->candyAt(x, y);
                     Candy* b = scene->candyAt(nx, ny);
-                    if (!a || !b || !a->canMove() || !b->canMove()) continue;
+                    if (!a || !b || !a->piece().canMove() || !b->piece().canMove()) continue;
                     if (lineAt(x, y, x, y, nx, ny) || lineAt(nx, ny, x, y, nx, ny)) {
                         fx = x, fy = y, dir = d;
                         return true;

@@ -194,10 +194,10 @@ BoardView readBoard(const GameScene& scene) {
             play::Candy* p = scene.candyAt(x, y);
             if (!c.exists || !p || !scene.isObjectValid(p)) continue;
             c.piece = true;
-            c.type = p->type;
-            c.power = p->power;
-            c.countdown = p->countdown;
-            c.movable = p->canMove();
+            c.type = p->piece().type;
+            c.power = p->piece().power;
+            c.countdown = p->piece().countdown;
+            c.movable = p->piece().canMove();
         }
     v.kind = scene.levelKind();
     v.leftJelly = scene.goals().iceLeft;
