@@ -9,12 +9,28 @@
 
 namespace engine {
 
-#define BRISK_MIXER_FUNCTIONS(X)                                                             \
-    X(Init)                                                                                  \
-    X(Quit)                                                                                  \
-    X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(LoadMUS) X(FreeMusic) X(PlayMusic)      \
-        X(HaltMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(LoadWAV_RW) X(FreeChunk) \
-            X(PlayChannelTimed) X(HaltChannel) X(Pause) X(Resume)
+// One function a line: the formatter cannot settle on a layout for these lists.
+// clang-format off
+#define BRISK_MIXER_FUNCTIONS(X) \
+    X(Init) \
+    X(Quit) \
+    X(OpenAudio) \
+    X(CloseAudio) \
+    X(AllocateChannels) \
+    X(LoadMUS) \
+    X(FreeMusic) \
+    X(PlayMusic) \
+    X(HaltMusic) \
+    X(PauseMusic) \
+    X(ResumeMusic) \
+    X(PlayingMusic) \
+    X(LoadWAV_RW) \
+    X(FreeChunk) \
+    X(PlayChannelTimed) \
+    X(HaltChannel) \
+    X(Pause) \
+    X(Resume)
+// clang-format on
 
 // The Mix_ functions the backend calls, by their names without the prefix.
 struct MixerLibrary {

@@ -9,11 +9,20 @@
 
 namespace engine {
 
-#define BRISK_CURL_FUNCTIONS(X)                                                                   \
-    X(global_init)                                                                                \
-    X(easy_init)                                                                                  \
-    X(easy_cleanup) X(easy_reset) X(easy_setopt) X(easy_perform) X(easy_getinfo) X(easy_strerror) \
-        X(slist_append) X(slist_free_all)
+// One function a line: the formatter cannot settle on a layout for these lists.
+// clang-format off
+#define BRISK_CURL_FUNCTIONS(X) \
+    X(global_init) \
+    X(easy_init) \
+    X(easy_cleanup) \
+    X(easy_reset) \
+    X(easy_setopt) \
+    X(easy_perform) \
+    X(easy_getinfo) \
+    X(easy_strerror) \
+    X(slist_append) \
+    X(slist_free_all)
+// clang-format on
 
 // The curl_ functions the backend calls, by their names without the prefix.
 struct CurlLibrary {
