@@ -1,7 +1,6 @@
 #include "engine/nodes/particle_system.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -243,9 +242,10 @@ void ParticleSystem::update(float dt) {
         // The gravity of a free system turns and scales with the emitter's world: asked anew
         // only when that can have changed.
         const AffineTransform& own = nodeToParentTransform();
-        const uint32_t ownLinear[4] = {
-            std::bit_cast<uint32_t>(own.a), std::bit_cast<uint32_t>(own.b),
-            std::bit_cast<uint32_t>(own.c), std::bit_cast<uint32_t>(own.d)};
+        // Compared bit for bit (the web toolchain's library has no std::bit_cast).
+        const float linearPart[4] = {own.a, own.b, own.c, own.d};
+        uint32_t ownLinear[4];
+        std::memcpy(ownLinear, linearPart, sizeof ownLinear);
         if (!pullKnown_ || pullEdits_ != Node::turnsAndScalesAbove() ||
             ownLinear[0] != pullOwn_[0] || ownLinear[1] != pullOwn_[1] ||
             ownLinear[2] != pullOwn_[2] || ownLinear[3] != pullOwn_[3]) {
