@@ -214,9 +214,8 @@ struct PageReads {
     }
     PageReads() {
         names().clear();
-        TextureCache::setFileReadHook([](const Texture& t) {
-            names().push_back(fs::path(t.getName()).filename().string());
-        });
+        TextureCache::setFileReadHook(
+            [](const Texture& t) { names().push_back(fs::path(t.getName()).filename().string()); });
     }
     ~PageReads() { TextureCache::setFileReadHook(nullptr); }
 };
