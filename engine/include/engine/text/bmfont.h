@@ -47,7 +47,7 @@ public:
         if (!pageTried_[size_t(id)]) loadPage(size_t(id));
         return pages_[size_t(id)].get();
     }
-    // Pixels per point of the pages: page 0's (2 when it is not loaded).
+    // Pixels per point of the pages: page 0's (2 when there is none or it cannot be read).
     float getScale() const {
         Texture* first = getPage(0);
         return first ? first->getScale() : 2.0f;
