@@ -49,12 +49,12 @@ int inkRows(const engine::Texture* t, int x0, int y0, int w, int h) {
 // least half opaque, so a solid baked outline counts and a faint shadow does not.
 float bmCapHeight(const engine::LabelBMFont& label) {
     engine::BMFontConfiguration* config = label.getConfiguration();
-    if (!config || config->getPages().empty()) return 0;
+    if (!config) return 0;
     const engine::BMFontConfiguration::CharDef* def = nullptr;
     for (char32_t c : {U'H', U'E', U'0'})
         if ((def = config->getChar(c))) break;
-    if (!def || def->page >= static_cast<int>(config->getPages().size())) return 0;
-    const engine::Texture* page = config->getPages()[def->page].get();
+    const engine::Texture* page = def ? config->getPage(def->page) : nullptr;
+    if (!page) return 0;
     int rows =
         inkRows(page, static_cast<int>(def->rect.origin.x), static_cast<int>(def->rect.origin.y),
                 static_cast<int>(def->rect.size.width), static_cast<int>(def->rect.size.height));

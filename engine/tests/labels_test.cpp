@@ -86,8 +86,10 @@ TEST_F(LabelsTest, FixtureFontParsesWithPagesCharsAndKerning) {
     ASSERT_TRUE(cfg);
     EXPECT_EQ(cfg->getLineHeight(), 16);
     EXPECT_EQ(cfg->getBase(), 13);
-    ASSERT_EQ(cfg->getPages().size(), 2u);
-    EXPECT_EQ(cfg->getPages()[1]->pixelsWide(), 32);
+    ASSERT_EQ(cfg->getPageFiles().size(), 2u);
+    ASSERT_NE(cfg->getPage(1), nullptr);
+    EXPECT_EQ(cfg->getPage(1)->pixelsWide(), 32);
+    EXPECT_EQ(cfg->getPage(2), nullptr);
     EXPECT_FLOAT_EQ(cfg->getScale(), 2.0f);
     EXPECT_EQ(cfg->charCount(), 5u);
     const auto* zhong = cfg->getChar(U'中');
@@ -203,6 +205,70 @@ TEST_F(LabelsTest, MissingFontOrPageGivesAnEmptyLabel) {
     }
 }
 
+namespace {
+// The page pictures read while alive, by the name the texture cache gives them.
+struct PageReads {
+    static std::vector<std::string>& names() {
+        static std::vector<std::string> n;
+        return n;
+    }
+    PageReads() {
+        names().clear();
+        TextureCache::setFileReadHook(
+            [](const Texture& t) { names().push_back(fs::path(t.getName()).filename().string()); });
+    }
+    ~PageReads() { TextureCache::setFileReadHook(nullptr); }
+};
+}  // namespace
+
+TEST_F(LabelsTest, APageIsReadWhenAGlyphOnItIsFirstLaidOut) {
+    PageReads reads;
+    auto cfg = BMFontConfiguration::create("tiny.fnt");
+    ASSERT_TRUE(cfg);
+    EXPECT_TRUE(reads.names().empty()) << "no page read with the font";
+
+    auto latin = LabelBMFont::create("AB V", "tiny.fnt", 12);
+    EXPECT_EQ(reads.names(), std::vector<std::string>{"tiny.png"});
+    ASSERT_EQ(latin->getLetters().size(), 3u);
+    EXPECT_EQ(drawn(*latin).quadCount(), 3u);
+
+    latin->setString("A\xe4\xb8\xad");  // 中 lies on page 1
+    auto again = LabelBMFont::create("\xe4\xb8\xad", "tiny.fnt");
+    EXPECT_EQ(reads.names(), (std::vector<std::string>{"tiny.png", "tiny_cjk.png"}))
+        << "each page once, whichever label needs it";
+    EXPECT_EQ(latin->getLetters()[1].texture, cfg->getPage(1));
+    EXPECT_EQ(drawn(*again).quadCount(), 1u);
+}
+
+TEST_F(LabelsTest, ABrokenPageIsReportedWhenNeededAndItsGlyphsAreNotDrawn) {
+    const brisk::testing::TempDir dir("brisk-fonts-");
+    fs::copy_file(kFonts + "tiny.png", dir / "ok.png");
+    std::ofstream(dir / "broken.png") << "not a picture";
+    std::ofstream(dir / "half.fnt")
+        << "common lineHeight=16 base=13 scaleW=64 scaleH=32 pages=2\n"
+           "page id=0 file=\"ok.png\"\n"
+           "page id=1 file=\"broken.png\"\n"
+           "char id=65 x=0 y=0 width=8 height=12 xoffset=0 yoffset=2 xadvance=10 page=0\n"
+           "char id=66 x=0 y=0 width=8 height=12 xoffset=0 yoffset=2 xadvance=10 page=1\n";
+    FileUtils::getInstance().setSearchPaths({dir.string()});
+    LogCapture log;
+    auto fine = LabelBMFont::create("AA", "half.fnt");
+    ASSERT_NE(fine->getConfiguration(), nullptr);
+    EXPECT_EQ(drawn(*fine).quadCount(), 2u);
+    EXPECT_EQ(log.all().find("broken.png"), std::string::npos) << "page 1 is not needed yet";
+
+    auto mixed = LabelBMFont::create("AB", "half.fnt");
+    auto more = LabelBMFont::create("BA", "half.fnt");
+    const std::string expected = "half.fnt:3: page 1: picture 'broken.png' cannot be read";
+    const std::string all = log.all();
+    const size_t at = all.find(expected);
+    EXPECT_NE(at, std::string::npos) << all;
+    EXPECT_EQ(all.find(expected, at + 1), std::string::npos) << "told once:\n" << all;
+    EXPECT_EQ(mixed->getContentSize(), Size(10, 8)) << "the glyph still takes its room";
+    EXPECT_EQ(drawn(*mixed).quadCount(), 1u);
+    EXPECT_EQ(drawn(*more).quadCount(), 1u);
+}
+
 // --- layout ---
 // The fixture at scale 2: A, B, V advance 5 points and are 4 x 6 points, one point below the line
 // top; a line is 8 points; A then V kerns by -2.
@@ -283,7 +349,7 @@ TEST_F(LabelsTest, Utf8TextUsesTheGlyphsOfEachPage) {
     const auto& l = label->getLetters();
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[1].code, U'中');
-    EXPECT_EQ(l[1].texture, label->getConfiguration()->getPages()[1].get());
+    EXPECT_EQ(l[1].texture, label->getConfiguration()->getPage(1));
     expectRect(l[1].rect, 5, 0, 8, 8);
     EXPECT_FLOAT_EQ(l[1].u1, 0.5f);
     EXPECT_FLOAT_EQ(l[1].v1, 0.5f);

@@ -308,21 +308,30 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::create(const std::string& fntFi
     std::string text = files.getStringFromFile(full);
     RefPtr<BMFontConfiguration> cfg = parse(text, fntFile);
     if (!cfg) return {};
+    // A missing page is told now, as the font is loaded; the picture is read when needed.
     for (size_t i = 0; i < cfg->pageFiles_.size(); ++i) {
         const std::string& page = cfg->pageFiles_[i];
         std::string pagePath = files.fullPathFromRelativeFile(page, full);
         if (pagePath.empty()) pagePath = files.fullPathForFilename(page);
-        RefPtr<Texture> tex =
-            pagePath.empty() ? RefPtr<Texture>() : TextureCache::getInstance().addImage(pagePath);
-        if (!tex) {
-            ELOGE(kTag, "%s:%d: page %zu: picture '%s' %s", fntFile.c_str(), cfg->pageLines_[i], i,
-                  page.c_str(), pagePath.empty() ? "not found" : "cannot be read");
+        if (pagePath.empty()) {
+            ELOGE(kTag, "%s:%d: page %zu: picture '%s' not found", fntFile.c_str(),
+                  cfg->pageLines_[i], i, page.c_str());
             return {};
         }
-        cfg->pages_.push_back(tex);
+        cfg->pagePaths_.push_back(std::move(pagePath));
     }
+    cfg->pages_.resize(cfg->pagePaths_.size());
+    cfg->pageTried_.assign(cfg->pagePaths_.size(), false);
     c[fntFile] = cfg;
     return cfg;
+}
+
+void BMFontConfiguration::loadPage(size_t id) const {
+    pageTried_[id] = true;
+    pages_[id] = TextureCache::getInstance().addImage(pagePaths_[id]);
+    if (!pages_[id])
+        ELOGE(kTag, "%s:%d: page %zu: picture '%s' cannot be read", name_.c_str(), pageLines_[id],
+              id, pageFiles_[id].c_str());
 }
 
 void BMFontConfiguration::purgeCachedData() {

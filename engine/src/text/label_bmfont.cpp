@@ -121,8 +121,7 @@ void LabelBMFont::layout() {
                 float x = pen + float(d->xOffset) / scale;
                 float y = top - float(d->yOffset) / scale - h;
                 l.rect = Rect(x, y, w, h);
-                const auto& pages = config_->getPages();
-                l.texture = size_t(d->page) < pages.size() ? pages[d->page].get() : nullptr;
+                l.texture = config_->getPage(d->page);
                 detail::UvRect uv = detail::uvOf(l.texture, d->rect);
                 l.u0 = uv.u0;
                 l.v0 = uv.v0;
@@ -159,7 +158,6 @@ void LabelBMFont::layoutShortLine(const std::vector<char32_t>& codes) {
     const float top = height - lineHeight * 0.0f;
     float pen = alignedOffset(alignment_, width - width);
     prev = 0;
-    const auto& pages = config_->getPages();
     for (size_t i = 0; i < codes.size(); ++i) {
         const BMFontConfiguration::CharDef* d = defs[i];
         if (!d) continue;
@@ -174,7 +172,7 @@ void LabelBMFont::layoutShortLine(const std::vector<char32_t>& codes) {
             float x = pen + float(d->xOffset) / scale;
             float y = top - float(d->yOffset) / scale - h;
             l.rect = Rect(x, y, w, h);
-            l.texture = size_t(d->page) < pages.size() ? pages[d->page].get() : nullptr;
+            l.texture = config_->getPage(d->page);
             detail::UvRect uv = detail::uvOf(l.texture, d->rect);
             l.u0 = uv.u0;
             l.v0 = uv.v0;

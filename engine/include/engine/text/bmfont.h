@@ -24,9 +24,10 @@ public:
         int page = 0;
     };
 
-    // Reads, parses and loads the pages of a .fnt found through FileUtils, once per name.
-    // Empty (with one log line naming the file and line) when anything is wrong; failures are
-    // not cached, so a file fixed later loads.
+    // Reads and parses a .fnt found through FileUtils, once per name, and finds its page
+    // pictures; a page is read only when a glyph on it is first laid out (most texts never touch
+    // a font's extended pages). Empty (with one log line naming the file and line) when the text
+    // is wrong or a page file is missing; failures are not cached, so a file fixed later loads.
     static RefPtr<BMFontConfiguration> create(const std::string& fntFile);
     // Parses the text of a .fnt without loading its pages. `name` is used in error messages.
     static RefPtr<BMFontConfiguration> parse(const std::string& text, const std::string& name);
@@ -39,10 +40,18 @@ public:
     int getScaleH() const { return scaleH_; }
     // Page picture names as the file gives them, indexed by page id.
     const std::vector<std::string>& getPageFiles() const { return pageFiles_; }
-    // Loaded page textures (empty for a configuration from parse()).
-    const std::vector<RefPtr<Texture>>& getPages() const { return pages_; }
-    // Pixels per point of the pages (2 when the pages are not loaded).
-    float getScale() const { return pages_.empty() || !pages_[0] ? 2.0f : pages_[0]->getScale(); }
+    // The texture of page `id`, read the first time it is asked for; null for a configuration
+    // from parse(), an id the font does not have, or a picture that cannot be read (logged once).
+    Texture* getPage(int id) const {
+        if (id < 0 || size_t(id) >= pagePaths_.size()) return nullptr;
+        if (!pageTried_[size_t(id)]) loadPage(size_t(id));
+        return pages_[size_t(id)].get();
+    }
+    // Pixels per point of the pages: page 0's (2 when there is none or it cannot be read).
+    float getScale() const {
+        Texture* first = getPage(0);
+        return first ? first->getScale() : 2.0f;
+    }
 
     const CharDef* getChar(char32_t c) const {
         auto it = chars_.find(c);
@@ -58,11 +67,14 @@ public:
 private:
     BMFontConfiguration() = default;
     static uint64_t kernKey(char32_t a, char32_t b) { return (uint64_t(a) << 32) | uint64_t(b); }
+    void loadPage(size_t id) const;
 
     std::string name_;
     int lineHeight_ = 0, base_ = 0, scaleW_ = 0, scaleH_ = 0;
     std::vector<std::string> pageFiles_;
-    std::vector<RefPtr<Texture>> pages_;
+    std::vector<std::string> pagePaths_;  // resolved by create(), empty after parse()
+    mutable std::vector<RefPtr<Texture>> pages_;
+    mutable std::vector<bool> pageTried_;
     std::vector<int> pageLines_;
     std::unordered_map<char32_t, CharDef> chars_;
     std::unordered_map<uint64_t, int> kernings_;
