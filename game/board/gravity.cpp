@@ -34,7 +34,7 @@ PieceMove moveTo(Pieces& pieces, PieceMove::Kind kind, Motion motion, int fx, in
 
 // A new piece listed in (x, y), on its way there.
 void enter(Pieces& pieces, const Pieces::Handle& piece, int x, int y, Motion motion) {
-    piece->cell = {x, y};
+    piece->setCell({x, y});
     piece->moving = true;
     piece->motion = motion;
     pieces.list(x, y, piece);
@@ -77,7 +77,7 @@ bool fillSegment(Pieces& pieces, const Cells& cells, NewPieces& fresh, int x, in
             case MARKER_PORTAL_OUT:
                 if (BoardPiece* passing = pieceAtEntrance(pieces, cells, x, top)) {
                     moves.push_back(moveTo(pieces, PieceMove::Kind::Teleport, Motion::Teleporting,
-                                           passing->cell.x, passing->cell.y, x, top));
+                                           passing->cell().x, passing->cell().y, x, top));
                     moved = true;
                 } else if (!portalCanPass(pieces, cells, x, top)) {
                     // Nothing will come through: the exit is fed like a column start meanwhile.
