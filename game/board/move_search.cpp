@@ -8,96 +8,63 @@ namespace board {
 
 namespace {
 
-// The placed piece of a board cell, or nullptr.
-const Piece* placedAt(const Cells& cells, const Occupants& pieces, int x, int y) {
-    if (!cells.isBoardCell(x, y) || !pieces[x][y].placed) return nullptr;
-    return &pieces[x][y].piece;
-}
+// The board as the search reads it, looked at once: for each cell the colour of the placed
+// piece (0 for none, a hole or a piece of no colour), whether it is placed, can be swapped and
+// is a special. A margin of empty cells around the grid lets the patterns reach past the edges
+// without bounds checks.
+class SearchGrid {
+public:
+    static constexpr int kMargin = 3;  // the farthest a pattern reaches from its first piece
+    static constexpr int kSide = kBoardSize + 2 * kMargin;
 
-}  // namespace
-
-std::vector<Move> findMoves(const Cells& cells, const Occupants& pieces) {
-    std::vector<Move> found;
-    found.reserve(32);  // a board offers a dozen or two
-    auto at = [&](int x, int y) { return placedAt(cells, pieces, x, y); };
-    // A piece at (x, y) that could be swapped away.
-    auto isMoverAt = [&](int x, int y) {
-        const Piece* p = at(x, y);
-        return p && p->canMove();
-    };
-    for (int x = 0; x < kBoardSize; ++x) {
-        for (int y = 0; y < kBoardSize; ++y) {
-            const Piece* a = at(x, y);
-            if (!a || !a->isBasicType() || !a->canMove()) continue;
-            const int k = a->type;
-            // The piece of colour k at (nx, ny) swapped into the gap (gx, gy) completes the line.
-            auto hint = [&](CellPos second, int gx, int gy, int nx, int ny) {
-                const Piece* third = at(nx, ny);
-                if (!third || !third->canMove() || third->type != k) return;
-                found.push_back({{x, y}, second, {nx, ny}, {gx, gy}});
-            };
-            auto ofColour = [&](int i, int j) {
-                const Piece* p = at(i, j);
-                return p && p->type == k;
-            };
-
-            if (ofColour(x + 1, y)) {
-                if (isMoverAt(x + 2, y)) {
-                    hint({x + 1, y}, x + 2, y, x + 2, y + 1);
-                    hint({x + 1, y}, x + 2, y, x + 2, y - 1);
-                    hint({x + 1, y}, x + 2, y, x + 3, y);
-                }
-                if (isMoverAt(x - 1, y)) {
-                    hint({x + 1, y}, x - 1, y, x - 1, y + 1);
-                    hint({x + 1, y}, x - 1, y, x - 1, y - 1);
-                    hint({x + 1, y}, x - 1, y, x - 2, y);
-                }
+    SearchGrid(const Cells& cells, const Occupants& pieces) {
+        for (int x = 0; x < kBoardSize; ++x)
+            for (int y = 0; y < kBoardSize; ++y) {
+                if (!cells.isBoardCell(x, y) || !pieces[x][y].placed) continue;
+                const Piece& p = pieces[x][y].piece;
+                Entry& e = at(x, y);
+                e.piece = &p;
+                e.colour = p.isBasicType() ? static_cast<signed char>(p.type) : 0;
+                e.movable = p.canMove();
             }
-            if (cells.isBoardCell(x + 1, y) && ofColour(x + 2, y) && isMoverAt(x + 1, y)) {
-                hint({x + 2, y}, x + 1, y, x + 1, y + 1);
-                hint({x + 2, y}, x + 1, y, x + 1, y - 1);
-            }
-
-            if (ofColour(x, y + 1)) {
-                if (isMoverAt(x, y + 2)) {
-                    hint({x, y + 1}, x, y + 2, x + 1, y + 2);
-                    hint({x, y + 1}, x, y + 2, x - 1, y + 2);
-                    hint({x, y + 1}, x, y + 2, x, y + 3);
-                }
-                if (isMoverAt(x, y - 1)) {
-                    hint({x, y + 1}, x, y - 1, x + 1, y - 1);
-                    hint({x, y + 1}, x, y - 1, x - 1, y - 1);
-                    hint({x, y + 1}, x, y - 1, x, y - 2);
-                }
-            }
-            if (cells.isBoardCell(x, y + 1) && ofColour(x, y + 2) && isMoverAt(x, y + 1)) {
-                hint({x, y + 2}, x, y + 1, x + 1, y + 1);
-                hint({x, y + 2}, x, y + 1, x - 1, y + 1);
-            }
-        }
     }
-    return found;
-}
 
-double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, CellPos gap) {
-    auto at = [&](int x, int y) { return placedAt(cells, pieces, x, y); };
-    const Piece* moving = at(mover.x, mover.y);
+    struct Entry {
+        const Piece* piece = nullptr;  // placed there
+        signed char colour = 0;
+        bool movable = false;
+    };
+    // (x, y) may lie up to the margin outside the grid.
+    const Entry& at(int x, int y) const { return entries_[index(x, y)]; }
+
+private:
+    static constexpr int index(int x, int y) { return (x + kMargin) * kSide + (y + kMargin); }
+    Entry& at(int x, int y) { return entries_[index(x, y)]; }
+
+    std::array<Entry, kSide * kSide> entries_{};
+};
+
+// rateMove on a grid already looked at; mover and gap on the grid.
+double rateOn(const Cells& cells, const SearchGrid& grid, CellPos mover, CellPos gap) {
+    const Piece* moving = grid.at(mover.x, mover.y).piece;
     if (!moving) return 0;
-    // The colours after the swap; -1 where nothing can line up.
-    auto colourAt = [&](int x, int y) {
+    const int gapColour = grid.at(gap.x, gap.y).colour;
+    // The colours after the swap; 0 where nothing can line up (the walks below stop at the
+    // margin, which lies off the grid).
+    auto colourAt = [&](int x, int y) -> int {
         if (x == gap.x && y == gap.y) return moving->type;
-        const Piece* p = (x == mover.x && y == mover.y) ? at(gap.x, gap.y) : at(x, y);
-        return p && p->isBasicType() ? p->type : -1;
+        if (x == mover.x && y == mover.y) return gapColour;
+        return grid.at(x, y).colour;
     };
     double value = 0;
     for (auto [cx, cy] : {std::pair{gap.x, gap.y}, std::pair{mover.x, mover.y}}) {
         const int k = colourAt(cx, cy);
         if (k < 1) continue;
         int left = cx, right = cx, bottom = cy, top = cy;
-        while (isOnGrid(left - 1, cy) && colourAt(left - 1, cy) == k) --left;
-        while (isOnGrid(right + 1, cy) && colourAt(right + 1, cy) == k) ++right;
-        while (isOnGrid(cx, bottom - 1) && colourAt(cx, bottom - 1) == k) --bottom;
-        while (isOnGrid(cx, top + 1) && colourAt(cx, top + 1) == k) ++top;
+        while (colourAt(left - 1, cy) == k) --left;
+        while (colourAt(right + 1, cy) == k) ++right;
+        while (colourAt(cx, bottom - 1) == k) --bottom;
+        while (colourAt(cx, top + 1) == k) ++top;
         const int h = right - left + 1, v = top - bottom + 1;
         if (h < 3 && v < 3) continue;
         // A row and a column of at most a board's width each, the crossing once.
@@ -121,7 +88,7 @@ double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, Cell
         for (size_t i = 0; i < clearedCount; ++i) {
             const auto [x, y] = clearedCells[i];
             value += 1 + 2.0 * std::max(0, cells.ice[x][y] - 1);
-            const Piece* p = (x == cx && y == cy) ? nullptr : at(x, y);
+            const Piece* p = (x == cx && y == cy) ? nullptr : grid.at(x, y).piece;
             if (p && isSpecialPower(p->power)) value += 3;
             lowest = std::min(lowest, y);
         }
@@ -130,13 +97,84 @@ double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, Cell
     return value;
 }
 
+}  // namespace
+
+std::vector<Move> findMoves(const Cells& cells, const Occupants& pieces) {
+    std::vector<Move> found;
+    found.reserve(32);  // a board offers a dozen or two
+    const SearchGrid grid(cells, pieces);
+    // A piece at (x, y) that could be swapped away.
+    auto isMoverAt = [&](int x, int y) { return grid.at(x, y).movable; };
+    for (int x = 0; x < kBoardSize; ++x) {
+        for (int y = 0; y < kBoardSize; ++y) {
+            const SearchGrid::Entry& a = grid.at(x, y);
+            if (a.colour == 0 || !a.movable) continue;
+            const int k = a.colour;
+            // The piece of colour k at (nx, ny) swapped into the gap (gx, gy) completes the line.
+            auto hint = [&](CellPos second, int gx, int gy, int nx, int ny) {
+                const SearchGrid::Entry& third = grid.at(nx, ny);
+                if (!third.movable || third.colour != k) return;
+                found.push_back({{x, y}, second, {nx, ny}, {gx, gy}});
+            };
+            auto ofColour = [&](int i, int j) { return grid.at(i, j).colour == k; };
+
+            if (ofColour(x + 1, y)) {
+                if (isMoverAt(x + 2, y)) {
+                    hint({x + 1, y}, x + 2, y, x + 2, y + 1);
+                    hint({x + 1, y}, x + 2, y, x + 2, y - 1);
+                    hint({x + 1, y}, x + 2, y, x + 3, y);
+                }
+                if (isMoverAt(x - 1, y)) {
+                    hint({x + 1, y}, x - 1, y, x - 1, y + 1);
+                    hint({x + 1, y}, x - 1, y, x - 1, y - 1);
+                    hint({x + 1, y}, x - 1, y, x - 2, y);
+                }
+            }
+            if (ofColour(x + 2, y) && isMoverAt(x + 1, y)) {
+                hint({x + 2, y}, x + 1, y, x + 1, y + 1);
+                hint({x + 2, y}, x + 1, y, x + 1, y - 1);
+            }
+
+            if (ofColour(x, y + 1)) {
+                if (isMoverAt(x, y + 2)) {
+                    hint({x, y + 1}, x, y + 2, x + 1, y + 2);
+                    hint({x, y + 1}, x, y + 2, x - 1, y + 2);
+                    hint({x, y + 1}, x, y + 2, x, y + 3);
+                }
+                if (isMoverAt(x, y - 1)) {
+                    hint({x, y + 1}, x, y - 1, x + 1, y - 1);
+                    hint({x, y + 1}, x, y - 1, x - 1, y - 1);
+                    hint({x, y + 1}, x, y - 1, x, y - 2);
+                }
+            }
+            if (ofColour(x, y + 2) && isMoverAt(x, y + 1)) {
+                hint({x, y + 2}, x, y + 1, x + 1, y + 1);
+                hint({x, y + 2}, x, y + 1, x - 1, y + 1);
+            }
+        }
+    }
+    return found;
+}
+
+double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, CellPos gap) {
+    // A swap with a cell off the grid is no move.
+    if (!isOnGrid(mover.x, mover.y) || !isOnGrid(gap.x, gap.y)) return 0;
+    return rateOn(cells, SearchGrid(cells, pieces), mover, gap);
+}
+
 std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
                              const std::vector<Move>& moves) {
     if (moves.empty()) return std::nullopt;
+    const SearchGrid grid(cells, pieces);
+    auto rate = [&](const Move& m) {
+        return isOnGrid(m.mover.x, m.mover.y) && isOnGrid(m.gap.x, m.gap.y)
+                   ? rateOn(cells, grid, m.mover, m.gap)
+                   : 0.0;
+    };
     const Move* best = &moves.front();
-    double bestValue = rateMove(cells, pieces, best->mover, best->gap);
+    double bestValue = rate(*best);
     for (auto m = moves.begin() + 1; m != moves.end(); ++m) {
-        const double v = rateMove(cells, pieces, m->mover, m->gap);
+        const double v = rate(*m);
         if (v > bestValue + 1e-9) {
             best = &*m;
             bestValue = v;
