@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <utility>
 
 namespace board {
@@ -34,11 +35,13 @@ public:
         signed char colour = 0;
         bool movable = false;
     };
-    // (x, y) may lie up to the margin outside the grid.
+    // (x, y) may lie up to the margin outside the grid. One step in x is kSide entries, one
+    // step in y one entry.
+    static constexpr int index(int x, int y) { return (x + kMargin) * kSide + (y + kMargin); }
     const Entry& at(int x, int y) const { return entries_[index(x, y)]; }
+    const Entry& entry(int i) const { return entries_[i]; }
 
 private:
-    static constexpr int index(int x, int y) { return (x + kMargin) * kSide + (y + kMargin); }
     Entry& at(int x, int y) { return entries_[index(x, y)]; }
 
     std::array<Entry, kSide * kSide> entries_{};
@@ -49,32 +52,36 @@ double rateOn(const Cells& cells, const SearchGrid& grid, CellPos mover, CellPos
     const Piece* moving = grid.at(mover.x, mover.y).piece;
     if (!moving) return 0;
     const int gapColour = grid.at(gap.x, gap.y).colour;
-    // The colours after the swap; 0 where nothing can line up (the walks below stop at the
-    // margin, which lies off the grid).
-    auto colourAt = [&](int x, int y) -> int {
-        if (x == gap.x && y == gap.y) return moving->type;
-        if (x == mover.x && y == mover.y) return gapColour;
-        return grid.at(x, y).colour;
+    const int gapAt = SearchGrid::index(gap.x, gap.y),
+              moverAt = SearchGrid::index(mover.x, mover.y);
+    // The colours after the swap, by index; 0 where nothing can line up (the walks below stop
+    // at the margin, which lies off the grid).
+    auto colourAt = [&](int i) -> int {
+        if (i == gapAt) return moving->type;
+        if (i == moverAt) return gapColour;
+        return grid.entry(i).colour;
     };
+    constexpr int kRight = SearchGrid::kSide, kUp = 1;
     double value = 0;
     for (auto [cx, cy] : {std::pair{gap.x, gap.y}, std::pair{mover.x, mover.y}}) {
-        const int k = colourAt(cx, cy);
+        const int centre = SearchGrid::index(cx, cy);
+        const int k = colourAt(centre);
         if (k < 1) continue;
-        int left = cx, right = cx, bottom = cy, top = cy;
-        while (colourAt(left - 1, cy) == k) --left;
-        while (colourAt(right + 1, cy) == k) ++right;
-        while (colourAt(cx, bottom - 1) == k) --bottom;
-        while (colourAt(cx, top + 1) == k) ++top;
-        const int h = right - left + 1, v = top - bottom + 1;
+        int left = 0, right = 0, bottom = 0, top = 0;
+        while (colourAt(centre - (left + 1) * kRight) == k) ++left;
+        while (colourAt(centre + (right + 1) * kRight) == k) ++right;
+        while (colourAt(centre - (bottom + 1) * kUp) == k) ++bottom;
+        while (colourAt(centre + (top + 1) * kUp) == k) ++top;
+        const int h = left + right + 1, v = bottom + top + 1;
         if (h < 3 && v < 3) continue;
         // A row and a column of at most a board's width each, the crossing once.
         std::array<std::pair<int, int>, 2 * kBoardSize> clearedCells;
         size_t clearedCount = 0;
         auto clear = [&](int x, int y) { clearedCells[clearedCount++] = {x, y}; };
         if (h >= 3)
-            for (int x = left; x <= right; ++x) clear(x, cy);
+            for (int x = cx - left; x <= cx + right; ++x) clear(x, cy);
         if (v >= 3)
-            for (int y = bottom; y <= top; ++y)
+            for (int y = cy - bottom; y <= cy + top; ++y)
                 if (y != cy || h < 3) clear(cx, y);
         // What a player weighs: the special piece the line makes, the pieces and the ice it
         // takes, specials it sets off, and lines low on the board, which bring more down.
@@ -166,10 +173,25 @@ std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
                              const std::vector<Move>& moves) {
     if (moves.empty()) return std::nullopt;
     const SearchGrid grid(cells, pieces);
+    // Several patterns find the same swap; its rating depends on the swap alone. Kept by the
+    // mover's cell and the side of it the gap is on.
+    std::array<double, kBoardSize * kBoardSize * 4> known{};
+    std::bitset<kBoardSize * kBoardSize * 4> isKnown;
     auto rate = [&](const Move& m) {
-        return isOnGrid(m.mover.x, m.mover.y) && isOnGrid(m.gap.x, m.gap.y)
-                   ? rateOn(cells, grid, m.mover, m.gap)
-                   : 0.0;
+        if (!isOnGrid(m.mover.x, m.mover.y) || !isOnGrid(m.gap.x, m.gap.y)) return 0.0;
+        const int dx = m.gap.x - m.mover.x, dy = m.gap.y - m.mover.y;
+        const int side = dx == 1 && dy == 0    ? 0
+                         : dx == -1 && dy == 0 ? 1
+                         : dx == 0 && dy == 1  ? 2
+                         : dx == 0 && dy == -1 ? 3
+                                               : -1;
+        if (side < 0) return rateOn(cells, grid, m.mover, m.gap);
+        const size_t slot = size_t((m.mover.x * kBoardSize + m.mover.y) * 4 + side);
+        if (!isKnown.test(slot)) {
+            known[slot] = rateOn(cells, grid, m.mover, m.gap);
+            isKnown.set(slot);
+        }
+        return known[slot];
     };
     const Move* best = &moves.front();
     double bestValue = rate(*best);
