@@ -120,10 +120,14 @@ bool portalCanPass(const Pieces& pieces, const Cells& cells, int x, int top) {
 
 bool fillColumns(Pieces& pieces, const Cells& cells, NewPieces& fresh, PieceMoves& moves) {
     bool moved = false;
-    for (int x = 0; x < kBoardSize; ++x)
+    for (int x = 0; x < kBoardSize; ++x) {
+        // A segment acts only on its empty cells. Asked column by column: a portal may have
+        // emptied its entrance in a column still to come.
+        if (!pieces.hasEmptyBoardCellInColumn(cells, x)) continue;
         for (const ColumnSegment& segment : cells.segmentsOfColumn(x))
             moved =
                 fillSegment(pieces, cells, fresh, x, segment.top, segment.bottom, moves) || moved;
+    }
     return moved;
 }
 
@@ -135,9 +139,11 @@ std::optional<PieceMove> slideIntoHole(Pieces& pieces, const Cells& cells,
         return c->canMove() && !isSegmentBottom(cells.markers[cx][cy]) && !c->moving &&
                filter.maySlide(*c);
     };
+    // Only empty cells can be holes; nothing changes until a slide is made.
+    const Pieces::CellSet empty = pieces.emptyBoardCells(cells);
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y) {
-            if (!isSlideTarget(pieces, cells, x, y)) continue;
+            if (!empty.test(Pieces::bit(x, y)) || !isSlideTarget(pieces, cells, x, y)) continue;
             for (int cx : {x + 1, x - 1})
                 if (candidate(cx, y + 1))
                     return moveTo(pieces, PieceMove::Kind::Slide, Motion::Sliding, cx, y + 1, x, y);

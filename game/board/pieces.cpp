@@ -88,19 +88,32 @@ void Pieces::setBoardCells(const Cells& cells) {
             if (cells.ice[x][y] > 0) board_.set(bit(x, y));
 }
 
-bool Pieces::hasEmptyBoardCell(const Cells& cells) const {
-    const bool empty = (board_ & ~standing_).any();
+void Pieces::checkRecord(const Cells& cells) const {
 #ifndef NDEBUG
-    // The record must give what a look at every cell gives.
-    bool scanned = false;
-    for (int x = 0; x < kBoardSize && !scanned; ++x)
-        for (int y = 0; y < kBoardSize && !scanned; ++y)
-            scanned = cells.isBoardCell(x, y) && !standsAt(x, y);
-    assert(empty == scanned);
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) {
+            assert(board_.test(bit(x, y)) == cells.isBoardCell(x, y));
+            assert(standing_.test(bit(x, y)) == standsAt(x, y));
+        }
 #else
     (void)cells;
 #endif
-    return empty;
+}
+
+bool Pieces::hasEmptyBoardCell(const Cells& cells) const {
+    checkRecord(cells);
+    return (board_ & ~standing_).any();
+}
+
+bool Pieces::hasEmptyBoardCellInColumn(const Cells& cells, int x) const {
+    checkRecord(cells);
+    const CellSet column = CellSet((1ul << kBoardSize) - 1) << bit(x, 0);
+    return (board_ & ~standing_ & column).any();
+}
+
+Pieces::CellSet Pieces::emptyBoardCells(const Cells& cells) const {
+    checkRecord(cells);
+    return board_ & ~standing_;
 }
 
 Occupants Pieces::occupants() const {

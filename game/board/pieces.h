@@ -51,9 +51,17 @@ public:
     // The board cells are those of `cells` from now on (their ice never takes a cell off the
     // board while a level is played).
     void setBoardCells(const Cells& cells);
+    // Cells as bits, column by column: bit x * kBoardSize + y is (x, y).
+    using CellSet = std::bitset<kBoardSize * kBoardSize>;
+    static constexpr int bit(int x, int y) { return x * kBoardSize + y; }
+
     // A board cell where no piece stands; the board cells are the last ones set, which must be
     // those of `cells`. Gravity asks at every landing, so it is answered from the kept record.
     bool hasEmptyBoardCell(const Cells& cells) const;
+    // The same for column x alone.
+    bool hasEmptyBoardCellInColumn(const Cells& cells, int x) const;
+    // Every board cell where no piece stands, as it is now.
+    CellSet emptyBoardCells(const Cells& cells) const;
     // The picture the rules read.
     Occupants occupants() const;
     // No piece listed anywhere.
@@ -61,8 +69,6 @@ public:
 
 private:
     friend struct BoardPiece;
-    using CellSet = std::bitset<kBoardSize * kBoardSize>;
-    static constexpr int bit(int x, int y) { return x * kBoardSize + y; }
 
     // Every write of a listing goes here, so each piece knows the board that lists it.
     void put(int x, int y, Handle piece);
@@ -70,6 +76,8 @@ private:
     void refresh(int x, int y) { standing_.set(bit(x, y), standsAt(x, y)); }
     // The piece's cell, leaving or shown state changed; it was in `before`.
     void pieceChanged(const BoardPiece& piece, CellPos before);
+    // Debug builds: the record is what a look at every cell of `cells` gives.
+    void checkRecord(const Cells& cells) const;
 
     Grid<Handle> grid_{};
     CellSet standing_{};
