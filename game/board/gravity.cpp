@@ -160,6 +160,7 @@ std::optional<PieceMove> slideOnLanding(Pieces& pieces, const Cells& cells, int 
 }
 
 bool fillStrandedHoles(Pieces& pieces, const Cells& cells, NewPieces& fresh, PieceMoves& moves) {
+    if (!pieces.hasEmptyBoardCell(cells)) return false;  // the end of most waves
     bool filled = false;
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y) {

@@ -1,5 +1,6 @@
 // The hint of the best move the board offers (found by board/move_search), and reshuffling a
 // board without moves.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -145,7 +146,11 @@ void GameScene::cancelPromptCandys() {
             if (h.get() == c) return true;
         return false;
     };
-    for (int x = 0; x < kBoardSize; ++x) {
+    // Settled in the order of their cells; most calls find no piece still in its motion.
+    const bool anyInMotion =
+        std::any_of(hintedPieces_.begin(), hintedPieces_.end(),
+                    [](const RefPtr<Candy>& h) { return h->getActionByTag(kHintTag) != nullptr; });
+    for (int x = 0; x < kBoardSize && anyInMotion; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* c = candyAt(x, y);
             if (!c || !hinted(c) || !c->getActionByTag(kHintTag)) continue;
