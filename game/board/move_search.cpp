@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <utility>
 
 namespace board {
@@ -18,38 +17,43 @@ public:
     static constexpr int kMargin = 3;  // the farthest a pattern reaches from its first piece
     static constexpr int kSide = kBoardSize + 2 * kMargin;
 
-    SearchGrid(const Cells& cells, const Occupants& pieces) {
+    SearchGrid(const Cells& cells, const Occupants& pieces) : pieces_(pieces) {
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) {
                 if (!cells.isBoardCell(x, y) || !pieces[x][y].placed) continue;
                 const Piece& p = pieces[x][y].piece;
                 Entry& e = at(x, y);
-                e.piece = &p;
+                e.placed = true;
                 e.colour = p.isBasicType() ? static_cast<signed char>(p.type) : 0;
                 e.movable = p.canMove();
             }
     }
 
     struct Entry {
-        const Piece* piece = nullptr;  // placed there
         signed char colour = 0;
         bool movable = false;
+        bool placed = false;
     };
     // (x, y) may lie up to the margin outside the grid. One step in x is kSide entries, one
     // step in y one entry.
     static constexpr int index(int x, int y) { return (x + kMargin) * kSide + (y + kMargin); }
     const Entry& at(int x, int y) const { return entries_[index(x, y)]; }
     const Entry& entry(int i) const { return entries_[i]; }
+    // The placed piece of a cell on the grid, or nullptr.
+    const Piece* piece(int x, int y) const {
+        return at(x, y).placed ? &pieces_[x][y].piece : nullptr;
+    }
 
 private:
     Entry& at(int x, int y) { return entries_[index(x, y)]; }
 
+    const Occupants& pieces_;
     std::array<Entry, kSide * kSide> entries_{};
 };
 
 // rateMove on a grid already looked at; mover and gap on the grid.
 double rateOn(const Cells& cells, const SearchGrid& grid, CellPos mover, CellPos gap) {
-    const Piece* moving = grid.at(mover.x, mover.y).piece;
+    const Piece* moving = grid.piece(mover.x, mover.y);
     if (!moving) return 0;
     const int gapColour = grid.at(gap.x, gap.y).colour;
     const int gapAt = SearchGrid::index(gap.x, gap.y),
@@ -95,7 +99,7 @@ double rateOn(const Cells& cells, const SearchGrid& grid, CellPos mover, CellPos
         for (size_t i = 0; i < clearedCount; ++i) {
             const auto [x, y] = clearedCells[i];
             value += 1 + 2.0 * std::max(0, cells.ice[x][y] - 1);
-            const Piece* p = (x == cx && y == cy) ? nullptr : grid.at(x, y).piece;
+            const Piece* p = (x == cx && y == cy) ? nullptr : grid.piece(x, y);
             if (p && isSpecialPower(p->power)) value += 3;
             lowest = std::min(lowest, y);
         }
@@ -175,8 +179,9 @@ std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
     const SearchGrid grid(cells, pieces);
     // Several patterns find the same swap; its rating depends on the swap alone. Kept by the
     // mover's cell and the side of it the gap is on.
-    std::array<double, kBoardSize * kBoardSize * 4> known{};
-    std::bitset<kBoardSize * kBoardSize * 4> isKnown;
+    std::array<unsigned char, kBoardSize * kBoardSize * 4> slotOf{};  // 1 + index in `known`
+    std::array<double, 64> known;
+    size_t knownCount = 0;
     auto rate = [&](const Move& m) {
         if (!isOnGrid(m.mover.x, m.mover.y) || !isOnGrid(m.gap.x, m.gap.y)) return 0.0;
         const int dx = m.gap.x - m.mover.x, dy = m.gap.y - m.mover.y;
@@ -186,12 +191,14 @@ std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
                          : dx == 0 && dy == -1 ? 3
                                                : -1;
         if (side < 0) return rateOn(cells, grid, m.mover, m.gap);
-        const size_t slot = size_t((m.mover.x * kBoardSize + m.mover.y) * 4 + side);
-        if (!isKnown.test(slot)) {
-            known[slot] = rateOn(cells, grid, m.mover, m.gap);
-            isKnown.set(slot);
+        unsigned char& slot = slotOf[size_t((m.mover.x * kBoardSize + m.mover.y) * 4 + side)];
+        if (slot) return known[slot - 1];
+        const double value = rateOn(cells, grid, m.mover, m.gap);
+        if (knownCount < known.size()) {
+            known[knownCount++] = value;
+            slot = static_cast<unsigned char>(knownCount);
         }
-        return known[slot];
+        return value;
     };
     const Move* best = &moves.front();
     double bestValue = rate(*best);
