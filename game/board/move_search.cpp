@@ -108,12 +108,9 @@ double rateOn(const Cells& cells, const SearchGrid& grid, CellPos mover, CellPos
     return value;
 }
 
-}  // namespace
-
-std::vector<Move> findMoves(const Cells& cells, const Occupants& pieces) {
+std::vector<Move> findOn(const SearchGrid& grid) {
     std::vector<Move> found;
     found.reserve(32);  // a board offers a dozen or two
-    const SearchGrid grid(cells, pieces);
     // A piece at (x, y) that could be swapped away.
     auto isMoverAt = [&](int x, int y) { return grid.at(x, y).movable; };
     for (int x = 0; x < kBoardSize; ++x) {
@@ -167,16 +164,9 @@ std::vector<Move> findMoves(const Cells& cells, const Occupants& pieces) {
     return found;
 }
 
-double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, CellPos gap) {
-    // A swap with a cell off the grid is no move.
-    if (!isOnGrid(mover.x, mover.y) || !isOnGrid(gap.x, gap.y)) return 0;
-    return rateOn(cells, SearchGrid(cells, pieces), mover, gap);
-}
-
-std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
-                             const std::vector<Move>& moves) {
+std::optional<Move> bestOn(const Cells& cells, const SearchGrid& grid,
+                           const std::vector<Move>& moves) {
     if (moves.empty()) return std::nullopt;
-    const SearchGrid grid(cells, pieces);
     // Several patterns find the same swap; its rating depends on the swap alone. Kept by the
     // mover's cell and the side of it the gap is on.
     std::array<unsigned char, kBoardSize * kBoardSize * 4> slotOf{};  // 1 + index in `known`
@@ -210,6 +200,31 @@ std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
         }
     }
     return *best;
+}
+
+}  // namespace
+
+std::vector<Move> findMoves(const Cells& cells, const Occupants& pieces) {
+    return findOn(SearchGrid(cells, pieces));
+}
+
+double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, CellPos gap) {
+    // A swap with a cell off the grid is no move.
+    if (!isOnGrid(mover.x, mover.y) || !isOnGrid(gap.x, gap.y)) return 0;
+    return rateOn(cells, SearchGrid(cells, pieces), mover, gap);
+}
+
+std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
+                             const std::vector<Move>& moves) {
+    return bestOn(cells, SearchGrid(cells, pieces), moves);
+}
+
+MoveSearch searchMoves(const Cells& cells, const Occupants& pieces) {
+    const SearchGrid grid(cells, pieces);
+    MoveSearch out;
+    out.moves = findOn(grid);
+    out.best = bestOn(cells, grid, out.moves);
+    return out;
 }
 
 }  // namespace board

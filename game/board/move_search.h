@@ -31,4 +31,11 @@ double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, Cell
 std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
                              const std::vector<Move>& moves);
 
+// Every move and the best of them, the board read once for both.
+struct MoveSearch {
+    std::vector<Move> moves;
+    std::optional<Move> best;
+};
+MoveSearch searchMoves(const Cells& cells, const Occupants& pieces);
+
 }  // namespace board

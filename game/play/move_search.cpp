@@ -28,11 +28,11 @@ constexpr float kHintScale = 1.12f;
 bool GameScene::findSolution() {
     hintMove = {-1, -1, -1, -1};
     const board::Occupants pieces = occupants();
-    const std::vector<board::Move> moves = board::findMoves(cells_, pieces);
-    for (const board::Move& m : moves)
+    const board::MoveSearch search = board::searchMoves(cells_, pieces);
+    for (const board::Move& m : search.moves)
         ELOGD(kTag, "findSolution x: %d, y: %d, newx: %d, newy: %d", m.first.x, m.first.y,
               m.mover.x, m.mover.y);
-    const std::optional<board::Move> best = board::bestMove(cells_, pieces, moves);
+    const std::optional<board::Move>& best = search.best;
     if (!best) return false;
     hintMove = {best->mover.x, best->mover.y, best->gap.x, best->gap.y};
     if (guideShowsMove()) {

@@ -62,7 +62,7 @@ struct Board {
         for (CellPos c : at) put(c.x, c.y, type);
     }
     std::vector<Move> moves() const { return findMoves(cells, pieces); }
-    std::optional<Move> best() const { return bestMove(cells, pieces, moves()); }
+    std::optional<Move> best() const { return searchMoves(cells, pieces).best; }
 };
 
 TEST(BoardLines, WhatALineMakes) {
