@@ -142,8 +142,8 @@ std::optional<PieceMove> slideIntoHole(Pieces& pieces, const Cells& cells,
     // Only empty cells can be holes; nothing changes until a slide is made.
     const Pieces::CellSet empty = pieces.emptyBoardCells(cells);
     for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y) {
-            if (!empty.test(Pieces::bit(x, y)) || !isSlideTarget(pieces, cells, x, y)) continue;
+        for (int y = 0; y < kBoardSize && empty[x]; ++y) {
+            if (!Pieces::has(empty, x, y) || !isSlideTarget(pieces, cells, x, y)) continue;
             for (int cx : {x + 1, x - 1})
                 if (candidate(cx, y + 1))
                     return moveTo(pieces, PieceMove::Kind::Slide, Motion::Sliding, cx, y + 1, x, y);

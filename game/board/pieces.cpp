@@ -67,7 +67,7 @@ void Pieces::moveTo(const Handle& piece, int x, int y) {
     if (isOnGrid(from.x, from.y) && grid_[from.x][from.y] == keep) put(from.x, from.y, nullptr);
     keep->setCell({x, y});
     keep->moving = true;
-    put(x, y, keep);
+    put(x, y, std::move(keep));
 }
 
 void Pieces::swap(const Handle& a, const Handle& b) {
@@ -77,23 +77,24 @@ void Pieces::swap(const Handle& a, const Handle& b) {
     pb->setCell(ca);
     pa->moving = true;
     pb->moving = true;
-    put(pa->cell_.x, pa->cell_.y, pa);
-    put(pb->cell_.x, pb->cell_.y, pb);
+    const CellPos at = pa->cell_, bt = pb->cell_;
+    put(at.x, at.y, std::move(pa));
+    put(bt.x, bt.y, std::move(pb));
 }
 
 void Pieces::setBoardCells(const Cells& cells) {
-    board_.reset();
+    boardCells_ = {};
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y)
-            if (cells.ice[x][y] > 0) board_.set(bit(x, y));
+            if (cells.ice[x][y] > 0) boardCells_[x] |= static_cast<std::uint16_t>(1u << y);
 }
 
 void Pieces::checkRecord(const Cells& cells) const {
 #ifndef NDEBUG
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y) {
-            assert(board_.test(bit(x, y)) == cells.isBoardCell(x, y));
-            assert(standing_.test(bit(x, y)) == standsAt(x, y));
+            assert(has(boardCells_, x, y) == cells.isBoardCell(x, y));
+            assert(has(standing_, x, y) == standsAt(x, y));
         }
 #else
     (void)cells;
@@ -102,26 +103,35 @@ void Pieces::checkRecord(const Cells& cells) const {
 
 bool Pieces::hasEmptyBoardCell(const Cells& cells) const {
     checkRecord(cells);
-    return (board_ & ~standing_).any();
+    unsigned empty = 0;
+    for (int x = 0; x < kBoardSize; ++x) empty |= boardCells_[x] & ~standing_[x];
+    return empty != 0;
 }
 
 bool Pieces::hasEmptyBoardCellInColumn(const Cells& cells, int x) const {
     checkRecord(cells);
-    const CellSet column = CellSet((1ul << kBoardSize) - 1) << bit(x, 0);
-    return (board_ & ~standing_ & column).any();
+    return (boardCells_[x] & ~standing_[x]) != 0;
 }
 
 Pieces::CellSet Pieces::emptyBoardCells(const Cells& cells) const {
     checkRecord(cells);
-    return board_ & ~standing_;
+    CellSet empty;
+    for (int x = 0; x < kBoardSize; ++x)
+        empty[x] = static_cast<std::uint16_t>(boardCells_[x] & ~standing_[x]);
+    return empty;
 }
 
 Occupants Pieces::occupants() const {
     Occupants out;
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y)
-            if (const BoardPiece* p = grid_[x][y].get())
-                out[x][y] = {*p, true, stands(p), p->moving};
+            if (const BoardPiece* p = grid_[x][y].get()) {
+                // Listed where it belongs, it stands there as the record says.
+                const bool placed =
+                    p->cell_.x == x && p->cell_.y == y ? has(standing_, x, y) : stands(p);
+                assert(placed == stands(p));
+                out[x][y] = {*p, true, placed, p->moving};
+            }
     return out;
 }
 

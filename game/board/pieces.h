@@ -4,7 +4,8 @@
 // (the rules ask whether it stands there). A piece is shared with whatever shows it. The board
 // keeps, as every write goes through it or the piece's setters, which cells a piece stands in.
 
-#include <bitset>
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "board/board_piece.h"
@@ -51,9 +52,9 @@ public:
     // The board cells are those of `cells` from now on (their ice never takes a cell off the
     // board while a level is played).
     void setBoardCells(const Cells& cells);
-    // Cells as bits, column by column: bit x * kBoardSize + y is (x, y).
-    using CellSet = std::bitset<kBoardSize * kBoardSize>;
-    static constexpr int bit(int x, int y) { return x * kBoardSize + y; }
+    // Cells as bits, a word to a column: bit y of word x is (x, y).
+    using CellSet = std::array<std::uint16_t, kBoardSize>;
+    static constexpr bool has(const CellSet& set, int x, int y) { return (set[x] >> y) & 1u; }
 
     // A board cell where no piece stands; the board cells are the last ones set, which must be
     // those of `cells`. Gravity asks at every landing, so it is answered from the kept record.
@@ -73,7 +74,10 @@ private:
     // Every write of a listing goes here, so each piece knows the board that lists it.
     void put(int x, int y, Handle piece);
     // What the cell's piece being there or standing there now says.
-    void refresh(int x, int y) { standing_.set(bit(x, y), standsAt(x, y)); }
+    void refresh(int x, int y) {
+        const auto bit = static_cast<std::uint16_t>(1u << y);
+        standing_[x] = standsAt(x, y) ? standing_[x] | bit : standing_[x] & ~bit;
+    }
     // The piece's cell, leaving or shown state changed; it was in `before`.
     void pieceChanged(const BoardPiece& piece, CellPos before);
     // Debug builds: the record is what a look at every cell of `cells` gives.
@@ -81,7 +85,7 @@ private:
 
     Grid<Handle> grid_{};
     CellSet standing_{};
-    CellSet board_{};
+    CellSet boardCells_{};
 };
 
 }  // namespace board
