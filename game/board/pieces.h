@@ -73,7 +73,7 @@ private:
 
     // Every write of a listing goes here, so each piece knows the board that lists it.
     void put(int x, int y, Handle piece);
-    // What the cell's piece being there or standing there now says.
+    // Records whether a piece stands in (x, y) now.
     void refresh(int x, int y) {
         const auto bit = static_cast<std::uint16_t>(1u << y);
         standing_[x] = standsAt(x, y) ? standing_[x] | bit : standing_[x] & ~bit;
