@@ -139,6 +139,30 @@ TEST_F(ParticleTest, ABrokenFileIsReportedOnceUntilItChanges) {
     EXPECT_TRUE(log.errors.empty());
 }
 
+// A definition is kept by the name asked for, but the name is found again when the search
+// paths change: the same name in another folder is another effect.
+TEST_F(ParticleTest, ADefinitionFollowsTheSearchPaths) {
+    const brisk::testing::TempDir a("brisk_particles_a_"), b("brisk_particles_b_");
+    std::ofstream(a / "fx.plist")
+        << "<plist><dict><key>totalParticles</key><integer>5</integer></dict></plist>";
+    std::ofstream(b / "fx.plist")
+        << "<plist><dict><key>totalParticles</key><integer>7</integer></dict></plist>";
+    FileUtils& files = FileUtils::getInstance();
+    for (auto [folder, total] : {std::pair{&a, 5}, {&b, 7}, {&a, 5}}) {
+        files.setSearchPaths({folder->string() + "/"});
+        for (int i = 0; i < 2; ++i) {
+            RefPtr<ParticleSystem> ps = ParticleSystem::create("fx.plist");
+            ASSERT_TRUE(ps);
+            EXPECT_EQ(ps->getTotalParticles(), total) << folder->string();
+        }
+    }
+    // Found in a folder put in front of the one it was found in before.
+    files.addSearchPath(b.string() + "/", true);
+    RefPtr<ParticleSystem> ps = ParticleSystem::create("fx.plist");
+    ASSERT_TRUE(ps);
+    EXPECT_EQ(ps->getTotalParticles(), 7);
+}
+
 TEST_F(ParticleTest, EmitsAtTheRateAndParticlesDieAfterTheirLife) {
     auto ps = load("steady.plist");  // 30 per second, life 1 s
     EXPECT_TRUE(ps->isActive());

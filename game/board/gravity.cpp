@@ -34,7 +34,7 @@ PieceMove moveTo(Pieces& pieces, PieceMove::Kind kind, Motion motion, int fx, in
 
 // A new piece listed in (x, y), on its way there.
 void enter(Pieces& pieces, const Pieces::Handle& piece, int x, int y, Motion motion) {
-    piece->cell = {x, y};
+    piece->setCell({x, y});
     piece->moving = true;
     piece->motion = motion;
     pieces.list(x, y, piece);
@@ -77,7 +77,7 @@ bool fillSegment(Pieces& pieces, const Cells& cells, NewPieces& fresh, int x, in
             case MARKER_PORTAL_OUT:
                 if (BoardPiece* passing = pieceAtEntrance(pieces, cells, x, top)) {
                     moves.push_back(moveTo(pieces, PieceMove::Kind::Teleport, Motion::Teleporting,
-                                           passing->cell.x, passing->cell.y, x, top));
+                                           passing->cell().x, passing->cell().y, x, top));
                     moved = true;
                 } else if (!portalCanPass(pieces, cells, x, top)) {
                     // Nothing will come through: the exit is fed like a column start meanwhile.
@@ -120,10 +120,14 @@ bool portalCanPass(const Pieces& pieces, const Cells& cells, int x, int top) {
 
 bool fillColumns(Pieces& pieces, const Cells& cells, NewPieces& fresh, PieceMoves& moves) {
     bool moved = false;
-    for (int x = 0; x < kBoardSize; ++x)
+    for (int x = 0; x < kBoardSize; ++x) {
+        // A segment acts only on its empty cells. Asked column by column: a portal may have
+        // emptied its entrance in a column still to come.
+        if (!pieces.hasEmptyBoardCellInColumn(cells, x)) continue;
         for (const ColumnSegment& segment : cells.segmentsOfColumn(x))
             moved =
                 fillSegment(pieces, cells, fresh, x, segment.top, segment.bottom, moves) || moved;
+    }
     return moved;
 }
 
@@ -135,9 +139,11 @@ std::optional<PieceMove> slideIntoHole(Pieces& pieces, const Cells& cells,
         return c->canMove() && !isSegmentBottom(cells.markers[cx][cy]) && !c->moving &&
                filter.maySlide(*c);
     };
+    // Only empty cells can be holes; nothing changes until a slide is made.
+    const Pieces::CellSet empty = pieces.emptyBoardCells(cells);
     for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y) {
-            if (!isSlideTarget(pieces, cells, x, y)) continue;
+        for (int y = 0; y < kBoardSize && empty[x]; ++y) {
+            if (!Pieces::has(empty, x, y) || !isSlideTarget(pieces, cells, x, y)) continue;
             for (int cx : {x + 1, x - 1})
                 if (candidate(cx, y + 1))
                     return moveTo(pieces, PieceMove::Kind::Slide, Motion::Sliding, cx, y + 1, x, y);
@@ -154,6 +160,7 @@ std::optional<PieceMove> slideOnLanding(Pieces& pieces, const Cells& cells, int 
 }
 
 bool fillStrandedHoles(Pieces& pieces, const Cells& cells, NewPieces& fresh, PieceMoves& moves) {
+    if (!pieces.hasEmptyBoardCell(cells)) return false;  // the end of most waves
     bool filled = false;
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y) {

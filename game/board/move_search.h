@@ -23,11 +23,19 @@ struct Move {
 std::vector<Move> findMoves(const Cells& cells, const Occupants& pieces);
 
 // What a player would make of swapping the piece at `mover` into `gap`: the special it makes,
-// the pieces, ice and specials its lines take, a little more for lines low on the board.
+// the pieces, ice and specials its lines take, a little more for lines low on the board. 0 when
+// either cell is off the grid.
 double rateMove(const Cells& cells, const Occupants& pieces, CellPos mover, CellPos gap);
 
 // The best of `moves` by rateMove; among equals the first. None when there is no move.
 std::optional<Move> bestMove(const Cells& cells, const Occupants& pieces,
                              const std::vector<Move>& moves);
+
+// Every move and the best of them, the board read once for both.
+struct MoveSearch {
+    std::vector<Move> moves;
+    std::optional<Move> best;
+};
+MoveSearch searchMoves(const Cells& cells, const Occupants& pieces);
 
 }  // namespace board

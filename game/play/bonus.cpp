@@ -95,7 +95,7 @@ bool GameScene::hasPowerCandy() {
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize; ++y)
             if (Candy* c = candyAt(x, y);
-                c && !c->piece().leaving && isBonusSpecial(c->piece().power))
+                c && !c->piece().leaving() && isBonusSpecial(c->piece().power))
                 return true;
     return false;
 }

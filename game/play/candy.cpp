@@ -95,7 +95,7 @@ std::string Candy::getSpriteName(int t, int p) {
 
 void Candy::showOn(engine::Node& layer) {
     layer.addChild(this);
-    piece_->shown = true;
+    piece_->setShown(true);
 }
 
 void Candy::setType(int t, int p) {
@@ -161,14 +161,14 @@ void Candy::setCountDown(int n) {
 }
 
 void Candy::remove() {
-    piece_->leaving = true;
+    piece_->setLeaving(true);
     runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::FadeIn::create(0.3f), engine::ScaleTo::create(0.3f, 0.0f)}),
          engine::CallFunc::create([this] { onRemoveMe(); })}));
 }
 
 void Candy::leaveLayer() {
-    piece_->shown = false;
+    piece_->setShown(false);
     removeFromParent(true);
 }
 

@@ -47,10 +47,10 @@ public:
     void onRemoveMe();
 
     // The piece's cell.
-    int getX() const { return piece_->cell.x; }
-    int getY() const { return piece_->cell.y; }
+    int getX() const { return piece_->cell().x; }
+    int getY() const { return piece_->cell().y; }
     int getIdx() const { return getX() * 9 + getY(); }
-    void setCell(int x, int y) { piece_->cell = {x, y}; }
+    void setCell(int x, int y) { piece_->setCell({x, y}); }
 
     int promptSlot = -1;
     engine::RefPtr<engine::LabelBMFont> countDownLabel;

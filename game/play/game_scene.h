@@ -83,7 +83,8 @@ public:
     bool isValidCandyXY(int x, int y) const { return cells_.isBoardCell(x, y); }
     // The board's cells: holes, ice, column markers, portals.
     const board::Cells& cells() const { return cells_; }
-    // The cells to change in place, for a test or a tool that lays out its own board.
+    // The cells to change in place, for a test or a tool that lays out its own board; which
+    // cells are on the board (ice above 0) stays as loaded.
     board::Cells& stageCells() { return cells_; }
     // The pieces in their cells.
     const board::Pieces& pieces() const { return pieces_; }

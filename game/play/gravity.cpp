@@ -43,7 +43,7 @@ class SlideWhen final : public board::SlideFilter {
 public:
     SlideWhen(const GameScene& scene, bool loopingToo) : scene_(scene), loopingToo_(loopingToo) {}
     bool maySlide(const board::BoardPiece& piece) const override {
-        const Candy* c = scene_.candyAt(piece.cell.x, piece.cell.y);
+        const Candy* c = scene_.candyAt(piece.cell().x, piece.cell().y);
         if (!loopingToo_) return c->getNumberOfRunningActions() == 0;
         return c->getNumberOfRunningActions() ==
                c->getNumberOfRunningActionsByTag(GameScene::kCountdownPulseTag) +

@@ -305,6 +305,7 @@ void GameScene::readBoardFromMap() {
             }
         }
     }
+    pieces_.setBoardCells(cells_);
 
     // Centre the columns in use; the shift is in board units, so it is scaled like the board.
     float shiftX =

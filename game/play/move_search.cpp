@@ -1,5 +1,6 @@
 // The hint of the best move the board offers (found by board/move_search), and reshuffling a
 // board without moves.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -27,11 +28,11 @@ constexpr float kHintScale = 1.12f;
 bool GameScene::findSolution() {
     hintMove = {-1, -1, -1, -1};
     const board::Occupants pieces = occupants();
-    const std::vector<board::Move> moves = board::findMoves(cells_, pieces);
-    for (const board::Move& m : moves)
+    const board::MoveSearch search = board::searchMoves(cells_, pieces);
+    for (const board::Move& m : search.moves)
         ELOGD(kTag, "findSolution x: %d, y: %d, newx: %d, newy: %d", m.first.x, m.first.y,
               m.mover.x, m.mover.y);
-    const std::optional<board::Move> best = board::bestMove(cells_, pieces, moves);
+    const std::optional<board::Move>& best = search.best;
     if (!best) return false;
     hintMove = {best->mover.x, best->mover.y, best->gap.x, best->gap.y};
     if (guideShowsMove()) {
@@ -145,7 +146,11 @@ void GameScene::cancelPromptCandys() {
             if (h.get() == c) return true;
         return false;
     };
-    for (int x = 0; x < kBoardSize; ++x) {
+    // Settled in the order of their cells; most calls find no piece still in its motion.
+    const bool anyInMotion =
+        std::any_of(hintedPieces_.begin(), hintedPieces_.end(),
+                    [](const RefPtr<Candy>& h) { return h->getActionByTag(kHintTag) != nullptr; });
+    for (int x = 0; x < kBoardSize && anyInMotion; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
             Candy* c = candyAt(x, y);
             if (!c || !hinted(c) || !c->getActionByTag(kHintTag)) continue;

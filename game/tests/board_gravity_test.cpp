@@ -2,6 +2,7 @@
 // and the pieces coming in, portals, slides into holes and the holes nothing reaches.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ Pieces::Handle shownPiece(int type, int power = POWER_NONE) {
     auto p = std::make_shared<BoardPiece>();
     p->type = type;
     p->power = power;
-    p->shown = true;
+    p->setShown(true);
     return p;
 }
 
@@ -43,9 +44,10 @@ struct TextBoard {
                 if (ch == 'B') p = shownPiece(TYPE_BLOCKER, POWER_BLOCK);
                 if (ch == 'L') p = shownPiece(1, POWER_LOCK);
                 if (!p) continue;
-                p->cell = {x, y};
+                p->setCell({x, y});
                 pieces.list(x, y, p);
             }
+        pieces.setBoardCells(cells);
     }
     std::string text() const {
         std::string out;
@@ -108,7 +110,7 @@ std::vector<std::string> describe(const PieceMoves& moves) {
 TEST(BoardPieces, APieceStandsOnlyInTheCellItBelongsToWhileShownAndNotLeaving) {
     Pieces pieces;
     Pieces::Handle a = shownPiece(1), b = shownPiece(2);
-    a->cell = {2, 2};
+    a->setCell({2, 2});
     pieces.list(2, 2, a);
     EXPECT_TRUE(pieces.standsAt(2, 2));
     EXPECT_TRUE(pieces.stands(a.get()));
@@ -125,16 +127,16 @@ TEST(BoardPieces, APieceStandsOnlyInTheCellItBelongsToWhileShownAndNotLeaving) {
     EXPECT_TRUE(pieces.standsAt(2, 1));
 
     // Swapped pieces trade cells.
-    b->cell = {3, 1};
+    b->setCell({3, 1});
     pieces.list(3, 1, b);
     pieces.swap(a, b);
     EXPECT_EQ(pieces.at(3, 1), a.get());
     EXPECT_EQ(pieces.at(2, 1), b.get());
-    EXPECT_EQ(a->cell, (CellPos{3, 1}));
+    EXPECT_EQ(a->cell(), (CellPos{3, 1}));
 
-    a->leaving = true;
+    a->setLeaving(true);
     EXPECT_FALSE(pieces.standsAt(3, 1));
-    b->shown = false;
+    b->setShown(false);
     EXPECT_FALSE(pieces.stands(b.get()));
 
     const Occupants o = pieces.occupants();
@@ -145,14 +147,68 @@ TEST(BoardPieces, APieceStandsOnlyInTheCellItBelongsToWhileShownAndNotLeaving) {
     EXPECT_FALSE(o[0][0].present);
 }
 
-TEST(BoardPieces, AnEmptyBoardCellIsOneWhereNoPieceStands) {
+// The board keeps its answer as pieces are written; it must be the one a look at every cell gives.
+bool scannedEmptyBoardCell(const Pieces& pieces, const Cells& cells) {
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (cells.isBoardCell(x, y) && !pieces.standsAt(x, y)) return true;
+    return false;
+}
+
+TEST(BoardPieces, AnEmptyBoardCellIsOneWhereNoPieceStandsAfterEveryKindOfWrite) {
     TextBoard board({"ab", "#c"});
-    EXPECT_FALSE(board.pieces.hasEmptyBoardCell(board.cells));
-    board.pieces.at(1, 1)->leaving = true;
-    EXPECT_TRUE(board.pieces.hasEmptyBoardCell(board.cells));
-    board.pieces.at(1, 1)->leaving = false;
-    board.pieces.list(0, 1, nullptr);
-    EXPECT_TRUE(board.pieces.hasEmptyBoardCell(board.cells));
+    Pieces& pieces = board.pieces;
+    const Pieces::Handle a = pieces.handleAt(0, 1), b = pieces.handleAt(1, 1),
+                         c = pieces.handleAt(1, 0);
+    const Pieces::Handle stray = shownPiece(4);
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        bool empty;
+    };
+    auto cellOf = [](const Pieces::Handle& p, int x, int y) {
+        return [p, x, y] { p->setCell({x, y}); };
+    };
+    const std::vector<Step> steps = {
+        {"full", [] {}, false},
+        {"leaving", [&] { b->setLeaving(true); }, true},
+        {"back", [&] { b->setLeaving(false); }, false},
+        {"hidden", [&] { c->setShown(false); }, true},
+        {"shown", [&] { c->setShown(true); }, false},
+        {"unlisted", [&] { pieces.list(0, 1, nullptr); }, true},
+        {"listed again", [&] { pieces.list(0, 1, a); }, false},
+        {"own cell moved off", cellOf(a, 5, 5), true},
+        {"own cell back", cellOf(a, 0, 1), false},
+        {"moved on, a cell left", [&] { pieces.moveTo(a, 0, 0); }, true},
+        {"the other moves in", [&] { pieces.moveTo(b, 0, 1); }, true},
+        {"a stray piece fills the hole", [&] { pieces.list(1, 1, stray); }, true},
+        {"... once it belongs there", cellOf(stray, 1, 1), false},
+        {"swapped", [&] { pieces.swap(stray, c); }, false},
+        {"listed twice, one entry stale", [&] { pieces.list(1, 0, b); }, true},
+        {"replaced", [&] { pieces.list(1, 0, stray); }, false},
+        {"its own cell moved from where it is listed", cellOf(c, 1, 0), true},
+        {"cleared", [&] { pieces.clear(); }, true},
+        {"a piece no longer listed changes", cellOf(c, 1, 1), true},
+    };
+    for (const Step& step : steps) {
+        step.write();
+        EXPECT_EQ(pieces.hasEmptyBoardCell(board.cells), step.empty) << step.what;
+        EXPECT_EQ(scannedEmptyBoardCell(pieces, board.cells), step.empty) << step.what;
+    }
+}
+
+TEST(BoardPieces, APieceDroppedByABoardThatIsGoneCanStillChange) {
+    Pieces::Handle kept = shownPiece(1);
+    {
+        Pieces pieces;
+        pieces.list(0, 0, kept);
+    }
+    kept->setLeaving(true);  // must not reach the board that was
+    Pieces other;
+    other.list(2, 2, kept);
+    kept->setCell({2, 2});
+    kept->setLeaving(false);
+    EXPECT_TRUE(other.standsAt(2, 2));
 }
 
 TEST(BoardGravity, ColumnFallsAndPiecesComingIn) {
@@ -227,15 +283,17 @@ TEST(BoardGravity, AFallingPieceGoesOnToTheNewCellAndEndsItsSegmentsPass) {
 
 TEST(BoardGravity, APortalPassesItsEntrancePieceToItsExit) {
     // Column 0 ends in the entrance at (0, 0); column 1 starts at the exit (1, 2).
-    auto portalBoard = [](char entrance) {
-        TextBoard board({"#.", "#.", std::string(1, entrance) + "."});
+    auto rows = [](char entrance) {
+        return std::vector<std::string>{"#.", "#.", std::string(1, entrance) + "."};
+    };
+    auto addPortal = [](TextBoard& board) {
         board.cells.markers[0][0] = MARKER_PORTAL_IN;
         board.cells.markers[1][2] = MARKER_PORTAL_OUT;
         board.cells.portals[1] = {{0, 0}, {1, 2}};
-        return board;
     };
     {
-        TextBoard board = portalBoard('a');
+        TextBoard board(rows('a'));
+        addPortal(board);
         FakeNewPieces fresh;
         PieceMoves moves;
         EXPECT_TRUE(fillColumns(board.pieces, board.cells, fresh, moves));
@@ -247,7 +305,8 @@ TEST(BoardGravity, APortalPassesItsEntrancePieceToItsExit) {
     }
     {
         // A locked piece never passes: the exit is fed like a column start.
-        TextBoard board = portalBoard('L');
+        TextBoard board(rows('L'));
+        addPortal(board);
         EXPECT_FALSE(portalCanPass(board.pieces, board.cells, 1, 2));
         FakeNewPieces fresh;
         PieceMoves moves;
@@ -257,7 +316,8 @@ TEST(BoardGravity, APortalPassesItsEntrancePieceToItsExit) {
     }
     {
         // A piece on its way to the entrance passes later.
-        TextBoard board = portalBoard('a');
+        TextBoard board(rows('a'));
+        addPortal(board);
         board.pieces.at(0, 0)->moving = true;
         EXPECT_TRUE(portalCanPass(board.pieces, board.cells, 1, 2));
         FakeNewPieces fresh;

@@ -62,7 +62,7 @@ struct Board {
         for (CellPos c : at) put(c.x, c.y, type);
     }
     std::vector<Move> moves() const { return findMoves(cells, pieces); }
-    std::optional<Move> best() const { return bestMove(cells, pieces, moves()); }
+    std::optional<Move> best() const { return searchMoves(cells, pieces).best; }
 };
 
 TEST(BoardLines, WhatALineMakes) {
@@ -256,6 +256,16 @@ TEST(BoardMoves, TheBestMove) {
         EXPECT_EQ(best->mover, c.mover);
     }
     EXPECT_FALSE(Board().best());
+}
+
+// A swap with a cell off the grid is no move, even where the pieces beside the edge would line
+// up with the piece moved there.
+TEST(BoardMoves, ASwapOffTheGridRatesNothing) {
+    Board b;
+    b.put({{7, 4}, {8, 4}, {3, 3}, {5, 1}, {6, 1}, {7, 2}}, 6);
+    EXPECT_GT(rateMove(b.cells, b.pieces, {7, 2}, {7, 1}), 0) << "a line of three on the grid";
+    EXPECT_EQ(rateMove(b.cells, b.pieces, {3, 3}, {9, 4}), 0);
+    EXPECT_EQ(rateMove(b.cells, b.pieces, {-1, 4}, {0, 4}), 0);
 }
 
 TEST(BoardFreshColours, NoColourThatTwoPiecesOnOneSideLineUp) {

@@ -341,7 +341,7 @@ TEST_F(ClearingTest, ColourBombHitsEveryPieceOfItsColourAfterItsSparksAndThenCos
     scene->popCS(4, 4, 5);
 
     wait(0.2);  // sparks on their way
-    EXPECT_TRUE(before.pieces[4][4]->piece().leaving);
+    EXPECT_TRUE(before.pieces[4][4]->piece().leaving());
     // A target taken off before its spark arrives is not acted on, nor what stands there now.
     RefPtr<Candy> early = before.pieces[0][1];
     ASSERT_EQ(early->piece().type, 5);
@@ -356,13 +356,13 @@ TEST_F(ClearingTest, ColourBombHitsEveryPieceOfItsColourAfterItsSparksAndThenCos
             const RefPtr<Candy>& p = before.pieces[x][y];
             if (p->piece().type == 5) {
                 ++hitCount;
-                EXPECT_TRUE(p->piece().leaving) << x << "," << y;
+                EXPECT_TRUE(p->piece().leaving()) << x << "," << y;
             } else if (x != 4 || y != 4) {
-                EXPECT_FALSE(p->piece().leaving) << x << "," << y;
+                EXPECT_FALSE(p->piece().leaving()) << x << "," << y;
             }
         }
     EXPECT_GT(hitCount, 10);
-    EXPECT_FALSE(newcomer->piece().leaving);
+    EXPECT_FALSE(newcomer->piece().leaving());
     EXPECT_EQ(scene->goals().movesLeft, steps);
     wait(0.1);
     EXPECT_EQ(scene->goals().movesLeft, steps - 1);
@@ -494,7 +494,7 @@ TEST_F(ClearingTest, AreaBombWithColourBombHitsTheBombsColourAndOneRandomColour)
             for (int y = 0; y < 9; ++y) {
                 const RefPtr<Candy>& p = before.pieces[x][y];
                 if ((x == 4 || x == 5) && y == 4) continue;
-                if (p->piece().leaving) hitColours.insert(p->piece().type);
+                if (p->piece().leaving()) hitColours.insert(p->piece().type);
             }
         ASSERT_TRUE(hitColours.count(3)) << "seed " << seed;
         ASSERT_LE(hitColours.size(), 2u) << "seed " << seed;
@@ -502,7 +502,7 @@ TEST_F(ClearingTest, AreaBombWithColourBombHitsTheBombsColourAndOneRandomColour)
             for (int y = 0; y < 9; ++y) {
                 const RefPtr<Candy>& p = before.pieces[x][y];
                 if (hitColours.count(p->piece().type)) {
-                    EXPECT_TRUE(p->piece().leaving) << x << "," << y;
+                    EXPECT_TRUE(p->piece().leaving()) << x << "," << y;
                 }
             }
         EXPECT_EQ(scene->goals().targetLeft[3], target - 1);

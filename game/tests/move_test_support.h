@@ -100,7 +100,7 @@ protected:
         for (int y = 8; y >= 0; --y) {
             for (int x = 0; x < 9; ++x) {
                 const RefPtr<Candy>& p = before.pieces[x][y];
-                bool hit = p && (p->piece().leaving || !p->getParent() ||
+                bool hit = p && (p->piece().leaving() || !p->getParent() ||
                                  code(p.get()) != before.codes[x][y]);
                 out += hit ? 'x' : '.';
             }

@@ -229,7 +229,7 @@ TEST_F(PiecesTest, RemoveFadesOutThenLeavesItsParent) {
     root->addChild(c);
     wait(0.1);
     c->remove();
-    EXPECT_TRUE(c->piece().leaving);
+    EXPECT_TRUE(c->piece().leaving());
     wait(0.2);
     EXPECT_EQ(c->getParent(), root.get());
     EXPECT_LT(c->getScaleX(), 1.0f);

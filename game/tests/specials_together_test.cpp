@@ -76,9 +76,9 @@ TEST_F(SpecialsTogetherTest, SparksWhoseTargetsLeftTheBoardMeanwhileHitNothing) 
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(s->candyAt(targets[i].first, targets[i].second), replacements[i])
             << "the new piece is not hit";
-        EXPECT_FALSE(replacements[i]->piece().leaving);
+        EXPECT_FALSE(replacements[i]->piece().leaving());
     }
-    EXPECT_TRUE(stays->piece().leaving) << "a target still on the board is hit";
+    EXPECT_TRUE(stays->piece().leaving()) << "a target still on the board is hit";
 }
 
 TEST_F(SpecialsTogetherTest, BonusWithThreeColourBombsAndTwoAreaBombsPlaysToTheResult) {

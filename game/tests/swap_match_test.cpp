@@ -181,7 +181,7 @@ TEST_F(SwapMatchTest, ColourBombWithAPlainPieceFiresAndNeverSwapsBack) {
             for (int y = 0; y < 9; ++y) {
                 const RefPtr<Candy>& p = before.pieces[x][y];
                 const bool expectHit = p->piece().type == colour || (x == 4 && y == 4);
-                EXPECT_EQ(p->piece().leaving, expectHit) << x << "," << y;
+                EXPECT_EQ(p->piece().leaving(), expectHit) << x << "," << y;
             }
         EXPECT_EQ(scene->goals().movesLeft, steps);
         ASSERT_TRUE(settle());
@@ -248,7 +248,7 @@ TEST_F(SwapMatchTest, SecondStageBombFallsAndExplodesWhenTheBoardStandsStill) {
 
     ASSERT_TRUE(settle());
     EXPECT_TRUE(scene->pendingAreaBombs.empty());
-    EXPECT_TRUE(bomb->piece().leaving);
+    EXPECT_TRUE(bomb->piece().leaving());
     EXPECT_EQ(bomb->getX(), 1);
     EXPECT_EQ(bomb->getY(), 0) << "it fell into the hole its first explosion left below it";
 }

@@ -92,14 +92,14 @@ void FileUtils::setResourceRoot(const std::string& root) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     resourceRoot_ = asFolder(folder);
-    cache_.clear();
+    dropCacheLocked();
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
     std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_.clear();
     for (auto& p : paths) searchPaths_.push_back(asFolder(p));
-    cache_.clear();
+    dropCacheLocked();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -110,13 +110,13 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         searchPaths_.push_back(folder);
     }
-    cache_.clear();
+    dropCacheLocked();
 }
 
 void FileUtils::setFilenameLookupDictionary(std::map<std::string, std::string> lookup) {
     std::lock_guard<std::mutex> lock(mutex_);
     lookup_ = std::move(lookup);
-    cache_.clear();
+    dropCacheLocked();
 }
 
 bool FileUtils::loadFilenameLookupFromFile(const std::string& plistName) {
@@ -140,9 +140,14 @@ bool FileUtils::loadFilenameLookupFromFile(const std::string& plistName) {
     return true;
 }
 
+void FileUtils::dropCacheLocked() {
+    cache_.clear();
+    generation_.fetch_add(1, std::memory_order_release);
+}
+
 void FileUtils::purgeCachedEntries() {
     std::lock_guard<std::mutex> lock(mutex_);
-    cache_.clear();
+    dropCacheLocked();
 }
 
 std::vector<std::string> FileUtils::candidatesLocked(const std::string& requested) const {

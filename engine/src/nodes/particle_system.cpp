@@ -46,21 +46,28 @@ uint8_t toByte(float v) {
 }  // namespace
 
 namespace {
-// Definitions already read, by full path: effects are made by the dozen in a busy second, and
-// reading and parsing the file each time was most of their cost.
-std::unordered_map<std::string, ParticleConfig>& configCache() {
-    static std::unordered_map<std::string, ParticleConfig> cache;
+// Definitions already read, by the name asked for: effects are made by the dozen in a busy
+// second, and reading and parsing the file each time was most of their cost. An entry holds
+// while the file lookup's cache does (the name resolves to the same file until then), so a hit
+// needs no lookup of the path.
+struct CachedConfig {
+    std::uint64_t generation = 0;
+    ParticleConfig config;
+};
+std::unordered_map<std::string, CachedConfig>& configCache() {
+    static std::unordered_map<std::string, CachedConfig> cache;
     return cache;
 }
 }  // namespace
 
 RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     FileUtils& files = FileUtils::getInstance();
+    // Read before the lookup: a change of paths meanwhile leaves the entry stale, not wrong.
+    const std::uint64_t generation = files.cacheGeneration();
+    auto hit = configCache().find(plistFile);
+    if (hit != configCache().end() && hit->second.generation == generation)
+        return createWithConfig(hit->second.config);
     std::string full = files.fullPathForFilename(plistFile);
-    if (!full.empty()) {
-        auto hit = configCache().find(full);
-        if (hit != configCache().end()) return createWithConfig(hit->second);
-    }
     std::optional<ParticleConfig> config = loadParticleConfig(plistFile);
     if (!config) return {};
     // A picture named by the definition may sit next to it rather than on the search paths.
@@ -68,7 +75,7 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
         std::string nextTo = files.fullPathFromRelativeFile(config->textureFile, full);
         if (!nextTo.empty()) config->textureFile = nextTo;
     }
-    if (!full.empty()) configCache().emplace(full, *config);
+    if (!full.empty()) configCache().insert_or_assign(plistFile, CachedConfig{generation, *config});
     return createWithConfig(*config);
 }
 

@@ -3,6 +3,7 @@
 // dictionary applied before the search. Relative names are only ever resolved through the search
 // paths, never against the working directory behind the caller's back. Thread-safe.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -47,6 +48,9 @@ public:
     std::string fullPathFromRelativeFile(const std::string& name,
                                          const std::string& relativeToFile) const;
     void purgeCachedEntries();
+    // Changes whenever the cached paths are dropped (paths, lookup or root changed, or a purge):
+    // a caller keeping what it made of a found file knows when to look the name up again.
+    std::uint64_t cacheGeneration() const { return generation_.load(std::memory_order_acquire); }
     // Every path fullPathForFilename would try for `name`, in its order, whether or not the file
     // is there yet: for a reader that must find a file still on its way (the browser mounts the
     // asset files after the title).
@@ -74,6 +78,7 @@ private:
 
     std::string resolveLocked(const std::string& name) const;
     std::vector<std::string> candidatesLocked(const std::string& requested) const;
+    void dropCacheLocked();
 
     mutable std::mutex mutex_;
     std::string resourceRoot_;
@@ -82,6 +87,7 @@ private:
     std::string writablePath_;
     mutable bool writablePathMade_ = false;
     mutable std::unordered_map<std::string, std::string> cache_;
+    std::atomic<std::uint64_t> generation_{0};
 };
 
 }  // namespace engine

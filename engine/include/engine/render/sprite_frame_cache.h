@@ -1,9 +1,9 @@
 #pragma once
 // Frames of every loaded sprite sheet, by name (docs/sprite-sheets.md describes the sheet file).
 
-#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/sprite_frame.h"
 
@@ -22,7 +22,8 @@ public:
     void removeSpriteFrames();
 
 private:
-    std::map<std::string, RefPtr<SpriteFrame>> frames_;
+    // Hashed: the level scene looks frames up by name about a hundred times a move.
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::set<std::string> sheets_;
 };
 
