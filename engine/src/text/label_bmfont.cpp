@@ -113,26 +113,30 @@ void LabelBMFont::layout() {
             if (!d) continue;
             if (prev) pen += float(config_->getKerning(prev, c)) / scale;
             prev = c;
-            if (d->rect.size.width > 0 && d->rect.size.height > 0) {
-                Letter l;
-                l.code = c;
-                l.line = int(li);
-                float w = d->rect.size.width / scale, h = d->rect.size.height / scale;
-                float x = pen + float(d->xOffset) / scale;
-                float y = top - float(d->yOffset) / scale - h;
-                l.rect = Rect(x, y, w, h);
-                l.texture = config_->getPage(d->page);
-                detail::UvRect uv = detail::uvOf(l.texture, d->rect);
-                l.u0 = uv.u0;
-                l.v0 = uv.v0;
-                l.u1 = uv.u1;
-                l.v1 = uv.v1;
-                letters_.push_back(l);
-            }
+            addLetter(*d, c, int(li), pen, top, scale);
             pen += float(d->xAdvance) / scale;
         }
     }
     setContentSize(Size(boxWidth, height));
+}
+
+void LabelBMFont::addLetter(const BMFontConfiguration::CharDef& d, char32_t c, int line, float pen,
+                            float top, float scale) {
+    if (d.rect.size.width <= 0 || d.rect.size.height <= 0) return;  // a space: advance only
+    Letter l;
+    l.code = c;
+    l.line = line;
+    float w = d.rect.size.width / scale, h = d.rect.size.height / scale;
+    float x = pen + float(d.xOffset) / scale;
+    float y = top - float(d.yOffset) / scale - h;
+    l.rect = Rect(x, y, w, h);
+    l.texture = config_->getPage(d.page);
+    detail::UvRect uv = detail::uvOf(l.texture, d.rect);
+    l.u0 = uv.u0;
+    l.v0 = uv.v0;
+    l.u1 = uv.u1;
+    l.v1 = uv.v1;
+    letters_.push_back(l);
 }
 
 void LabelBMFont::layoutShortLine(const std::vector<char32_t>& codes) {
@@ -164,22 +168,7 @@ void LabelBMFont::layoutShortLine(const std::vector<char32_t>& codes) {
         const char32_t c = codes[i];
         if (prev) pen += float(config_->getKerning(prev, c)) / scale;
         prev = c;
-        if (d->rect.size.width > 0 && d->rect.size.height > 0) {
-            Letter l;
-            l.code = c;
-            l.line = 0;
-            float w = d->rect.size.width / scale, h = d->rect.size.height / scale;
-            float x = pen + float(d->xOffset) / scale;
-            float y = top - float(d->yOffset) / scale - h;
-            l.rect = Rect(x, y, w, h);
-            l.texture = config_->getPage(d->page);
-            detail::UvRect uv = detail::uvOf(l.texture, d->rect);
-            l.u0 = uv.u0;
-            l.v0 = uv.v0;
-            l.u1 = uv.u1;
-            l.v1 = uv.v1;
-            letters_.push_back(l);
-        }
+        addLetter(*d, c, 0, pen, top, scale);
         pen += float(d->xAdvance) / scale;
     }
     setContentSize(Size(width, height));

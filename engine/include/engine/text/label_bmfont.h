@@ -54,6 +54,10 @@ protected:
     // One line without a width to wrap at, of at most kShortLine characters.
     static constexpr size_t kShortLine = 64;
     void layoutShortLine(const std::vector<char32_t>& codes);
+    // Appends the letter of glyph `d` (code `c`) with its pen at `pen` on a line whose top is
+    // `top`; nothing for a glyph without a picture.
+    void addLetter(const BMFontConfiguration::CharDef& d, char32_t c, int line, float pen,
+                   float top, float scale);
     // Advance of `c` after `prev` in points, kerning included; 0 for a glyph the font lacks.
     float advance(char32_t prev, char32_t c) const;
 
