@@ -170,7 +170,7 @@ std::optional<Move> bestOn(const Cells& cells, const SearchGrid& grid,
     // Several patterns find the same swap; its rating depends on the swap alone. Kept by the
     // mover's cell and the side of it the gap is on.
     std::array<unsigned char, kBoardSize * kBoardSize * 4> slotOf{};  // 1 + index in `known`
-    std::array<double, 64> known;
+    std::array<double, 64> known{};
     size_t knownCount = 0;
     auto rate = [&](const Move& m) {
         if (!isOnGrid(m.mover.x, m.mover.y) || !isOnGrid(m.gap.x, m.gap.y)) return 0.0;
