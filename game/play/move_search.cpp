@@ -134,7 +134,7 @@ void GameScene::promptCandys(Candy* a, Candy* b, Candy* c) {
 
 void GameScene::cancelPromptCandys() {
     // Stopped half way, a piece would stay swollen or off its cell.
-    auto settleBack = [this](Candy* p) {
+    auto settleBack = [](Candy* p) {
         p->stopAllActionsByTag(kHintTag);
         p->setScale(1.0f);
         p->setPosition(xyToBoxPos(p->getX(), p->getY()));
